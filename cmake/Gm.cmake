@@ -1,0 +1,70 @@
+# Helpers shared by every folder of the build.
+
+# Adds DIR when it holds a CMakeLists.txt.
+function(gm_add_subdir_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# Adds every direct child folder of DIR (or of the current folder) that holds a CMakeLists.txt,
+# in name order.
+function(gm_add_subdirs)
+  set(base ${CMAKE_CURRENT_SOURCE_DIR})
+  set(prefix "")
+  if(ARGC GREATER 0)
+    set(base ${CMAKE_CURRENT_SOURCE_DIR}/${ARGV0})
+    set(prefix "${ARGV0}/")
+  endif()
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${base} ${base}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${base}/${child} AND EXISTS ${base}/${child}/CMakeLists.txt)
+      add_subdirectory(${prefix}${child})
+    endif()
+  endforeach()
+endfunction()
+
+# gm_library(NAME [DEPS lib...] [PKG pkg-config-module...])
+# A static library of every .cpp in the current folder. Sources include headers by their
+# path from the project root ("engine/core/RefList.h").
+function(gm_library name)
+  cmake_parse_arguments(GL "" "" "DEPS;PKG" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${name} ${scope} Threads::Threads ${GL_DEPS})
+  if(name MATCHES "^platform_")
+    set_property(GLOBAL APPEND PROPERTY GM_PLATFORM_LIBS ${name})
+  endif()
+  foreach(pkg IN LISTS GL_PKG)
+    string(MAKE_C_IDENTIFIER ${pkg} id)
+    if(NOT TARGET PkgConfig::GM_${id})
+      pkg_check_modules(GM_${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    endif()
+    target_link_libraries(${name} ${scope} PkgConfig::GM_${id})
+  endforeach()
+endfunction()
+
+# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value...])
+# One GoogleTest executable; each test case becomes a CTest test carrying LABEL.
+function(gm_test name)
+  cmake_parse_arguments(GT "" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  if(NOT GT_TIMEOUT)
+    set(GT_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${GT_SOURCES})
+  target_link_libraries(${name} PRIVATE ${GT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE GM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${GT_LABEL} TIMEOUT ${GT_TIMEOUT}
+               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;GM_HEADLESS=1;${GT_ENV}")
+endfunction()

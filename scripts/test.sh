@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# test.sh [asan|tsan] [ctest args...]: installs what is missing, builds and runs the tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-}
+case "$mode" in
+  asan) shift; dir=$root/build-asan; args=(-DGM_SANITIZE=address -DGM_BUILD_BENCH=OFF) ;;
+  tsan) shift; dir=$root/build-tsan; args=(-DGM_SANITIZE=thread -DGM_BUILD_BENCH=OFF) ;;
+  *) dir=$root/build; args=() ;;
+esac
+"$root/scripts/build.sh" "$dir" "${args[@]}"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+cd "$dir"
+ctest --output-on-failure -j "$(nproc)" "$@"

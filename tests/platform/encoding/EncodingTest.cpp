@@ -1,0 +1,46 @@
+#include "platform/encoding/Encoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Encoding, Cp932RoundTripsTheCharactersShiftJisBreaks) {
+    struct Case {
+        const char* utf8;
+        const char* cp932;
+    };
+    const Case cases[] = {
+        {"ミッション", "\x83\x7E\x83\x62\x83\x56\x83\x87\x83\x93"},
+        {"１２３", "\x82\x50\x82\x51\x82\x52"},
+        {"～", "\x81\x60"},
+        {"－", "\x81\x7C"},
+        {"①", "\x87\x40"},
+        {"ソ", "\x83\x5C"},
+        {"\\~", "\\~"},
+        {"ｱ", "\xB1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+    }
+}
+
+TEST(Encoding, InvalidBytesAreReplacedOrRefused) {
+    std::string out;
+    EXPECT_FALSE(TryCp932ToUtf8("a\x81", out));  // lead byte without trail
+    EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");
+    EXPECT_FALSE(TryUtf8ToCp932("\xF0\x9F\x98\x80", out));  // emoji: not in CP932
+    EXPECT_EQ(Utf8ToCp932("x\xF0\x9F\x98\x80"), "x?");
+}
+
+TEST(Encoding, Utf16AndLiteralHelper) {
+    EXPECT_EQ(Cp932ToUtf16(Utf8ToCp932("エラーA")), u"エラーA");
+    EXPECT_STREQ(SJIS("なし"), "\x82\xC8\x82\xB5");
+}
+
+TEST(Encoding, CutNeverSplitsADoubleByteCharacter) {
+    std::string text = Utf8ToCp932("aソb");  // a, 83 5C, b
+    EXPECT_EQ(CutAtCharBoundary(text, 2), "a");
+    EXPECT_EQ(CutAtCharBoundary(text, 3), "a\x83\x5C");
+    EXPECT_EQ(CutAtCharBoundary(text, 10), text);
+}
