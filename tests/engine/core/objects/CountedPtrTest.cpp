@@ -1,0 +1,185 @@
+#include "engine/core/CountedPtr.h"
+#include "engine/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CTracked {
+    explicit CTracked(int* destroyed = nullptr) : destroyed(destroyed) {}
+    ~CTracked() {
+        if (destroyed) {
+            ++*destroyed;
+        }
+    }
+    int* destroyed;
+    int value = 7;
+};
+
+// A destroyer of our own that reports its Destroy calls and its own deletion.
+class CRecordingDestroyer : public CDestroyer {
+public:
+    CRecordingDestroyer(CTracked* data, std::vector<std::string>& events) : m_data(data), m_events(events) {}
+    ~CRecordingDestroyer() override { m_events.push_back("block deleted"); }
+    void Destroy() override {
+        m_events.push_back("destroy");
+        delete m_data;
+    }
+
+private:
+    CTracked* m_data;
+    std::vector<std::string>& m_events;
+};
+
+template <class E, class F>
+std::string MessageOf(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.GetMessage();
+    }
+    return "no exception";
+}
+
+TEST(CountedPtr, EmptyPointerFailsAsNull) {
+    CCountedPtr<CTracked> p;
+    EXPECT_EQ(p.GetCount(), 0u);
+    EXPECT_EQ(p.GetElementSize(), 0u);
+    EXPECT_TRUE(p.IsNull());
+    EXPECT_EQ(MessageOf<CNullPointerException>([&] { p.Get(); }), "Null pointerからのアクセス");
+    EXPECT_THROW((void)p->value, CNullPointerException);
+    p.Clear();
+    EXPECT_TRUE(p.IsNull());
+}
+
+TEST(CountedPtr, OwnedObjectLivesWhileAnyCopyDoes) {
+    int destroyed = 0;
+    CCountedPtr<CTracked> first;
+    first.Reset(new CTracked(&destroyed), true);
+    EXPECT_EQ(first.GetCount(), 1u);
+    EXPECT_EQ(first.GetElementSize(), sizeof(CTracked));
+    CCountedPtr<CTracked> copy(first);
+    CCountedPtr<CTracked> assigned;
+    assigned = copy;
+    assigned = assigned;
+    EXPECT_EQ(first.Get(), assigned.Get());
+
+    first.Clear();
+    EXPECT_TRUE(first.IsNull());
+    copy.Clear();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(assigned->value, 7);
+    assigned.Clear();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CountedPtr, AssignmentAndResetReleaseTheOldData) {
+    int destroyed = 0;
+    CCountedPtr<CTracked> a;
+    a.Reset(new CTracked(&destroyed), true);
+    CCountedPtr<CTracked> b;
+    b.Reset(new CTracked(&destroyed), true);
+    CCountedPtr<CTracked> keep(b);
+
+    b = a;  // b's old object is still held by keep
+    EXPECT_EQ(destroyed, 0);
+    keep.Reset(new CTracked(&destroyed), true);  // the last sharer of the old object
+    EXPECT_EQ(destroyed, 1);
+    a.Reset(new CTracked(&destroyed), true);  // b still shares a's first object
+    EXPECT_EQ(destroyed, 1);
+    b.Clear();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST(CountedPtr, NotOwnedDataIsNeverDestroyed) {
+    int destroyed = 0;
+    CTracked object(&destroyed);
+    {
+        CCountedPtr<CTracked> p;
+        p.Reset(&object, false);
+        CCountedPtr<CTracked> copy(p);
+        EXPECT_EQ(copy.GetCount(), 1u);
+        EXPECT_EQ(copy.Get(), &object);
+    }
+    EXPECT_EQ(destroyed, 0);
+}
+
+TEST(CountedPtr, ArrayAccessIsBoundedAndArrayDeleted) {
+    int destroyed = 0;
+    CTracked* items = new CTracked[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i].destroyed = &destroyed;
+        items[i].value = i;
+    }
+    CCountedPtr<CTracked> p;
+    p.Reset(items, true, 3, true);
+    EXPECT_EQ(p.GetCount(), 3u);
+    EXPECT_EQ(p.GetAt(2), &items[2]);
+    EXPECT_EQ(p.GetAt(2)->value, 2);
+    EXPECT_EQ(MessageOf<CIndexOutOfBoundsException>([&] { p.GetAt(3); }), "配列範囲外へのメモリへのアクセス");
+    EXPECT_THROW(p.GetAt(0xFFFFFFFFu), CIndexOutOfBoundsException);
+    p.Clear();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(CountedPtr, CountZeroKeepsTheAddressWithoutBlock) {
+    CTracked object;
+    CCountedPtr<CTracked> p;
+    p.Reset(&object, false, 0);
+    EXPECT_FALSE(p.IsNull());
+    EXPECT_EQ(p.GetCount(), 0u);
+    EXPECT_THROW(p.Get(), CIndexOutOfBoundsException);
+}
+
+TEST(CountedPtr, OwnDestroyerRunsOnceAndIsDeletedWithTheBlock) {
+    std::vector<std::string> events;
+    int destroyed = 0;
+    CTracked* object = new CTracked(&destroyed);
+    {
+        CCountedPtr<CTracked> p;
+        p.Reset(object, true, 1, false, new CRecordingDestroyer(object, events));
+        CCountedPtr<CTracked> copy(p);
+        p.Clear();
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"destroy", "block deleted"}));
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CountedPtr, DestroyerWithoutOwnershipIsASyntaxError) {
+    std::vector<std::string> events;
+    CTracked object;
+    CCountedPtr<CTracked> p;
+    auto destroyer = std::make_unique<CRecordingDestroyer>(nullptr, events);
+    EXPECT_EQ(MessageOf<CSyntaxException>([&] { p.Reset(&object, false, 1, false, destroyer.get()); }),
+              "所有権が無いのに解体オブジェクトが指定されている");
+    EXPECT_TRUE(p.IsNull());
+    EXPECT_EQ(p.GetCount(), 0u);
+}
+
+TEST(Exception, MessagesAndCommonBase) {
+    struct Case {
+        std::unique_ptr<CException> exception;
+        std::string message;
+    };
+    Case cases[] = {
+        {std::make_unique<CException>(), ""},
+        {std::make_unique<CNullPointerException>(), "Null pointerからのアクセス"},
+        {std::make_unique<CIndexOutOfBoundsException>(), "配列範囲外へのメモリへのアクセス"},
+        {std::make_unique<CSyntaxException>("構文"), "構文"},
+        {std::make_unique<CRuntimeException>("範囲"), "範囲"},
+        {std::make_unique<CRuntimeException>(""), "実行時例外（範囲外の数値が指定されている)"},
+        {std::make_unique<CInterruptedException>(), "InterruptedException例外が発生"},
+        {std::make_unique<CIllegalMonitorStateException>(), "CIllegalMonitorStateException例外が発生"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.exception->GetMessage(), c.message);
+    }
+    EXPECT_EQ(MessageOf<CException>([] { throw CInterruptedException(); }), "InterruptedException例外が発生");
+}
+
+}  // namespace
