@@ -1,0 +1,296 @@
+#include "platform/audio/AudioDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+constexpr int kIoBufferSize = 4096;
+constexpr const char* kFormats = "wav,mp3,ogg";
+
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
+{
+    auto* r = static_cast<MemoryReader*>(opaque);
+    std::size_t left = r->size - r->pos;
+    if (left == 0)
+        return AVERROR_EOF;
+    std::size_t n = std::min(left, static_cast<std::size_t>(bufSize));
+    std::memcpy(buf, r->data + r->pos, n);
+    r->pos += n;
+    return static_cast<int>(n);
+}
+
+std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence)
+{
+    auto* r = static_cast<MemoryReader*>(opaque);
+    std::int64_t base;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return static_cast<std::int64_t>(r->size);
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<std::int64_t>(r->pos); break;
+    case SEEK_END: base = static_cast<std::int64_t>(r->size); break;
+    default: return -1;
+    }
+    std::int64_t target = base + offset;
+    if (target < 0 || target > static_cast<std::int64_t>(r->size))
+        return -1;
+    r->pos = static_cast<std::size_t>(target);
+    return target;
+}
+
+} // namespace
+
+struct CAudioDecoder::Impl {
+    MemoryReader reader{};
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwrContext* swr = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int streamIndex = -1;
+    int rate = 0;
+    int channels = 0;
+    std::int64_t lengthFrames = 0;
+    bool inputDone = false;   // the demuxer has no more packets
+    bool codecDone = false;   // the decoder has been drained
+    std::vector<std::int16_t> pending;
+    std::size_t pendingPos = 0;  // in samples
+
+    ~Impl()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&swr);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels)
+    : m_data(data), m_size(size), m_wantChannels(channels)
+{
+    if (!Open())
+        Close();
+}
+
+CAudioDecoder::~CAudioDecoder() = default;
+
+bool CAudioDecoder::IsOpen() const { return m_impl != nullptr; }
+int CAudioDecoder::GetRate() const { return m_impl ? m_impl->rate : 0; }
+int CAudioDecoder::GetChannels() const { return m_impl ? m_impl->channels : 0; }
+std::int64_t CAudioDecoder::GetLengthFrames() const { return m_impl ? m_impl->lengthFrames : 0; }
+std::int64_t CAudioDecoder::GetPosition() const { return m_position; }
+
+void CAudioDecoder::Close()
+{
+    m_impl.reset();
+}
+
+bool CAudioDecoder::Open()
+{
+    m_impl = std::make_unique<Impl>();
+    m_position = 0;
+    Impl& d = *m_impl;
+    if (!m_data || m_size == 0)
+        return false;
+    d.reader = {m_data, m_size, 0};
+    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    if (!ioBuffer)
+        return false;
+    d.io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d.reader, ReadPacket, nullptr,
+                              SeekReader);
+    if (!d.io) {
+        av_free(ioBuffer);
+        return false;
+    }
+    d.format = avformat_alloc_context();
+    if (!d.format)
+        return false;
+    d.format->pb = d.io;
+    d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    d.format->format_whitelist = av_strdup(kFormats);
+    d.format->protocol_whitelist = av_strdup("none");
+    if (avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
+        return false;  // the context was freed by the failed open
+    if (avformat_find_stream_info(d.format, nullptr) < 0)
+        return false;
+    const AVCodec* decoder = nullptr;
+    d.streamIndex = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (d.streamIndex < 0 || !decoder)
+        return false;
+    AVStream* stream = d.format->streams[d.streamIndex];
+    d.codec = avcodec_alloc_context3(decoder);
+    if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0)
+        return false;
+    if (avcodec_open2(d.codec, decoder, nullptr) < 0)
+        return false;
+    if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0)
+        return false;
+
+    d.rate = d.codec->sample_rate;
+    int inChannels = d.codec->ch_layout.nb_channels;
+    d.channels = m_wantChannels == 1 ? 1 : std::min(inChannels, 2);
+    AVChannelLayout inLayout{};
+    if (d.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout, inChannels);
+    else
+        av_channel_layout_copy(&inLayout, &d.codec->ch_layout);
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, d.channels);
+    int rc = swr_alloc_set_opts2(&d.swr, &outLayout, AV_SAMPLE_FMT_S16, d.rate, &inLayout,
+                                 d.codec->sample_fmt, d.rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    if (rc < 0 || swr_init(d.swr) < 0)
+        return false;
+
+    if (stream->duration > 0 && stream->time_base.den > 0)
+        d.lengthFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, d.rate});
+    else if (d.format->duration > 0)
+        d.lengthFrames = av_rescale(d.format->duration, d.rate, AV_TIME_BASE);
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    return d.packet && d.frame;
+}
+
+// Decodes the next frame into `pending`; false at the end of the stream.
+bool CAudioDecoder::FillPending()
+{
+    Impl& d = *m_impl;
+    d.pending.clear();
+    d.pendingPos = 0;
+    while (!d.codecDone) {
+        int rc = avcodec_receive_frame(d.codec, d.frame);
+        if (rc == 0) {
+            int outMax = swr_get_out_samples(d.swr, d.frame->nb_samples);
+            if (outMax <= 0)
+                continue;
+            d.pending.resize(static_cast<std::size_t>(outMax) * d.channels);
+            std::uint8_t* out = reinterpret_cast<std::uint8_t*>(d.pending.data());
+            int got = swr_convert(d.swr, &out, outMax,
+                                  const_cast<const std::uint8_t**>(d.frame->extended_data),
+                                  d.frame->nb_samples);
+            av_frame_unref(d.frame);
+            if (got < 0)
+                return false;
+            d.pending.resize(static_cast<std::size_t>(got) * d.channels);
+            if (got > 0)
+                return true;
+            continue;
+        }
+        if (rc == AVERROR_EOF) {
+            d.codecDone = true;
+            break;
+        }
+        if (rc != AVERROR(EAGAIN))
+            return false;
+        if (d.inputDone) {
+            d.codecDone = true;
+            break;
+        }
+        rc = av_read_frame(d.format, d.packet);
+        if (rc < 0) {
+            d.inputDone = true;
+            avcodec_send_packet(d.codec, nullptr);
+            continue;
+        }
+        if (d.packet->stream_index == d.streamIndex)
+            avcodec_send_packet(d.codec, d.packet);  // a damaged packet is skipped
+        av_packet_unref(d.packet);
+    }
+    // Samples the resampler still holds.
+    int outMax = swr_get_out_samples(d.swr, 0);
+    if (outMax <= 0)
+        return false;
+    d.pending.resize(static_cast<std::size_t>(outMax) * d.channels);
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(d.pending.data());
+    int got = swr_convert(d.swr, &out, outMax, nullptr, 0);
+    if (got <= 0) {
+        d.pending.clear();
+        return false;
+    }
+    d.pending.resize(static_cast<std::size_t>(got) * d.channels);
+    return true;
+}
+
+int CAudioDecoder::Read(std::int16_t* out, int frames)
+{
+    if (!m_impl || frames <= 0)
+        return 0;
+    Impl& d = *m_impl;
+    int done = 0;
+    while (done < frames) {
+        if (d.pendingPos >= d.pending.size() && !FillPending())
+            break;
+        std::size_t availFrames = (d.pending.size() - d.pendingPos) / d.channels;
+        std::size_t n = std::min(availFrames, static_cast<std::size_t>(frames - done));
+        if (out)
+            std::memcpy(out + static_cast<std::size_t>(done) * d.channels,
+                        d.pending.data() + d.pendingPos, n * d.channels * sizeof(std::int16_t));
+        d.pendingPos += n * d.channels;
+        done += static_cast<int>(n);
+    }
+    m_position += done;
+    return done;
+}
+
+bool CAudioDecoder::Seek(std::int64_t frame)
+{
+    // Reopening from the image is exact for every format and cheap for sound effects and
+    // music loops alike.
+    Close();
+    if (!Open()) {
+        Close();
+        return false;
+    }
+    while (m_position < frame) {
+        int step = static_cast<int>(std::min<std::int64_t>(frame - m_position, 1 << 16));
+        if (Read(nullptr, step) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
+                              std::int64_t maxFrames, std::vector<std::int16_t>& pcm, int& rate,
+                              int& outChannels)
+{
+    CAudioDecoder decoder(data, size, channels);
+    if (!decoder.IsOpen())
+        return false;
+    rate = decoder.GetRate();
+    outChannels = decoder.GetChannels();
+    pcm.clear();
+    constexpr int kChunk = 8192;
+    std::int64_t total = 0;
+    for (;;) {
+        pcm.resize(static_cast<std::size_t>(total + kChunk) * outChannels);
+        int got = decoder.Read(pcm.data() + static_cast<std::size_t>(total) * outChannels, kChunk);
+        total += got;
+        if (total > maxFrames)
+            return false;
+        if (got < kChunk)
+            break;
+    }
+    pcm.resize(static_cast<std::size_t>(total) * outChannels);
+    return total > 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis) into interleaved signed
+// 16-bit PCM at the file's own rate. Reads go through a memory reader: no protocol, no file
+// name, and only the three containers above are probed.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CAudioDecoder {
+public:
+    // channels: 1 forces mono, 0 keeps the file's layout (more than two is mixed to stereo).
+    CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels);
+    ~CAudioDecoder();
+    CAudioDecoder(const CAudioDecoder&) = delete;
+    CAudioDecoder& operator=(const CAudioDecoder&) = delete;
+
+    bool IsOpen() const;
+    int GetRate() const;
+    int GetChannels() const;
+    // Length from the container, in frames (an estimate for some formats); 0 when unknown.
+    std::int64_t GetLengthFrames() const;
+    // Position of the next frame Read returns.
+    std::int64_t GetPosition() const;
+
+    // Decodes up to `frames` frames into out (frames * channels samples); 0 at the end.
+    int Read(std::int16_t* out, int frames);
+    // Continues at `frame` from the start (decodes and drops what lies before it).
+    bool Seek(std::int64_t frame);
+
+    // Decodes a whole file; false when it is not a supported sound or holds more than
+    // maxFrames frames.
+    static bool DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
+                          std::int64_t maxFrames, std::vector<std::int16_t>& pcm, int& rate,
+                          int& outChannels);
+
+private:
+    struct Impl;
+    bool Open();
+    void Close();
+    bool FillPending();
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    int m_wantChannels;
+    std::unique_ptr<Impl> m_impl;
+    std::int64_t m_position = 0;
+};
