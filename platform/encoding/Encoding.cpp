@@ -7,26 +7,50 @@
 namespace platform {
 namespace {
 
+enum class Source { Utf8, Cp932, Utf16 };
+
 // Length of the input character at p that failed to convert, so that one replacement stands
 // for one character.
-size_t BadCharLength(bool fromUtf8, const char* p, size_t left) {
+size_t BadCharLength(Source source, const char* p, size_t left) {
     unsigned char c = static_cast<unsigned char>(*p);
     size_t n = 1;
-    if (fromUtf8) {
+    switch (source) {
+    case Source::Utf8:
         n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    } else if (IsSjisLeadByte(c)) {
-        n = 2;
+        break;
+    case Source::Cp932:
+        n = IsSjisLeadByte(c) ? 2 : 1;
+        break;
+    case Source::Utf16: {
+        // A surrogate pair stands for one character.
+        auto isSurrogate = [&](size_t i, unsigned char high) {
+            return left > i + 1 && (static_cast<unsigned char>(p[i + 1]) & 0xFC) == high;
+        };
+        n = isSurrogate(0, 0xD8) && isSurrogate(2, 0xDC) ? 4 : 2;
+        break;
+    }
     }
     return std::min(n, left);
 }
 
+const char* SourceName(Source source) {
+    switch (source) {
+    case Source::Utf8:
+        return "UTF-8";
+    case Source::Cp932:
+        return "CP932";
+    case Source::Utf16:
+        return "UTF-16LE";
+    }
+    return "";
+}
+
 // One conversion; on an invalid or incomplete sequence either fails (strict) or puts the
 // replacement and skips the offending character.
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
-             bool strict, std::string_view replacement) {
-    const bool fromUtf8 = std::string_view(from) == "UTF-8";
+bool Convert(const char* to, Source from, std::string_view in, std::string& out, bool strict,
+             std::string_view replacement) {
     out.clear();
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = iconv_open(to, SourceName(from));
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
@@ -50,7 +74,7 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
             break;
         }
         out.append(replacement);
-        size_t skip = BadCharLength(fromUtf8, src, srcLeft);
+        size_t skip = BadCharLength(from, src, srcLeft);
         src += skip;
         srcLeft -= skip;
     }
@@ -62,19 +86,19 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::string out;
-    Convert("UTF-8", "CP932", cp932, out, false, "\xEF\xBF\xBD");
+    Convert("UTF-8", Source::Cp932, cp932, out, false, "\xEF\xBF\xBD");
     return out;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
     std::string out;
-    Convert("CP932", "UTF-8", utf8, out, false, "?");
+    Convert("CP932", Source::Utf8, utf8, out, false, "?");
     return out;
 }
 
 std::u16string Cp932ToUtf16(std::string_view cp932) {
     std::string bytes;
-    Convert("UTF-16LE", "CP932", cp932, bytes, false, std::string_view("\xFD\xFF", 2));
+    Convert("UTF-16LE", Source::Cp932, cp932, bytes, false, std::string_view("\xFD\xFF", 2));
     std::u16string out(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < out.size(); ++i) {
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
@@ -83,12 +107,23 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
     return out;
 }
 
+std::string Utf16ToCp932(std::u16string_view utf16) {
+    std::string bytes(utf16.size() * 2, '\0');
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
+    }
+    std::string out;
+    Convert("CP932", Source::Utf16, bytes, out, false, "?");
+    return out;
+}
+
 bool TryCp932ToUtf8(std::string_view cp932, std::string& out) {
-    return Convert("UTF-8", "CP932", cp932, out, true, {});
+    return Convert("UTF-8", Source::Cp932, cp932, out, true, {});
 }
 
 bool TryUtf8ToCp932(std::string_view utf8, std::string& out) {
-    return Convert("CP932", "UTF-8", utf8, out, true, {});
+    return Convert("CP932", Source::Utf8, utf8, out, true, {});
 }
 
 std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes) {
@@ -101,6 +136,32 @@ std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes) {
         i += width;
     }
     return cp932.substr(0, std::min(i, cp932.size()));
+}
+
+namespace {
+
+// One CP932 character as a code (one or two bytes) with letters folded to upper case:
+// ASCII a-z and full-width ａ-ｚ (0x8281-0x829A).
+unsigned FoldedCharAt(std::string_view text, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(text[i++]);
+    if (IsSjisLeadByte(c) && i < text.size()) {
+        unsigned code = (c << 8) | static_cast<unsigned char>(text[i++]);
+        return code >= 0x8281 && code <= 0x829A ? code - 0x21 : code;
+    }
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+
+}  // namespace
+
+bool EqualsIgnoreCaseCp932(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (FoldedCharAt(a, i) != FoldedCharAt(b, j)) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
 }
 
 }  // namespace platform

@@ -15,6 +15,9 @@ std::string Utf8ToCp932(std::string_view utf8);
 // CP932 bytes to UTF-16 code units, for text drawing.
 std::u16string Cp932ToUtf16(std::string_view cp932);
 
+// UTF-16 code units to CP932 bytes. Characters CP932 cannot hold become '?'.
+std::string Utf16ToCp932(std::u16string_view utf16);
+
 // Strict forms: false when the input does not convert completely.
 bool TryCp932ToUtf8(std::string_view cp932, std::string& out);
 bool TryUtf8ToCp932(std::string_view utf8, std::string& out);
@@ -26,6 +29,10 @@ constexpr bool IsSjisLeadByte(unsigned char c) {
 
 // Cuts CP932 text to at most maxBytes bytes without splitting a double-byte character.
 std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes);
+
+// Compares two CP932 texts without regard to letter case (ASCII and full-width Latin
+// letters); trail bytes are never folded.
+bool EqualsIgnoreCaseCp932(std::string_view a, std::string_view b);
 
 }  // namespace platform
 

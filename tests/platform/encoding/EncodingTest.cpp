@@ -44,3 +44,30 @@ TEST(Encoding, CutNeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(CutAtCharBoundary(text, 3), "a\x83\x5C");
     EXPECT_EQ(CutAtCharBoundary(text, 10), text);
 }
+
+TEST(Encoding, Utf16ToCp932ReplacesWholeCharacters) {
+    EXPECT_EQ(Utf16ToCp932(u"ソ①～－１ｱ\\"), Utf8ToCp932("ソ①～－１ｱ\\"));
+    EXPECT_EQ(Utf16ToCp932(u"a\U0001F600b"), "a?b");  // a surrogate pair is one character
+    EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"c"), "?c");  // lone surrogate
+}
+
+TEST(Encoding, CaseInsensitiveCompareFoldsLettersOnly) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"MapMode05.tga", "mapmode05.TGA", true},
+        {"ＡＢＣ.bmp", "ａｂｃ.BMP", true},
+        {"ソ", "ソ", true},
+        {"ソ", "ｿ", false},
+        {"a", "ab", false},
+        {"[", "{", false},  // not letters: 0x5B and 0x7B stay apart
+        {"ツ", "ウ", false},  // 83 63 and 83 43: trail bytes are not letters
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCaseCp932(Utf8ToCp932(c.a), Utf8ToCp932(c.b)), c.equal)
+            << c.a << " / " << c.b;
+    }
+}

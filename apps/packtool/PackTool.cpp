@@ -1,0 +1,116 @@
+// packtool: lists, extracts and creates the game's pack files.
+//   packtool list PACK
+//   packtool extract PACK NAME OUT
+//   packtool create PACK FILE...
+// Names on the command line and in the listing are UTF-8; in the pack they are CP932.
+#include "engine/core/PackFile.h"
+#include "engine/core/PackWriter.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: packtool list PACK\n"
+                 "       packtool extract PACK NAME OUT\n"
+                 "       packtool create PACK FILE...\n");
+    return 2;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "packtool: %s\n", message.c_str());
+    return 1;
+}
+
+// Opens a pack given by a native path: its folder becomes the program folder.
+bool OpenPack(CPackFile& pack, const std::string& path) {
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    std::string name;
+    if (ec || !platform::TryUtf8ToCp932(full.filename().string(), name)) {
+        return false;
+    }
+    platform::SetProgramFolder(full.parent_path());
+    return pack.Open(name.c_str());
+}
+
+int List(const std::string& packPath) {
+    CPackFile pack;
+    if (!OpenPack(pack, packPath)) {
+        return Fail("cannot open pack " + packPath);
+    }
+    for (unsigned i = 0; i < pack.GetCount(); ++i) {
+        const CPackFile::Entry& entry = pack.GetEntry(i);
+        std::printf("%s\t%u\t%u\n", platform::Cp932ToUtf8(entry.name).c_str(), entry.decodedSize,
+                    entry.storedSize);
+    }
+    return 0;
+}
+
+int Extract(const std::string& packPath, const std::string& name, const std::string& out) {
+    CPackFile pack;
+    if (!OpenPack(pack, packPath)) {
+        return Fail("cannot open pack " + packPath);
+    }
+    std::string cp932Name;
+    char* data = nullptr;
+    unsigned size = 0;
+    if (!platform::TryUtf8ToCp932(name, cp932Name) || !pack.Read(cp932Name.c_str(), &data, &size)) {
+        return Fail("cannot read entry " + name);
+    }
+    std::unique_ptr<char[]> owned(data);
+    if (!platform::WriteFileReplacing(out, std::string_view(data, size))) {
+        return Fail("cannot write " + out);
+    }
+    return 0;
+}
+
+int Create(const std::string& packPath, int count, char** files) {
+    CPackWriter writer;
+    for (int i = 0; i < count; ++i) {
+        const std::string file = files[i];
+        std::string data;
+        std::string name;
+        if (!platform::ReadWholeFile(file, CPackFile::kMaxDecodedSize, data)) {
+            return Fail("cannot read " + file + " (missing, not a file, or over 64 MiB)");
+        }
+        if (!platform::TryUtf8ToCp932(fs::path(file).filename().string(), name)) {
+            return Fail("name not representable in CP932: " + file);
+        }
+        if (!writer.AddEntry(name, data)) {
+            return Fail("cannot store " + file + " (empty, or name over 255 bytes)");
+        }
+    }
+    if (!writer.Write(packPath)) {
+        return Fail("cannot write pack " + packPath);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Usage();
+    }
+    const std::string command = argv[1];
+    if (command == "list" && argc == 3) {
+        return List(argv[2]);
+    }
+    if (command == "extract" && argc == 5) {
+        return Extract(argv[2], argv[3], argv[4]);
+    }
+    if (command == "create" && argc >= 4) {
+        return Create(argv[2], argc - 3, argv + 3);
+    }
+    return Usage();
+}

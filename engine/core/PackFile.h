@@ -1,0 +1,61 @@
+#pragma once
+// A pack file: a directory of named entries, each stored as an LZSS stream.
+//
+// Layout (little-endian): u32 header word (not interpreted), u32 entry count n, n entries of
+// 268 bytes {char name[256] (CP932, zero-terminated), u32 offset of the stored data,
+// u32 decoded size, u32 stored size}; the stored data anywhere in the file.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+class CPackFile {
+public:
+    static constexpr unsigned kNameSize = 256;
+    static constexpr unsigned kEntrySize = 268;
+    static constexpr unsigned kHeaderSize = 8;
+    static constexpr unsigned kPathSize = 260;
+    // Larger decoded sizes are taken for damage.
+    static constexpr uint32_t kMaxDecodedSize = 64u << 20;
+
+    struct Entry {
+        char name[kNameSize];
+        uint32_t offset;
+        uint32_t decodedSize;
+        uint32_t storedSize;
+    };
+
+    CPackFile();
+    virtual ~CPackFile();
+    CPackFile(const CPackFile&) = delete;
+    CPackFile& operator=(const CPackFile&) = delete;
+
+    // Opens the pack at a game path (see platform/files/GamePath.h) and reads its directory.
+    // False when the path is too long, the file cannot be opened, or the directory does not
+    // fit in the file.
+    bool Open(const char* path);
+
+    // Decodes the first entry whose name matches without regard to case into a new buffer
+    // (*data, array delete) of *size bytes. False, with *data and *size untouched, for an
+    // unknown name or an entry whose data is missing or damaged.
+    bool Read(const char* name, char** data, unsigned* size);
+
+    // The path given to Open without its extension (from the last ".").
+    const char* GetName() const { return m_name; }
+    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    const Entry& GetEntry(unsigned index) const { return m_entries.at(index); }
+
+private:
+    struct FileCloser {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+
+    void Clear();
+    bool ReadDirectory(uint64_t fileSize, uint32_t count);
+    const Entry* Find(const char* name) const;
+
+    std::vector<Entry> m_entries;  // file order
+    std::unique_ptr<FILE, FileCloser> m_file;
+    uint64_t m_fileSize = 0;
+    char m_name[kPathSize] = {};
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reading with a size cap, and writing that never loses the previous file.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads a regular file of at most maxBytes bytes into out. False when the file is missing,
+// not a regular file, larger than maxBytes, or a read fails (out is then empty).
+bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+
+// Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
+// On failure the old file is left as it was and the temporary file is removed.
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace platform

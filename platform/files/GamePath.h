@@ -1,0 +1,38 @@
+#pragma once
+// Opening the game's Windows-style paths ("Data\Sprite.dat", CP932 names) on this system.
+//
+// The program folder is the folder that holds the executable; every game path is resolved
+// inside it. Tests and tools may point it elsewhere with SetProgramFolder. The game's own
+// text for the program folder is "." so that paths built as "%s\Data\..." stay relative.
+//
+// Resolution: the CP932 path is converted to UTF-8 first (a trail byte may be 0x5C), then
+// "\" and "/" separate components. Absolute paths, drive names and ".." components are
+// refused; empty and "." components are skipped. Each component matches an existing entry
+// without regard to letter case (ASCII and full-width Latin letters); an exact match wins,
+// otherwise the first match in name order. Entries named in raw CP932 bytes match too.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// The folder of the running executable, or the folder set by SetProgramFolder.
+std::filesystem::path GetProgramFolder();
+
+// Replaces the program folder (tests, tools); an empty path restores the executable's folder.
+void SetProgramFolder(const std::filesystem::path& folder);
+
+enum class PathUse {
+    Read,   // every component must exist; the last is not a folder
+    Write,  // the folders must exist; the last component may be new
+};
+
+// The native path for a game path, or nothing when it is refused or not found.
+std::optional<std::filesystem::path> ResolveGamePath(std::string_view cp932Path, PathUse use);
+
+// fopen for a game path: null when the path is refused, not found, or cannot be opened.
+// Modes with 'w' or 'a' resolve for writing, the others for reading.
+FILE* OpenGameFile(std::string_view cp932Path, const char* mode);
+
+}  // namespace platform

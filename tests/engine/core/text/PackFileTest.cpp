@@ -1,0 +1,207 @@
+#include "engine/core/PackFile.h"
+
+#include "engine/core/PackWriter.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <memory>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Picture(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        out[i] = static_cast<char>(i % 97 < 60 ? (i / 4) % 7 : random() & 0xFF);
+    }
+    return out;
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// Offsets of the fields of directory entry i.
+size_t EntryAt(unsigned i) { return CPackFile::kHeaderSize + i * CPackFile::kEntrySize; }
+size_t OffsetField(unsigned i) { return EntryAt(i) + 256; }
+size_t DecodedField(unsigned i) { return EntryAt(i) + 260; }
+size_t StoredField(unsigned i) { return EntryAt(i) + 264; }
+
+class PackFileTest : public ::testing::Test {
+protected:
+    PackFileTest() { platform::SetProgramFolder(m_folder.Path()); }
+    ~PackFileTest() override { platform::SetProgramFolder({}); }
+
+    // Writes the pack bytes as Data/Test.dat and opens it.
+    bool OpenBytes(CPackFile& pack, const std::string& bytes) {
+        m_folder.Write("Data/Test.dat", bytes);
+        return pack.Open("Data\\Test.dat");
+    }
+
+    // Reads an entry; the bytes, or nothing when Read fails (checking it left its outputs).
+    static std::optional<std::string> ReadEntry(CPackFile& pack, const char* name) {
+        char* const untouched = reinterpret_cast<char*>(0x1234);
+        char* data = untouched;
+        unsigned size = 77;
+        if (!pack.Read(name, &data, &size)) {
+            EXPECT_EQ(data, untouched);
+            EXPECT_EQ(size, 77u);
+            return std::nullopt;
+        }
+        std::unique_ptr<char[]> owned(data);
+        return std::string(data, size);
+    }
+
+    CTempFolder m_folder;
+};
+
+}  // namespace
+
+TEST_F(PackFileTest, RoundTripThroughTheWriter) {
+    const std::string picture = Picture(512 * 512 * 4 / 8, 3);
+    const std::string noise = Picture(3000, 9).substr(2000);  // mostly random: stored as literals
+    const std::string hyou = platform::Utf8ToCp932("表示.tga");
+    CPackWriter writer;
+    ASSERT_TRUE(writer.AddEntry("MapMode05.tga", picture));
+    ASSERT_TRUE(writer.AddEntry("tiny.bin", "abc"));
+    ASSERT_TRUE(writer.AddEntry(hyou, noise));
+    ASSERT_TRUE(writer.AddEntry("mapmode05.TGA", "second of the same name"));
+    fs::create_directories(m_folder.Path() / "Data");
+    ASSERT_TRUE(writer.Write(m_folder.Path() / "Data" / "Sprite.dat"));
+
+    CPackFile pack;
+    ASSERT_TRUE(pack.Open(".\\data\\SPRITE.dat"));
+    EXPECT_STREQ(pack.GetName(), ".\\data\\SPRITE");
+    ASSERT_EQ(pack.GetCount(), 4u);
+    EXPECT_STREQ(pack.GetEntry(2).name, hyou.c_str());
+    EXPECT_LT(pack.GetEntry(0).storedSize, picture.size());
+
+    EXPECT_EQ(ReadEntry(pack, "mapmode05.TGA"), picture);  // first of two equal names
+    EXPECT_EQ(ReadEntry(pack, "MapMode05.tga"), picture);
+    EXPECT_EQ(ReadEntry(pack, "TINY.BIN"), "abc");
+    EXPECT_EQ(ReadEntry(pack, SJIS("表示.TGA")), noise);
+    EXPECT_EQ(ReadEntry(pack, SJIS("表示.tgb")), std::nullopt);
+    EXPECT_EQ(ReadEntry(pack, "missing.tga"), std::nullopt);
+    EXPECT_EQ(ReadEntry(pack, ""), std::nullopt);
+}
+
+TEST_F(PackFileTest, FullWidthLettersMatchWithoutCase) {
+    CPackWriter writer;
+    ASSERT_TRUE(writer.AddEntry(platform::Utf8ToCp932("ＡＢＣ.bmp"), "wide"));
+    CPackFile pack;
+    ASSERT_TRUE(OpenBytes(pack, writer.Build()));
+    EXPECT_EQ(ReadEntry(pack, SJIS("ａｂｃ.BMP")), "wide");
+}
+
+TEST_F(PackFileTest, WriterRefusesWhatThePackCannotHold) {
+    CPackWriter writer;
+    EXPECT_FALSE(writer.AddEntry("", "data"));
+    EXPECT_FALSE(writer.AddEntry(std::string(256, 'n'), "data"));
+    EXPECT_TRUE(writer.AddEntry(std::string(255, 'n'), "data"));
+    EXPECT_FALSE(writer.AddEntry(std::string_view("a\0b", 3), "data"));
+    EXPECT_FALSE(writer.AddEntry("empty", ""));
+}
+
+TEST_F(PackFileTest, OpenFailsWithoutAFileOrWithATooLongPath) {
+    CPackFile pack;
+    EXPECT_FALSE(pack.Open("Data\\Missing.dat"));
+    EXPECT_FALSE(pack.Open(nullptr));
+    EXPECT_FALSE(pack.Open((std::string(256, 'a') + ".dat").c_str()));
+    EXPECT_EQ(ReadEntry(pack, "x"), std::nullopt);
+}
+
+// Every way a pack can be damaged gives a clear failure, never a read outside the data.
+TEST_F(PackFileTest, DamagedPacksFailCleanly) {
+    CPackWriter writer;
+    const std::string first = Picture(5000, 1);
+    ASSERT_TRUE(writer.AddEntry("first.tga", first));
+    ASSERT_TRUE(writer.AddEntry("second.tga", Picture(2000, 2)));
+    const std::string good = writer.Build();
+    const uint32_t secondOffset = static_cast<uint32_t>(good.size()) - 10;
+
+    using Patch = std::function<void(std::string&)>;
+    const struct {
+        const char* name;
+        Patch patch;
+        bool opens;
+        bool firstReads;
+        int secondReads;  // 1 reads, 0 fails, -1 either (but within bounds)
+    } cases[] = {
+        {"intact", [](std::string&) {}, true, true, 1},
+        {"empty file", [](std::string& b) { b.clear(); }, false, false, 0},
+        {"short header", [](std::string& b) { b.resize(6); }, false, false, 0},
+        {"count beyond the file", [](std::string& b) { PutU32(b, 4, static_cast<uint32_t>(b.size() / CPackFile::kEntrySize + 1)); }, false, false, 0},
+        {"huge count", [](std::string& b) { PutU32(b, 4, 0xFFFFFFFF); }, false, false, 0},
+        {"directory cut short", [](std::string& b) { b.resize(EntryAt(1) + 100); }, false, false, 0},
+        {"offset past the end", [](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFF00); }, true, true, 0},
+        {"offset plus size wraps", [=](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFFF0); PutU32(b, StoredField(1), 0x20); }, true, true, 0},
+        {"stored size past the end", [](std::string& b) { PutU32(b, StoredField(1), 0x7FFFFFFF); }, true, true, 0},
+        {"huge decoded size", [](std::string& b) { PutU32(b, DecodedField(0), 0xFFFFFFFF); }, true, false, 1},
+        {"decoded size over the cap", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize + 1); }, true, false, 1},
+        {"decoded size 0", [](std::string& b) { PutU32(b, DecodedField(0), 0); }, true, false, 1},
+        {"decoded size beyond the stream", [](std::string& b) { PutU32(b, DecodedField(0), 5000 * 40); }, true, false, 1},
+        {"stored size 0", [](std::string& b) { PutU32(b, StoredField(0), 0); }, true, false, 1},
+        {"data cut short", [](std::string& b) { b.resize(b.size() - 5); }, true, true, 0},
+        {"stream points at the directory", [=](std::string& b) { PutU32(b, OffsetField(1), 0); }, true, true, -1},
+        {"last entry reads the file's tail", [=](std::string& b) { PutU32(b, OffsetField(1), secondOffset); PutU32(b, StoredField(1), 10); }, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.patch(bytes);
+        CPackFile pack;
+        EXPECT_EQ(OpenBytes(pack, bytes), c.opens);
+        std::optional<std::string> a = ReadEntry(pack, "first.tga");
+        EXPECT_EQ(a.has_value(), c.firstReads);
+        if (a && c.firstReads) {
+            EXPECT_TRUE(*a == first);
+        }
+        std::optional<std::string> b = ReadEntry(pack, "second.tga");
+        if (c.secondReads >= 0) {
+            EXPECT_EQ(b.has_value(), c.secondReads == 1);
+        }
+    }
+}
+
+TEST_F(PackFileTest, UnterminatedNamesAreCutAtTheirField) {
+    CPackWriter writer;
+    ASSERT_TRUE(writer.AddEntry(std::string(255, 'N'), "named data here"));
+    std::string bytes = writer.Build();
+    bytes[EntryAt(0) + 255] = 'N';  // no terminator in the field
+    CPackFile pack;
+    ASSERT_TRUE(OpenBytes(pack, bytes));
+    EXPECT_EQ(std::string(pack.GetEntry(0).name).size(), 255u);
+    EXPECT_EQ(ReadEntry(pack, std::string(255, 'n').c_str()), "named data here");
+    EXPECT_EQ(ReadEntry(pack, std::string(256, 'N').c_str()), std::nullopt);
+}
+
+TEST_F(PackFileTest, EveryFlippedByteFailsOrDecodesWithinBounds) {
+    CPackWriter writer;
+    ASSERT_TRUE(writer.AddEntry("a.tga", Picture(300, 4)));
+    ASSERT_TRUE(writer.AddEntry("b.tga", std::string(400, 'b')));
+    const std::string good = writer.Build();
+    m_folder.Write("Data/Test.dat", good);
+    for (size_t at = 0; at < good.size(); ++at) {
+        size_t inEntry = (at - EntryAt(0)) % CPackFile::kEntrySize;
+        if (at >= EntryAt(0) && at < EntryAt(2) && inEntry >= 8 && inEntry < 256) {
+            continue;  // name padding: nothing to learn there
+        }
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ (at % 2 ? 0xFF : 0x80));
+        CPackFile pack;
+        if (OpenBytes(pack, bytes)) {
+            ReadEntry(pack, "a.tga");
+            ReadEntry(pack, "b.tga");
+        }
+    }
+}
