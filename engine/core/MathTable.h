@@ -1,0 +1,22 @@
+#pragma once
+// 16-bit angles (65536 to a turn) with a precomputed sine table, and a square root taken
+// through a table of mantissas. Both tables are process-wide and read-only once built.
+
+// Builds both tables. Called once when the game's run starts; later calls do nothing.
+void InitMathTables();
+// Counterpart of InitMathTables; the tables stay.
+void ReleaseMathTables();
+
+// Sine and cosine of an angle; only its low 16 bits count.
+float GetSin(int angle);
+float GetCos(int angle);
+
+// Radians to a 16-bit angle: truncated toward zero, then masked to 0..0xFFFF.
+// Non-finite input gives 0.
+int RadianToAngle(float radians);
+
+// Square root of a non-negative float from the mantissa table (top 15 mantissa bits of x).
+float FastSqrt(float x);
+
+// Rotates (x, y) in place by an angle; returns x.
+float* RotateXY(float* x, float* y, int angle);
