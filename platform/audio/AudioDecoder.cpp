@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -107,6 +108,9 @@ void CAudioDecoder::Close()
 
 bool CAudioDecoder::Open()
 {
+    // Warnings about damaged frames would flood standard error; errors still show.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     m_impl = std::make_unique<Impl>();
     m_position = 0;
     Impl& d = *m_impl;

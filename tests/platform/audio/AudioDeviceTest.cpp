@@ -13,6 +13,8 @@
 #include <iterator>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -347,6 +349,23 @@ TEST(AudioDevice, StreamThreadPlaysWithoutUpdates)
     ASSERT_NE(stream, nullptr);
     device.StreamSetLoopCount(stream, 1);
     int channel = device.StreamPlay(kAudioFree, stream, false);
+    ASSERT_GE(channel, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device.IsPlaying(channel) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(device.IsPlaying(channel));
+}
+
+// The "no sound" output mixes silently in real time, so sounds still run their course.
+TEST(AudioDevice, NoSoundOutputRunsChannelsSilently)
+{
+    CAudioDevice device;
+    ASSERT_TRUE(device.SetOutput(kAudioOutputNoSound));
+    ASSERT_TRUE(device.Init(kRate, 8, 2));
+    EXPECT_EQ(device.GetOutput(), kAudioOutputNoSound);
+    auto wav = MakeToneWav(kRate, 1, kRate / 20);
+    AudioSample* sample = device.SampleLoad(kAudioFree, wav.data(), wav.size(), kAudioHw2D);
+    int channel = device.PlaySoundEx(kAudioFree, sample, false);
     ASSERT_GE(channel, 0);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (device.IsPlaying(channel) && std::chrono::steady_clock::now() < deadline)

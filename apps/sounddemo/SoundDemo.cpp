@@ -1,0 +1,63 @@
+// sounddemo FILE: plays a sound file (WAV, MP3, Ogg Vorbis) on the default sound device
+// through the engine's sound manager, and returns when it has finished.
+#include "engine/core/SoundMgr.h"
+#include "engine/core/Y3DSoundContext.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+const CSoundSettings kSettings = {1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0};
+
+int Play(const std::filesystem::path& file)
+{
+    // Game paths live inside the program folder: the file's folder stands in for it.
+    std::filesystem::path absolute = std::filesystem::absolute(file);
+    platform::SetProgramFolder(absolute.parent_path());
+    std::string name = platform::Utf8ToCp932(absolute.filename().string());
+
+    CY3DSoundContext context;
+    context.Initialize(kSettings);
+    SoundMgr* mgr = context.GetSoundMgr();
+    if (!mgr->IsSoundReady()) {
+        std::fprintf(stderr, "sounddemo: no sound device; nothing is played\n");
+        return 0;
+    }
+    StreamDesc desc{};
+    std::strncpy(desc.name, name.c_str(), sizeof desc.name - 1);
+    desc.volume = 255;
+    desc.loopEnd = -1;
+    CStreaming* stream = mgr->CreateStreaming(desc);
+    if (!stream) {
+        std::fprintf(stderr, "sounddemo: cannot play %s\n", file.string().c_str());
+        return 1;
+    }
+    if (!stream->Play()) {
+        std::fprintf(stderr, "sounddemo: the device refused to play %s\n", file.string().c_str());
+        stream->Release();
+        return 1;
+    }
+    std::printf("playing %s\n", file.string().c_str());
+    while (stream->IsPlaying())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stream->Release();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sounddemo FILE\n");
+        return 2;
+    }
+    return Play(argv[1]);
+}
