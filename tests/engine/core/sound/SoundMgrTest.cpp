@@ -195,6 +195,26 @@ TEST_F(SoundMgrTest, LoopPointsDefaultToTheWholeSample)
     copy->Release();
 }
 
+TEST_F(SoundMgrTest, StaleChannelLeavesTheNextSoundAlone)
+{
+    SoundMgr* mgr = Start();
+    CSound* shot = mgr->CreateSound(MakeSoundDesc("Data\\SOUND\\shot.wav"));
+    CSound* beep = mgr->CreateSound(MakeSoundDesc("Data\\SOUND\\beep.wav", 0, 1));
+    int old = shot->Play(-1);
+    Render(kToneFrames * 2);  // the shot ends and its channel is free again
+    ASSERT_FALSE(shot->IsPlaying(old));
+    int current = beep->Play(-1);
+    ASSERT_GE(current, 0);
+    shot->Stop(old);
+    shot->SetVolume(old, 0);
+    shot->SetFrequency(old, 1000);
+    EXPECT_FALSE(shot->IsPlaying(old));
+    EXPECT_TRUE(beep->IsPlaying(current));
+    EXPECT_GT(Render(kRate / 20), 3000.0);
+    shot->Release();
+    beep->Release();
+}
+
 TEST_F(SoundMgrTest, SwitchesGateEffectsAndStreams)
 {
     SoundMgr* mgr = Start();
