@@ -53,7 +53,7 @@ function(gm_library name)
   endforeach()
 endfunction()
 
-# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value...])
+# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value])
 # One GoogleTest executable; each test case becomes a CTest test carrying LABEL.
 function(gm_test name)
   cmake_parse_arguments(GT "" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
@@ -61,10 +61,13 @@ function(gm_test name)
     set(GT_TIMEOUT 120)
   endif()
   add_executable(${name} ${GT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${GT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${GT_DEPS} gm_test_main)
   target_compile_definitions(${name} PRIVATE GM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${GT_LABEL} TIMEOUT ${GT_TIMEOUT}
-               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;GM_HEADLESS=1;${GT_ENV}")
+  # The headless environment (offscreen video, null sound, GM_HEADLESS) is set by the
+  # shared test main; ENV adds one variable (gtest_discover_tests keeps only one).
+  set(props LABELS ${GT_LABEL} TIMEOUT ${GT_TIMEOUT})
+  if(GT_ENV)
+    list(APPEND props ENVIRONMENT ${GT_ENV})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
