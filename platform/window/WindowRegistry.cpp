@@ -39,6 +39,8 @@ void WindowRegistry::ReleaseVideoIfUnused() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp_ = false;
     videoThread_ = std::thread::id();
+    // SDL keeps per-thread data (its error text) that it frees only for threads it made.
+    SDL_TLSCleanup();
 }
 
 void WindowRegistry::PushWakeEvent() {

@@ -1,5 +1,7 @@
 #include "platform/instance/InstanceLock.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,16 +26,12 @@ using platform::InstanceLock;
 class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gm-instance-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        ASSERT_FALSE(temp_.Path().empty());
+        folder_ = temp_.Path().string();
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);  // a private runtime folder per test
     }
 
+    CTempFolder temp_;
     std::string folder_;
 };
 
