@@ -41,14 +41,29 @@ void CDebugLog::SetSink(std::function<void(const std::string&)> sink) {
     g_hasSink.store(static_cast<bool>(g_sink), std::memory_order_release);
 }
 
-void DebugPrint(const char* format, ...) {
+namespace {
+
+void PrintLine(const char* format, va_list args) {
     if (!g_enabled.load(std::memory_order_relaxed) && !g_hasSink.load(std::memory_order_acquire)) {
         return;
     }
     char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    DebugLog.Write(buffer);
+}
+
+}  // namespace
+
+void CDebugLog::Print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    PrintLine(format, args);
     va_end(args);
-    DebugLog.Write(buffer);
+}
+
+void DebugPrint(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintLine(format, args);
+    va_end(args);
 }

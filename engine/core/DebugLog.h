@@ -20,6 +20,9 @@ public:
     void Write(const char* text) override;
     virtual void Enable();
 
+    // printf-style print of one line (the same as DebugPrint).
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     bool IsEnabled() const;
     // Replaces where lines go (null restores the default). For tests.
     void SetSink(std::function<void(const std::string&)> sink);
