@@ -1,0 +1,94 @@
+// renderdemo --shot FILE.bmp: draws one frame through the render context (clear, a 2D quad,
+// a fade) on a hidden window and writes the screenshot.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/render/RenderHost.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/HiddenGlWindow.h"
+
+using namespace gfx;
+
+namespace {
+
+struct SpriteVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+
+void DrawQuad(CY3DVisualContext& context, float left, float top, float right, float bottom, const uint32_t colors[4]) {
+    // Corners on pixel edges, as the sprites place them.
+    const float bias = -0.5f;
+    SpriteVertex quad[4] = {{left + bias, top + bias, 0, 1, colors[0], 0, 0},
+                            {right + bias, top + bias, 0, 1, colors[1], 1, 0},
+                            {right + bias, bottom + bias, 0, 1, colors[2], 1, 1},
+                            {left + bias, bottom + bias, 0, 1, colors[3], 0, 1}};
+    context.GetDevice()->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(SpriteVertex));
+    context.AddTriangleCount(2);
+}
+
+void DrawFrame(CY3DVisualContext& context) {
+    context.SetClearColor(0xFF203040);
+    context.ClearScreen();
+    context.Begin2D(1);
+    const uint32_t gradient[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    DrawQuad(context, 200, 150, 600, 450, gradient);
+    const uint32_t glass[4] = {0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF};
+    DrawQuad(context, 100, 100, 300, 250, glass);
+    context.End2D();
+    context.DrawFade(0, 0, 0, 64);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: renderdemo --shot FILE.bmp\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--shot") != 0) return Usage();
+    gfx::HiddenGlWindow window(800, 600);
+    if (!window.Get()) {
+        std::fprintf(stderr, "renderdemo: no OpenGL window\n");
+        return 1;
+    }
+    RenderHost::UseWindow(window.Get());
+    bool written = false;
+    {
+        CY3DVisualContext context;
+        VisualContextDesc desc;
+        desc.fullScreen = 1;
+        desc.stencilShadow = 1;
+        desc.backBufferCount = 1;
+        desc.resolution = 1;
+        desc.screen32 = 1;
+        desc.texture32 = 1;
+        desc.depthMode = 3;
+        if (!context.Initialize(&desc)) {
+            std::fprintf(stderr, "renderdemo: the render context could not start\n");
+            return 1;
+        }
+        context.BeginRender();
+        DrawFrame(context);
+        context.EndRender();
+        context.CreateCaptureSurface();
+        // Full screen shoots the presented frame, a window its back buffer.
+        if (context.IsFullScreen()) {
+            context.Present();
+            written = context.SaveScreenShot(argv[2]);
+        } else {
+            written = context.SaveScreenShot(argv[2]);
+            context.Present();
+        }
+    }
+    RenderHost::UseWindow(nullptr);
+    if (!written) {
+        std::fprintf(stderr, "renderdemo: could not write %s\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s\n", argv[2]);
+    return 0;
+}

@@ -1,0 +1,493 @@
+// Render context: frame bracket, state caches, shadows, fades, 2D passes, screenshots and
+// geometry helpers.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/DebugLog.h"
+#include "engine/core/Matrix.h"
+#include "engine/core/RefObject.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/Surface.h"
+#include "engine/render/SurfaceMgr.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VertexShader.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/VertexBuffer.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr uint32_t kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t kScreenStride = 20;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+};
+
+}  // namespace
+
+// ---- Frame
+
+bool CY3DVisualContext::BeginRender() {
+    HRESULT hr = m_device->BeginScene();
+    if (FAILED(hr)) {
+        DebugPrint("CVisualContext::BeginRender BeginSceneエラー(%s)", GetD3DErrorText(hr));
+        return false;
+    }
+    return true;
+}
+
+bool CY3DVisualContext::EndRender() {
+    HRESULT hr = m_device->EndScene();
+    if (FAILED(hr)) {
+        DebugPrint("CY3DVisualContext::EndRender EndSceneエラー(%s)", GetD3DErrorText(hr));
+        return false;
+    }
+    m_triangleCount = 0;
+    return true;
+}
+
+bool CY3DVisualContext::Present() {
+    HRESULT hr = m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (hr != D3DERR_DEVICELOST) return true;
+    if (m_device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
+        m_deviceLost = true;
+        return false;
+    }
+    // A reset brings every device state back to its default: bring the context's own
+    // settings back with it.
+    if (SUCCEEDED(m_device->Reset(&m_present))) {
+        m_streamCache = nullptr;
+        m_streamStride = kInvalid;
+        m_indexCache = nullptr;
+        m_materialCache = nullptr;
+        DefaultSetting();
+        SetFog(m_fogMode, m_fogColor, m_fogStart, m_fogEnd, m_fogDensity);
+    }
+    m_deviceLost = false;
+    return true;
+}
+
+bool CY3DVisualContext::ClearScreen() {
+    HRESULT hr = m_device->Clear(0, nullptr, D3DCLEAR_TARGET, m_clearColor, 0.0f, 0);
+    if (FAILED(hr)) {
+        DebugPrint("CY3DVisualContext::ClearScreen Clearエラー(%s)", GetD3DErrorText(hr));
+        return false;
+    }
+    return true;
+}
+
+bool CY3DVisualContext::ClearZBuffer() {
+    HRESULT hr = m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, m_clearZ, 0);
+    if (FAILED(hr)) {
+        DebugPrint("CY3DVisualContext::ClearZBuffer Clearエラー(%s)", GetD3DErrorText(hr));
+        return false;
+    }
+    return true;
+}
+
+bool CY3DVisualContext::ClearStencil() {
+    HRESULT hr = m_device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.0f, m_clearStencil);
+    if (FAILED(hr)) {
+        DebugPrint("CY3DVisualContext::ClearStencil Clearエラー(%s)", GetD3DErrorText(hr));
+        return false;
+    }
+    return true;
+}
+
+// ---- Cached state. Stage and state numbers outside the caches are ignored.
+
+void CY3DVisualContext::SetTexture(uint32_t stage, CTexture* texture) {
+    if (stage >= kStages || m_textureCache[stage] == texture) return;
+    m_device->SetTexture(stage, texture ? texture->GetD3DTexture() : nullptr);
+    m_textureCache[stage] = texture;
+}
+
+void CY3DVisualContext::SetRenderState(uint32_t state, uint32_t value) {
+    if (state >= kStateCount || m_renderStateCache[state] == value) return;
+    m_device->SetRenderState(state, value);
+    m_renderStateCache[state] = value;
+}
+
+void CY3DVisualContext::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
+    if (sampler >= kStages || type >= kStateCount || m_samplerCache[sampler][type] == value) return;
+    m_device->SetSamplerState(sampler, type, value);
+    m_samplerCache[sampler][type] = value;
+}
+
+void CY3DVisualContext::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
+    if (stage >= kStages || type >= kStateCount || m_stageCache[stage][type] == value) return;
+    m_device->SetTextureStageState(stage, type, value);
+    m_stageCache[stage][type] = value;
+}
+
+void CY3DVisualContext::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
+    if (m_streamCache == buffer && m_streamStride == stride) return;
+    m_device->SetStreamSource(0, buffer, 0, stride);
+    m_streamCache = buffer;
+    m_streamStride = stride;
+}
+
+void CY3DVisualContext::SetIndices(IndexBuffer* indices) {
+    if (m_indexCache == indices) return;
+    m_device->SetIndices(indices);
+    m_indexCache = indices;
+}
+
+void CY3DVisualContext::SetMaterial(CMaterial* material) {
+    if (m_materialCache == material) return;
+    if (material) m_device->SetMaterial(material->GetMaterialPointer());
+    m_materialCache = material;
+}
+
+void CY3DVisualContext::SetTextureStageStates(uint32_t stage, uint32_t kind, const uint32_t* values) {
+    static const uint32_t kColour[] = {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2};
+    static const uint32_t kBump[] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10,
+                                     D3DTSS_BUMPENVMAT11};
+    static const uint32_t kAlpha[] = {D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+    static const uint32_t kLuminance[] = {D3DTSS_BUMPENVLSCALE, D3DTSS_BUMPENVLOFFSET};
+    auto apply = [&](const uint32_t* types, size_t count) {
+        for (size_t i = 0; i < count; ++i) SetTextureStageState(stage, types[i], values[types[i]]);
+    };
+    if (kind == 0) {
+        apply(kColour, 1);
+    } else if (kind == 1) {
+        apply(kColour, 3);
+        apply(kAlpha, 3);
+    } else if ((kind >= 2 && kind <= 6) || kind == 9) {
+        apply(kColour, 3);
+    } else if (kind == 7 || kind == 8) {
+        apply(kColour, 3);
+        apply(kBump, 4);
+        if (kind == 8) apply(kLuminance, 2);
+    }
+}
+
+void CY3DVisualContext::SetBlendMode(uint32_t type) {
+    static const uint32_t kBlends[8][2] = {
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE},         {0, 0},
+        {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},        {D3DBLEND_ONE, D3DBLEND_ONE},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ONE},        {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA}};
+    m_blendType = type;
+    if (type >= 8 || type == 3) return;
+    SetRenderState(D3DRS_SRCBLEND, kBlends[type][0]);
+    SetRenderState(D3DRS_DESTBLEND, kBlends[type][1]);
+}
+
+void CY3DVisualContext::SetFillMode(uint32_t mode) {
+    static const uint32_t kModes[4][2] = {{D3DFILL_POINT, D3DSHADE_GOURAUD},
+                                          {D3DFILL_WIREFRAME, D3DSHADE_GOURAUD},
+                                          {D3DFILL_SOLID, D3DSHADE_FLAT},
+                                          {D3DFILL_SOLID, D3DSHADE_GOURAUD}};
+    if (mode >= 4) return;
+    SetRenderState(D3DRS_FILLMODE, kModes[mode][0]);
+    SetRenderState(D3DRS_SHADEMODE, kModes[mode][1]);
+}
+
+bool CY3DVisualContext::SetVertexShader(CVertexShader* shader) {
+    return SUCCEEDED(m_device->SetVertexShader(shader ? shader->GetShader() : nullptr));
+}
+
+void CY3DVisualContext::SetFVF(uint32_t fvf) {
+    m_fvf = fvf;
+    m_device->SetFVF(fvf);
+}
+
+void CY3DVisualContext::SetTransform(uint32_t state, const CMatrix& matrix) {
+    D3DMATRIX m;
+    std::memcpy(&m, matrix.GetData(), sizeof m);
+    m_device->SetTransform(state, &m);
+}
+
+void CY3DVisualContext::SetFog(uint32_t mode, D3DCOLOR color, float start, float end, float density) {
+    m_fogMode = mode;
+    m_fogColor = color;
+    m_fogStart = start;
+    m_fogEnd = end;
+    m_fogDensity = density;
+    m_device->SetRenderState(D3DRS_FOGTABLEMODE, mode);
+    SetRenderState(D3DRS_FOGCOLOR, color & 0xFFFFFF);
+    if (mode == D3DFOG_LINEAR) {
+        m_device->SetRenderState(D3DRS_FOGSTART, FloatBits(start));
+        m_device->SetRenderState(D3DRS_FOGEND, FloatBits(end));
+    } else {
+        m_device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(density));
+    }
+}
+
+void CY3DVisualContext::SetFogMode(uint32_t mode) {
+    m_fogMode = mode;
+    m_device->SetRenderState(D3DRS_FOGTABLEMODE, mode);
+}
+
+void CY3DVisualContext::SetFogColor(D3DCOLOR color) {
+    m_fogColor = color;
+    SetRenderState(D3DRS_FOGCOLOR, color & 0xFFFFFF);
+}
+
+void CY3DVisualContext::SetFogStart(float start) {
+    m_fogStart = start;
+    m_device->SetRenderState(D3DRS_FOGSTART, FloatBits(start));
+}
+
+void CY3DVisualContext::SetFogEnd(float end) {
+    m_fogEnd = end;
+    m_device->SetRenderState(D3DRS_FOGEND, FloatBits(end));
+}
+
+void CY3DVisualContext::SetFogDensity(float density) {
+    m_fogDensity = density;
+    m_device->SetRenderState(D3DRS_FOGDENSITY, FloatBits(density));
+}
+
+void CY3DVisualContext::SetRenderTargetSurface(CSurface* surface) { m_renderTargetSurface = surface; }
+
+bool CY3DVisualContext::GetBackBuffer(Surface** out) {
+    return SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, out));
+}
+
+void CY3DVisualContext::GetViewportRect(RECT* out) const {
+    out->left = int32_t(m_viewport.X);
+    out->top = int32_t(m_viewport.Y);
+    out->right = int32_t(m_viewport.X + m_viewport.Width);
+    out->bottom = int32_t(m_viewport.Y + m_viewport.Height);
+}
+
+uint32_t CY3DVisualContext::GetFreeVideoMemoryMB() const { return m_device->GetAvailableTextureMem() >> 20; }
+
+// ---- Shadows and fades
+
+bool CY3DVisualContext::DrawShadowVolumes() {
+    if (!m_shadowSwitch) return true;
+    ClearStencil();
+    SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    SetRenderState(D3DRS_STENCILENABLE, 1);
+    SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    SetRenderState(D3DRS_STENCILREF, 1);
+    SetRenderState(D3DRS_STENCILMASK, 0xFFFFFFFF);
+    SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFF);
+    SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    auto forEachModel = [&](bool visibleOnly) {
+        if (!m_modelMgr) return;
+        for (CRefObject* object = m_modelMgr->GetHead(); object; object = object->GetNext()) {
+            auto* model = static_cast<CModel*>(object);
+            if (!visibleOnly || model->IsVisible()) model->DrawShadowVolume();
+        }
+    };
+    if (m_caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED) {
+        SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 1);
+        SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+        SetRenderState(D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        SetRenderState(D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP);
+        SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+        SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        forEachModel(true);
+        SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+    } else {
+        SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+        forEachModel(false);
+        SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
+        forEachModel(false);
+    }
+    SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    SetRenderState(D3DRS_STENCILENABLE, 0);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    return true;
+}
+
+void CY3DVisualContext::SetStageToDiffuse() {
+    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+}
+
+void CY3DVisualContext::DrawScreenQuad(VertexBuffer* quad) {
+    SetFVF(kScreenFvf);
+    SetStreamSource(quad, kScreenStride);
+    m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+}
+
+bool CY3DVisualContext::DrawShadow() {
+    // A context made without stencil shadows has no shadow quad.
+    if (!m_shadowSwitch || !m_shadowQuad) return true;
+    SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    SetRenderState(D3DRS_ZENABLE, 0);
+    SetRenderState(D3DRS_STENCILENABLE, 1);
+    SetRenderState(D3DRS_FOGENABLE, 0);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetStageToDiffuse();
+    SetRenderState(D3DRS_STENCILREF, 1);
+    SetRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
+    SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    DrawScreenQuad(m_shadowQuad);
+    SetRenderState(D3DRS_ZENABLE, 1);
+    SetRenderState(D3DRS_STENCILENABLE, 0);
+    SetRenderState(D3DRS_FOGENABLE, 1);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    return true;
+}
+
+bool CY3DVisualContext::DrawFade(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    D3DCOLOR color = D3DCOLOR_ARGB(alpha, red, green, blue);
+    void* data = nullptr;
+    if (FAILED(m_fadeQuad->Lock(0, 0, &data, 0))) return false;
+    auto* vertices = static_cast<ScreenVertex*>(data);
+    for (int i = 0; i < 4; ++i) vertices[i].color = color;
+    m_fadeQuad->Unlock();
+    SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    SetRenderState(D3DRS_ZENABLE, 0);
+    SetRenderState(D3DRS_STENCILENABLE, 0);
+    SetRenderState(D3DRS_FOGENABLE, 0);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetStageToDiffuse();
+    DrawScreenQuad(m_fadeQuad);
+    SetRenderState(D3DRS_ZENABLE, 1);
+    SetRenderState(D3DRS_FOGENABLE, 1);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    return true;
+}
+
+// ---- 2D passes
+
+// The white quad is drawn under its own 20-byte format; the sprite format is set again after.
+void CY3DVisualContext::DrawWhiteQuad() {
+    float w = float(m_width), h = float(m_height);
+    const ScreenVertex quad[4] = {
+        {0, 0, 0, 1, 0xFFFFFFFF}, {w, 0, 0, 1, 0xFFFFFFFF}, {w, h, 0, 1, 0xFFFFFFFF}, {0, h, 0, 1, 0xFFFFFFFF}};
+    m_device->SetFVF(kScreenFvf);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, kScreenStride);
+    m_device->SetFVF(kSpriteFvf);
+    m_triangleCount += 2;
+}
+
+void CY3DVisualContext::Begin2D(uint32_t blendType) {
+    m_blendType = blendType;
+    SetRenderState(D3DRS_ZENABLE, 0);
+    SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    SetRenderState(D3DRS_LIGHTING, 0);
+    SetRenderState(D3DRS_FOGENABLE, 0);
+    SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    SetFillMode(3);
+    for (uint32_t stage = 0; stage < kStages; ++stage) SetTexture(stage, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_fvf = kSpriteFvf;
+    m_device->SetFVF(kSpriteFvf);
+    if (blendType == 3) {
+        SetBlendMode(7);
+        DrawWhiteQuad();
+        SetBlendMode(2);
+    } else {
+        SetBlendMode(blendType);
+    }
+}
+
+void CY3DVisualContext::End2D() {
+    if (m_blendType != 3) return;
+    SetBlendMode(7);
+    DrawWhiteQuad();
+}
+
+// ---- Screenshots
+
+bool CY3DVisualContext::CreateCaptureSurface() {
+    D3DDISPLAYMODE mode;
+    if (FAILED(m_device->GetDisplayMode(0, &mode)) || !m_surfaceMgr) return false;
+    CSurface* surface = m_surfaceMgr->CreateSurface(int32_t(mode.Width), int32_t(mode.Height), D3DPOOL_SYSTEMMEM,
+                                                    m_fullScreen ? 0 : 1, false);
+    if (m_captureSurface) m_captureSurface->Release();
+    m_captureSurface = surface;
+    return surface && surface->IsCreated();
+}
+
+// Writes the frame as a bitmap. Full screen: the last presented frame; window: the back
+// buffer, lent to the capture surface for the write only. A failed write is reported.
+bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
+    if (!m_captureSurface) return false;
+    if (m_fullScreen) {
+        if (FAILED(m_device->GetFrontBufferData(0, m_captureSurface->GetD3DSurface()))) return false;
+        return m_captureSurface->SaveBitmap(fileName);
+    }
+    Surface* backBuffer = nullptr;
+    if (!GetBackBuffer(&backBuffer)) return false;
+    Surface* own = m_captureSurface->GetD3DSurface();
+    m_captureSurface->SetD3DSurface(backBuffer);
+    bool written = m_captureSurface->SaveBitmap(fileName);
+    m_captureSurface->SetD3DSurface(own);
+    backBuffer->Release();
+    return written;
+}
+
+// ---- Geometry
+
+void CY3DVisualContext::TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix) const {
+    const float* m = matrix.GetData();
+    float x = in->x, y = in->y, z = in->z;
+    float w = x * m[3] + y * m[7] + z * m[11] + m[15];
+    float inv = w != 0.0f ? 1.0f / w : 0.0f;
+    out->x = (x * m[0] + y * m[4] + z * m[8] + m[12]) * inv;
+    out->y = (x * m[1] + y * m[5] + z * m[9] + m[13]) * inv;
+    out->z = (x * m[2] + y * m[6] + z * m[10] + m[14]) * inv;
+}
+
+void CY3DVisualContext::TransformCoords(const CVector3* in, CVector3* out, uint32_t count,
+                                        const CMatrix& matrix) const {
+    for (uint32_t i = 0; i < count; ++i) TransformCoord(&in[i], &out[i], matrix);
+}
+
+namespace {
+
+// Plane through three points, normalised like D3DXPlaneFromPoints: (a, b, c) = (p2 - p1) x (p3 - p1).
+void PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3, float* plane) {
+    float ux = p2.x - p1.x, uy = p2.y - p1.y, uz = p2.z - p1.z;
+    float vx = p3.x - p1.x, vy = p3.y - p1.y, vz = p3.z - p1.z;
+    float a = uy * vz - uz * vy, b = uz * vx - ux * vz, c = ux * vy - uy * vx;
+    float length = std::sqrt(a * a + b * b + c * c);
+    if (length != 0.0f) {
+        a /= length;
+        b /= length;
+        c /= length;
+    }
+    plane[0] = a;
+    plane[1] = b;
+    plane[2] = c;
+    plane[3] = -(a * p1.x + b * p1.y + c * p1.z);
+}
+
+}  // namespace
+
+void CY3DVisualContext::GetBoxCornersAndPlanes(const CVector3& min, const CVector3& max, CVector3* corners,
+                                               float (*planes)[4], const CMatrix& matrix) const {
+    for (int i = 0; i < 8; ++i) {
+        CVector3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+        TransformCoord(&corner, &corners[i], matrix);
+    }
+    static const int kPlanes[6][3] = {{0, 1, 2}, {6, 7, 5}, {2, 6, 4}, {7, 3, 5}, {2, 3, 6}, {1, 0, 4}};
+    for (int p = 0; p < 6; ++p)
+        PlaneFromPoints(corners[kPlanes[p][0]], corners[kPlanes[p][1]], corners[kPlanes[p][2]], planes[p]);
+}

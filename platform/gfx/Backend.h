@@ -1,0 +1,62 @@
+#pragma once
+// What a device needs from the thing that really draws: the OpenGL backend, or the
+// recording backend of the tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/D3D9Types.h"
+#include "platform/gfx/DeviceState.h"
+#include "platform/gfx/VertexLayout.h"
+
+namespace gfx {
+
+class Surface;
+class Texture;
+
+// One draw, with the vertex data already located in memory.
+struct DrawCall {
+    uint32_t primitiveType = 0;
+    uint32_t primitiveCount = 0;
+    VertexLayout layout;
+    const uint8_t* vertices = nullptr;  // vertex 0 of the draw (base vertex for indexed draws)
+    uint32_t firstVertex = 0;           // first vertex used, relative to `vertices`
+    uint32_t vertexCount = 0;           // vertices used from firstVertex
+    const uint8_t* indices = nullptr;   // first index, or null for a non-indexed draw
+    uint32_t indexSize = 0;
+    uint32_t indexCount = 0;
+};
+
+// Pixels in A8R8G8B8 memory order (B, G, R, A), top row first.
+struct PixelRect {
+    uint8_t* bits;
+    uint32_t pitch, width, height;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual HRESULT Create(const D3DPRESENT_PARAMETERS& params) = 0;
+    virtual HRESULT Reset(const D3DPRESENT_PARAMETERS& params) = 0;
+    virtual HRESULT TestCooperativeLevel() { return D3D_OK; }
+    virtual HRESULT Present() = 0;
+
+    // Clears inside the viewport (and the rectangles, when given), whatever the write masks.
+    virtual void Clear(DeviceState& state, uint32_t rectCount, const RECT* rects, uint32_t flags, D3DCOLOR color,
+                       float z, uint32_t stencil) = 0;
+    virtual void Draw(DeviceState& state, const DrawCall& call) = 0;
+
+    // The back buffer now, and the last presented frame.
+    virtual bool ReadBackBuffer(const PixelRect& out) = 0;
+    virtual bool WriteBackBuffer(const PixelRect& in) = 0;
+    virtual bool ReadFrontBuffer(const PixelRect& out) = 0;
+
+    virtual void DestroyTexture(Texture& texture) {}
+    virtual uint32_t GetMaxAnisotropy() const { return 16; }
+
+    // Device calls are written here when the backend records them (null: not recorded).
+    virtual std::vector<std::string>* GetTrace() { return nullptr; }
+};
+
+}  // namespace gfx

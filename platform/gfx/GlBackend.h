@@ -1,0 +1,81 @@
+#pragma once
+// OpenGL 2.1 (compatibility, fixed function) backend on the platform window. The device
+// state is translated at each draw, one group at a time, when the group changed.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/Backend.h"
+#include "platform/gfx/GlApi.h"
+
+struct SDL_Window;
+
+namespace gfx {
+
+class GlBackend : public Backend {
+public:
+    GlBackend() = default;
+    ~GlBackend() override;
+
+    HRESULT Create(const D3DPRESENT_PARAMETERS& params) override;
+    HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
+    HRESULT Present() override;
+    void Clear(DeviceState& state, uint32_t rectCount, const RECT* rects, uint32_t flags, D3DCOLOR color, float z,
+               uint32_t stencil) override;
+    void Draw(DeviceState& state, const DrawCall& call) override;
+    bool ReadBackBuffer(const PixelRect& out) override;
+    bool WriteBackBuffer(const PixelRect& in) override;
+    bool ReadFrontBuffer(const PixelRect& out) override;
+    void DestroyTexture(Texture& texture) override;
+    uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }
+
+private:
+    static constexpr uint32_t kUnits = 4;
+
+    bool MakeCurrent();
+    void SetInitialState();
+    void ApplyWindowMode(const D3DPRESENT_PARAMETERS& params);
+    void DestroyContext();
+
+    // Fixed-function translation (GlFixedFunction.cpp).
+    void ApplyViewport(const DeviceState& state);
+    void ApplyRenderStates(const DeviceState& state, bool pretransformed);
+    void ApplyStencil(const DeviceState& state);
+    void ApplyBlend(const DeviceState& state);
+    void ApplyFog(const DeviceState& state, bool pretransformed);
+    void ApplyTransforms(const DeviceState& state, bool pretransformed);
+    void ApplyLights(const DeviceState& state);
+    void ApplyMaterial(const DeviceState& state, const VertexLayout& layout, bool lit);
+    void ApplyStages(const DeviceState& state, const DrawCall& call, bool pretransformed);
+    void ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed);
+    void ApplyCombiner(const uint32_t* stage, uint32_t unit);
+    void ApplyTexCoords(const DeviceState& state, const DrawCall& call, uint32_t unit);
+    void ApplyTextureMatrix(const DeviceState& state, const DrawCall& call, uint32_t unit, int inputSize);
+    void BindTexture(const DeviceState& state, uint32_t unit);
+    void UploadTexture(Texture& texture);
+    void ApplySampler(Texture& texture, const uint32_t* sampler);
+    void SetArrays(const DrawCall& call, bool lit);
+    void SubmitPrimitives(const DrawCall& call);
+    void InvalidateUnits();
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    GlApi gl;
+    uint32_t m_width = 0, m_height = 0;
+    bool m_bgraArrays = false;
+    bool m_anisotropic = false;
+    uint32_t m_maxAnisotropy = 1;
+    uint32_t m_whiteTexture = 0;
+    uint32_t m_frontTexture = 0;
+    bool m_frontValid = false;
+
+    int m_lastPretransformed = -1;
+    int m_colorMaterial = -1;  // GL_COLOR_MATERIAL mode in use, 0 off
+    uint32_t m_unitTexture[kUnits] = {};
+    bool m_unitEnabled[kUnits] = {};
+    bool m_unitsKnown = false;
+    std::vector<float> m_positions;
+    std::vector<uint8_t> m_colors;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace gfx

@@ -1,0 +1,62 @@
+#pragma once
+// A 2D image of the device: off-screen plain surface, render target, depth-stencil
+// surface, one level of a texture, or the back buffer. Every kind keeps its pixels in
+// memory; the back buffer is read from the backend when it is locked.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/D3D9Types.h"
+#include "platform/gfx/Resource.h"
+
+namespace gfx {
+
+class Texture;
+
+class Surface : public Resource {
+public:
+    enum class Kind { Plain, RenderTarget, DepthStencil, TextureLevel, BackBuffer };
+
+    Surface(Device* device, Kind kind, uint32_t width, uint32_t height, D3DFORMAT format, uint32_t pool,
+            uint32_t usage);
+    // A level of a texture: references go to the texture.
+    Surface(Texture* container, uint32_t level, uint32_t width, uint32_t height, D3DFORMAT format,
+            uint32_t pool, uint32_t usage);
+
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags);
+    HRESULT UnlockRect();
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) const;
+
+    Kind GetKind() const { return m_kind; }
+    uint32_t GetWidth() const { return m_width; }
+    uint32_t GetHeight() const { return m_height; }
+    D3DFORMAT GetFormat() const { return m_format; }
+    uint32_t GetPool() const { return m_pool; }
+    uint32_t GetPitch() const { return m_pitch; }
+    Texture* GetContainer() const { return m_container; }
+    uint32_t GetLevel() const { return m_level; }
+    bool IsLocked() const { return m_locked; }
+    uint8_t* GetBits() { return m_data.data(); }
+    const uint8_t* GetBits() const { return m_data.data(); }
+    size_t GetByteSize() const { return m_data.size(); }
+
+    // Backend object of a render-target or depth-stencil surface (0 when none).
+    uint32_t backendName = 0;
+
+private:
+    Kind m_kind;
+    Texture* m_container = nullptr;
+    uint32_t m_level = 0;
+    uint32_t m_width, m_height;
+    D3DFORMAT m_format;
+    uint32_t m_pool, m_usage;
+    uint32_t m_pitch;
+    std::vector<uint8_t> m_data;
+    bool m_locked = false;
+    bool m_lockReadOnly = false;
+};
+
+}  // namespace gfx

@@ -1,0 +1,152 @@
+// The render context on real OpenGL (SDL_VIDEODRIVER=offscreen in the test run).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "ContextFixture.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelMgr.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
+
+using namespace gfx;
+
+namespace {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+};
+
+// A model whose shadow volume is one screen rectangle facing the viewer.
+class RectShadowModel : public CModel {
+public:
+    RectShadowModel(Device* device, float left, float top, float right, float bottom)
+        : m_device(device), m_rect{left, top, right, bottom} {
+        m_visible = true;
+    }
+    void DrawShadowVolume() override {
+        ScreenVertex quad[4] = {{m_rect[0], m_rect[1], 0, 1, 0}, {m_rect[2], m_rect[1], 0, 1, 0},
+                                {m_rect[2], m_rect[3], 0, 1, 0}, {m_rect[0], m_rect[3], 0, 1, 0}};
+        m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    }
+
+private:
+    Device* m_device;
+    float m_rect[4];
+};
+
+class ContextPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!f.window->Get()) GTEST_SKIP() << "no OpenGL window";
+        VisualContextDesc desc = ContextFixture::GameDesc();
+        desc.fullScreen = 0;
+        ASSERT_TRUE(f.Initialize(desc));
+        ASSERT_TRUE(f.context->BeginRender());
+    }
+
+    // Back-buffer pixel as 0xRRGGBB.
+    uint32_t Pixel(uint32_t x, uint32_t y) {
+        Surface* back = nullptr;
+        EXPECT_TRUE(f.context->GetBackBuffer(&back));
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        uint32_t value;
+        std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        back->UnlockRect();
+        back->Release();
+        return value & 0xFFFFFF;
+    }
+
+    static int Channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
+
+    // Each channel within 2 of the expected value.
+    static void ExpectNear(uint32_t actual, int r, int g, int b) {
+        EXPECT_NEAR(Channel(actual, 16), r, 2);
+        EXPECT_NEAR(Channel(actual, 8), g, 2);
+        EXPECT_NEAR(Channel(actual, 0), b, 2);
+    }
+
+    ContextFixture f{false};
+};
+
+}  // namespace
+
+TEST_F(ContextPixelTest, ClearScreenFillsTheFrame) {
+    f.context->SetClearColor(0xFF336699);
+    ASSERT_TRUE(f.context->ClearScreen());
+    EXPECT_EQ(Pixel(0, 0), 0x336699u);
+    EXPECT_EQ(Pixel(ContextFixture::kWindowWidth - 1, ContextFixture::kWindowHeight - 1), 0x336699u);
+}
+
+TEST_F(ContextPixelTest, FadeDarkensByItsAlpha) {
+    f.context->SetClearColor(0xFFC86432);  // 200, 100, 50
+    f.context->ClearScreen();
+    ASSERT_TRUE(f.context->DrawFade(0, 0, 0, 128));
+    const double keep = 1.0 - 128.0 / 255.0;
+    ExpectNear(Pixel(0, 0), int(200 * keep + 0.5), int(100 * keep + 0.5), int(50 * keep + 0.5));
+    ExpectNear(Pixel(160, 120), int(200 * keep + 0.5), int(100 * keep + 0.5), int(50 * keep + 0.5));
+    // Opaque black blacks out the screen.
+    f.context->DrawFade(0, 0, 0, 255);
+    EXPECT_EQ(Pixel(319, 239), 0u);
+}
+
+TEST_F(ContextPixelTest, StencilShadowDarkensOnlyTheMarkedRegion) {
+    f.context->SetClearColor(0xFFC8C8C8);
+    f.context->ClearScreen();
+    auto* model = new RectShadowModel(f.context->GetDevice(), 100, 50, 200, 150);
+    f.context->GetModelMgr()->GetModelList().AddTail(model);
+    ASSERT_TRUE(f.context->DrawShadowVolumes());
+    EXPECT_EQ(Pixel(150, 100), 0xC8C8C8u);  // the volumes leave no colour
+    ASSERT_TRUE(f.context->DrawShadow());
+    const int shaded = int(200 * (1.0 - 128.0 / 255.0) + 0.5);
+    ExpectNear(Pixel(100, 50), shaded, shaded, shaded);
+    ExpectNear(Pixel(199, 149), shaded, shaded, shaded);
+    EXPECT_EQ(Pixel(99, 100), 0xC8C8C8u);
+    EXPECT_EQ(Pixel(200, 100), 0xC8C8C8u);
+    EXPECT_EQ(Pixel(150, 49), 0xC8C8C8u);
+    EXPECT_EQ(Pixel(150, 150), 0xC8C8C8u);
+}
+
+TEST_F(ContextPixelTest, ScreenshotIsTheFrameAsABottomUpBitmap) {
+    f.context->SetClearColor(0xFF0000FF);
+    f.context->ClearScreen();
+    // A red band over the top quarter.
+    ScreenVertex band[4] = {{0, 0, 0, 1, 0xFFFF0000}, {320, 0, 0, 1, 0xFFFF0000}, {320, 60, 0, 1, 0xFFFF0000},
+                            {0, 60, 0, 1, 0xFFFF0000}};
+    f.context->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    f.context->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    f.context->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    f.context->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    f.context->GetDevice()->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, band, sizeof(ScreenVertex));
+    ASSERT_TRUE(f.context->CreateCaptureSurface());
+    std::string path = ::testing::TempDir() + "context_shot.bmp";
+    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path.c_str());
+    const uint32_t w = 320, h = 240;
+    ASSERT_EQ(bmp.size(), 54 + w * h * 3);
+    auto le32 = [&](size_t at) { return uint32_t(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24); };
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(le32(2), 54 + w * h * 3);
+    EXPECT_EQ(le32(10), 54u);
+    EXPECT_EQ(le32(14), 40u);
+    EXPECT_EQ(le32(18), w);
+    EXPECT_EQ(le32(22), h);
+    EXPECT_EQ(bmp[26], 1);
+    EXPECT_EQ(bmp[28], 24);
+    EXPECT_EQ(le32(30), 0u);
+    // First stored row is the bottom one (blue), the last the top one (red); bytes B, G, R.
+    EXPECT_EQ(bmp[54 + 0], 0xFF);
+    EXPECT_EQ(bmp[54 + 2], 0x00);
+    size_t top = 54 + size_t(h - 1) * w * 3;
+    EXPECT_EQ(bmp[top + 0], 0x00);
+    EXPECT_EQ(bmp[top + 2], 0xFF);
+}

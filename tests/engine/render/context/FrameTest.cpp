@@ -1,0 +1,156 @@
+// Frame bracket, lost device, fade and 2D passes and screenshots on the recording backend.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "ContextFixture.h"
+#include "platform/gfx/Device.h"
+
+using namespace gfx;
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void Start(bool fullScreen) {
+        VisualContextDesc desc = ContextFixture::GameDesc();
+        desc.fullScreen = fullScreen;
+        ASSERT_TRUE(f.Initialize(desc));
+        f.ForgetCalls();
+    }
+    uint32_t DeviceRenderState(uint32_t state) {
+        uint32_t value = 0;
+        f.context->GetDevice()->GetRenderState(state, &value);
+        return value;
+    }
+    std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+    static std::vector<uint8_t> ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    ContextFixture f;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, LostDeviceIsResetOnceItCanBe) {
+    Start(true);
+    EXPECT_TRUE(f.context->BeginRender());
+    EXPECT_FALSE(f.context->BeginRender());  // already in a scene
+    f.context->AddTriangleCount(12);
+    EXPECT_TRUE(f.context->EndRender());
+    EXPECT_EQ(f.context->GetTriangleCount(), 0u);
+
+    f.context->SetRenderState(D3DRS_LIGHTING, 1);
+    f.record.presentResult = D3DERR_DEVICELOST;
+    f.record.cooperativeResult = D3DERR_DEVICELOST;
+    EXPECT_FALSE(f.context->Present());
+    EXPECT_TRUE(f.context->IsDeviceLost());
+    EXPECT_FALSE(f.context->Present());
+    EXPECT_EQ(f.record.resets, 0u);
+
+    f.record.cooperativeResult = D3DERR_DEVICENOTRESET;
+    EXPECT_TRUE(f.context->Present());
+    EXPECT_FALSE(f.context->IsDeviceLost());
+    EXPECT_EQ(f.record.resets, 1u);
+    // The reset device is brought back to the context's settings, and its caches agree.
+    EXPECT_EQ(DeviceRenderState(D3DRS_CULLMODE), D3DCULL_NONE);
+    EXPECT_EQ(DeviceRenderState(D3DRS_LIGHTING), 0u);
+    f.ForgetCalls();
+    f.context->SetRenderState(D3DRS_LIGHTING, 1);
+    EXPECT_TRUE(f.Called("SetRenderState(137,0x1)"));
+
+    // Other failures of Present do not count as lost.
+    f.record.presentResult = D3DERR_INVALIDCALL;
+    EXPECT_TRUE(f.context->Present());
+    EXPECT_FALSE(f.context->IsDeviceLost());
+}
+
+TEST_F(FrameTest, FadeWritesItsColourAndRestoresFogOn) {
+    Start(true);
+    EXPECT_TRUE(f.context->DrawFade(0x10, 0x20, 0x30, 0));
+    ASSERT_EQ(f.record.draws, 1u);  // drawn also when fully transparent
+    uint32_t color;
+    std::memcpy(&color, f.record.lastVertices.data() + 16, 4);
+    EXPECT_EQ(color, 0x00102030u);
+    EXPECT_EQ(f.record.lastState.renderStates[D3DRS_SRCBLEND], D3DBLEND_SRCALPHA);
+    EXPECT_EQ(f.record.lastState.renderStates[D3DRS_ZENABLE], 0u);
+    EXPECT_EQ(DeviceRenderState(D3DRS_FOGENABLE), 1u);
+    EXPECT_EQ(DeviceRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(DeviceRenderState(D3DRS_ZENABLE), 1u);
+}
+
+TEST_F(FrameTest, SubtractiveBlendDrawsWhiteQuadsAroundTheBatch) {
+    Start(true);
+    f.context->Begin2D(3);
+    EXPECT_EQ(f.record.draws, 1u);
+    EXPECT_EQ(f.context->GetBlendType(), 2u);
+    EXPECT_EQ(f.context->GetTriangleCount(), 2u);
+    uint32_t fvf = 0;
+    f.context->GetDevice()->GetFVF(&fvf);
+    EXPECT_EQ(fvf, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    f.context->End2D();  // blend type is 2 now: nothing
+    EXPECT_EQ(f.record.draws, 1u);
+    f.context->Begin2D(3);
+    f.context->SetBlendMode(3);
+    f.context->End2D();
+    EXPECT_EQ(f.record.draws, 3u);
+    f.context->Begin2D(5);
+    EXPECT_EQ(f.record.draws, 3u);
+    EXPECT_EQ(DeviceRenderState(D3DRS_SRCBLEND), D3DBLEND_ONE);
+}
+
+TEST_F(FrameTest, ScreenshotNeedsACaptureSurface) {
+    Start(false);
+    EXPECT_FALSE(f.context->SaveScreenShot(TempPath("none.bmp").c_str()));
+    std::FILE* file = std::fopen(TempPath("none.bmp").c_str(), "rb");
+    EXPECT_EQ(file, nullptr);
+    if (file) std::fclose(file);
+}
+
+TEST_F(FrameTest, WindowScreenshotIsTheBackBufferAsA24BitBitmap) {
+    Start(false);
+    f.context->SetClearColor(0xFF102030);
+    f.context->ClearScreen();
+    ASSERT_TRUE(f.context->CreateCaptureSurface());
+    std::string path = TempPath("window.bmp");
+    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    std::vector<uint8_t> bmp = ReadFile(path);
+    uint32_t w = ContextFixture::kWindowWidth, h = ContextFixture::kWindowHeight;
+    ASSERT_EQ(bmp.size(), 54 + w * h * 3);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[28], 24);
+    EXPECT_EQ(bmp[54], 0x30);  // blue, green, red
+    EXPECT_EQ(bmp[55], 0x20);
+    EXPECT_EQ(bmp[56], 0x10);
+    // The capture surface keeps its own surface between screenshots.
+    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameTest, FullScreenScreenshotIsTheLastPresentedFrame) {
+    Start(true);
+    f.context->SetClearColor(0xFF0000FF);
+    f.context->ClearScreen();
+    f.context->Present();
+    f.context->SetClearColor(0xFFFFFFFF);
+    f.context->ClearScreen();
+    ASSERT_TRUE(f.context->CreateCaptureSurface());
+    std::string path = TempPath("full.bmp");
+    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    std::vector<uint8_t> bmp = ReadFile(path);
+    ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
+    EXPECT_EQ(bmp[54], 0xFF);
+    EXPECT_EQ(bmp[55], 0x00);
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameTest, FailedScreenshotWriteIsReported) {
+    Start(false);
+    ASSERT_TRUE(f.context->CreateCaptureSurface());
+    EXPECT_FALSE(f.context->SaveScreenShot("/nonexistent-folder/shot.bmp"));
+    EXPECT_FALSE(f.context->SaveScreenShot("/dev/full"));
+}

@@ -1,0 +1,227 @@
+// The OpenGL backend on a hidden window (SDL_VIDEODRIVER=offscreen in the test run).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "platform/gfx/HiddenGlWindow.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/Texture.h"
+#include "platform/gfx/VertexBuffer.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 64, kHeight = 48;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+};
+constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+class GlPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<HiddenGlWindow>(kWidth, kHeight);
+        if (!window->Get()) GTEST_SKIP() << "no OpenGL window";
+        SetAdapterOverride(StandardAdapterConfig(1024, 768));
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = window->Get();
+        pp.Windowed = 1;
+        pp.EnableAutoDepthStencil = 1;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Get(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+    }
+    void TearDown() override {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        SetAdapterOverride(std::nullopt);
+        window.reset();
+    }
+
+    // Back buffer pixel as 0xAARRGGBB.
+    uint32_t Pixel(uint32_t x, uint32_t y) {
+        Surface* back = nullptr;
+        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        uint32_t value;
+        std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        back->UnlockRect();
+        back->Release();
+        return value & 0x00FFFFFF;
+    }
+
+    void DrawRect(float left, float top, float right, float bottom, uint32_t color) {
+        ScreenVertex quad[4] = {{left, top, 0, 1, color}, {right, top, 0, 1, color},
+                                {right, bottom, 0, 1, color}, {left, bottom, 0, 1, color}};
+        device->SetFVF(kScreenFvf);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+    }
+
+    void UseDiffuseOnly() {
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    }
+
+    std::unique_ptr<HiddenGlWindow> window;
+    Direct3D* d3d = nullptr;
+    Device* device = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GlPixelTest, ClearOpensTheWriteMasksAndKeepsToTheViewport) {
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0),
+              D3D_OK);
+    EXPECT_EQ(Pixel(0, 0), 0x336699u);
+    EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), 0x336699u);
+
+    D3DVIEWPORT9 vp{8, 4, 16, 8, 0, 1};
+    device->SetViewport(&vp);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_EQ(Pixel(8, 4), 0xFF0000u);
+    EXPECT_EQ(Pixel(23, 11), 0xFF0000u);
+    EXPECT_EQ(Pixel(7, 4), 0x336699u);
+    EXPECT_EQ(Pixel(24, 11), 0x336699u);
+    EXPECT_EQ(Pixel(8, 12), 0x336699u);
+}
+
+TEST_F(GlPixelTest, PretransformedQuadCoversExactlyItsPixels) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // Sprites put their corners on pixel edges with the -0.5 bias.
+    DrawRect(10 - 0.5f, 5 - 0.5f, 20 - 0.5f, 15 - 0.5f, 0xFF00FF00);
+    EXPECT_EQ(Pixel(10, 5), 0x00FF00u);
+    EXPECT_EQ(Pixel(19, 14), 0x00FF00u);
+    EXPECT_EQ(Pixel(9, 5), 0u);
+    EXPECT_EQ(Pixel(20, 14), 0u);
+    EXPECT_EQ(Pixel(10, 4), 0u);
+    EXPECT_EQ(Pixel(10, 15), 0u);
+    // Edges through pixel centres: top and left rows fill, bottom and right do not.
+    DrawRect(30, 20, 40, 30, 0xFFFF0000);
+    EXPECT_EQ(Pixel(30, 20), 0xFF0000u);
+    EXPECT_EQ(Pixel(39, 29), 0xFF0000u);
+    EXPECT_EQ(Pixel(40, 25), 0u);
+    EXPECT_EQ(Pixel(35, 30), 0u);
+    EXPECT_EQ(Pixel(29, 25), 0u);
+    EXPECT_EQ(Pixel(35, 19), 0u);
+}
+
+TEST_F(GlPixelTest, CullModeFollowsScreenWinding) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // Clockwise on screen: drawn under CCW culling.
+    DrawRect(0, 0, 32, 24, 0xFFFFFFFF);
+    // Counter-clockwise on screen: culled.
+    ScreenVertex ccw[3] = {{40, 0, 0, 1, 0xFFFFFFFF}, {40, 20, 0, 1, 0xFFFFFFFF}, {60, 0, 0, 1, 0xFFFFFFFF}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex));
+    EXPECT_EQ(Pixel(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(42, 2), 0u);
+}
+
+TEST_F(GlPixelTest, StencilIncrementAndDecrementWrap) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_STENCILENABLE, 1);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawRect(0, 0, 32, 48, 0xFFFFFFFF);  // left half: 0 - 1 wraps to 255
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILREF, 255);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    DrawRect(0, 0, 64, 48, 0xFFFF0000);
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(Pixel(40, 5), 0u);
+}
+
+TEST_F(GlPixelTest, TwoSidedStencilCountsFrontUpAndBackDown) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_STENCILENABLE, 1);
+    device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 1);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
+    device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawRect(0, 0, 64, 48, 0xFFFFFFFF);  // clockwise everywhere: +1
+    // Counter-clockwise over the right half: back to 0 there.
+    ScreenVertex back[4] = {{32, 0, 0, 1, 0}, {32, 48, 0, 1, 0}, {64, 48, 0, 1, 0}, {64, 0, 0, 1, 0}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, back, sizeof(ScreenVertex));
+    device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILREF, 1);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
+    DrawRect(0, 0, 64, 48, 0xFF0000FF);
+    EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+    EXPECT_EQ(Pixel(50, 5), 0u);
+}
+
+TEST_F(GlPixelTest, TextureModulatesDiffuseAndUnsetTextureIsWhite) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int i = 0; i < 4; ++i) static_cast<uint32_t*>(locked.pBits)[i] = 0xFF8080FF;
+    texture->UnlockRect(0);
+    struct TexVertex {
+        float x, y, z, rhw;
+        uint32_t color;
+        float u, v;
+    } quad[4] = {{0, 0, 0, 1, 0xFFFFFF00, 0, 0}, {32, 0, 0, 1, 0xFFFFFF00, 1, 0},
+                 {32, 48, 0, 1, 0xFFFFFF00, 1, 1}, {0, 48, 0, 1, 0xFFFFFF00, 0, 1}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetTexture(0, texture);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex));
+    device->SetTexture(0, nullptr);
+    for (auto& v : quad) v.x += 32;
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex));
+    texture->Release();
+    EXPECT_EQ(Pixel(10, 10), 0x808000u);  // (0x80,0x80,0xFF) x (0xFF,0xFF,0x00)
+    EXPECT_EQ(Pixel(50, 10), 0xFFFF00u);
+}
+
+TEST_F(GlPixelTest, FrontBufferDataIsTheLastPresentedFrame) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    Surface* capture = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &capture),
+              D3D_OK);
+    ASSERT_EQ(device->GetFrontBufferData(0, capture), D3D_OK);
+    uint32_t value;
+    std::memcpy(&value, capture->GetBits() + 3 * capture->GetPitch() + 7 * 4, 4);
+    EXPECT_EQ(value & 0xFFFFFF, 0x102030u);
+    capture->Release();
+}
