@@ -1,0 +1,44 @@
+// mkdata: builds the sample Data tree.
+//   mkdata OUTDIR [DATADIR]   OUTDIR receives Data/; DATADIR holds the text sources (default:
+//                             the repository's data folder)
+// Each step is independent; every step runs and the failed ones are named.
+#include "apps/mkdata/BuildStep.h"
+#include "apps/mkdata/ListSteps.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<BuildStep> AllSteps() {
+    std::vector<BuildStep> steps;
+    for (const BuildStep& step : ListBuildSteps()) {
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: mkdata OUTDIR [DATADIR]\n");
+        return 2;
+    }
+    std::error_code ec;
+    BuildContext context{argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR), fs::absolute(argv[1], ec)};
+    fs::create_directories(context.out, ec);
+    if (ec) {
+        std::fprintf(stderr, "mkdata: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    int failed = 0;
+    for (const BuildStep& step : AllSteps()) {
+        const bool ok = step.run(context);
+        std::printf("%-20s %s\n", step.name, ok ? "ok" : "FAILED");
+        failed += ok ? 0 : 1;
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,118 @@
+#include "game/data/MapObjectList.h"
+
+#include "engine/core/DebugLog.h"
+#include "engine/core/Tokenizer.h"
+#include "game/data/ListFile.h"
+#include "game/data/ListTextReader.h"
+#include "platform/encoding/Encoding.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr ListNames kNames{"マップオブジェクトリスト", "CMapObjectList"};
+
+// The fewest bytes an item takes in the text: its number and its two tags.
+constexpr size_t kLeastItemBytes = 31;
+
+template <size_t N>
+void CopyToken(const char** cursor, char (&field)[N]) {
+    const std::string token = ReadToken(cursor);
+    const std::string_view kept = platform::CutAtCharBoundary(token, N - 1);
+    std::memset(field, 0, N);
+    std::memcpy(field, kept.data(), kept.size());
+}
+
+bool InCategories(int category) {
+    return category >= 0 && category < CMapObjectList::kCategories;
+}
+
+}  // namespace
+
+bool CMapObjectListItem::Load(const char** cursor, int index) {
+    int number = 0;
+    if (ReadParenInt(cursor, &number) != 0) {
+        DebugPrint("CMapObjectListItem::Load 登録番号検出エラー");
+        return false;
+    }
+    if (number != index + 1) {
+        DebugPrint("CMapObjectListItem::Load 登録番号エラー");
+        return false;
+    }
+    if (SkipKeyword(cursor, ListKeyword("名称       : ")) != 0) {
+        DebugPrint("CMapObjectListItem::Load 名称タグ ロードエラー(%d)", number);
+        return false;
+    }
+    CopyToken(cursor, m_name);
+    if (SkipKeyword(cursor, ListKeyword("ファイル名 : ")) != 0) {
+        DebugPrint("CMapObjectListItem::Load ファイル名タグ ロードエラー(%d)", number);
+        return false;
+    }
+    CopyToken(cursor, m_fileName);
+    return true;
+}
+
+CMapObjectList::~CMapObjectList() {
+    Clear();
+}
+
+void CMapObjectList::Clear() {
+    for (int c = 0; c < kCategories; ++c) {
+        m_lists[c].ReleaseAll();
+        m_counts[c] = 0;
+    }
+}
+
+bool CMapObjectList::LoadMapObjectList(const char* path) {
+    std::string text;
+    if (!ReadListFile(kNames, "LoadMapObjectList", path, ListFileKind::Text, text)) {
+        return false;
+    }
+    if (!ReadCategories(text.c_str(), PathForLog(path).c_str())) {
+        return false;
+    }
+    LogListLoaded(kNames);
+    return true;
+}
+
+// A count larger than the rest of the text could hold is refused like an unreadable one.
+// A second load replaces the items of the first.
+bool CMapObjectList::ReadCategories(const char* text, const char* pathForLog) {
+    Clear();
+    const char* cursor = text;
+    for (int c = 0; c < kCategories; ++c) {
+        DebugPrint("  %s リスト ロード", kHeaders[c]);
+        if (SkipKeyword(&cursor, ListKeyword(kHeaders[c])) != 0) {
+            continue;
+        }
+        if (SkipKeyword(&cursor, ListKeyword("総数 : ")) != 0) {
+            DebugPrint("CMapObjectList::LoadMapObjectList 総数タグ ロードエラー(%s)(%d)", pathForLog, c);
+            return false;
+        }
+        int count = 0;
+        if (ReadInt(&cursor, &count) != 0 || (count > 0 && static_cast<size_t>(count) > std::strlen(cursor) / kLeastItemBytes)) {
+            DebugPrint("CMapObjectList::LoadMapObjectList 総数 ロードエラー(%s)(%d)", pathForLog, c);
+            return false;
+        }
+        m_counts[c] = count;
+        for (int i = 0; i < count; ++i) {
+            CMapObjectListItem* item = new CMapObjectListItem;
+            item->Load(&cursor, i);
+            m_lists[c].AddTail(item);
+        }
+    }
+    return true;
+}
+
+CMapObjectListItem* CMapObjectList::GetHead(int category) const {
+    return InCategories(category) ? static_cast<CMapObjectListItem*>(m_lists[category].GetHead()) : nullptr;
+}
+
+CMapObjectListItem* CMapObjectList::GetAt(int category, int index) const {
+    return InCategories(category) ? static_cast<CMapObjectListItem*>(m_lists[category].GetAt(index)) : nullptr;
+}
+
+int32_t CMapObjectList::GetCount(int category) const {
+    return InCategories(category) ? m_lists[category].GetCount() : 0;
+}
