@@ -98,5 +98,8 @@ public:
     const WeaponRecord* GetData(const WeaponKey& key) const;
     // The record count of slot number slot (by position) of the country; 0 outside the list.
     int32_t GetCount(int country, int slot) const;
-    int32_t GetTypeCode(int section) const { return m_typeCodes[section]; }
+    // The type code of a slot by its position in the list (0-71); -1 outside.
+    int32_t GetTypeCode(int section) const {
+        return section >= 0 && section < kSectionCount ? m_typeCodes[section] : -1;
+    }
 };
