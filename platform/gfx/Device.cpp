@@ -588,25 +588,27 @@ HRESULT Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t
     const StreamSource& s = m_state.streams[0];
     IndexBuffer* ib = m_state.indices;
     uint32_t count = PrimitiveVertexCount(type, primitiveCount);
-    if (!s.buffer || !ib || count == 0 || numVertices == 0) return D3DERR_INVALIDCALL;
+    if (!s.buffer || !ib || count == 0 || numVertices == 0 || s.stride == 0) return D3DERR_INVALIDCALL;
     uint32_t indexSize = ib->GetIndexSize();
     if ((uint64_t(startIndex) + count) * indexSize > ib->GetLength()) return D3DERR_INVALIDCALL;
-    int64_t firstByte = int64_t(s.offset) + (int64_t(baseVertex) + minIndex) * s.stride;
-    int64_t endByte = firstByte + int64_t(numVertices) * s.stride;
-    if (firstByte < 0 || endByte > int64_t(s.buffer->GetLength())) return D3DERR_INVALIDCALL;
-    // Every index must point into the declared vertex range.
+    // Vertices that lie in the buffer from the base vertex on.
+    int64_t baseByte = int64_t(s.offset) + int64_t(baseVertex) * s.stride;
+    if (baseByte < 0 || baseByte > int64_t(s.buffer->GetLength())) return D3DERR_INVALIDCALL;
+    uint64_t available = (uint64_t(s.buffer->GetLength()) - uint64_t(baseByte)) / s.stride;
     const uint8_t* indices = ib->GetData() + size_t(startIndex) * indexSize;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t index = indexSize == 2 ? reinterpret_cast<const uint16_t*>(indices)[i]
-                                        : reinterpret_cast<const uint32_t*>(indices)[i];
-        if (index < minIndex || index >= minIndex + numVertices) return D3DERR_INVALIDCALL;
+    // Every index must stay inside the buffer: checked against the buffer's largest index,
+    // or index by index when that one is too large for this draw.
+    uint32_t low = 0, high = ib->GetMaxIndex();
+    if (high >= available) {
+        IndexRange(indices, indexSize, count, &low, &high);
+        if (high >= available) return D3DERR_INVALIDCALL;
     }
     DrawCall call;
     call.primitiveType = type;
     call.primitiveCount = primitiveCount;
-    call.vertices = s.buffer->GetData() + s.offset + int64_t(baseVertex) * s.stride;
-    call.firstVertex = minIndex;
-    call.vertexCount = numVertices;
+    call.vertices = s.buffer->GetData() + baseByte;
+    call.firstVertex = low;
+    call.vertexCount = high - low + 1;
     call.indices = indices;
     call.indexSize = indexSize;
     call.indexCount = count;
@@ -635,11 +637,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_
     if (!vertices || !indices || count == 0 || numVertices == 0) return D3DERR_INVALIDCALL;
     if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
     uint32_t indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t index = indexSize == 2 ? static_cast<const uint16_t*>(indices)[i]
-                                        : static_cast<const uint32_t*>(indices)[i];
-        if (index < minIndex || index >= minIndex + numVertices) return D3DERR_INVALIDCALL;
-    }
+    // Only the declared vertex range is known to exist in the caller's memory.
+    uint32_t low, high;
+    IndexRange(static_cast<const uint8_t*>(indices), indexSize, count, &low, &high);
+    if (low < minIndex || uint64_t(high) >= uint64_t(minIndex) + numVertices) return D3DERR_INVALIDCALL;
     DrawCall call;
     call.primitiveType = type;
     call.primitiveCount = primitiveCount;

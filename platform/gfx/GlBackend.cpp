@@ -159,6 +159,8 @@ void GlBackend::SetInitialState() {
     m_frontValid = false;
     m_lastPretransformed = -1;
     m_colorMaterial = -1;
+    m_rsValid.reset();
+    m_appliedLit = m_appliedFog = -1;
     InvalidateUnits();
 }
 
@@ -185,7 +187,8 @@ HRESULT GlBackend::Present() {
     gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
     gl.ReadBuffer(GL_BACK);
     gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(m_width), GLsizei(m_height));
-    gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_unitTexture[0] : 0);
+    gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_units[0].texture : 0);
+    m_activeUnit = ~0u;
     m_frontValid = true;
     SDL_GL_SwapWindow(m_window);
     return D3D_OK;
@@ -220,7 +223,12 @@ void GlBackend::Clear(DeviceState& state, uint32_t rectCount, const RECT* rects,
     if (rectCount == 0) clearRect(area);
     for (uint32_t i = 0; i < rectCount; ++i) clearRect(rects[i]);
     gl.Disable(GL_SCISSOR_TEST);
+    ForgetRenderStates({D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK});
     state.dirty |= kDirtyRenderStates;
+}
+
+void GlBackend::ForgetRenderStates(std::initializer_list<uint32_t> states) {
+    for (uint32_t state : states) m_rsValid[state] = false;
 }
 
 bool GlBackend::ReadBackBuffer(const PixelRect& out) {
@@ -240,7 +248,8 @@ bool GlBackend::ReadFrontBuffer(const PixelRect& out) {
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
     gl.GetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
-    gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_unitTexture[0] : 0);
+    gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_units[0].texture : 0);
+    m_activeUnit = ~0u;
     size_t row = size_t(m_width) * 4;
     for (uint32_t y = 0; y < m_height; ++y)
         std::memcpy(out.bits + size_t(y) * out.pitch, &m_pixels[(m_height - 1 - y) * row], row);
@@ -265,6 +274,8 @@ bool GlBackend::WriteBackBuffer(const PixelRect& in) {
     gl.DrawPixels(GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
     InvalidateUnits();
     m_lastPretransformed = -1;
+    m_rsValid.reset();
+    m_appliedLit = m_appliedFog = -1;
     return true;
 }
 
@@ -272,8 +283,8 @@ void GlBackend::DestroyTexture(Texture& texture) {
     if (!texture.backendName || !MakeCurrent()) return;
     GLuint name = texture.backendName;
     gl.DeleteTextures(1, &name);
-    for (uint32_t& bound : m_unitTexture)
-        if (bound == name) bound = 0;
+    for (UnitState& unit : m_units)
+        if (unit.texture == name) unit.texture = ~0u;
     InvalidateUnits();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // OpenGL 2.1 (compatibility, fixed function) backend on the platform window. The device
 // state is translated at each draw, one group at a time, when the group changed.
+#include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/gfx/Backend.h"
@@ -38,6 +40,8 @@ private:
 
     // Fixed-function translation (GlFixedFunction.cpp).
     void ApplyViewport(const DeviceState& state);
+    bool Changed(const uint32_t* rs, std::initializer_list<uint32_t> states);
+    void ForgetRenderStates(std::initializer_list<uint32_t> states);
     void ApplyRenderStates(const DeviceState& state, bool pretransformed);
     void ApplyStencil(const DeviceState& state);
     void ApplyBlend(const DeviceState& state);
@@ -48,8 +52,11 @@ private:
     void ApplyStages(const DeviceState& state, const DrawCall& call, bool pretransformed);
     void ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed);
     void ApplyCombiner(const uint32_t* stage, uint32_t unit);
+    struct UnitState;
+    void SelectUnit(uint32_t unit);
+    void ApplyTexGen(UnitState& unit, GLenum gen);
     void ApplyTexCoords(const DeviceState& state, const DrawCall& call, uint32_t unit);
-    void ApplyTextureMatrix(const DeviceState& state, const DrawCall& call, uint32_t unit, int inputSize);
+    void ApplyTextureMatrix(const DeviceState& state, uint32_t unit, uint32_t flags, int inputSize);
     void BindTexture(const DeviceState& state, uint32_t unit);
     void UploadTexture(Texture& texture);
     void ApplySampler(Texture& texture, const uint32_t* sampler);
@@ -69,9 +76,26 @@ private:
     bool m_frontValid = false;
 
     int m_lastPretransformed = -1;
+    // Render states as last sent to OpenGL, and whether each entry is known.
+    uint32_t m_appliedRs[kRenderStateCount] = {};
+    std::bitset<kRenderStateCount> m_rsValid;
+    int m_appliedLit = -1;
+    int m_appliedFog = -1;
     int m_colorMaterial = -1;  // GL_COLOR_MATERIAL mode in use, 0 off
-    uint32_t m_unitTexture[kUnits] = {};
-    bool m_unitEnabled[kUnits] = {};
+    // What each texture unit was last given (valid while m_unitsKnown).
+    struct UnitState {
+        bool enabled = false;
+        uint32_t texture = ~0u;
+        bool combinerSet = false;
+        bool array = false;
+        bool constantSet = false;
+        GLenum gen = 0;
+        bool matrixIdentity = false;
+        uint32_t matrixFlags = ~0u;
+        int matrixInput = -1;
+    };
+    UnitState m_units[kUnits];
+    uint32_t m_activeUnit = ~0u;
     bool m_unitsKnown = false;
     std::vector<float> m_positions;
     std::vector<uint8_t> m_colors;

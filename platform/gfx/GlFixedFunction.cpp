@@ -146,39 +146,59 @@ void GlBackend::ApplyViewport(const DeviceState& state) {
     gl.DepthRange(vp.MinZ, vp.MaxZ);
 }
 
+bool GlBackend::Changed(const uint32_t* rs, std::initializer_list<uint32_t> states) {
+    bool changed = false;
+    for (uint32_t state : states) changed = changed || !m_rsValid[state] || m_appliedRs[state] != rs[state];
+    if (!changed) return false;
+    for (uint32_t state : states) {
+        m_appliedRs[state] = rs[state];
+        m_rsValid[state] = true;
+    }
+    return true;
+}
+
+// Only the groups whose render states changed since they were last applied are sent.
 void GlBackend::ApplyRenderStates(const DeviceState& state, bool pretransformed) {
     const uint32_t* rs = state.renderStates;
-    rs[D3DRS_ZENABLE] ? gl.Enable(GL_DEPTH_TEST) : gl.Disable(GL_DEPTH_TEST);
-    gl.DepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    gl.DepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
-
-    rs[D3DRS_ALPHATESTENABLE] ? gl.Enable(GL_ALPHA_TEST) : gl.Disable(GL_ALPHA_TEST);
-    gl.AlphaFunc(CompareFunc(rs[D3DRS_ALPHAFUNC]), (rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
-
-    // Front faces are Direct3D's clockwise ones (glFrontFace(GL_CW)).
-    switch (rs[D3DRS_CULLMODE]) {
-    case D3DCULL_CW: gl.Enable(GL_CULL_FACE); gl.CullFace(GL_FRONT); break;
-    case D3DCULL_CCW: gl.Enable(GL_CULL_FACE); gl.CullFace(GL_BACK); break;
-    default: gl.Disable(GL_CULL_FACE); break;
+    if (Changed(rs, {D3DRS_ZENABLE})) rs[D3DRS_ZENABLE] ? gl.Enable(GL_DEPTH_TEST) : gl.Disable(GL_DEPTH_TEST);
+    if (Changed(rs, {D3DRS_ZWRITEENABLE})) gl.DepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    if (Changed(rs, {D3DRS_ZFUNC})) gl.DepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    if (Changed(rs, {D3DRS_ALPHATESTENABLE}))
+        rs[D3DRS_ALPHATESTENABLE] ? gl.Enable(GL_ALPHA_TEST) : gl.Disable(GL_ALPHA_TEST);
+    if (Changed(rs, {D3DRS_ALPHAFUNC, D3DRS_ALPHAREF}))
+        gl.AlphaFunc(CompareFunc(rs[D3DRS_ALPHAFUNC]), (rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+    if (Changed(rs, {D3DRS_CULLMODE})) {
+        // Front faces are Direct3D's clockwise ones (glFrontFace(GL_CW)).
+        switch (rs[D3DRS_CULLMODE]) {
+        case D3DCULL_CW: gl.Enable(GL_CULL_FACE); gl.CullFace(GL_FRONT); break;
+        case D3DCULL_CCW: gl.Enable(GL_CULL_FACE); gl.CullFace(GL_BACK); break;
+        default: gl.Disable(GL_CULL_FACE); break;
+        }
     }
-    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
-                  : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
-    gl.PolygonMode(GL_FRONT_AND_BACK, fill);
-    gl.ShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-    rs[D3DRS_DITHERENABLE] ? gl.Enable(GL_DITHER) : gl.Disable(GL_DITHER);
-    uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
-    gl.ColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
-                 mask & 8 ? GL_TRUE : GL_FALSE);
-    gl.PointSize(std::max(1.0f, BitsToFloat(rs[D3DRS_POINTSIZE])));
-
-    bool lit = rs[D3DRS_LIGHTING] && !pretransformed;
-    lit ? gl.Enable(GL_LIGHTING) : gl.Disable(GL_LIGHTING);
-    rs[D3DRS_NORMALIZENORMALS] ? gl.Enable(GL_NORMALIZE) : gl.Disable(GL_NORMALIZE);
-    gl.LightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-    GLfloat ambient[4];
-    ColorToFloats(rs[D3DRS_AMBIENT], ambient);
-    gl.LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-
+    if (Changed(rs, {D3DRS_FILLMODE})) {
+        GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
+                      : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+        gl.PolygonMode(GL_FRONT_AND_BACK, fill);
+    }
+    if (Changed(rs, {D3DRS_SHADEMODE})) gl.ShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    if (Changed(rs, {D3DRS_DITHERENABLE})) rs[D3DRS_DITHERENABLE] ? gl.Enable(GL_DITHER) : gl.Disable(GL_DITHER);
+    if (Changed(rs, {D3DRS_COLORWRITEENABLE})) {
+        uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
+        gl.ColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
+                     mask & 8 ? GL_TRUE : GL_FALSE);
+    }
+    if (Changed(rs, {D3DRS_POINTSIZE})) gl.PointSize(std::max(1.0f, BitsToFloat(rs[D3DRS_POINTSIZE])));
+    int lit = rs[D3DRS_LIGHTING] && !pretransformed;
+    if (lit != m_appliedLit) lit ? gl.Enable(GL_LIGHTING) : gl.Disable(GL_LIGHTING);
+    m_appliedLit = lit;
+    if (Changed(rs, {D3DRS_NORMALIZENORMALS}))
+        rs[D3DRS_NORMALIZENORMALS] ? gl.Enable(GL_NORMALIZE) : gl.Disable(GL_NORMALIZE);
+    if (Changed(rs, {D3DRS_LOCALVIEWER})) gl.LightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
+    if (Changed(rs, {D3DRS_AMBIENT})) {
+        GLfloat ambient[4];
+        ColorToFloats(rs[D3DRS_AMBIENT], ambient);
+        gl.LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
     ApplyStencil(state);
     ApplyBlend(state);
     ApplyFog(state, pretransformed);
@@ -186,8 +206,13 @@ void GlBackend::ApplyRenderStates(const DeviceState& state, bool pretransformed)
 
 void GlBackend::ApplyStencil(const DeviceState& state) {
     const uint32_t* rs = state.renderStates;
-    rs[D3DRS_STENCILENABLE] ? gl.Enable(GL_STENCIL_TEST) : gl.Disable(GL_STENCIL_TEST);
-    gl.StencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    if (Changed(rs, {D3DRS_STENCILENABLE}))
+        rs[D3DRS_STENCILENABLE] ? gl.Enable(GL_STENCIL_TEST) : gl.Disable(GL_STENCIL_TEST);
+    if (Changed(rs, {D3DRS_STENCILWRITEMASK})) gl.StencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    if (!Changed(rs, {D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILFUNC, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL,
+                      D3DRS_STENCILPASS, D3DRS_TWOSIDEDSTENCILMODE, D3DRS_CCW_STENCILFUNC, D3DRS_CCW_STENCILFAIL,
+                      D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS}))
+        return;
     GLint ref = GLint(rs[D3DRS_STENCILREF] & 0xFF);
     GLuint mask = rs[D3DRS_STENCILMASK];
     gl.StencilFuncSeparate(GL_FRONT, CompareFunc(rs[D3DRS_STENCILFUNC]), ref, mask);
@@ -205,33 +230,40 @@ void GlBackend::ApplyStencil(const DeviceState& state) {
 
 void GlBackend::ApplyBlend(const DeviceState& state) {
     const uint32_t* rs = state.renderStates;
-    rs[D3DRS_ALPHABLENDENABLE] ? gl.Enable(GL_BLEND) : gl.Disable(GL_BLEND);
-    GLenum src, dst, srcAlpha, dstAlpha;
-    BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &src, &dst);
-    GLenum equation = BlendEquation(rs[D3DRS_BLENDOP]), equationAlpha = equation;
-    if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
-        BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &srcAlpha, &dstAlpha);
-        equationAlpha = BlendEquation(rs[D3DRS_BLENDOPALPHA]);
-    } else {
-        srcAlpha = src;
-        dstAlpha = dst;
+    if (Changed(rs, {D3DRS_ALPHABLENDENABLE}))
+        rs[D3DRS_ALPHABLENDENABLE] ? gl.Enable(GL_BLEND) : gl.Disable(GL_BLEND);
+    if (Changed(rs, {D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP, D3DRS_SEPARATEALPHABLENDENABLE,
+                     D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA})) {
+        GLenum src, dst, srcAlpha, dstAlpha;
+        BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &src, &dst);
+        GLenum equation = BlendEquation(rs[D3DRS_BLENDOP]), equationAlpha = equation;
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &srcAlpha, &dstAlpha);
+            equationAlpha = BlendEquation(rs[D3DRS_BLENDOPALPHA]);
+        } else {
+            srcAlpha = src;
+            dstAlpha = dst;
+        }
+        gl.BlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
+        gl.BlendEquationSeparate(equation, equationAlpha);
     }
-    gl.BlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
-    gl.BlendEquationSeparate(equation, equationAlpha);
-    GLfloat factor[4];
-    ColorToFloats(rs[D3DRS_BLENDFACTOR], factor);
-    gl.BlendColor(factor[0], factor[1], factor[2], factor[3]);
+    if (Changed(rs, {D3DRS_BLENDFACTOR})) {
+        GLfloat factor[4];
+        ColorToFloats(rs[D3DRS_BLENDFACTOR], factor);
+        gl.BlendColor(factor[0], factor[1], factor[2], factor[3]);
+    }
 }
 
 void GlBackend::ApplyFog(const DeviceState& state, bool pretransformed) {
     const uint32_t* rs = state.renderStates;
     uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
     // Pre-transformed vertices (rhw 1) lie at the eye: no fog.
-    if (!rs[D3DRS_FOGENABLE] || mode == D3DFOG_NONE || pretransformed) {
-        gl.Disable(GL_FOG);
+    int fog = rs[D3DRS_FOGENABLE] && mode != D3DFOG_NONE && !pretransformed;
+    if (fog != m_appliedFog) fog ? gl.Enable(GL_FOG) : gl.Disable(GL_FOG);
+    m_appliedFog = fog;
+    if (!Changed(rs, {D3DRS_FOGTABLEMODE, D3DRS_FOGVERTEXMODE, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGDENSITY,
+                      D3DRS_FOGCOLOR}))
         return;
-    }
-    gl.Enable(GL_FOG);
     gl.Fogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
     gl.Fogf(GL_FOG_START, BitsToFloat(rs[D3DRS_FOGSTART]));
     gl.Fogf(GL_FOG_END, BitsToFloat(rs[D3DRS_FOGEND]));
@@ -360,57 +392,136 @@ void GlBackend::ApplyMaterial(const DeviceState& state, const VertexLayout& layo
 
 // ---- Texture stages
 
+void GlBackend::SelectUnit(uint32_t unit) {
+    if (m_activeUnit == unit) return;
+    gl.ActiveTexture(GL_TEXTURE0 + unit);
+    gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+    m_activeUnit = unit;
+}
+
 void GlBackend::ApplyStages(const DeviceState& state, const DrawCall& call, bool pretransformed) {
     if (!m_unitsKnown) {
+        m_activeUnit = ~0u;
         for (uint32_t unit = 0; unit < kUnits; ++unit) {
-            gl.ActiveTexture(GL_TEXTURE0 + unit);
+            SelectUnit(unit);
             gl.Disable(GL_TEXTURE_2D);
-            m_unitTexture[unit] = ~0u;
-            m_unitEnabled[unit] = false;
+            gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+            m_units[unit] = UnitState();
         }
         m_unitsKnown = true;
     }
     // A disabled stage ends the cascade: it and every later stage are off.
     bool active = true;
     for (uint32_t unit = 0; unit < kUnits; ++unit) {
+        UnitState& u = m_units[unit];
         active = active && state.stageStates[unit][D3DTSS_COLOROP] != D3DTOP_DISABLE;
-        gl.ActiveTexture(GL_TEXTURE0 + unit);
-        gl.ClientActiveTexture(GL_TEXTURE0 + unit);
         if (!active) {
-            if (m_unitEnabled[unit]) gl.Disable(GL_TEXTURE_2D);
-            m_unitEnabled[unit] = false;
-            gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+            if (!u.enabled) continue;
+            SelectUnit(unit);
+            gl.Disable(GL_TEXTURE_2D);
+            u.enabled = false;
             continue;
         }
-        if (!m_unitEnabled[unit]) gl.Enable(GL_TEXTURE_2D);
-        m_unitEnabled[unit] = true;
+        SelectUnit(unit);
+        if (!u.enabled) gl.Enable(GL_TEXTURE_2D);
+        u.enabled = true;
         ApplyUnit(state, call, unit, pretransformed);
     }
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.ClientActiveTexture(GL_TEXTURE0);
+    SelectUnit(0);
 }
 
 void GlBackend::ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed) {
     BindTexture(state, unit);
-    if (state.dirty & (kDirtyStages | kDirtyRenderStates)) {
+    if (state.dirty & (kDirtyStages | kDirtyRenderStates) || !m_units[unit].combinerSet) {
         ApplyCombiner(state.stageStates[unit], unit);
         GLfloat factor[4];
         ColorToFloats(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
         gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+        m_units[unit].combinerSet = true;
     }
     ApplyTexCoords(state, call, unit);
+}
+
+void GlBackend::ApplyTexGen(UnitState& u, GLenum gen) {
+    if (u.gen == gen) return;
+    u.gen = gen;
+    for (GLenum coord : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) gen ? gl.Enable(coord) : gl.Disable(coord);
+    if (!gen) return;
+    gl.TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GLint(gen));
+    gl.TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GLint(gen));
+    if (gen == GL_SPHERE_MAP) gl.Disable(GL_TEXTURE_GEN_R);
+    else gl.TexGeni(GL_R, GL_TEXTURE_GEN_MODE, GLint(gen));
+}
+
+void GlBackend::ApplyTexCoords(const DeviceState& state, const DrawCall& call, uint32_t unit) {
+    UnitState& u = m_units[unit];
+    uint32_t index = state.stageStates[unit][D3DTSS_TEXCOORDINDEX];
+    uint32_t set = index & 0xFFFFu;
+    const VertexLayout& layout = call.layout;
+    int inputSize = 3;
+    GLenum gen = 0;
+    switch (index & 0xFFFF0000u) {
+    case D3DTSS_TCI_CAMERASPACENORMAL: gen = GL_NORMAL_MAP; break;
+    case D3DTSS_TCI_CAMERASPACEPOSITION: gen = GL_EYE_LINEAR; break;
+    case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR: gen = GL_REFLECTION_MAP; break;
+    case D3DTSS_TCI_SPHEREMAP: gen = GL_SPHERE_MAP; inputSize = 2; break;
+    default: break;
+    }
+    ApplyTexGen(u, gen);
+    bool fromArray = !gen && int(set) < layout.texCount && layout.texSize[set] > 0;
+    if (fromArray) {
+        if (!u.array) gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.TexCoordPointer(layout.texSize[set], GL_FLOAT, GLsizei(layout.stride), call.vertices + layout.texOffset[set]);
+        inputSize = layout.texSize[set];
+    } else {
+        if (u.array) gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+        // A set the vertices do not carry reads as (0, 0).
+        if (!gen && (u.array || !u.constantSet)) gl.MultiTexCoord4f(GL_TEXTURE0 + unit, 0, 0, 0, 1);
+        u.constantSet = !gen;
+        if (!gen) inputSize = 2;
+    }
+    u.array = fromArray;
+    uint32_t flags = state.stageStates[unit][D3DTSS_TEXTURETRANSFORMFLAGS];
+    bool identity = (flags & 0xFF) == D3DTTFF_DISABLE;
+    if (identity && u.matrixIdentity) return;
+    if (!identity && !(state.dirty & (kDirtyTransforms | kDirtyStages)) && u.matrixFlags == flags &&
+        u.matrixInput == inputSize)
+        return;
+    ApplyTextureMatrix(state, unit, flags, inputSize);
+    u.matrixIdentity = identity;
+    u.matrixFlags = flags;
+    u.matrixInput = inputSize;
+}
+
+void GlBackend::ApplyTextureMatrix(const DeviceState& state, uint32_t unit, uint32_t flags, int inputSize) {
+    gl.MatrixMode(GL_TEXTURE);
+    if ((flags & 0xFF) == D3DTTFF_DISABLE) {
+        gl.LoadIdentity();
+        gl.MatrixMode(GL_MODELVIEW);
+        return;
+    }
+    D3DMATRIX m = state.textureTransforms[unit];
+    if (inputSize <= 2) {
+        // Direct3D extends (u, v) to (u, v, 1, 0); OpenGL sends (s, t, 0, 1).
+        for (int j = 0; j < 4; ++j) std::swap(m.m[2][j], m.m[3][j]);
+    }
+    if (!(flags & D3DTTFF_PROJECTED)) {
+        for (int i = 0; i < 4; ++i) m.m[i][3] = i == 3 ? 1.0f : 0.0f;
+    }
+    gl.LoadMatrixf(&m.m[0][0]);
+    gl.MatrixMode(GL_MODELVIEW);
 }
 
 void GlBackend::BindTexture(const DeviceState& state, uint32_t unit) {
     Texture* texture = state.textures[unit];
     if (texture && (texture->dirty || !texture->backendName)) {
         UploadTexture(*texture);
-        m_unitTexture[unit] = texture->backendName;
+        m_units[unit].texture = texture->backendName;
     }
     uint32_t name = texture ? texture->backendName : m_whiteTexture;
-    if (m_unitTexture[unit] != name) {
+    if (m_units[unit].texture != name) {
         gl.BindTexture(GL_TEXTURE_2D, name);
-        m_unitTexture[unit] = name;
+        m_units[unit].texture = name;
     }
     if (texture) ApplySampler(*texture, state.samplerStates[unit]);
 }
@@ -519,60 +630,6 @@ void GlBackend::ApplyCombiner(const uint32_t* stage, uint32_t unit) {
             gl.TexEnvi(GL_TEXTURE_ENV, GLenum((alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB) + i), GLint(s.operand));
         }
     }
-}
-
-void GlBackend::ApplyTexCoords(const DeviceState& state, const DrawCall& call, uint32_t unit) {
-    uint32_t index = state.stageStates[unit][D3DTSS_TEXCOORDINDEX];
-    uint32_t mode = index & 0xFFFF0000u;
-    uint32_t set = index & 0xFFFFu;
-    const VertexLayout& layout = call.layout;
-    int inputSize = 3;
-    GLenum gen = 0;
-    switch (mode) {
-    case D3DTSS_TCI_CAMERASPACENORMAL: gen = GL_NORMAL_MAP; break;
-    case D3DTSS_TCI_CAMERASPACEPOSITION: gen = GL_EYE_LINEAR; break;
-    case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR: gen = GL_REFLECTION_MAP; break;
-    case D3DTSS_TCI_SPHEREMAP: gen = GL_SPHERE_MAP; inputSize = 2; break;
-    default: break;
-    }
-    for (GLenum coord : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) gen ? gl.Enable(coord) : gl.Disable(coord);
-    if (gen) {
-        gl.TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GLint(gen));
-        gl.TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GLint(gen));
-        if (gen != GL_SPHERE_MAP) gl.TexGeni(GL_R, GL_TEXTURE_GEN_MODE, GLint(gen));
-        else gl.Disable(GL_TEXTURE_GEN_R);
-        gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    } else if (int(set) < layout.texCount && layout.texSize[set] > 0) {
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.TexCoordPointer(layout.texSize[set], GL_FLOAT, GLsizei(layout.stride), call.vertices + layout.texOffset[set]);
-        inputSize = layout.texSize[set];
-    } else {
-        // A set the vertices do not carry reads as (0, 0).
-        gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.MultiTexCoord4f(GL_TEXTURE0 + unit, 0, 0, 0, 1);
-        inputSize = 2;
-    }
-    ApplyTextureMatrix(state, call, unit, inputSize);
-}
-
-void GlBackend::ApplyTextureMatrix(const DeviceState& state, const DrawCall&, uint32_t unit, int inputSize) {
-    gl.MatrixMode(GL_TEXTURE);
-    uint32_t flags = state.stageStates[unit][D3DTSS_TEXTURETRANSFORMFLAGS];
-    if ((flags & 0xFF) == D3DTTFF_DISABLE) {
-        gl.LoadIdentity();
-        gl.MatrixMode(GL_MODELVIEW);
-        return;
-    }
-    D3DMATRIX m = state.textureTransforms[unit];
-    if (inputSize <= 2) {
-        // Direct3D extends (u, v) to (u, v, 1, 0); OpenGL sends (s, t, 0, 1).
-        for (int j = 0; j < 4; ++j) std::swap(m.m[2][j], m.m[3][j]);
-    }
-    if (!(flags & D3DTTFF_PROJECTED)) {
-        for (int i = 0; i < 4; ++i) m.m[i][3] = i == 3 ? 1.0f : 0.0f;
-    }
-    gl.LoadMatrixf(&m.m[0][0]);
-    gl.MatrixMode(GL_MODELVIEW);
 }
 
 // ---- Vertex arrays and the draw

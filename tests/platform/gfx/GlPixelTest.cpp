@@ -6,6 +6,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/HiddenGlWindow.h"
+#include "platform/gfx/IndexBuffer.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
@@ -224,4 +225,70 @@ TEST_F(GlPixelTest, FrontBufferDataIsTheLastPresentedFrame) {
     std::memcpy(&value, capture->GetBits() + 3 * capture->GetPitch() + 7 * 4, 4);
     EXPECT_EQ(value & 0xFFFFFF, 0x102030u);
     capture->Release();
+}
+
+namespace {
+
+struct ColorVertex {
+    float x, y, z;
+    uint32_t color;
+};
+
+}  // namespace
+
+TEST_F(GlPixelTest, TransformedIndexedQuadsKeepTheNearerOne) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    // Clip space = the identity transforms; x -1..1 left to right, y -1..1 bottom to top.
+    const ColorVertex vertices[8] = {
+        {-1, 1, 0.25f, 0xFFFF0000}, {0, 1, 0.25f, 0xFFFF0000}, {0, -1, 0.25f, 0xFFFF0000}, {-1, -1, 0.25f, 0xFFFF0000},
+        {-1, 1, 0.75f, 0xFF00FF00}, {1, 1, 0.75f, 0xFF00FF00}, {1, -1, 0.75f, 0xFF00FF00}, {-1, -1, 0.75f, 0xFF00FF00}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexBuffer* vb = nullptr;
+    IndexBuffer* ib = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
+    void* data;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices, sizeof vertices);
+    vb->Unlock();
+    ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->SetStreamSource(0, vb, 0, sizeof(ColorVertex));
+    device->SetIndices(ib);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    vb->Release();
+    ib->Release();
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(Pixel(5, 40), 0xFF0000u);
+    EXPECT_EQ(Pixel(50, 5), 0x00FF00u);
+}
+
+TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_LIGHTING, 1);
+    D3DMATERIAL9 material = {};
+    material.Diffuse = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+    light.Direction = {0, 0, 1};
+    device->SetLight(0, &light);
+    device->LightEnable(0, 1);
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+    } quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    device->SetTexture(0, nullptr);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(LitVertex)), D3D_OK);
+    uint32_t pixel = Pixel(30, 20);
+    EXPECT_NEAR(int((pixel >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(int((pixel >> 8) & 0xFF), 64, 2);
+    EXPECT_NEAR(int(pixel & 0xFF), 255, 2);
 }

@@ -150,3 +150,26 @@ TEST_F(ContextPixelTest, ScreenshotIsTheFrameAsABottomUpBitmap) {
     EXPECT_EQ(bmp[top + 0], 0x00);
     EXPECT_EQ(bmp[top + 2], 0xFF);
 }
+
+TEST(ContextFullScreenPixelTest, FullScreenShotIsThePresentedFrame) {
+    ContextFixture f(false);
+    if (!f.window->Get()) GTEST_SKIP() << "no OpenGL window";
+    ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    ASSERT_TRUE(f.context->IsFullScreen());
+    ASSERT_EQ(f.context->GetWidth(), 800u);
+    f.context->SetClearColor(0xFF0080FF);
+    f.context->BeginRender();
+    f.context->ClearScreen();
+    f.context->EndRender();
+    ASSERT_TRUE(f.context->Present());
+    ASSERT_TRUE(f.context->CreateCaptureSurface());
+    std::string path = ::testing::TempDir() + "context_full.bmp";
+    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path.c_str());
+    ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
+    EXPECT_EQ(bmp[54], 0xFF);
+    EXPECT_EQ(bmp[55], 0x80);
+    EXPECT_EQ(bmp[56], 0x00);
+}
