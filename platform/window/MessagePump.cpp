@@ -197,6 +197,14 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// Long compositions arrive with text SDL allocated for the receiver.
+void FreeEventText(SDL_Event& event) {
+    if (event.type == SDL_TEXTEDITING_EXT) {
+        SDL_free(event.editExt.text);
+        event.editExt.text = nullptr;
+    }
+}
+
 }  // namespace
 
 void DropPostedMessages(HWND hwnd) {
@@ -287,6 +295,7 @@ bool PumpMessages() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             HandleEvent(event);
+            FreeEventText(event);
         }
     }
     DispatchPosted();
@@ -308,6 +317,7 @@ WaitResult WaitMessage(int timeoutMs) {
         return WaitResult::TimedOut;
     }
     HandleEvent(event);
+    FreeEventText(event);
     return TakeQuit() ? WaitResult::Quit : WaitResult::Dispatched;
 }
 
