@@ -52,7 +52,16 @@ public:
     virtual bool WriteBackBuffer(const PixelRect& in) = 0;
     virtual bool ReadFrontBuffer(const PixelRect& out) = 0;
 
+    // Drawing goes to a render-target surface or a level of a render-target texture from now
+    // on (null: the back buffer). False when the backend cannot draw there.
+    virtual bool SetRenderTarget(Surface* target) { return true; }
+    // Brings a render target's pixels into its memory copy before a lock.
+    virtual bool ReadRenderTarget(Surface& target) { return true; }
+    // Sends a render target's memory copy back after a write through a lock.
+    virtual void WriteRenderTarget(Surface& target) {}
+
     virtual void DestroyTexture(Texture& texture) {}
+    virtual void DestroySurface(Surface& surface) {}
     virtual uint32_t GetMaxAnisotropy() const { return 16; }
 
     // Device calls are written here when the backend records them (null: not recorded).

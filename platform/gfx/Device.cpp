@@ -128,6 +128,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
     if (FAILED(hr)) return hr;
     m_params = *params;
     ReleaseBindings();
+    AssignRef(m_renderTarget, m_backBuffer);
     ResetState();
     m_inScene = false;
     return D3D_OK;
@@ -232,11 +233,22 @@ HRESULT Device::GetRenderTarget(uint32_t index, Surface** out) {
     return D3D_OK;
 }
 
+bool Device::IsRenderTarget(const Surface* surface) {
+    if (surface->GetKind() == Surface::Kind::RenderTarget) return true;
+    const Texture* texture = surface->GetContainer();
+    return texture && (texture->GetUsage() & D3DUSAGE_RENDERTARGET) && Is32BitColour(texture->GetFormat());
+}
+
 HRESULT Device::SetRenderTarget(uint32_t index, Surface* surface) {
     if (Traced()) Trace("SetRenderTarget(%u)", index);
-    // Drawing goes to the back buffer only; other targets are refused.
-    if (index != 0 || surface != m_backBuffer) return D3DERR_INVALIDCALL;
+    if (index != 0 || !surface) return D3DERR_INVALIDCALL;
+    bool backBuffer = surface == m_backBuffer;
+    if (!backBuffer && !IsRenderTarget(surface)) return D3DERR_INVALIDCALL;
+    if (!m_backend->SetRenderTarget(backBuffer ? nullptr : surface)) return D3DERR_INVALIDCALL;
     AssignRef(m_renderTarget, surface);
+    // A new target brings a viewport over the whole of it.
+    m_state.viewport = {0, 0, surface->GetWidth(), surface->GetHeight(), 0.0f, 1.0f};
+    m_state.dirty |= kDirtyViewport | kDirtyTransforms | kDirtyRenderStates;
     return D3D_OK;
 }
 
@@ -653,7 +665,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_
     return SubmitDraw(call, CurrentLayout(stride));
 }
 
-// ---- Back buffer access
+// ---- Back buffer and render target access
+
+HRESULT Device::ReadRenderTarget(Surface* target) {
+    return m_backend->ReadRenderTarget(*target) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+void Device::WriteRenderTarget(Surface* target) { m_backend->WriteRenderTarget(*target); }
 
 HRESULT Device::ReadBackBuffer(Surface* backBuffer) {
     if (!Is32BitColour(backBuffer->GetFormat())) return D3DERR_INVALIDCALL;

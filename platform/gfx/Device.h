@@ -111,6 +111,9 @@ public:
     Backend& GetBackend() { return *m_backend; }
     HRESULT ReadBackBuffer(Surface* backBuffer);
     HRESULT WriteBackBuffer(Surface* backBuffer);
+    HRESULT ReadRenderTarget(Surface* target);
+    void WriteRenderTarget(Surface* target);
+    static bool IsRenderTarget(const Surface* surface);
     void TrackResource(Resource* resource) { m_resources.insert(resource); }
     void ForgetResource(Resource* resource) { m_resources.erase(resource); }
     void DestroyTextureObject(Texture* texture);

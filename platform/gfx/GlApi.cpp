@@ -10,8 +10,11 @@ bool GlApi::Load() {
     name = reinterpret_cast<ret(APIENTRY*) args>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!name) complete = false;
     GM_GL_FUNCTIONS(GM_GL_LOAD)
+    bool required = complete;
+    GM_GL_FRAMEBUFFER_FUNCTIONS(GM_GL_LOAD)
 #undef GM_GL_LOAD
-    return complete;
+    hasFramebuffers = complete;
+    return required;
 }
 
 }  // namespace gfx

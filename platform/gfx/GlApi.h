@@ -81,13 +81,28 @@ namespace gfx {
     X(void, PointSize, (GLfloat))                                                                    \
     X(void, Finish, (void))
 
+// Framebuffer objects (render targets other than the back buffer); optional.
+#define GM_GL_FRAMEBUFFER_FUNCTIONS(X)                                                \
+    X(void, GenFramebuffers, (GLsizei, GLuint*))                                      \
+    X(void, DeleteFramebuffers, (GLsizei, const GLuint*))                             \
+    X(void, BindFramebuffer, (GLenum, GLuint))                                        \
+    X(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))            \
+    X(void, FramebufferRenderbuffer, (GLenum, GLenum, GLenum, GLuint))                \
+    X(GLenum, CheckFramebufferStatus, (GLenum))                                       \
+    X(void, GenRenderbuffers, (GLsizei, GLuint*))                                     \
+    X(void, DeleteRenderbuffers, (GLsizei, const GLuint*))                            \
+    X(void, BindRenderbuffer, (GLenum, GLuint))                                       \
+    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))
+
 struct GlApi {
 #define GM_GL_DECLARE(ret, name, args) ret(APIENTRY* name) args = nullptr;
     GM_GL_FUNCTIONS(GM_GL_DECLARE)
+    GM_GL_FRAMEBUFFER_FUNCTIONS(GM_GL_DECLARE)
 #undef GM_GL_DECLARE
 
-    // False when an entry point is missing.
+    // False when a required entry point is missing.
     bool Load();
+    bool hasFramebuffers = false;
 };
 
 }  // namespace gfx

@@ -61,6 +61,8 @@ GlBackend::~GlBackend() { DestroyContext(); }
 void GlBackend::DestroyContext() {
     if (!m_context) return;
     MakeCurrent();
+    for (auto& [surface, object] : m_targets) DeleteTargetObject(object);
+    m_targets.clear();
     GLuint names[] = {m_whiteTexture, m_frontTexture};
     gl.DeleteTextures(2, names);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -106,6 +108,7 @@ HRESULT GlBackend::Create(const D3DPRESENT_PARAMETERS& params) {
     ApplyWindowMode(params);
     m_width = params.BackBufferWidth;
     m_height = params.BackBufferHeight;
+    m_targetHeight = m_height;
     SetInitialState();
     return D3D_OK;
 }
@@ -168,8 +171,10 @@ void GlBackend::InvalidateUnits() { m_unitsKnown = false; }
 
 HRESULT GlBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
     if (!MakeCurrent()) return D3DERR_DEVICELOST;
+    SetRenderTarget(nullptr);
     m_width = params.BackBufferWidth;
     m_height = params.BackBufferHeight;
+    m_targetHeight = m_height;
     ApplyWindowMode(params);
     gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -183,6 +188,7 @@ HRESULT GlBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
 HRESULT GlBackend::Present() {
     if (!MakeCurrent()) return D3DERR_DEVICELOST;
     // Keep the frame for GetFrontBufferData: after the swap the back buffer is undefined.
+    BindDefaultFramebuffer();
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
     gl.ReadBuffer(GL_BACK);
@@ -191,6 +197,7 @@ HRESULT GlBackend::Present() {
     m_activeUnit = ~0u;
     m_frontValid = true;
     SDL_GL_SwapWindow(m_window);
+    RestoreTargetFramebuffer();
     return D3D_OK;
 }
 
@@ -217,7 +224,7 @@ void GlBackend::Clear(DeviceState& state, uint32_t rectCount, const RECT* rects,
         int32_t left = std::max(r.left, area.left), top = std::max(r.top, area.top);
         int32_t right = std::min(r.right, area.right), bottom = std::min(r.bottom, area.bottom);
         if (right <= left || bottom <= top) return;
-        gl.Scissor(left, int32_t(m_height) - bottom, right - left, bottom - top);
+        gl.Scissor(left, m_targetYDown ? top : int32_t(m_targetHeight) - bottom, right - left, bottom - top);
         gl.Clear(bits);
     };
     if (rectCount == 0) clearRect(area);
@@ -234,8 +241,10 @@ void GlBackend::ForgetRenderStates(std::initializer_list<uint32_t> states) {
 bool GlBackend::ReadBackBuffer(const PixelRect& out) {
     if (!MakeCurrent() || out.width != m_width || out.height != m_height) return false;
     m_pixels.resize(size_t(m_width) * m_height * 4);
+    BindDefaultFramebuffer();
     gl.ReadBuffer(GL_BACK);
     gl.ReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
+    RestoreTargetFramebuffer();
     size_t row = size_t(m_width) * 4;
     for (uint32_t y = 0; y < m_height; ++y)
         std::memcpy(out.bits + size_t(y) * out.pitch, &m_pixels[(m_height - 1 - y) * row], row);
@@ -270,8 +279,10 @@ bool GlBackend::WriteBackBuffer(const PixelRect& in) {
     }
     gl.ActiveTexture(GL_TEXTURE0);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    BindDefaultFramebuffer();
     gl.WindowPos2i(0, 0);
     gl.DrawPixels(GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_pixels.data());
+    RestoreTargetFramebuffer();
     InvalidateUnits();
     m_lastPretransformed = -1;
     m_rsValid.reset();
@@ -281,6 +292,7 @@ bool GlBackend::WriteBackBuffer(const PixelRect& in) {
 
 void GlBackend::DestroyTexture(Texture& texture) {
     if (!texture.backendName || !MakeCurrent()) return;
+    for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) DestroySurface(*texture.GetLevel(level));
     GLuint name = texture.backendName;
     gl.DeleteTextures(1, &name);
     for (UnitState& unit : m_units)

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "platform/gfx/Backend.h"
@@ -27,7 +28,11 @@ public:
     bool ReadBackBuffer(const PixelRect& out) override;
     bool WriteBackBuffer(const PixelRect& in) override;
     bool ReadFrontBuffer(const PixelRect& out) override;
+    bool SetRenderTarget(Surface* target) override;
+    bool ReadRenderTarget(Surface& target) override;
+    void WriteRenderTarget(Surface& target) override;
     void DestroyTexture(Texture& texture) override;
+    void DestroySurface(Surface& surface) override;
     uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }
 
 private:
@@ -64,6 +69,19 @@ private:
     void SubmitPrimitives(const DrawCall& call);
     void InvalidateUnits();
 
+    // Render targets (GlRenderTarget.cpp).
+    struct TargetObject {
+        uint32_t framebuffer = 0;
+        uint32_t depthStencil = 0;
+        uint32_t ownTexture = 0;  // storage of a render-target surface
+        uint32_t width = 0, height = 0;
+    };
+    bool MakeTargetObject(Surface& target, TargetObject& object);
+    void DeleteTargetObject(TargetObject& object);
+    // Reading and writing the back buffer while another target is bound.
+    void BindDefaultFramebuffer();
+    void RestoreTargetFramebuffer();
+
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     GlApi gl;
@@ -74,6 +92,13 @@ private:
     uint32_t m_whiteTexture = 0;
     uint32_t m_frontTexture = 0;
     bool m_frontValid = false;
+
+    // The surface drawn to (null: the back buffer). Render targets keep Direct3D's row order
+    // (y down), the back buffer OpenGL's (y up).
+    Surface* m_target = nullptr;
+    uint32_t m_targetHeight = 0;
+    bool m_targetYDown = false;
+    std::map<const Surface*, TargetObject> m_targets;
 
     int m_lastPretransformed = -1;
     // Render states as last sent to OpenGL, and whether each entry is known.

@@ -142,7 +142,8 @@ CombineSource ArgumentSource(uint32_t arg, bool alpha, uint32_t unit) {
 
 void GlBackend::ApplyViewport(const DeviceState& state) {
     const D3DVIEWPORT9& vp = state.viewport;
-    gl.Viewport(GLint(vp.X), GLint(m_height) - GLint(vp.Y + vp.Height), GLsizei(vp.Width), GLsizei(vp.Height));
+    GLint y = m_targetYDown ? GLint(vp.Y) : GLint(m_targetHeight) - GLint(vp.Y + vp.Height);
+    gl.Viewport(GLint(vp.X), y, GLsizei(vp.Width), GLsizei(vp.Height));
     gl.DepthRange(vp.MinZ, vp.MaxZ);
 }
 
@@ -288,10 +289,15 @@ void GlBackend::ApplyTransforms(const DeviceState& state, bool pretransformed) {
         // z 0..1 to -1..1.
         D3DMATRIX m = {};
         m.m[0][0] = 2.0f / w;
-        m.m[1][1] = -2.0f / h;
         m.m[2][2] = 2.0f;
         m.m[3][0] = (2.0f * (0.5f - float(vp.X))) / w - 1.0f;
-        m.m[3][1] = 1.0f - (2.0f * (0.5f - kTopEdgeBias - float(vp.Y))) / h;
+        if (m_targetYDown) {
+            m.m[1][1] = 2.0f / h;
+            m.m[3][1] = (2.0f * (0.5f - float(vp.Y))) / h - 1.0f;
+        } else {
+            m.m[1][1] = -2.0f / h;
+            m.m[3][1] = 1.0f - (2.0f * (0.5f - kTopEdgeBias - float(vp.Y))) / h;
+        }
         m.m[3][2] = -1.0f;
         m.m[3][3] = 1.0f;
         gl.LoadMatrixf(&m.m[0][0]);
@@ -306,7 +312,12 @@ void GlBackend::ApplyTransforms(const DeviceState& state, bool pretransformed) {
     remap.m[3][2] = -1.0f;
     D3DMATRIX shift = IdentityMatrix();
     shift.m[3][0] = 1.0f / w;
-    shift.m[3][1] = -(1.0f - 2.0f * kTopEdgeBias) / h;
+    if (m_targetYDown) {
+        shift.m[1][1] = -1.0f;
+        shift.m[3][1] = 1.0f / h;
+    } else {
+        shift.m[3][1] = -(1.0f - 2.0f * kTopEdgeBias) / h;
+    }
     D3DMATRIX projection = Multiply(Multiply(state.projection, remap), shift);
     gl.LoadMatrixf(&projection.m[0][0]);
     gl.MatrixMode(GL_MODELVIEW);

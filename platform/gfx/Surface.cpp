@@ -18,6 +18,12 @@ Surface::Surface(Texture* container, uint32_t level, uint32_t width, uint32_t he
       m_height(height), m_format(format), m_pool(pool), m_usage(usage), m_pitch(FormatPitch(format, width)),
       m_data(FormatImageSize(format, width, height)) {}
 
+Surface::~Surface() {
+    if (m_kind == Kind::RenderTarget && m_device) m_device->GetBackend().DestroySurface(*this);
+}
+
+Device* Surface::OwningDevice() const { return m_container ? m_container->GetDevice() : GetDevice(); }
+
 uint32_t Surface::AddRef() { return m_container ? m_container->AddRef() : Resource::AddRef(); }
 
 uint32_t Surface::Release() { return m_container ? m_container->Release() : Resource::Release(); }
@@ -35,6 +41,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t fla
     if (m_kind == Kind::BackBuffer) {
         Device* device = GetDevice();
         if (!device || FAILED(device->ReadBackBuffer(this))) return D3DERR_INVALIDCALL;
+    } else if (Device* device = OwningDevice(); device && Device::IsRenderTarget(this)) {
+        if (FAILED(device->ReadRenderTarget(this))) return D3DERR_INVALIDCALL;
     }
     size_t offset;
     if (IsCompressedFormat(m_format))
@@ -52,7 +60,9 @@ HRESULT Surface::UnlockRect() {
     if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
     if (m_lockReadOnly) return D3D_OK;
-    if (m_container) m_container->MarkDirty();
+    Device* device = OwningDevice();
+    if (device && Device::IsRenderTarget(this)) device->WriteRenderTarget(this);
+    else if (m_container) m_container->MarkDirty();
     if (m_kind == Kind::BackBuffer && GetDevice()) GetDevice()->WriteBackBuffer(this);
     return D3D_OK;
 }

@@ -23,6 +23,8 @@ public:
     Surface(Texture* container, uint32_t level, uint32_t width, uint32_t height, D3DFORMAT format,
             uint32_t pool, uint32_t usage);
 
+    ~Surface() override;
+
     uint32_t AddRef() override;
     uint32_t Release() override;
 
@@ -47,6 +49,9 @@ public:
     uint32_t backendName = 0;
 
 private:
+    // The device of this surface, or of the texture it belongs to.
+    Device* OwningDevice() const;
+
     Kind m_kind;
     Texture* m_container = nullptr;
     uint32_t m_level = 0;

@@ -7,6 +7,7 @@
 #include "platform/gfx/Direct3D.h"
 #include "platform/gfx/HiddenGlWindow.h"
 #include "platform/gfx/IndexBuffer.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
@@ -52,18 +53,7 @@ protected:
         window.reset();
     }
 
-    // Back buffer pixel as 0xAARRGGBB.
-    uint32_t Pixel(uint32_t x, uint32_t y) {
-        Surface* back = nullptr;
-        EXPECT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t value;
-        std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        back->UnlockRect();
-        back->Release();
-        return value & 0x00FFFFFF;
-    }
+    uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBackBufferPixel(*device, x, y); }
 
     void DrawRect(float left, float top, float right, float bottom, uint32_t color) {
         ScreenVertex quad[4] = {{left, top, 0, 1, color}, {right, top, 0, 1, color},
@@ -291,4 +281,81 @@ TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {
     EXPECT_NEAR(int((pixel >> 16) & 0xFF), 128, 2);
     EXPECT_NEAR(int((pixel >> 8) & 0xFF), 64, 2);
     EXPECT_NEAR(int(pixel & 0xFF), 255, 2);
+}
+
+TEST_F(GlPixelTest, DrawingIntoATextureKeepsItsRowsAndItCanBeSampled) {
+    Texture* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    Surface* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    Surface* back = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+    D3DVIEWPORT9 vp;
+    device->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 16u);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    DrawRect(0, 0, 16, 4, 0xFFFF0000);  // red over the top four rows, clockwise: drawn
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(level->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto texel = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return v & 0xFFFFFF;
+    };
+    EXPECT_EQ(texel(0, 0), 0xFF0000u);
+    EXPECT_EQ(texel(15, 3), 0xFF0000u);
+    EXPECT_EQ(texel(0, 4), 0x0000FFu);
+    level->UnlockRect();
+    level->Release();
+
+    // Sampled onto the back buffer the red rows stay on top.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTexture(0, target);
+    struct TexVertex {
+        float x, y, z, rhw;
+        float u, v;
+    } quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {15.5f, -0.5f, 0, 1, 1, 0}, {15.5f, 15.5f, 0, 1, 1, 1},
+                 {-0.5f, 15.5f, 0, 1, 0, 1}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex));
+    device->SetTexture(0, nullptr);
+    target->Release();
+    EXPECT_EQ(Pixel(8, 1), 0xFF0000u);
+    EXPECT_EQ(Pixel(8, 10), 0x0000FFu);
+    EXPECT_EQ(Pixel(20, 10), 0u);
+}
+
+TEST_F(GlPixelTest, OnlyRenderTargetsCanBeDrawnInto) {
+    Texture* plain = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+    Surface* level = nullptr;
+    plain->GetSurfaceLevel(0, &level);
+    EXPECT_EQ(device->SetRenderTarget(0, level), D3DERR_INVALIDCALL);
+    level->Release();
+    plain->Release();
+    Surface* surface = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, 0, 0, 1, &surface), D3D_OK);
+    EXPECT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    Surface* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t v;
+    std::memcpy(&v, locked.pBits, 4);
+    EXPECT_EQ(v & 0xFFFFFF, 0x00FF00u);
+    surface->UnlockRect();
+    surface->Release();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/PixelProbe.h"
 #include "platform/gfx/Surface.h"
 
 using namespace gfx;
@@ -50,18 +51,7 @@ protected:
         ASSERT_TRUE(f.context->BeginRender());
     }
 
-    // Back-buffer pixel as 0xRRGGBB.
-    uint32_t Pixel(uint32_t x, uint32_t y) {
-        Surface* back = nullptr;
-        EXPECT_TRUE(f.context->GetBackBuffer(&back));
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t value;
-        std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        back->UnlockRect();
-        back->Release();
-        return value & 0xFFFFFF;
-    }
+    uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBackBufferPixel(*f.context->GetDevice(), x, y); }
 
     static int Channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
 
