@@ -38,6 +38,20 @@ int DeclTypeComponents(uint8_t type) {
     }
 }
 
+uint32_t DeclTypeBytes(uint8_t type) {
+    switch (type) {
+    case D3DDECLTYPE_FLOAT1:
+    case D3DDECLTYPE_D3DCOLOR:
+    case D3DDECLTYPE_UBYTE4:
+    case D3DDECLTYPE_SHORT2: return 4;
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_SHORT4: return 8;
+    case D3DDECLTYPE_FLOAT3: return 12;
+    case D3DDECLTYPE_FLOAT4: return 16;
+    default: return 4;
+    }
+}
+
 }  // namespace
 
 VertexLayout LayoutFromFvf(uint32_t fvf) {
@@ -79,6 +93,8 @@ VertexLayout LayoutFromDeclaration(const std::vector<D3DVERTEXELEMENT9>& element
     bool hasPosition = false;
     for (const D3DVERTEXELEMENT9& e : elements) {
         if (e.Stream != 0) continue;
+        // An element reaching past the vertex would be read from the next one (or past the end).
+        if (uint32_t(e.Offset) + DeclTypeBytes(e.Type) > stride) return {};
         switch (e.Usage) {
         case D3DDECLUSAGE_POSITION:
         case D3DDECLUSAGE_POSITIONT:

@@ -11,6 +11,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/VertexBuffer.h"
+#include "platform/gfx/VertexLayout.h"
 
 using namespace gfx;
 
@@ -174,4 +175,21 @@ TEST_F(RecordingDeviceTest, ObjectsMayOutliveTheDevice) {
     EXPECT_EQ(locked.Pitch, 8);
     texture->UnlockRect(1);
     EXPECT_EQ(texture->Release(), 0u);
+}
+
+TEST(VertexLayout, DecodesFvfCodesAndChecksDeclarations) {
+    VertexLayout sprite = LayoutFromFvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    EXPECT_TRUE(sprite.pretransformed);
+    EXPECT_EQ(sprite.stride, 28u);
+    EXPECT_EQ(sprite.diffuseOffset, 16);
+    EXPECT_EQ(sprite.texOffset[0], 20);
+    EXPECT_EQ(FvfVertexSize(0x252), 44u);   // XYZ, normal, diffuse, two texture sets
+    EXPECT_EQ(FvfVertexSize(0x242), 32u);
+    EXPECT_EQ(FvfVertexSize(0x125A), 56u);  // three blend values, the last as four indices
+    EXPECT_EQ(LayoutFromFvf(D3DFVF_XYZ | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0)).texSize[0], 3);
+    const std::vector<D3DVERTEXELEMENT9> elements = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}};
+    EXPECT_TRUE(LayoutFromDeclaration(elements, 20).valid);
+    EXPECT_FALSE(LayoutFromDeclaration(elements, 16).valid);
 }
