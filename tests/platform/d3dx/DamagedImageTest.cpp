@@ -44,7 +44,9 @@ std::vector<Sample> ValidSamples() {
 bool Decodes(const std::string& file) {
     Image image;
     bool ok = DecodeImage(file.data(), file.size(), &image);
-    if (!ok) EXPECT_TRUE(image.levels.empty());
+    if (!ok) {
+        EXPECT_TRUE(image.levels.empty());
+    }
     return ok;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Small image files built in memory for the decoder tests.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imagefiles {
@@ -28,6 +30,9 @@ public:
 // Pixels are given top row first. For 1, 4 and 8 bits they are palette indices, for 16 and
 // 32 bits raw pixel values, for 24 bits 0xRRGGBB.
 struct BmpSpec {
+    BmpSpec(int32_t w, int32_t h, uint32_t bits, std::vector<uint32_t> values, std::vector<uint32_t> colours = {})
+        : width(w), height(h), bitCount(bits), pixels(std::move(values)), palette(std::move(colours)) {}
+
     int32_t width = 0, height = 0;  // negative height: top-down rows
     uint32_t bitCount = 24;
     std::vector<uint32_t> pixels;
@@ -79,6 +84,11 @@ inline std::string MakeBmp(const BmpSpec& b) {
 // Pixels top row first: 0xAARRGGBB for 32 bits, 0xRRGGBB for 24, raw words for 15/16,
 // indices or grey levels for 8.
 struct TgaSpec {
+    TgaSpec(uint8_t type, uint16_t w, uint16_t h, uint8_t bits, uint8_t desc, std::vector<uint32_t> values,
+            std::vector<uint32_t> map = {}, uint16_t first = 0)
+        : imageType(type), width(w), height(h), depth(bits), descriptor(desc), pixels(std::move(values)),
+          colourMap(std::move(map)), mapFirst(first) {}
+
     uint8_t imageType = 2;
     uint16_t width = 0, height = 0;
     uint8_t depth = 24;
@@ -198,6 +208,11 @@ inline std::string Zlib(const std::string& raw) {
 }
 
 struct PngSpec {
+    PngSpec(uint32_t w, uint32_t h, uint8_t depth, uint8_t type, std::vector<std::string> data, std::string plte = {},
+            std::string trns = {})
+        : width(w), height(h), bitDepth(depth), colourType(type), rows(std::move(data)), palette(std::move(plte)),
+          transparency(std::move(trns)) {}
+
     uint32_t width = 0, height = 0;
     uint8_t bitDepth = 8, colourType = 6;
     std::vector<std::string> rows;  // packed sample bytes of each row
