@@ -1,8 +1,11 @@
-// renderdemo --shot FILE.bmp: draws one frame through the render context (clear, a 2D quad,
-// a fade) on a hidden window and writes the screenshot.
+// renderdemo [--scene quads|sprites] --shot FILE.bmp: draws one frame through the render
+// context on a hidden window and writes the screenshot. Scenes: quads (clear, 2D quads, a
+// fade; the default) and sprites (textured sprites and a Japanese text label).
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "SpriteScene.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/Device.h"
@@ -42,14 +45,25 @@ void DrawFrame(CY3DVisualContext& context) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: renderdemo --shot FILE.bmp\n");
+    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites] --shot FILE.bmp\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--shot") != 0) return Usage();
+    const char* scene = "quads";
+    const char* shot = nullptr;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--scene") == 0)
+            scene = argv[i + 1];
+        else if (std::strcmp(argv[i], "--shot") == 0)
+            shot = argv[i + 1];
+        else
+            return Usage();
+    }
+    bool sprites = std::strcmp(scene, "sprites") == 0;
+    if (!shot || argc % 2 == 0 || (!sprites && std::strcmp(scene, "quads") != 0)) return Usage();
     gfx::HiddenGlWindow window(800, 600);
     if (!window.Get()) {
         std::fprintf(stderr, "renderdemo: no OpenGL window\n");
@@ -71,24 +85,35 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "renderdemo: the render context could not start\n");
             return 1;
         }
+        std::unique_ptr<SpriteScene> spriteScene;
+        if (sprites) {
+            spriteScene = std::make_unique<SpriteScene>(context);
+            if (!spriteScene->IsReady()) {
+                std::fprintf(stderr, "renderdemo: the sprite scene could not be made\n");
+                return 1;
+            }
+        }
         context.BeginRender();
-        DrawFrame(context);
+        if (spriteScene)
+            spriteScene->Draw();
+        else
+            DrawFrame(context);
         context.EndRender();
         context.CreateCaptureSurface();
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShot(argv[2]);
+            written = context.SaveScreenShot(shot);
         } else {
-            written = context.SaveScreenShot(argv[2]);
+            written = context.SaveScreenShot(shot);
             context.Present();
         }
     }
     RenderHost::UseWindow(nullptr);
     if (!written) {
-        std::fprintf(stderr, "renderdemo: could not write %s\n", argv[2]);
+        std::fprintf(stderr, "renderdemo: could not write %s\n", shot);
         return 1;
     }
-    std::printf("%s\n", argv[2]);
+    std::printf("%s\n", shot);
     return 0;
 }

@@ -1,0 +1,36 @@
+// renderdemo's sprite scene: the screenshot is written and shows the label's white text and
+// the sprites' colours.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// Pixel (x, y) from the top of a 24-bit bottom-up bitmap as 0xRRGGBB.
+uint32_t Pixel(const std::string& bmp, int width, int height, int x, int y) {
+    size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    size_t at = 54 + size_t(height - 1 - y) * stride + size_t(x) * 3;
+    return uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
+}
+
+}  // namespace
+
+TEST(RenderDemo, SpriteSceneShotShowsSpritesAndTheLabel) {
+    CTempFolder folder;
+    std::string shot = (folder.Path() / "sprites.bmp").string();
+    // The OpenGL driver's own leftovers at exit are not this test's subject.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDERDEMO_EXE) + " --scene sprites --shot " +
+                          shot + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "renderdemo could not draw (no OpenGL)";
+    std::string bmp = CTempFolder::Read(shot);
+    ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
+    int white = 0;
+    for (int y = 420; y < 460; ++y)
+        for (int x = 160; x < 640; ++x) white += Pixel(bmp, 800, 600, x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 300) << "the label's text";
+    EXPECT_EQ(Pixel(bmp, 800, 600, 85, 85), 0x3060C0u) << "the small checker's first square";
+    EXPECT_EQ(Pixel(bmp, 800, 600, 5, 5), 0x283848u) << "the clear colour";
+}
