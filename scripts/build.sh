@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# build.sh [BUILD_DIR] [extra cmake args...]: configures (once) and builds the project.
+# build.sh [BUILD_DIR] [extra cmake args...]: configures and builds the project
+# (only the targets named in GM_BUILD_TARGETS, when that is set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
 shift || true
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -- -k 0
+# shellcheck disable=SC2086
+cmake --build "$dir" -- -k 0 ${GM_BUILD_TARGETS:-}
