@@ -113,6 +113,12 @@ void DecodeRow(const BmpHeader& h, const uint8_t* row, const std::vector<uint32_
         return;
     }
     uint32_t bytes = h.bitCount / 8;
+    bool plainRgb = h.bitCount >= 24 && h.masks.r == 0xFF0000 && h.masks.g == 0xFF00 && h.masks.b == 0xFF && !h.masks.a;
+    if (plainRgb) {  // the common case, without the general unpacking
+        for (uint32_t x = 0; x < width; ++x, row += bytes)
+            out[x] = 0xFF000000u | uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
+        return;
+    }
     for (uint32_t x = 0; x < width; ++x) out[x] = unpack.ToArgb(LoadPixelValue(row + x * bytes, bytes));
 }
 

@@ -45,6 +45,7 @@ PixelUnpacker::Channel PixelUnpacker::Describe(uint32_t mask) {
 
 uint32_t PixelUnpacker::Expand(uint32_t value, Channel c) {
     uint32_t v = (value >> c.shift) & c.max;
+    if (c.max == 255) return v;
     return uint32_t((uint64_t(v) * 255 + c.max / 2) / c.max);
 }
 
