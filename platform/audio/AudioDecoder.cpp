@@ -14,6 +14,9 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferSize = 4096;
+// Highest sample rate taken; a damaged header may claim any rate, and stream buffers grow
+// with it.
+constexpr int kMaxRate = 384000;
 constexpr const char* kFormats = "wav,mp3,ogg";
 
 struct MemoryReader {
@@ -147,7 +150,8 @@ bool CAudioDecoder::Open()
         return false;
     if (avcodec_open2(d.codec, decoder, nullptr) < 0)
         return false;
-    if (d.codec->sample_rate <= 0 || d.codec->ch_layout.nb_channels <= 0)
+    if (d.codec->sample_rate <= 0 || d.codec->sample_rate > kMaxRate ||
+        d.codec->ch_layout.nb_channels <= 0)
         return false;
 
     d.rate = d.codec->sample_rate;

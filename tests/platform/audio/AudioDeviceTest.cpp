@@ -302,7 +302,10 @@ TEST_F(LoopbackTest, DamagedFilesAreRefused)
     std::vector<std::uint8_t> badFormat = good;
     badFormat[20] = 0x55;  // unknown codec tag
     badFormat[22] = 0;     // no channels
-    const std::vector<std::uint8_t> cases[] = {{}, truncated, garbage, badFormat};
+    std::vector<std::uint8_t> absurdRate = MakeToneWav(kRate, 2, 1000);
+    absurdRate[24] = absurdRate[25] = absurdRate[26] = 0xFF;  // 2147483647 Hz
+    absurdRate[27] = 0x7F;
+    const std::vector<std::uint8_t> cases[] = {{}, truncated, garbage, badFormat, absurdRate};
     for (const auto& bytes : cases) {
         EXPECT_EQ(device->SampleLoad(kAudioFree, bytes.data(), bytes.size(), kAudioHw2D), nullptr);
         EXPECT_EQ(device->GetError(), kAudioErrFileFormat);
