@@ -825,16 +825,6 @@ unsigned CAudioDevice::SampleGetLength(AudioSample* sample)
     return sample ? static_cast<unsigned>(sample->frames) : 0;
 }
 
-bool CAudioDevice::SampleGetDefaults(AudioSample* sample, int* frequency)
-{
-    std::lock_guard lock(m_lock);
-    if (!sample)
-        return Fail(kAudioErrInvalidParam);
-    if (frequency)
-        *frequency = sample->rate;
-    return true;
-}
-
 // ---- streams ----
 
 AudioStream* CAudioDevice::StreamOpen(const std::uint8_t* data, std::size_t size, unsigned mode)

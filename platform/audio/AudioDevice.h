@@ -120,7 +120,6 @@ public:
     bool SampleSetLoopPoints(AudioSample* sample, int start, int end);
     bool SampleSetMode(AudioSample* sample, unsigned mode);
     unsigned SampleGetLength(AudioSample* sample);
-    bool SampleGetDefaults(AudioSample* sample, int* frequency);
 
     // Channels. Handles returned by PlaySoundEx and StreamPlay carry a generation: once the
     // channel has been given to another sound, the old handle no longer reaches it.
