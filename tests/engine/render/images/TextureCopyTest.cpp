@@ -1,0 +1,124 @@
+// Texture copies and maps on the recording device: rectangles from off-screen surfaces
+// clipped to the texture, surfaces scaled into the backup, blanks restored from their
+// backup, bump maps from height images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/render/Surface.h"
+#include "engine/render/SurfaceMgr.h"
+#include "engine/render/Texture.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/Texture.h"
+#include "tests/engine/render/context/ContextFixture.h"
+#include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/support/TempFolder.h"
+
+using namespace gfx;
+
+namespace {
+
+class TextureCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.adapter.textureFormats.insert(D3DFMT_V8U8);
+        VisualContextDesc desc = ContextFixture::GameDesc();
+        desc.fullScreen = 0;
+        ASSERT_TRUE(f.Initialize(desc));
+        texture = new CTexture(f.context.get());
+        ASSERT_TRUE(texture->CreateBlankARGB("target", 8, 8, false));
+        texture->Fill(0);
+    }
+    void TearDown() override { texture->Release(); }
+    uint32_t Backup(int32_t x, int32_t y) const {
+        const Surface* level = texture->GetBackup()->GetLevel(0);
+        uint32_t v;
+        std::memcpy(&v, level->GetBits() + size_t(y) * level->GetPitch() + size_t(x) * 4, 4);
+        return v;
+    }
+    // A 4 x 4 A8R8G8B8 surface whose pixel (x, y) is 0xFF0000yx.
+    Surface* NumberedSurface() {
+        Surface* s = nullptr;
+        EXPECT_EQ(f.context->GetDevice()->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &s), D3D_OK);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                uint32_t v = 0xFF000000 | y << 4 | x;
+                std::memcpy(s->GetBits() + y * s->GetPitch() + x * 4, &v, 4);
+            }
+        return s;
+    }
+
+    ContextFixture f;
+    CTexture* texture = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextureCopyTest, OffscreenRectanglesAreClippedToTheTexture) {
+    CSurface* surface = f.context->GetSurfaceMgr()->CreateSurface(4, 4, D3DPOOL_SYSTEMMEM, 0, false);
+    ASSERT_TRUE(surface->IsCreated());
+    Surface* numbered = NumberedSurface();
+    f.context->GetDevice()->UpdateSurface(numbered, nullptr, surface->GetD3DSurface(), nullptr);
+    numbered->Release();
+    // Hanging over the right edge by two: only columns 0 and 1 arrive.
+    texture->CopyFromOffscreenSurface(6, 1, 0, 0, 4, 2, surface);
+    EXPECT_EQ(Backup(6, 1), 0xFF000000u);
+    EXPECT_EQ(Backup(7, 2), 0xFF000011u);
+    // Above the top: the rectangle's top moves down.
+    texture->CopyFromOffscreenSurface(0, -2, 0, 0, 2, 4, surface);
+    EXPECT_EQ(Backup(0, 0), 0xFF000020u);
+    EXPECT_EQ(Backup(1, 1), 0xFF000031u);
+    EXPECT_EQ(Backup(0, 2), 0u);
+    // Wholly outside: nothing happens.
+    texture->CopyFromOffscreenSurface(20, 20, 0, 0, 4, 4, surface);
+    surface->Release();
+}
+
+TEST_F(TextureCopyTest, SurfacesAreCopiedOrScaledIntoTheBackup) {
+    EXPECT_STREQ(texture->CopyFromSurface(nullptr), "サーフェイスが不正です");
+    Surface* numbered = NumberedSurface();
+    auto* small = new CTexture(f.context.get());
+    ASSERT_TRUE(small->CreateBlankARGB("small", 4, 4, false));
+    EXPECT_EQ(small->CopyFromSurface(numbered), nullptr);
+    uint32_t v;
+    std::memcpy(&v, small->GetD3DTexture()->GetLevel(0)->GetBits() + 2 * 16 + 3 * 4, 4);
+    EXPECT_EQ(v, 0xFF000023u) << "copied and sent to the device texture";
+    small->Release();
+    numbered->Release();
+    auto* loaded = new CTexture(f.context.get());
+    EXPECT_STREQ(loaded->CopyFromSurface(nullptr), "テクスチャが不正です");
+    loaded->Release();
+}
+
+TEST_F(TextureCopyTest, RestoreRefillsABlankFromItsBackup) {
+    texture->Fill(0x00FF0000);
+    texture->Restore();
+    ASSERT_TRUE(texture->IsCreated());
+    EXPECT_NE(texture->GetD3DTexture(), nullptr);
+    uint32_t v;
+    std::memcpy(&v, texture->GetD3DTexture()->GetLevel(0)->GetBits(), 4);
+    EXPECT_EQ(v, 0xFFFF0000u);
+}
+
+TEST_F(TextureCopyTest, BumpMapHoldsHeightDifferences) {
+    CTempFolder folder;
+    platform::SetProgramFolder(folder.Path());
+    // Blue is the height: 0 everywhere but 40 at (1, 0).
+    std::vector<uint32_t> heights(16, 0);
+    heights[1] = 40;
+    folder.Write("height.bmp", imagefiles::MakeBmp({4, 4, 24, heights}));
+    auto* bump = new CTexture(f.context.get());
+    ASSERT_TRUE(bump->CreateBumpMap("height.bmp", false));
+    ASSERT_EQ(bump->GetFormat(), D3DFMT_V8U8);
+    const Surface* level = bump->GetD3DTexture()->GetLevel(0);
+    auto du = [&](int x, int y) { return int8_t(level->GetBits()[y * level->GetPitch() + x * 2]); };
+    auto dv = [&](int x, int y) { return int8_t(level->GetBits()[y * level->GetPitch() + x * 2 + 1]); };
+    EXPECT_EQ(du(0, 0), -40) << "left minus right";
+    EXPECT_EQ(du(2, 0), 40);
+    EXPECT_EQ(dv(1, 3), -40) << "the row below the last is the first";
+    EXPECT_EQ(dv(1, 1), 40);
+    bump->Release();
+    platform::SetProgramFolder({});
+}
