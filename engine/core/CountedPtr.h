@@ -87,15 +87,19 @@ public:
             m_block->AddRef();
         }
     }
+    // The new data is shared before the old is let go: other may live inside the old data.
     CCountedPtr& operator=(const CCountedPtr& other) {
         if (this != &other) {
-            Clear();
-            m_data = other.m_data;
-            m_index = other.m_index;
-            m_block = other.m_block;
-            if (m_block) {
-                m_block->AddRef();
+            T* data = other.m_data;
+            const uint32_t index = other.m_index;
+            CDestroyer* block = other.m_block;
+            if (block) {
+                block->AddRef();
             }
+            Clear();
+            m_data = data;
+            m_index = index;
+            m_block = block;
         }
         return *this;
     }

@@ -95,6 +95,26 @@ TEST(CountedPtr, AssignmentAndResetReleaseTheOldData) {
     EXPECT_EQ(destroyed, 2);
 }
 
+// A chain of nodes, each holding the next: stepping a pointer along it drops the node that
+// holds the pointer being copied.
+struct CNode {
+    CCountedPtr<CNode> next;
+    int value = 0;
+};
+
+TEST(CountedPtr, AssignmentFromAPointerInsideTheOldDataKeepsTheNewData) {
+    CCountedPtr<CNode> head;
+    head.Reset(new CNode, true);
+    head->value = 1;
+    head->next.Reset(new CNode, true);
+    head->next->value = 2;
+
+    head = head->next;  // the first node, and the pointer copied from, go
+    EXPECT_EQ(head->value, 2);
+    EXPECT_EQ(head.GetCount(), 1u);
+    EXPECT_TRUE(head->next.IsNull());
+}
+
 TEST(CountedPtr, NotOwnedDataIsNeverDestroyed) {
     int destroyed = 0;
     CTracked object(&destroyed);
