@@ -27,6 +27,4 @@ void LogSystemInfo(const CCpuInfo& cpu, const COSInfo& os) {
     DebugPrint("  CSDVersion      ：%s", os.GetCSDVersion());
     DebugPrint("  ServicePackMajor：%d", os.GetServicePackMajor());
     DebugPrint("  ServicePackMinor：%d", os.GetServicePackMinor());
-    DebugPrint("  SuiteMask       ：%d", os.GetSuiteMask());
-    DebugPrint("  ProductType     ：%d", os.GetProductType());
 }

@@ -160,8 +160,6 @@ TEST(SystemInfoLog, WritesTheStartUpReport) {
         "  CSDVersion      ：Service Pack 2",
         "  ServicePackMajor：0",
         "  ServicePackMinor：0",
-        "  SuiteMask       ：512",
-        "  ProductType     ：1",
     };
     EXPECT_EQ(lines, expected);
 }
