@@ -1,6 +1,8 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/AppManager.h"
+#include "engine/core/ThreadManager.h"
+#include "engine/core/ThreadSystem.h"
 #include "platform/window/NativeWindow.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,58 @@ TEST(Application, DefaultDescriptionAndProgramFolder) {
     EXPECT_EQ(app.GetHwnd(), nullptr);
     EXPECT_EQ(app.Close(), 0);  // no window: nothing happens
     EXPECT_EQ(CAppManager::GetInstance()->GetUserCount(), 1);
+}
+
+// The program's shape: the main application and a worker handed to the thread system; closing
+// the window ends the application, which stops the worker, and the end of the process frame
+// deletes both once they have ended.
+TEST(Application, ClosingTheMainApplicationEndsEveryRegisteredThread) {
+    struct Ends {
+        std::atomic<bool> worker{false};
+        std::atomic<bool> application{false};
+        std::atomic<bool> workerGoneFirst{false};
+    } ends;
+    class CWorker : public CThread {
+    public:
+        explicit CWorker(Ends& ends) : m_ends(ends) {}
+        ~CWorker() override { m_ends.worker = true; }
+
+    protected:
+        void Run() override {
+            while (IsRunning()) {
+                Sleep(-1);
+            }
+        }
+
+    private:
+        Ends& m_ends;
+    };
+    class CMainApplication : public CTestApplication {
+    public:
+        explicit CMainApplication(Ends& ends) : m_ends(ends) {}
+        ~CMainApplication() override {
+            m_ends.workerGoneFirst = m_ends.worker.load();
+            m_ends.application = true;
+        }
+
+    private:
+        Ends& m_ends;
+    };
+
+    {
+        AppInitializer process(nullptr, nullptr, "", 0);
+        ASSERT_EQ(RegistThread(new CWorker(ends)), 0);
+        auto* app = new CMainApplication(ends);
+        app->SetMain(true);
+        ASSERT_EQ(RegistThread(app), 0);
+        app->WaitFor([&] { return app->ready; });
+        ASSERT_TRUE(platform::PostMessage(app->hwnd.load(), WM_CLOSE, 0, 0));
+    }
+    EXPECT_TRUE(ends.application.load());
+    EXPECT_TRUE(ends.worker.load());
+    EXPECT_TRUE(ends.workerGoneFirst.load());  // stopped by the application before it ended
+    EXPECT_EQ(CThreadManager::GetInstance().GetRecordCount(), 0u);
+    EXPECT_TRUE(CAppManager::GetInstance()->GetEntries().empty());
 }
 
 }  // namespace
