@@ -6,6 +6,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 CStreaming::CStreaming(SoundMgr* mgr) : m_mgr(mgr) {}
@@ -109,7 +111,7 @@ void CStreaming::ChangeLoop(int32_t loopCount, int32_t start, int32_t end)
     if (end < 0) {
         int64_t rate = device->StreamGetFrequency(m_stream);
         int64_t lengthMs = device->StreamGetLengthMs(m_stream);
-        end = static_cast<int32_t>(rate * lengthMs / 1000 - 1);
+        end = static_cast<int32_t>(std::min<int64_t>(rate * lengthMs / 1000 - 1, INT32_MAX));
     }
     m_loopEnd = end;
     if (!device->StreamSetLoopPoints(m_stream, m_loopStart, m_loopEnd)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -870,7 +871,8 @@ bool CAudioDevice::FillStreamBuffer(AudioStream& s, unsigned buffer)
         if (!bounded || pos <= s.loopEnd) {
             int limit = s.bufferFrames - got;
             if (bounded)
-                limit = static_cast<int>(std::min<std::int64_t>(limit, s.loopEnd + 1 - pos));
+                limit = static_cast<int>(
+                    std::min<std::int64_t>(limit, std::int64_t{s.loopEnd} + 1 - pos));
             int n = s.decoder->Read(s.scratch.data() + static_cast<std::size_t>(got) * s.channels,
                                     limit);
             got += n;
@@ -1041,6 +1043,9 @@ int CAudioDevice::StreamGetLengthMs(AudioStream* stream)
     std::lock_guard lock(m_lock);
     if (!stream || stream->rate <= 0)
         return 0;
+    // The length comes from the file and may be anything.
+    if (stream->lengthFrames / stream->rate >= INT_MAX / 1000)
+        return INT_MAX;
     return static_cast<int>(stream->lengthFrames * 1000 / stream->rate);
 }
 

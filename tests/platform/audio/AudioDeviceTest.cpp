@@ -6,14 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
-
-#include <unistd.h>
 
 namespace {
 
@@ -381,19 +377,9 @@ class EncodedFileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EncodedFileTest, DecodesToneOfTheRightLength)
 {
-    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0)
+    std::vector<std::uint8_t> bytes = EncodeWithFfmpeg(MakeToneWav(kRate, 2, kRate / 2), GetParam());
+    if (bytes.empty())
         GTEST_SKIP() << "ffmpeg tool not installed";
-    auto dir = std::filesystem::temp_directory_path() /
-               ("gm_audio_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string in = (dir / "tone.wav").string();
-    std::string out = (dir / (std::string("tone.") + GetParam())).string();
-    ASSERT_TRUE(WriteFileBytes(in, MakeToneWav(kRate, 2, kRate / 2)));
-    std::string cmd = "ffmpeg -loglevel error -y -i " + in + " " + out;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream file(out, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-    std::filesystem::remove_all(dir);
 
     std::vector<std::int16_t> pcm;
     int rate = 0, channels = 0;
@@ -415,5 +401,20 @@ TEST_P(EncodedFileTest, DecodesToneOfTheRightLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EncodedFileTest, ::testing::Values("mp3", "ogg"));
+
+// A damaged Ogg file may claim any length; the length in milliseconds saturates.
+TEST_F(LoopbackTest, ClaimedStreamLengthSaturates)
+{
+    std::vector<std::uint8_t> ogg = EncodeWithFfmpeg(MakeToneWav(kRate, 1, kRate / 10), "ogg");
+    if (ogg.empty())
+        GTEST_SKIP() << "ffmpeg tool not installed";
+    SetLastOggGranule(ogg, std::uint64_t{1} << 62);
+    AudioStream* stream = device->StreamOpen(ogg.data(), ogg.size(), kAudioLoopOff);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(device->StreamGetLengthMs(stream), INT_MAX);
+    int channel = device->StreamPlay(kAudioFree, stream, false);
+    ASSERT_GE(channel, 0);
+    EXPECT_NEAR(Render(kRate / 5).SoundingFrames(), kRate / 10, kRate / 50);
+}
 
 } // namespace

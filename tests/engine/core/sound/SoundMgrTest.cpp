@@ -265,6 +265,26 @@ TEST_F(SoundMgrTest, EveryStreamRequestPlays)
     EXPECT_EQ(CountLog("ストリーミングデータ解放(Data\\BGM\\music.wav)"), 2);
 }
 
+// A damaged file may claim a length past the loop points' range: the loop end stays at the
+// largest one, so the music still loops at the end of what is there.
+TEST_F(SoundMgrTest, ClaimedStreamLengthPastTheRangeLoopsAtTheEnd)
+{
+    std::vector<std::uint8_t> ogg = EncodeWithFfmpeg(MakeToneWav(kRate, 1, kRate / 10), "ogg");
+    if (ogg.empty())
+        GTEST_SKIP() << "ffmpeg tool not installed";
+    SetLastOggGranule(ogg, std::uint64_t{1} << 40);
+    WriteFileBytes((folder / "Data/BGM/long.ogg").string(), ogg);
+    SoundMgr* mgr = Start();
+    CStreaming* music = mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\long.ogg", -1));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->GetLoopEnd(), INT32_MAX);
+    ASSERT_TRUE(music->Play());
+    Render(kRate / 2);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_GT(Render(kRate / 10), 3000.0);
+    music->Release();
+}
+
 TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
 {
     SoundMgr* mgr = Start();
