@@ -75,7 +75,7 @@ void ImeContext::SetComposition(const char* utf8, int32_t start, int32_t length)
 
 ImeComposition MakeComposition(const std::string& utf8, int32_t start, int32_t length) {
     ImeComposition composition;
-    const int32_t end = length > 0 && start >= 0 ? start + length : -1;
+    const int64_t end = length > 0 && start >= 0 ? int64_t{start} + length : -1;
     int32_t index = 0;
     for (size_t at = 0; at < utf8.size(); ++index) {
         const size_t size = Utf8CharLength(static_cast<unsigned char>(utf8[at]));

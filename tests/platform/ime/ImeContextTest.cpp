@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using namespace platform;
@@ -32,7 +33,7 @@ TEST(MakeCompositionTest, SelectedCharactersBecomeByteOffsets) {
     } cases[] = {
         {"にほんご", 1, 2, 2, 5},  {"にほんご", 0, 4, 0, 7}, {"にほんご", 2, 0, -1, -1},
         {"aにb", 1, 2, 1, 3},       {"aにb", 0, 1, 0, 0},      {"abc", 5, 2, -1, -1},
-        {"", 0, 3, -1, -1},
+        {"", 0, 3, -1, -1},         {"にほんご", 1, INT_MAX, 2, 7},
     };
     for (const auto& c : cases) {
         const ImeComposition composition = MakeComposition(c.utf8, c.start, c.length);
