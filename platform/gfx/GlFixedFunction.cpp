@@ -277,8 +277,10 @@ void GlBackend::ApplyFog(const DeviceState& state, bool pretransformed) {
 // ---- Transforms, lights, material
 
 // Direct3D fills pixels whose centre lies on a top or left edge, OpenGL (window y up) on a
-// bottom or left edge: geometry moves up by this part of a pixel so that the same rows fill.
-constexpr float kTopEdgeBias = 1.0f / 64.0f;
+// bottom or left edge: geometry moves up by one sub-pixel step so that the same rows fill.
+// Texture coordinates move with it, so the step is kept as small as the rasteriser allows
+// (a larger one blends each texel row with its neighbour).
+constexpr float kTopEdgeBias = 1.0f / 256.0f;
 
 void GlBackend::ApplyTransforms(const DeviceState& state, bool pretransformed) {
     const D3DVIEWPORT9& vp = state.viewport;

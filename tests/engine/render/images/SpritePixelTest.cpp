@@ -66,10 +66,10 @@ protected:
         return value & 0xFFFFFF;
     }
 
-    // Each channel within 8 of the expected colour (bilinear sampling at texel centres).
+    // Each channel within 1 of the expected colour (bilinear sampling at texel centres).
     static bool Near(uint32_t actual, uint32_t expected) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > 8) return false;
+            if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > 1) return false;
         return true;
     }
 
