@@ -3,11 +3,14 @@
 // fade; the default) and sprites (textured sprites and a Japanese text label).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "SpriteScene.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/HiddenGlWindow.h"
 
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
     }
     bool sprites = std::strcmp(scene, "sprites") == 0;
     if (!shot || argc % 2 == 0 || (!sprites && std::strcmp(scene, "quads") != 0)) return Usage();
+    // Screenshots are written inside the program folder: make it the shot's folder.
+    std::filesystem::path shotPath = std::filesystem::absolute(shot);
+    platform::SetProgramFolder(shotPath.parent_path());
+    std::string shotName = platform::Utf8ToCp932(shotPath.filename().string());
     gfx::HiddenGlWindow window(800, 600);
     if (!window.Get()) {
         std::fprintf(stderr, "renderdemo: no OpenGL window\n");
@@ -103,9 +110,9 @@ int main(int argc, char** argv) {
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShot(shot);
+            written = context.SaveScreenShot(shotName.c_str());
         } else {
-            written = context.SaveScreenShot(shot);
+            written = context.SaveScreenShot(shotName.c_str());
             context.Present();
         }
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 
@@ -130,7 +131,8 @@ void CSurface::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t to
     back->Release();
 }
 
-// 24-bit bottom-up bitmap of a 32-bit surface; false (and the file incomplete) when a write fails.
+// 24-bit bottom-up bitmap of a 32-bit surface, at a game path like every other file the game
+// writes; false (and the file incomplete) when a write fails.
 bool CSurface::SaveBitmap(const char* fileName) {
     if (!m_surface) return false;
     D3DFORMAT format = m_surface->GetFormat();
@@ -138,7 +140,7 @@ bool CSurface::SaveBitmap(const char* fileName) {
     int32_t width = int32_t(m_surface->GetWidth()), height = int32_t(m_surface->GetHeight());
     D3DLOCKED_RECT locked;
     if (FAILED(m_surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
-    std::FILE* file = std::fopen(fileName, "wb");
+    std::FILE* file = fileName ? platform::OpenGameFile(fileName, "wb") : nullptr;
     if (!file) {
         m_surface->UnlockRect();
         return false;

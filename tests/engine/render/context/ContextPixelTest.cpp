@@ -9,6 +9,7 @@
 #include "ContextFixture.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/PixelProbe.h"
 #include "platform/gfx/Surface.h"
@@ -116,7 +117,9 @@ TEST_F(ContextPixelTest, ScreenshotIsTheFrameAsABottomUpBitmap) {
     f.context->GetDevice()->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, band, sizeof(ScreenVertex));
     ASSERT_TRUE(f.context->CreateCaptureSurface());
     std::string path = ::testing::TempDir() + "context_shot.bmp";
-    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    platform::SetProgramFolder(::testing::TempDir());
+    ASSERT_TRUE(f.context->SaveScreenShot("context_shot.bmp"));
+    platform::SetProgramFolder({});
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(path.c_str());
@@ -154,7 +157,9 @@ TEST(ContextFullScreenPixelTest, FullScreenShotIsThePresentedFrame) {
     ASSERT_TRUE(f.context->Present());
     ASSERT_TRUE(f.context->CreateCaptureSurface());
     std::string path = ::testing::TempDir() + "context_full.bmp";
-    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    platform::SetProgramFolder(::testing::TempDir());
+    ASSERT_TRUE(f.context->SaveScreenShot("context_full.bmp"));
+    platform::SetProgramFolder({});
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::remove(path.c_str());

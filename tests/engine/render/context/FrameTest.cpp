@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "ContextFixture.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 
 using namespace gfx;
@@ -15,6 +18,8 @@ namespace {
 
 class FrameTest : public ::testing::Test {
 protected:
+    FrameTest() { platform::SetProgramFolder(::testing::TempDir()); }
+    ~FrameTest() override { platform::SetProgramFolder({}); }
     void Start(bool fullScreen) {
         VisualContextDesc desc = ContextFixture::GameDesc();
         desc.fullScreen = fullScreen;
@@ -105,7 +110,7 @@ TEST_F(FrameTest, SubtractiveBlendDrawsWhiteQuadsAroundTheBatch) {
 
 TEST_F(FrameTest, ScreenshotNeedsACaptureSurface) {
     Start(false);
-    EXPECT_FALSE(f.context->SaveScreenShot(TempPath("none.bmp").c_str()));
+    EXPECT_FALSE(f.context->SaveScreenShot("none.bmp"));
     std::FILE* file = std::fopen(TempPath("none.bmp").c_str(), "rb");
     EXPECT_EQ(file, nullptr);
     if (file) std::fclose(file);
@@ -117,7 +122,7 @@ TEST_F(FrameTest, WindowScreenshotIsTheBackBufferAsA24BitBitmap) {
     f.context->ClearScreen();
     ASSERT_TRUE(f.context->CreateCaptureSurface());
     std::string path = TempPath("window.bmp");
-    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    ASSERT_TRUE(f.context->SaveScreenShot("window.bmp"));
     std::vector<uint8_t> bmp = ReadFile(path);
     uint32_t w = ContextFixture::kWindowWidth, h = ContextFixture::kWindowHeight;
     ASSERT_EQ(bmp.size(), 54 + w * h * 3);
@@ -127,7 +132,7 @@ TEST_F(FrameTest, WindowScreenshotIsTheBackBufferAsA24BitBitmap) {
     EXPECT_EQ(bmp[55], 0x20);
     EXPECT_EQ(bmp[56], 0x10);
     // The capture surface keeps its own surface between screenshots.
-    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    ASSERT_TRUE(f.context->SaveScreenShot("window.bmp"));
     std::remove(path.c_str());
 }
 
@@ -140,7 +145,7 @@ TEST_F(FrameTest, FullScreenScreenshotIsTheLastPresentedFrame) {
     f.context->ClearScreen();
     ASSERT_TRUE(f.context->CreateCaptureSurface());
     std::string path = TempPath("full.bmp");
-    ASSERT_TRUE(f.context->SaveScreenShot(path.c_str()));
+    ASSERT_TRUE(f.context->SaveScreenShot("full.bmp"));
     std::vector<uint8_t> bmp = ReadFile(path);
     ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
     EXPECT_EQ(bmp[54], 0xFF);
@@ -151,6 +156,10 @@ TEST_F(FrameTest, FullScreenScreenshotIsTheLastPresentedFrame) {
 TEST_F(FrameTest, FailedScreenshotWriteIsReported) {
     Start(false);
     ASSERT_TRUE(f.context->CreateCaptureSurface());
-    EXPECT_FALSE(f.context->SaveScreenShot("/nonexistent-folder/shot.bmp"));
-    EXPECT_FALSE(f.context->SaveScreenShot("/dev/full"));
+    EXPECT_FALSE(f.context->SaveScreenShot("NoSuchFolder\\shot.bmp"));
+    EXPECT_FALSE(f.context->SaveScreenShot("/tmp/shot.bmp")) << "outside the program folder";
+    std::remove(TempPath("disk-full.bmp").c_str());
+    ASSERT_EQ(symlink("/dev/full", TempPath("disk-full.bmp").c_str()), 0);
+    EXPECT_FALSE(f.context->SaveScreenShot("disk-full.bmp"));
+    std::remove(TempPath("disk-full.bmp").c_str());
 }

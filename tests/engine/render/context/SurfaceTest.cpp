@@ -9,6 +9,7 @@
 #include "ContextFixture.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 
 using namespace gfx;
@@ -18,12 +19,14 @@ namespace {
 class SurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::SetProgramFolder(::testing::TempDir());
         VisualContextDesc desc = ContextFixture::GameDesc();
         desc.fullScreen = 0;
         desc.texture32 = 0;
         ASSERT_TRUE(f.Initialize(desc));
         mgr = f.context->GetSurfaceMgr();
     }
+    void TearDown() override { platform::SetProgramFolder({}); }
     static size_t FileSize(const std::string& path) {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         return in ? size_t(in.tellg()) : 0;
@@ -63,7 +66,7 @@ TEST_F(SurfaceTest, LockOfASurfaceNotCreatedWritesNothing) {
     EXPECT_FALSE(surface->Lock(&bits, &pitch));
     EXPECT_EQ(bits, reinterpret_cast<void*>(0x1234));
     EXPECT_EQ(pitch, 77);
-    EXPECT_FALSE(surface->SaveBitmap((::testing::TempDir() + "never.bmp").c_str()));
+    EXPECT_FALSE(surface->SaveBitmap("never.bmp"));
     surface->Release();
 }
 
@@ -71,16 +74,16 @@ TEST_F(SurfaceTest, BitmapsOnlyFrom32BitSurfaces) {
     std::string path = ::testing::TempDir() + "surface.bmp";
     std::remove(path.c_str());
     CSurface* sixteen = mgr->CreateSurface(8, 8, D3DPOOL_SYSTEMMEM, 2, false);  // A1R5G5B5
-    EXPECT_FALSE(sixteen->SaveBitmap(path.c_str()));
+    EXPECT_FALSE(sixteen->SaveBitmap("surface.bmp"));
     EXPECT_EQ(FileSize(path), 0u);
     sixteen->Release();
     CSurface* surface = mgr->CreateSurface(800, 600, D3DPOOL_SYSTEMMEM, 1, false);  // X8R8G8B8
-    ASSERT_TRUE(surface->SaveBitmap(path.c_str()));
+    ASSERT_TRUE(surface->SaveBitmap("surface.bmp"));
     EXPECT_EQ(FileSize(path), 54u + 800 * 600 * 3);
     surface->Release();
     // Odd widths pad each row to four bytes.
     CSurface* odd = mgr->CreateSurface(3, 2, D3DPOOL_SYSTEMMEM, 0, false);
-    ASSERT_TRUE(odd->SaveBitmap(path.c_str()));
+    ASSERT_TRUE(odd->SaveBitmap("surface.bmp"));
     EXPECT_EQ(FileSize(path), 54u + 2 * 12);
     odd->Release();
     std::remove(path.c_str());
