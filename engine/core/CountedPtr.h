@@ -119,8 +119,9 @@ public:
     }
 
     // Takes charge of new data (a block still held is cleared first). With count 0 the
-    // pointer keeps the address but gets no block, so every access fails. A destroyer may be
-    // given only together with ownership; the pointer then owns the destroyer too.
+    // pointer keeps the address but gets no block (a given destroyer is deleted unused), so
+    // every access fails. A destroyer may be given only together with ownership; the pointer
+    // then owns the destroyer too.
     void Reset(T* data, bool owns, uint32_t count = 1, bool isArray = false,
                CDestroyer* destroyer = nullptr) {
         if (!owns && destroyer) {
@@ -130,6 +131,7 @@ public:
         m_data = data;
         m_index = 0;
         if (count == 0) {
+            delete destroyer;  // no block to keep it in; the data is not managed
             return;
         }
         if (!destroyer) {

@@ -153,6 +153,16 @@ TEST(CountedPtr, CountZeroKeepsTheAddressWithoutBlock) {
     EXPECT_FALSE(p.IsNull());
     EXPECT_EQ(p.GetCount(), 0u);
     EXPECT_THROW(p.Get(), CIndexOutOfBoundsException);
+
+    // A destroyer given with count 0 has no block to live in: it goes at once, the data stays.
+    std::vector<std::string> events;
+    int destroyed = 0;
+    CTracked owned(&destroyed);
+    p.Reset(&owned, true, 0, false, new CRecordingDestroyer(&owned, events));
+    EXPECT_EQ(events, (std::vector<std::string>{"block deleted"}));
+    EXPECT_THROW(p.Get(), CIndexOutOfBoundsException);
+    p.Clear();
+    EXPECT_EQ(destroyed, 0);
 }
 
 TEST(CountedPtr, OwnDestroyerRunsOnceAndIsDeletedWithTheBlock) {
