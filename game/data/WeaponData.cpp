@@ -61,7 +61,7 @@ bool ReadUnits(CListTextReader& in, WeaponRecord& r, int32_t country) {
             !in.Int("登録番号 : ", key.Reg)) {
             return false;
         }
-        key.Reg -= 1;
+        key.Reg = static_cast<int32_t>(static_cast<uint32_t>(key.Reg) - 1u);  // wraps, never overflows
     }
     return true;
 }

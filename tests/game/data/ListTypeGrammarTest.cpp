@@ -222,6 +222,20 @@ TEST(WeaponGrammar, Failures) {
     EXPECT_EQ(list.GetData(WeaponKey{1, 0, 0})->BulletKind, -1);
 }
 
+// The number from 1 becomes Reg in 32-bit arithmetic: the least i32 wraps instead of overflowing.
+TEST(WeaponGrammar, UnitNumbersAtTheIntegerLimitsWrap) {
+    CListFolder folder;
+    CWeaponData list;
+    const std::string units = "総数 : 2\n(1)\nユニット種類 : 戦車\n登録番号 : -2147483648\n"
+                              "(2)\nユニット種類 : 戦車\n登録番号 : 2147483647\n";
+    ASSERT_TRUE(list.LoadText(folder.WriteText("weapon.txt", RifleSection(WeaponText(1, units), 1)).c_str()));
+    const WeaponRecord* r = list.GetData(WeaponKey{1, 0, 0});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->Units.size(), 2u);
+    EXPECT_EQ(r->Units[0].Reg, 2147483647);
+    EXPECT_EQ(r->Units[1].Reg, 2147483646);
+}
+
 TEST(WeaponGrammar, LoadingAgainDropsTheFirstLoad) {
     CListFolder folder;
     CWeaponData one;
