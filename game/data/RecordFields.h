@@ -43,8 +43,13 @@ class CFieldReader {
 public:
     explicit CFieldReader(CByteReader& in) : m_in(in) {}
 
+    // Texts always end within their field, also when a damaged file leaves one unterminated.
     template <size_t N>
-    void Text(const char*, char (&field)[N]) { m_in.Bytes(field, N); }
+    void Text(const char*, char (&field)[N]) {
+        if (m_in.Bytes(field, N)) {
+            field[N - 1] = '\0';
+        }
+    }
     template <size_t N>
     void Raw(const char*, unsigned char (&field)[N]) { m_in.Bytes(field, N); }
     void Int(const char*, int32_t& value) { m_in.I32(value); }

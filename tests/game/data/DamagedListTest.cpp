@@ -85,6 +85,91 @@ TYPED_TEST(DamagedList, ImpossibleCountsFail) {
     ::testing::internal::GetCapturedStderr();
 }
 
+// Visits a record's text fields only.
+template <class OnText>
+struct CTextVisitor {
+    OnText onText;
+    template <size_t N>
+    void Text(const char* label, char (&field)[N]) { onText(label, field, N); }
+    template <size_t N>
+    void Text(const char* label, const char (&field)[N]) { onText(label, const_cast<char*>(field), N); }
+    template <size_t N>
+    void Raw(const char*, const unsigned char (&)[N]) {}
+    void Int(const char*, int32_t) {}
+    void Real(const char*, float) {}
+    template <class K>
+    void Key(const char*, const K&) {}
+    void Keys(const char*, const std::vector<UnitKey>&) {}
+};
+
+// Opens the sections of a list so that a test can fill records the text could never hold.
+template <class List>
+class COpenList : public List {
+public:
+    void FillEverySectionWithOneUnterminatedRecord() {
+        auto fill = [](const char*, char* field, size_t size) { std::memset(field, 'x', size); };
+        CTextVisitor<decltype(fill)> visitor{fill};
+        for (auto& section : this->m_sections) {
+            section.resize(1);
+            List::ListTraits::Fields(visitor, section[0]);
+        }
+    }
+};
+
+// A .dat whose texts fill their fields without a terminator loads with every text cut at its
+// field's last byte, so that no user reads past a field.
+TYPED_TEST(DamagedList, UnterminatedTextsEndWithinTheirFields) {
+    using List = typename TypeParam::List;
+    COpenList<List> filled;
+    filled.FillEverySectionWithOneUnterminatedRecord();
+    ASSERT_TRUE(filled.Save("filled.dat"));
+    List list;
+    ASSERT_TRUE(list.LoadBin("filled.dat"));
+    size_t texts = 0;
+    auto check = [&](const char* label, char* field, size_t size) {
+        ++texts;
+        EXPECT_EQ(strnlen(field, size), size - 1) << label;
+    };
+    CTextVisitor<decltype(check)> visitor{check};
+    for (int s = 0; s < List::kSectionCount; ++s) {
+        ASSERT_EQ(list.GetSection(s).size(), 1u);
+        List::ListTraits::Fields(visitor, list.GetSection(s)[0]);
+    }
+    EXPECT_GT(texts, 0u);
+}
+
+// Every text field of every record ends within its field.
+template <class List>
+void ExpectTextsEndWithinTheirFields(const List& list) {
+    auto check = [](const char* label, char* field, size_t size) { EXPECT_LT(strnlen(field, size), size) << label; };
+    CTextVisitor<decltype(check)> visitor{check};
+    for (int s = 0; s < List::kSectionCount; ++s) {
+        for (const auto& record : list.GetSection(s)) {
+            List::ListTraits::Fields(visitor, record);
+        }
+    }
+}
+
+// Seeded random damage to both forms of every sample list: each load either fails or gives
+// records whose texts end within their fields; nothing reads outside the file (run under ASan).
+TYPED_TEST(DamagedList, RandomDamageLoadsOrFailsCleanly) {
+    using List = typename TypeParam::List;
+    const std::string dat = this->SampleDat();
+    const std::string text = platform::Utf8ToCp932(SampleListText(TypeParam::kName));
+    std::mt19937 random(1234u + List::kSectionCount);
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 100; ++round) {
+        List fromDat;
+        if (fromDat.LoadBin(this->m_folder.WriteBytes("damaged.dat", Damage(dat, random)).c_str())) {
+            ExpectTextsEndWithinTheirFields(fromDat);
+        }
+        List fromText;
+        fromText.LoadText(this->m_folder.WriteBytes("damaged.txt", Damage(text, random)).c_str());
+        ExpectTextsEndWithinTheirFields(fromText);
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
 TEST(DamagedWeaponList, ImpossibleEntryCountsFail) {
     CListFolder folder;
     CWeaponData list;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -102,3 +104,33 @@ using AllLists = ::testing::Types<ListCase<CUnitData, kUnit>, ListCase<CWeaponDa
                                   ListCase<CEffectData, kEffect>, ListCase<CSoundData, kSound>,
                                   ListCase<CBgmData, kBgm>, ListCase<CSmokeData, kSmoke>, ListCase<CAmsData, kAms>>;
 
+// A few random changes: bytes overwritten, 32-bit words set to edge values, bytes the text
+// grammar cares about, a cut or a dropped run.
+inline std::string Damage(std::string bytes, std::mt19937& random) {
+    static constexpr uint32_t kWords[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x100, 964};
+    static constexpr char kGrammar[] = {'(', ')', '-', '+', '.', '0', '9', ' ', '\n', '\t', '\0', '\x81', '\x40'};
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes && !bytes.empty(); ++i) {
+        const size_t at = random() % bytes.size();
+        switch (random() % 5) {
+        case 0:
+            bytes[at] = static_cast<char>(random());
+            break;
+        case 1:
+            for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k) {
+                bytes[at + k] = static_cast<char>(kWords[random() % std::size(kWords)] >> (8 * k));
+            }
+            break;
+        case 2:
+            bytes[at] = kGrammar[random() % std::size(kGrammar)];
+            break;
+        case 3:
+            bytes.resize(at);
+            break;
+        default:
+            bytes.erase(at, 1 + random() % 64);
+            break;
+        }
+    }
+    return bytes;
+}

@@ -78,4 +78,22 @@ TEST(MapObjectList, CountFailures) {
     EXPECT_NE(shown.find("マップオブジェクトリスト.txt オープン エラー"), std::string::npos) << shown;
 }
 
+// Seeded random damage to the sample: every load ends with names and files within their fields.
+TEST(MapObjectList, RandomDamageLoadsOrFailsCleanly) {
+    CListFolder folder;
+    const std::string text = platform::Utf8ToCp932(SampleListText("マップオブジェクトリスト"));
+    std::mt19937 random(77);
+    for (int round = 0; round < 200; ++round) {
+        CMapObjectList list;
+        list.LoadMapObjectList(folder.WriteBytes("objects.txt", Damage(text, random)).c_str());
+        for (int c = 0; c < CMapObjectList::kCategories; ++c) {
+            for (int i = 0; i < list.GetCount(c); ++i) {
+                ASSERT_NE(list.GetAt(c, i), nullptr);
+                EXPECT_LT(strnlen(list.GetAt(c, i)->GetName(), 256), 256u);
+                EXPECT_LT(strnlen(list.GetAt(c, i)->GetFileName(), 260), 260u);
+            }
+        }
+    }
+}
+
 }  // namespace
