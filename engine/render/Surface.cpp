@@ -1,12 +1,12 @@
 #include "engine/render/Surface.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/DebugLog.h"
 #include "engine/render/Y3DVisualContext.h"
-#include "platform/files/GamePath.h"
+#include "platform/d3dx/BmpWriter.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 
@@ -15,15 +15,6 @@ using namespace gfx;
 namespace {
 
 uint32_t ObjectId(const void* object) { return uint32_t(reinterpret_cast<uintptr_t>(object)); }
-
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -132,41 +123,20 @@ void CSurface::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t to
 }
 
 // 24-bit bottom-up bitmap of a 32-bit surface, at a game path like every other file the game
-// writes; false (and the file incomplete) when a write fails.
+// writes; false (and the previous file kept) when the write fails.
 bool CSurface::SaveBitmap(const char* fileName) {
-    if (!m_surface) return false;
+    if (!m_surface || !fileName) return false;
     D3DFORMAT format = m_surface->GetFormat();
     if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return false;
-    int32_t width = int32_t(m_surface->GetWidth()), height = int32_t(m_surface->GetHeight());
+    uint32_t width = m_surface->GetWidth(), height = m_surface->GetHeight();
     D3DLOCKED_RECT locked;
     if (FAILED(m_surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
-    std::FILE* file = fileName ? platform::OpenGameFile(fileName, "wb") : nullptr;
-    if (!file) {
-        m_surface->UnlockRect();
-        return false;
-    }
-    uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
-    uint32_t dataSize = rowBytes * uint32_t(height);
-    uint8_t header[54] = {'B', 'M'};
-    PutLe32(header + 2, 54 + dataSize);
-    PutLe32(header + 10, 54);
-    PutLe32(header + 14, 40);
-    PutLe32(header + 18, uint32_t(width));
-    PutLe32(header + 22, uint32_t(height));
-    PutLe16(header + 26, 1);
-    PutLe16(header + 28, 24);
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int32_t y = height - 1; ok && y >= 0; --y) {
+    std::vector<uint8_t> bgr(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* pixel = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch;
-        for (int32_t x = 0; x < width; ++x) {
-            row[size_t(x) * 3 + 0] = pixel[x * 4 + 0];
-            row[size_t(x) * 3 + 1] = pixel[x * 4 + 1];
-            row[size_t(x) * 3 + 2] = pixel[x * 4 + 2];
-        }
-        ok = std::fwrite(row.data(), 1, rowBytes, file) == rowBytes;
+        uint8_t* out = bgr.data() + size_t(y) * width * 3;
+        for (uint32_t x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 3, pixel + size_t(x) * 4, 3);
     }
-    ok = (std::fclose(file) == 0) && ok;
     m_surface->UnlockRect();
-    return ok;
+    return d3dx::SaveBmp24(fileName, width, height, bgr.data());
 }

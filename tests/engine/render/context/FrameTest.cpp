@@ -3,10 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "ContextFixture.h"
 #include "platform/files/GamePath.h"
@@ -158,8 +157,8 @@ TEST_F(FrameTest, FailedScreenshotWriteIsReported) {
     ASSERT_TRUE(f.context->CreateCaptureSurface());
     EXPECT_FALSE(f.context->SaveScreenShot("NoSuchFolder\\shot.bmp"));
     EXPECT_FALSE(f.context->SaveScreenShot("/tmp/shot.bmp")) << "outside the program folder";
-    std::remove(TempPath("disk-full.bmp").c_str());
-    ASSERT_EQ(symlink("/dev/full", TempPath("disk-full.bmp").c_str()), 0);
-    EXPECT_FALSE(f.context->SaveScreenShot("disk-full.bmp"));
-    std::remove(TempPath("disk-full.bmp").c_str());
+    // A folder stands where the file would go: the write cannot complete.
+    std::filesystem::create_directory(TempPath("taken.bmp"));
+    EXPECT_FALSE(f.context->SaveScreenShot("taken.bmp"));
+    std::filesystem::remove_all(TempPath("taken.bmp"));
 }
