@@ -63,7 +63,7 @@ TEST(Encoding, CaseInsensitiveCompareFoldsLettersOnly) {
         {"ソ", "ｿ", false},
         {"a", "ab", false},
         {"[", "{", false},  // not letters: 0x5B and 0x7B stay apart
-        {"ツ", "ウ", false},  // 83 63 and 83 43: trail bytes are not letters
+        {"ツ", "イ", false},  // 83 63 and 83 43: trail bytes are not letters
         {"", "", true},
     };
     for (const auto& c : cases) {
