@@ -13,8 +13,9 @@ namespace {
 
 constexpr ListNames kNames{"マップオブジェクトリスト", "CMapObjectList"};
 
-// The fewest bytes an item takes in the text: its number and its two tags.
-constexpr size_t kLeastItemBytes = 31;
+// The fewest bytes an item takes in the text: "(n)", the name tag, the line end that ends the
+// (empty) name, and the file tag.
+constexpr size_t kLeastItemBytes = 30;
 
 template <size_t N>
 void CopyToken(const char** cursor, char (&field)[N]) {

@@ -70,6 +70,10 @@ TEST(MapObjectList, CountFailures) {
     // A count the text cannot hold is refused rather than filled with empty items.
     EXPECT_FALSE(list.LoadMapObjectList(folder.WriteText("c.txt", Category(kFree, 2000000000, Item(1, "缶", "c.yxf"))).c_str()));
     EXPECT_EQ(list.GetCount(0), 0);
+    // The least text that holds its items: empty names and files, no line end after the last.
+    const std::string least = kFree + "\n総数 : 2(1)名称       : \nファイル名 : \n(2)名称       : \nファイル名 : ";
+    EXPECT_TRUE(list.LoadMapObjectList(folder.WriteText("d.txt", least).c_str()));
+    EXPECT_EQ(list.GetCount(0), 2);
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(list.LoadMapObjectList("missing.txt"));
