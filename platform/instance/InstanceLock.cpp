@@ -196,6 +196,10 @@ void InstanceLock::ServeLoop(std::function<void()> onRaise) {
             if (client >= 0) {
                 ServeOne(client, onRaise);
                 close(client);
+            } else if (errno == EMFILE || errno == ENFILE) {
+                // Out of descriptors: the request stays queued; wait a little (or for the
+                // stop) instead of spinning on it.
+                poll(&fds[1], 1, 100);
             }
         }
     }
