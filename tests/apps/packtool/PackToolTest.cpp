@@ -1,20 +1,15 @@
 #include "tests/support/TempFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string output;
-};
 
 // Runs packtool with the arguments (each quoted) and collects its standard output.
 ToolRun Packtool(const std::vector<std::string>& args) {
@@ -22,20 +17,7 @@ ToolRun Packtool(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         command += " '" + arg + "'";
     }
-    command += " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunToolCommand(command);
 }
 
 }  // namespace

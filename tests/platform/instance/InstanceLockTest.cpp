@@ -1,6 +1,6 @@
 #include "platform/instance/InstanceLock.h"
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/RuntimeFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::InstanceLock;
 
-// A private runtime folder for each test.
-class InstanceLockTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(temp_.Path().empty());
-        folder_ = temp_.Path().string();
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);  // a private runtime folder per test
-    }
-
-    CTempFolder temp_;
-    std::string folder_;
-};
+using InstanceLockTest = RuntimeFolderTest;
 
 enum class RawResult { NoConnection, NoAnswer, Answered };
 

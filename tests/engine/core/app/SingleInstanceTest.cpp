@@ -2,7 +2,7 @@
 
 #include "platform/instance/InstanceLock.h"
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/RuntimeFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SingleInstance : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(temp_.Path().empty());
-        folder_ = temp_.Path().string();
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);  // a private runtime folder per test
-    }
-
-    CTempFolder temp_;
-    std::string folder_;
-};
+using SingleInstance = RuntimeFolderTest;
 
 TEST_F(SingleInstance, TheNameIsTakenUntilItsHolderClosesIt) {
     CMutex first;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/core/MathTable.h"
 #include "engine/render/Sprite.h"
@@ -11,7 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "platform/files/GamePath.h"
-#include "platform/gfx/Surface.h"
+#include "platform/gfx/PixelProbe.h"
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/platform/d3dx/ImageFiles.h"
 #include "tests/support/TempFolder.h"
@@ -54,17 +53,7 @@ protected:
         sprites.push_back(s);
         return s;
     }
-    uint32_t Pixel(uint32_t x, uint32_t y) {
-        Surface* back = nullptr;
-        EXPECT_TRUE(f.context->GetBackBuffer(&back));
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t value;
-        std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-        back->UnlockRect();
-        back->Release();
-        return value & 0xFFFFFF;
-    }
+    uint32_t Pixel(uint32_t x, uint32_t y) { return gfx::ReadBackBufferPixel(*f.context->GetDevice(), x, y); }
 
     // Each channel within 1 of the expected colour (bilinear sampling at texel centres).
     static bool Near(uint32_t actual, uint32_t expected) {
