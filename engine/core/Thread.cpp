@@ -18,7 +18,12 @@ int32_t CThread::Start(const CCountedPtr<CRunnable>& target) {
 int32_t CThread::Start() {
     CCriticalLock lock(m_lock);
     DebugPrint("  CriticalLock 完了");
-    Stop();
+    if (Stop() == 2) {
+        // Called by the body on its own thread, which cannot be joined from inside: the
+        // restart is refused and the body goes on, asked to stop.
+        DebugPrint("● CreateThread Error!! (Start from its own thread)");
+        return -1;
+    }
     DebugPrint("  StopThread 完了");
     ResetEvents();
     DebugPrint("  InitEvent 完了");

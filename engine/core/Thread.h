@@ -29,7 +29,8 @@ public:
     // Sets the target, then Start.
     virtual int32_t Start(const CCountedPtr<CRunnable>& target);
     // Stops a thread that still runs, then starts a new one and returns once its body has
-    // begun: 0, or -1 when the thread could not be created.
+    // begun: 0, or -1 when the thread could not be created. Called by the body on its own
+    // thread, it only requests the stop and returns -1.
     virtual int32_t Start();
     virtual void SetTarget(const CCountedPtr<CRunnable>& target);
     // 0 stopped (or nothing to stop), 1 the join failed, 2 called by the thread itself.

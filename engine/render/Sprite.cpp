@@ -70,12 +70,12 @@ void CSprite::ReleaseBuffers() {
 }
 
 void CSprite::SetTexture(CTexture* texture) {
+    // The new texture is taken before the old one is let go: they may be the same object,
+    // held last by this batch.
+    CTexture* kept = texture && texture->IsCreated() ? texture : nullptr;
+    if (kept) kept->AddRef();
     if (m_texture) m_texture->Release();
-    m_texture = nullptr;
-    if (texture && texture->IsCreated()) {
-        m_texture = texture;
-        texture->AddRef();
-    }
+    m_texture = kept;
 }
 
 int32_t CSprite::AddSprite(const int32_t* rect, int32_t x, int32_t y, uint32_t layer, bool visible) {
@@ -346,8 +346,9 @@ void CSprite::Draw(int32_t firstLayer, int32_t lastLayer) {
     } else {
         m_context->SetBlendMode(m_blendType);
     }
-    device->SetStreamSource(0, m_vertexBuffer, 0, m_stride);
-    device->SetIndices(m_indexBuffer);
+    // Bound through the context, so that its stream and index caches stay true.
+    m_context->SetStreamSource(m_vertexBuffer, m_stride);
+    m_context->SetIndices(m_indexBuffer);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4 * m_capacity, 0, 2 * m_visibleQuads);
     m_context->AddTriangleCount(2 * m_visibleQuads);
     if (m_blendType == 3) m_context->End2D();

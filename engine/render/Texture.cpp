@@ -329,6 +329,7 @@ bool CTexture::CreateNormalMap(const char* fileName, bool unique) {
 }
 
 void CTexture::Restore() {
+    CatchUpBackup();
     if (m_texture) m_texture->Release();
     m_texture = nullptr;
     HRESULT hr = d3dx::D3DXCreateTexture(m_context->GetDevice(), uint32_t(m_width), uint32_t(m_height), 1,
@@ -356,11 +357,13 @@ bool CTexture::SetAsRenderTarget() {
         DebugPrint("  エラー : レンダリングターゲットに設定できませんでした [%s]\n", CY3DVisualContext::GetD3DErrorText(hr));
         return false;
     }
+    m_textureAhead = true;
     return true;
 }
 
 bool CTexture::Lock(void** bits, int32_t* pitch) {
     if (!m_created || !bits || !pitch) return m_locked;
+    if (!m_locked) CatchUpBackup();
     Texture* target = m_backup ? m_backup : m_texture;
     D3DLOCKED_RECT locked{};
     m_locked = target && !m_locked && SUCCEEDED(target->LockRect(0, &locked, nullptr, 0));
@@ -381,9 +384,19 @@ void CTexture::Unlock() {
 
 void CTexture::UpdateFromBackup() {
     if (!m_texture || !m_backup) return;
+    CatchUpBackup();
     m_backup->AddDirtyRect(nullptr);
     m_texture->AddDirtyRect(nullptr);
     HRESULT hr = m_context->GetDevice()->UpdateTexture(m_backup, m_texture);
+    if (FAILED(hr)) DebugPrint("テクスチャの更新に失敗 [%s]\n", CY3DVisualContext::GetD3DErrorText(hr));
+}
+
+// Copies the texture's level 0 into the backup when the device wrote into the texture since:
+// whatever reads or refills from the backup then sees what the texture shows.
+void CTexture::CatchUpBackup() {
+    if (!m_textureAhead || !m_texture || !m_backup) return;
+    m_textureAhead = false;
+    HRESULT hr = m_context->GetDevice()->UpdateSurface(m_texture->GetLevel(0), nullptr, m_backup->GetLevel(0), nullptr);
     if (FAILED(hr)) DebugPrint("テクスチャの更新に失敗 [%s]\n", CY3DVisualContext::GetD3DErrorText(hr));
 }
 

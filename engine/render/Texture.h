@@ -51,7 +51,9 @@ public:
     // The device texture (no new reference).
     virtual gfx::Texture* GetD3DTexture() const { return m_texture; }
     virtual bool SetAsRenderTarget();
-    // Locks level 0 of the system-memory backup when there is one, else of the texture.
+    // Locks level 0 of the system-memory backup when there is one, else of the texture. The
+    // backup first takes in what the device wrote into the texture since it was last brought up
+    // to date (copies from the back buffer or a render target, drawing into a render target).
     virtual bool Lock(void** bits, int32_t* pitch);
     virtual void Unlock();
     virtual void UpdateFromBackup();
@@ -102,6 +104,7 @@ private:
     void CopyRect(gfx::Surface* from, gfx::Surface* to, int32_t destWidth, int32_t destHeight, int32_t x, int32_t y,
                   int32_t left, int32_t top, int32_t right, int32_t bottom);
     gfx::Surface* LockTarget() const;
+    void CatchUpBackup();
 
     char m_name[kNameSize] = {};
     bool m_unique = false;
@@ -110,6 +113,7 @@ private:
     bool m_renderTarget = false;
     bool m_locked = false;
     bool m_created = false;
+    bool m_textureAhead = false;  // the device wrote into the texture after the backup was taken
     gfx::Texture* m_texture = nullptr;
     gfx::Texture* m_backup = nullptr;
     gfx::Texture* m_lockedTexture = nullptr;

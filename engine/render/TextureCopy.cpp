@@ -35,6 +35,7 @@ bool LockSurface(Surface* surface, D3DLOCKED_RECT* locked) { return SUCCEEDED(su
 }  // namespace
 
 const char* CTexture::CopyFromSurface(Surface* surface) {
+    CatchUpBackup();
     if (!m_backup || !surface) {
         const char* text = !m_backup ? Report("テクスチャが不正です") : Report("サーフェイスが不正です");
         UpdateFromBackup();
@@ -114,6 +115,7 @@ void CTexture::CopyFromRenderTarget(int32_t x, int32_t y, int32_t left, int32_t 
     if (FAILED(m_context->GetDevice()->GetRenderTarget(0, &target))) return;
     CopyRect(target, m_texture->GetLevel(0), m_width, m_height, x, y, left, top, right, bottom);
     target->Release();
+    m_textureAhead = true;
 }
 
 void CTexture::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -122,11 +124,13 @@ void CTexture::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t to
     if (!m_context->GetBackBuffer(&back) || !back) return;
     CopyRect(back, m_texture->GetLevel(0), m_width, m_height, x, y, left, top, right, bottom);
     back->Release();
+    m_textureAhead = true;
 }
 
 void CTexture::CopyFromOffscreenSurface(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
                                         int32_t bottom, CSurface* surface) {
     if (!m_created || !m_backup || !surface || !surface->GetD3DSurface()) return;
+    CatchUpBackup();
     CopyRect(surface->GetD3DSurface(), m_backup->GetLevel(0), m_width, m_height, x, y, left, top, right, bottom);
 }
 

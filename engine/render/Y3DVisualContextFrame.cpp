@@ -129,15 +129,20 @@ void CY3DVisualContext::SetTextureStageState(uint32_t stage, uint32_t type, uint
     m_stageCache[stage][type] = value;
 }
 
+// The stream and index caches are trusted only while the device still holds what they say:
+// anything may bind buffers on the device directly.
 void CY3DVisualContext::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
-    if (m_streamCache == buffer && m_streamStride == stride) return;
+    const StreamSource& bound = m_device->GetState().streams[0];
+    if (m_streamCache == buffer && m_streamStride == stride && bound.buffer == buffer && bound.offset == 0 &&
+        bound.stride == stride)
+        return;
     m_device->SetStreamSource(0, buffer, 0, stride);
     m_streamCache = buffer;
     m_streamStride = stride;
 }
 
 void CY3DVisualContext::SetIndices(IndexBuffer* indices) {
-    if (m_indexCache == indices) return;
+    if (m_indexCache == indices && m_device->GetState().indices == indices) return;
     m_device->SetIndices(indices);
     m_indexCache = indices;
 }
