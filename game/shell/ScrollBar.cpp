@@ -43,6 +43,7 @@ void CScrollBar::Release() {
         m_sprite->RemoveSprite(m_trackCell);
         for (int32_t cell : m_thumbCell) m_sprite->RemoveSprite(cell);
     }
+    m_sprite = nullptr;
     m_trackCell = -1;
     std::fill(std::begin(m_thumbCell), std::end(m_thumbCell), -1);
     m_dragging = 0;
@@ -127,21 +128,20 @@ void CScrollBar::Layout() {
     PlaceThumb(int32_t(int64_t(track) * m_position / m_total));
 }
 
+// A thumb too short for its two end pieces is drawn as just those, and it stays inside
+// the track at that length.
 void CScrollBar::PlaceThumb(int32_t offset) {
-    const int32_t track = GetTrackLength();
-    offset = std::max(0, std::min(offset, track - m_thumbLength));
+    const int32_t ends = m_topHeight + m_bottomHeight;
+    m_middleHeight = std::max(m_thumbLength - ends, 0);
+    m_thumbLength = std::max(m_thumbLength, ends);
+    offset = std::max(0, std::min(offset, GetTrackLength() - m_thumbLength));
     m_thumbScreenX = m_x + m_thumbX;
     m_thumbY = m_y + m_trackTop + offset;
     if (!m_sprite) return;
-    const int32_t ends = m_topHeight + m_bottomHeight;
-    m_middleHeight = 0;
-    if (m_thumbLength > ends) {
-        m_middleHeight = m_thumbLength - ends;
+    if (m_middleHeight > 0) {
         gfx::RECT middle = m_thumbRect[1];
         middle.bottom = middle.top + m_middleHeight;
         widget::SetCellRect(m_sprite, m_thumbCell[1], middle);
-    } else {
-        m_thumbLength = ends;
     }
     m_sprite->SetVisible(m_thumbCell[1], m_middleHeight > 0 && m_state != kHidden);
     m_sprite->SetPosition(m_thumbCell[0], m_thumbScreenX, m_thumbY);

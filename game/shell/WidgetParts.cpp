@@ -1,9 +1,12 @@
 #include "game/shell/WidgetParts.h"
 
+#include <algorithm>
+
 #include "engine/render/Sprite.h"
 #include "game/shell/ScrollBar.h"
 #include "game/shell/SpriteButton.h"
 #include "game/shell/TextLabel.h"
+#include "platform/encoding/Encoding.h"
 
 namespace widget {
 
@@ -16,6 +19,29 @@ int32_t AddCell(CSprite* sprite, const gfx::RECT& rect, int32_t x, int32_t y, in
 void SetCellRect(CSprite* sprite, int32_t cell, const gfx::RECT& rect) {
     const int32_t r[4] = {rect.left, rect.top, rect.right, rect.bottom};
     if (sprite && cell >= 0) sprite->SetRect(cell, r);
+}
+
+std::string CutText(const char* text, int32_t maxBytes) {
+    if (!text || maxBytes <= 0) return {};
+    return std::string(platform::CutAtCharBoundary(text, size_t(maxBytes)));
+}
+
+int32_t FirstVisible(int32_t wanted, int32_t count, int32_t rows) {
+    if (count <= 0) return -1;
+    if (count <= rows || wanted < 0) return 0;
+    return std::min(wanted, count - rows);
+}
+
+int32_t FirstVisibleAfterInsert(int32_t first, int32_t at, int32_t count, int32_t rows) {
+    if (count == 1 || first < 0) return FirstVisible(0, count, rows);
+    first = IndexAfterInsert(first, at);
+    if (count > rows) ++first;
+    return FirstVisible(first, count, rows);
+}
+
+int32_t FirstVisibleAfterDelete(int32_t first, int32_t at, int32_t count, int32_t rows) {
+    if (at < first) --first;
+    return FirstVisible(first, count, rows);
 }
 
 Parts& Parts::Cell(int32_t cell) {

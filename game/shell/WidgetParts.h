@@ -3,6 +3,7 @@
 // rectangles, the mouse-block tests, and a group of a widget's parts (cells, labels,
 // buttons, a scroll bar) that move, scale, fade and centre together.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/InputBlocks.h"
@@ -29,6 +30,26 @@ inline bool Held(const MouseBlock& m) { return m.buttons[0] != 0; }
 // The cursor in [left, left + width) x [top, top + height).
 inline bool Inside(const MouseBlock& m, int32_t left, int32_t top, int32_t width, int32_t height) {
     return m.clientX >= left && m.clientX < left + width && m.clientY >= top && m.clientY < top + height;
+}
+
+// Item text kept by a list: at most maxBytes bytes, cut between CP932 characters.
+std::string CutText(const char* text, int32_t maxBytes);
+
+// The first item a list shows: the wanted one while at least `rows` items remain from it to
+// the end, else the one at count - rows; the first item when all fit or none is wanted; -1
+// without items.
+int32_t FirstVisible(int32_t wanted, int32_t count, int32_t rows);
+// After an item went in at `at` (count includes it): the first visible item stays on its
+// item, and moves one item down when the list no longer fits.
+int32_t FirstVisibleAfterInsert(int32_t first, int32_t at, int32_t count, int32_t rows);
+// After the item at `at` was deleted (count excludes it): deleting the first visible item
+// moves it on to the next one.
+int32_t FirstVisibleAfterDelete(int32_t first, int32_t at, int32_t count, int32_t rows);
+// An index into the list after an insertion at `at`, or after the deletion of `at` (-1 when
+// that was the item itself).
+inline int32_t IndexAfterInsert(int32_t index, int32_t at) { return index >= at && index >= 0 ? index + 1 : index; }
+inline int32_t IndexAfterDelete(int32_t index, int32_t at) {
+    return index == at ? -1 : index > at ? index - 1 : index;
 }
 
 // A widget's parts, gathered for one operation over all of them. Missing parts (cell -1,
