@@ -1,5 +1,7 @@
-// Windows bitmaps: 1, 4 and 8 bits with a palette, 16, 24 and 32 bits, plain or with
-// bit-field masks, rows stored bottom-up (positive height) or top-down (negative height).
+// Windows bitmaps: 1, 4 and 8 bits with a palette (8 and 4 bits also run-length encoded),
+// 16, 24 and 32 bits, plain or with bit-field masks, rows stored bottom-up (positive height)
+// or top-down (negative height). Headers: the Windows forms (40 to 124 bytes) and the OS/2
+// 1.x (12 bytes) and 2.x (16 to 64 bytes) forms.
 #include <vector>
 
 #include "platform/d3dx/ByteReader.h"
@@ -13,6 +15,8 @@ using namespace gfx;
 namespace {
 
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 
 struct BmpHeader {
@@ -24,7 +28,12 @@ struct BmpHeader {
     uint32_t colorsUsed = 0;
     PixelMasks masks;
     bool core = false;  // 12-byte header: palette entries of three bytes
+
+    bool RunLength() const { return compression == BI_RLE8 || compression == BI_RLE4; }
 };
+
+// OS/2 2.x headers are 16 to 64 bytes long; those of 40 bytes read as the Windows form.
+bool Os2Header(uint32_t size) { return size >= 16 && size <= 64 && size != 40 && size != 52 && size != 56; }
 
 void DefaultMasks(BmpHeader& h) {
     h.masks = {};
@@ -33,6 +42,37 @@ void DefaultMasks(BmpHeader& h) {
         h.masks.r = 0x7C00, h.masks.g = 0x3E0, h.masks.b = 0x1F;
     else if (h.bitCount == 24 || h.bitCount == 32)
         h.masks.r = 0xFF0000, h.masks.g = 0xFF00, h.masks.b = 0xFF;
+}
+
+// The fields after the size of the header; an OS/2 2.x header may stop after any of them.
+bool ReadInfoFields(ByteReader& in, BmpHeader& h) {
+    size_t end = in.Position() + h.headerSize - 4;
+    h.width = in.I32();
+    h.height = in.I32();
+    if (in.U16() != 1) return false;
+    h.bitCount = in.U16();
+    if (h.headerSize >= 20) h.compression = in.U32();
+    if (h.headerSize >= 36) {
+        in.Skip(12);  // image size, resolution
+        h.colorsUsed = in.U32();
+    }
+    in.Seek(end);
+    // OS/2 codes 3 and 4 are Huffman and 24-bit run-length coding, not read.
+    if (Os2Header(h.headerSize) && h.compression > BI_RLE4) return false;
+    return in.Ok();
+}
+
+bool ReadMasks(ByteReader& in, BmpHeader& h) {
+    if (h.bitCount != 16 && h.bitCount != 32) return false;
+    // Masks follow a 40-byte header, or are part of a longer one.
+    in.Seek(14 + 40);
+    h.masks.r = in.U32();
+    h.masks.g = in.U32();
+    h.masks.b = in.U32();
+    if (h.headerSize >= 56) h.masks.a = in.U32();
+    uint64_t limit = h.bitCount == 32 ? 0xFFFFFFFFull : 0xFFFFull;
+    if (h.masks.r > limit || h.masks.g > limit || h.masks.b > limit || h.masks.a > limit) return false;
+    return in.Ok();
 }
 
 bool ReadHeader(ByteReader& in, BmpHeader& h) {
@@ -45,31 +85,18 @@ bool ReadHeader(ByteReader& in, BmpHeader& h) {
         h.height = in.U16();
         if (in.U16() != 1) return false;
         h.bitCount = in.U16();
-    } else if (h.headerSize >= 40 && h.headerSize <= 124) {
-        h.width = in.I32();
-        h.height = in.I32();
-        if (in.U16() != 1) return false;
-        h.bitCount = in.U16();
-        h.compression = in.U32();
-        in.Skip(12);  // image size, resolution
-        h.colorsUsed = in.U32();
-        in.Skip(4);
-    } else {
+    } else if (h.headerSize < 16 || h.headerSize > 124 || !ReadInfoFields(in, h)) {
         return false;
     }
     if (!in.Ok()) return false;
     DefaultMasks(h);
     if (h.compression == BI_BITFIELDS) {
-        if (h.bitCount != 16 && h.bitCount != 32) return false;
-        // Masks follow a 40-byte header, or are part of a longer one.
-        h.masks.r = in.U32();
-        h.masks.g = in.U32();
-        h.masks.b = in.U32();
-        if (h.headerSize >= 56) h.masks.a = in.U32();
-        uint64_t limit = h.bitCount == 32 ? 0xFFFFFFFFull : 0xFFFFull;
-        if (h.masks.r > limit || h.masks.g > limit || h.masks.b > limit || h.masks.a > limit) return false;
+        if (!ReadMasks(in, h)) return false;
+    } else if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
+        // Run-length rows are always stored bottom-up, at their own depth.
+        if (h.bitCount != (h.compression == BI_RLE8 ? 8u : 4u) || h.height < 0) return false;
     } else if (h.compression != BI_RGB) {
-        return false;  // run-length and embedded images are not read
+        return false;  // embedded JPEG and PNG images are not read
     }
     bool depthOk = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16 ||
                    h.bitCount == 24 || h.bitCount == 32;
@@ -122,6 +149,57 @@ void DecodeRow(const BmpHeader& h, const uint8_t* row, const std::vector<uint32_
     for (uint32_t x = 0; x < width; ++x) out[x] = unpack.ToArgb(LoadPixelValue(row + x * bytes, bytes));
 }
 
+// Run-length rows, bottom row first. Pixels the codes skip (deltas, rows ended early)
+// stay transparent black; pixels past the right or top edge are dropped. The data must
+// end with the end-of-bitmap code.
+class RunLengthDecoder {
+public:
+    RunLengthDecoder(const BmpHeader& h, const std::vector<uint32_t>& palette, ImageLevel& level)
+        : m_four(h.compression == BI_RLE4), m_palette(palette), m_level(level) {}
+
+    bool Decode(ByteReader& in) {
+        for (;;) {
+            uint8_t count = in.U8(), value = in.U8();
+            if (!in.Ok()) return false;
+            if (count > 0) {
+                for (uint32_t i = 0; i < count; ++i) Put(m_four ? (i % 2 ? value & 0xF : value >> 4) : value);
+            } else if (value == 0) {  // end of line
+                m_x = 0;
+                ++m_row;
+            } else if (value == 1) {  // end of bitmap
+                return true;
+            } else if (value == 2) {  // delta: move right and up
+                uint8_t dx = in.U8(), dy = in.U8();
+                m_x += dx;
+                m_row += dy;
+            } else if (!Absolute(in, value)) {
+                return false;
+            }
+        }
+    }
+
+private:
+    // Literal pixels, padded to a whole number of 16-bit words.
+    bool Absolute(ByteReader& in, uint32_t count) {
+        size_t bytes = m_four ? (count + 1) / 2 : count;
+        const uint8_t* p = in.Take((bytes + 1) & ~size_t(1));
+        if (!p) return false;
+        for (uint32_t i = 0; i < count; ++i) Put(m_four ? (i % 2 ? p[i / 2] & 0xF : p[i / 2] >> 4) : p[i]);
+        return true;
+    }
+
+    void Put(uint32_t index) {
+        if (m_x < m_level.width && m_row < m_level.height)
+            m_level.Pixels()[size_t(m_level.height - 1 - m_row) * m_level.width + m_x] = m_palette[index];
+        ++m_x;
+    }
+
+    bool m_four;
+    const std::vector<uint32_t>& m_palette;
+    ImageLevel& m_level;
+    uint64_t m_x = 0, m_row = 0;
+};
+
 }  // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t size, Image* image, bool headerOnly) {
@@ -133,6 +211,15 @@ bool DecodeBmp(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
 
     std::vector<uint32_t> palette;
     if (h.bitCount <= 8 && !ReadPalette(in, h, palette)) return false;
+    if (h.RunLength()) {
+        if (h.dataOffset > size) return false;
+        if (headerOnly) return true;
+        ImageLevel level = Image::MakeLevel(width, height);
+        ByteReader codes(data + h.dataOffset, size - h.dataOffset);
+        if (!RunLengthDecoder(h, palette, level).Decode(codes)) return false;
+        image->levels.push_back(std::move(level));
+        return true;
+    }
     uint64_t stride = ((uint64_t(width) * h.bitCount + 31) / 32) * 4;
     if (h.dataOffset > size || stride * height > size - h.dataOffset) return false;
     if (headerOnly) return true;

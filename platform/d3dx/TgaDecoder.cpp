@@ -1,5 +1,8 @@
-// Targa images: colour-mapped (1), true-colour (2) and grey (3), raw or run-length
-// (9, 10, 11); origin at the bottom (default) or top, rows left-to-right or right-to-left.
+// Targa images: colour-mapped (1), true-colour (2) and grey (3, 8 bits or 8 bits with 8 of
+// alpha), raw or run-length (9, 10, 11); origin at the bottom (default) or top, rows
+// left-to-right or right-to-left. A version 2 extension area, when the file has one, says
+// whether the alpha bits hold alpha.
+#include <cstring>
 #include <vector>
 
 #include "platform/d3dx/ByteReader.h"
@@ -51,7 +54,7 @@ bool ReadHeader(ByteReader& in, TgaHeader& h) {
             if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) return false;
             break;
         default:
-            if (h.depth != 8) return false;
+            if (h.depth != 8 && h.depth != 16) return false;
             break;
     }
     if (h.mapType == 1 && !mapBitsOk) return false;
@@ -76,21 +79,21 @@ uint32_t ColourValue(const uint8_t* p, uint32_t bits, bool useAlpha) {
     }
 }
 
-D3DFORMAT ReportedFormat(const TgaHeader& h) {
+D3DFORMAT ReportedFormat(const TgaHeader& h, bool alpha) {
     if (h.Kind() == 1) return D3DFMT_P8;
-    if (h.Kind() == 3) return D3DFMT_L8;
+    if (h.Kind() == 3) return h.depth == 16 && alpha ? D3DFMT_A8L8 : D3DFMT_L8;
     switch (h.depth) {
         case 15: return D3DFMT_X1R5G5B5;
-        case 16: return h.AlphaBits() ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
+        case 16: return alpha ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
         case 24: return D3DFMT_R8G8B8;
-        default: return h.AlphaBits() ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+        default: return alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     }
 }
 
 class PixelSource {
 public:
-    PixelSource(const TgaHeader& h, const std::vector<uint32_t>& map, ByteReader& in)
-        : m_h(h), m_map(map), m_in(in), m_bytes((h.depth + 7) / 8), m_alpha(h.AlphaBits() != 0) {}
+    PixelSource(const TgaHeader& h, const std::vector<uint32_t>& map, ByteReader& in, bool alpha)
+        : m_h(h), m_map(map), m_in(in), m_bytes((h.depth + 7) / 8), m_alpha(alpha) {}
 
     // The pixels in file order; false when the data ends early.
     bool Read(uint32_t* out, size_t count) {
@@ -126,9 +129,14 @@ private:
     uint32_t Convert(const uint8_t* p) const {
         switch (m_h.Kind()) {
             case 1: return m_map[p[0]];
-            case 3: return 0xFF000000u | uint32_t(p[0]) * 0x010101u;
+            case 3: return Grey(p);
             default: return ColourValue(p, m_h.depth, m_alpha);
         }
+    }
+
+    uint32_t Grey(const uint8_t* p) const {
+        uint32_t alpha = m_bytes == 2 && m_alpha ? p[1] : 0xFFu;
+        return alpha << 24 | uint32_t(p[0]) * 0x010101u;
     }
 
     const TgaHeader& m_h;
@@ -138,13 +146,31 @@ private:
     bool m_alpha;
 };
 
+// Whether the file's version 2 extension area says its alpha bits hold no alpha: attribute
+// types 0 to 2 (none, or data to ignore) against 3 (alpha) and 4 (premultiplied alpha).
+// Without the area the alpha bits the header declares are alpha.
+bool AlphaIgnored(const uint8_t* data, size_t size) {
+    static const char kSignature[] = "TRUEVISION-XFILE.";  // with its terminating zero
+    constexpr size_t kFooter = 26, kAreaSize = 495, kAttributeType = 494;
+    if (size < kFooter || std::memcmp(data + size - sizeof kSignature, kSignature, sizeof kSignature) != 0)
+        return false;
+    ByteReader footer(data + size - kFooter, 4);
+    uint32_t area = footer.U32();
+    if (area == 0 || area > size - kFooter || size - kFooter - area < kAreaSize) return false;
+    ByteReader fields(data + area, kAreaSize);
+    if (fields.U16() < kAreaSize) return false;
+    return data[area + kAttributeType] < 3;
+}
+
 }  // namespace
 
 bool DecodeTga(const uint8_t* data, size_t size, Image* image, bool headerOnly) {
     ByteReader in(data, size);
     TgaHeader h;
     if (!ReadHeader(in, h)) return false;
-    image->info = {h.width, h.height, 1, 1, ReportedFormat(h), gfx::D3DRTYPE_TEXTURE, D3DXIFF_TGA};
+    bool ignoreAlpha = AlphaIgnored(data, size);
+    bool alpha = h.AlphaBits() != 0 && !ignoreAlpha;
+    image->info = {h.width, h.height, 1, 1, ReportedFormat(h, alpha), gfx::D3DRTYPE_TEXTURE, D3DXIFF_TGA};
     in.Skip(h.idLength);
 
     // Map entries outside the file's map give opaque black.
@@ -153,10 +179,10 @@ bool DecodeTga(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
     const uint8_t* entries = h.mapType ? in.Take(size_t(h.mapLength) * entryBytes) : nullptr;
     if (!in.Ok()) return false;
     if (h.Kind() == 1) {
-        bool alpha = h.mapEntryBits == 32 || (h.mapEntryBits == 16 && h.AlphaBits());
+        bool mapAlpha = !ignoreAlpha && (h.mapEntryBits == 32 || (h.mapEntryBits == 16 && h.AlphaBits()));
         for (uint32_t i = 0; i < h.mapLength; ++i) {
             uint32_t index = h.mapFirst + i;
-            if (index < 256) map[index] = ColourValue(entries + i * entryBytes, h.mapEntryBits, alpha);
+            if (index < 256) map[index] = ColourValue(entries + i * entryBytes, h.mapEntryBits, mapAlpha);
         }
     }
     size_t pixels = size_t(h.width) * h.height;
@@ -167,7 +193,7 @@ bool DecodeTga(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
     if (headerOnly) return true;
 
     std::vector<uint32_t> stream(pixels);
-    if (!PixelSource(h, map, in).Read(stream.data(), pixels)) return false;
+    if (!PixelSource(h, map, in, alpha).Read(stream.data(), pixels)) return false;
     ImageLevel level = Image::MakeLevel(h.width, h.height);
     for (uint32_t y = 0; y < h.height; ++y) {
         const uint32_t* source = stream.data() + size_t(h.TopOrigin() ? y : h.height - 1 - y) * h.width;

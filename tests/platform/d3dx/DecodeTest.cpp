@@ -119,6 +119,37 @@ TEST(TgaDecode, TypesOriginsAndRunLength) {
     for (const Expect& e : table) CheckDecodes(e);
 }
 
+// A version 2 footer after the pixels, with an extension area of the given attribute type.
+std::string WithExtensionArea(std::string file, uint8_t attributeType, uint32_t areaSize = 495) {
+    Bytes area;
+    area.U16(areaSize).Zeros(492).U8(attributeType);
+    Bytes footer;
+    footer.U32(uint32_t(file.size())).U32(0).Raw(std::string("TRUEVISION-XFILE.", 18));
+    return file + area.s + footer.s;
+}
+
+TEST(TgaDecode, GreyWithAlphaAndTheExtensionAreasAttributeType) {
+    TgaSpec greyAlpha{3, 2, 1, 16, 0x28, {0x80FF, 0x0010}};  // grey in the low byte, alpha in the high
+    TgaSpec rleGreyAlpha{11, 3, 1, 16, 0x08, {0x4020, 0x4020, 0xFF00}};
+    TgaSpec greyNoAlpha{3, 1, 1, 16, 0x00, {0x0033}};
+    std::string argb = MakeTga(TgaSpec{2, 2, 1, 32, 0x08, {0x00FF0000, 0x800000FF}});
+    constexpr uint32_t Half = 0x80FFFFFF;
+    const Expect table[] = {
+        {"grey with alpha", MakeTga(greyAlpha), 2, 1, D3DFMT_A8L8, D3DXIFF_TGA, {Half, 0x00101010}},
+        {"run-length grey with alpha", MakeTga(rleGreyAlpha), 3, 1, D3DFMT_A8L8, D3DXIFF_TGA,
+         {0x40202020, 0x40202020, 0xFF000000}},
+        {"grey with unused bits", MakeTga(greyNoAlpha), 1, 1, D3DFMT_L8, D3DXIFF_TGA, {0xFF333333}},
+        {"no extension area: alpha", argb, 2, 1, D3DFMT_A8R8G8B8, D3DXIFF_TGA, {0x00FF0000, 0x800000FF}},
+        {"attribute type 0: no alpha", WithExtensionArea(argb, 0), 2, 1, D3DFMT_X8R8G8B8, D3DXIFF_TGA, {R, B}},
+        {"attribute type 2: alpha ignored", WithExtensionArea(argb, 2), 2, 1, D3DFMT_X8R8G8B8, D3DXIFF_TGA, {R, B}},
+        {"attribute type 3: alpha", WithExtensionArea(argb, 3), 2, 1, D3DFMT_A8R8G8B8, D3DXIFF_TGA,
+         {0x00FF0000, 0x800000FF}},
+        {"area too short: alpha", WithExtensionArea(argb, 0, 494), 2, 1, D3DFMT_A8R8G8B8, D3DXIFF_TGA,
+         {0x00FF0000, 0x800000FF}},
+    };
+    for (const Expect& e : table) CheckDecodes(e);
+}
+
 TEST(PngDecode, ColourTypesAndDepths) {
     PngSpec rgba{2, 1, 8, 6, {std::string("\xFF\x00\x00\x80\x00\x00\xFF\xFF", 8)}};
     PngSpec rgb{2, 1, 8, 2, {std::string("\x00\xFF\x00\xFF\xFF\xFF", 6)}};

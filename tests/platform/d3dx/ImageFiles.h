@@ -81,6 +81,37 @@ inline std::string MakeBmp(const BmpSpec& b) {
     return out.s;
 }
 
+// A bitmap whose pixel data is given as it is stored: run-length codes (compression 1 or 2)
+// or plain rows. Header forms: 12 (OS/2 1.x), 16 to 64 (OS/2 2.x, 40 the Windows form).
+struct CodedBmpSpec {
+    int32_t width = 0, height = 0;
+    uint32_t bitCount = 8;
+    uint32_t compression = 1;
+    std::vector<uint32_t> palette;  // 0x00RRGGBB
+    std::string data;
+    uint32_t headerSize = 40;
+};
+
+inline std::string MakeCodedBmp(const CodedBmpSpec& b) {
+    uint32_t offset = 14 + b.headerSize + uint32_t(b.palette.size()) * (b.headerSize == 12 ? 3 : 4);
+    Bytes header;
+    if (b.headerSize == 12) {
+        header.U16(uint32_t(b.width)).U16(uint32_t(b.height)).U16(1).U16(b.bitCount);
+    } else {
+        header.U32(uint32_t(b.width)).U32(uint32_t(b.height)).U16(1).U16(b.bitCount).U32(b.compression);
+        header.U32(uint32_t(b.data.size())).U32(0).U32(0).U32(uint32_t(b.palette.size())).U32(0);
+        header.Zeros(b.headerSize > 40 ? b.headerSize - 40 : 0);
+    }
+    Bytes out;
+    out.Raw("BM").U32(offset + uint32_t(b.data.size())).U32(0).U32(offset).U32(b.headerSize);
+    out.Raw(header.s.substr(0, b.headerSize - 4));
+    for (uint32_t c : b.palette) {
+        out.U8(c).U8(c >> 8).U8(c >> 16);
+        if (b.headerSize != 12) out.U8(0);
+    }
+    return out.Raw(b.data).s;
+}
+
 // Pixels top row first: 0xAARRGGBB for 32 bits, 0xRRGGBB for 24, raw words for 15/16,
 // indices or grey levels for 8.
 struct TgaSpec {
