@@ -1,0 +1,87 @@
+#include "game/shell/Config.h"
+
+#include "game/data/ByteCodec.h"
+#include "game/shell/GameFile.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kDefaultKeys[kActionCount] = {17, 31, 30, 32, 0x20000, 0x10000, 0x30000, 57, 19, 18, 46, 29};
+// Config.dat is never larger than this; anything larger is not a settings file.
+constexpr size_t kMaxConfigFileBytes = 4096;
+
+}  // namespace
+
+CConfig::CConfig(const char* folder) {
+    if (folder != nullptr) {
+        std::strncpy(m_folder, folder, sizeof m_folder - 1);
+    }
+}
+
+CConfig::~CConfig() = default;
+
+ConfigBlock CConfig::Defaults() {
+    ConfigBlock block{};
+    block.shadows = 1;
+    block.soundEffects = 1;
+    block.music = 1;
+    block.quality = 0;
+    std::memcpy(block.keys, kDefaultKeys, sizeof block.keys);
+    return block;
+}
+
+std::string CConfig::Encode(const ConfigBlock& block) {
+    CByteWriter out;
+    out.Bytes(&block.shadows, 1);
+    out.Bytes(&block.soundEffects, 1);
+    out.Bytes(&block.music, 1);
+    out.Bytes(&block.reserved, 1);
+    out.I32(block.quality);
+    for (int32_t key : block.keys) {
+        out.I32(key);
+    }
+    return out.Data();
+}
+
+bool CConfig::Decode(std::string_view bytes, ConfigBlock& block) {
+    CByteReader in(bytes.substr(0, kConfigFileBytes));
+    ConfigBlock read{};
+    in.Bytes(&read.shadows, 1);
+    in.Bytes(&read.soundEffects, 1);
+    in.Bytes(&read.music, 1);
+    in.Bytes(&read.reserved, 1);
+    in.I32(read.quality);
+    for (int32_t& key : read.keys) {
+        in.I32(key);
+    }
+    if (!in.Ok()) {
+        return false;
+    }
+    block = read;
+    return true;
+}
+
+std::string CConfig::FilePath() const {
+    return std::string(m_folder) + "\\Config.dat";
+}
+
+bool CConfig::Load() {
+    m_block = Defaults();
+    std::string bytes;
+    ConfigBlock read{};
+    if (!ReadGameFile(FilePath(), kMaxConfigFileBytes, bytes) || !Decode(bytes, read)) {
+        return true;
+    }
+    for (int i = 0; i < kActionCount; ++i) {
+        if (!IsValidBinding(read.keys[i])) {
+            read.keys[i] = kDefaultKeys[i];
+        }
+    }
+    m_block = read;
+    return true;
+}
+
+bool CConfig::Save() {
+    return WriteGameFile(FilePath(), Encode(m_block));
+}

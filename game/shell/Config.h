@@ -1,0 +1,46 @@
+#pragma once
+// The player's settings and their file Config.dat in the program folder: shadows, sound
+// effects, music, the sound-effect quality and the key bindings of the twelve actions. The
+// file is the 56-byte settings record and nothing else.
+#include "game/shell/KeyBinding.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ConfigBlock {
+    uint8_t shadows;       // non-zero: shadows drawn in battle
+    uint8_t soundEffects;  // non-zero: sound effects play
+    uint8_t music;         // non-zero: music plays
+    uint8_t reserved;      // not read; written as it stands
+    int32_t quality;       // sound-effect samples: 0 the "44K" folder, 1 the "22K" folder
+    int32_t keys[kActionCount];
+};
+static_assert(sizeof(ConfigBlock) == 56);
+
+constexpr size_t kConfigFileBytes = 56;
+
+class CConfig {
+public:
+    explicit CConfig(const char* folder);
+    virtual ~CConfig();
+
+    // Reads folder\Config.dat. A missing, unreadable or short file gives the defaults; a key
+    // code that binds nothing valid takes its default. Always true.
+    bool Load();
+    // Writes folder\Config.dat through a temporary file; false (the old file kept) when it
+    // cannot be written.
+    bool Save();
+    ConfigBlock* GetSettings() { return &m_block; }
+
+    static ConfigBlock Defaults();
+    static std::string Encode(const ConfigBlock& block);
+    // False when fewer than 56 bytes are given; bytes past them are not read.
+    static bool Decode(std::string_view bytes, ConfigBlock& block);
+
+private:
+    std::string FilePath() const;
+
+    char m_folder[260] = {};
+    ConfigBlock m_block{};
+};

@@ -1,0 +1,15 @@
+#include "game/shell/GameFile.h"
+
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+bool ReadGameFile(const std::string& cp932Path, size_t maxBytes, std::string& out) {
+    out.clear();
+    const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Read);
+    return path && platform::ReadWholeFile(*path, maxBytes, out);
+}
+
+bool WriteGameFile(const std::string& cp932Path, std::string_view bytes) {
+    const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Write);
+    return path && platform::WriteFileReplacing(*path, bytes);
+}

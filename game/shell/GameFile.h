@@ -1,0 +1,14 @@
+#pragma once
+// Reading and writing the game's own files (settings, saves, replays) by game path: reads are
+// capped, writes go to a temporary file renamed over the old one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The whole file at the CP932 game path; false when it is refused, missing, not a regular
+// file or larger than maxBytes (out is then empty).
+bool ReadGameFile(const std::string& cp932Path, size_t maxBytes, std::string& out);
+
+// Replaces the file at the CP932 game path with bytes; false (and the old file kept) when the
+// path is refused or the new file cannot be written completely.
+bool WriteGameFile(const std::string& cp932Path, std::string_view bytes);

@@ -1,0 +1,284 @@
+#include "engine/core/DirectInput.h"
+#include "game/shell/Config.h"
+#include "game/shell/InputRecorder.h"
+#include "platform/files/GamePath.h"
+#include "tests/engine/core/input/TestWindow.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace input_test;
+
+namespace {
+
+enum Action { kForward, kBack, kLeft, kRight, kEvade, kFire, kSwitch1, kSwitch2, kRadarRange, kRadarOnOff, kEnemy, kAlly };
+
+// The recorder over a real input context on a test window; input comes as pushed SDL events.
+class InputRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(app_.Failed());
+        ASSERT_TRUE(input_.Init(CInputDesc{800, 600, 0, 0}));
+        ASSERT_FALSE(temp_.Path().empty());
+        platform::SetProgramFolder(temp_.Path());
+        recorder_.SetKeyConfig(CConfig::Defaults().keys);
+    }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    // One frame: the window's events, the devices, then the recorder.
+    void Frame(CInputRecorder& recorder) {
+        Pump();
+        input_.Refresh();
+        recorder.Update();
+    }
+    ActionState Actions(const CInputRecorder& recorder) {
+        ActionState a{};
+        recorder.GetActionState(a);
+        return a;
+    }
+    ActionState Step() {
+        Frame(recorder_);
+        return Actions(recorder_);
+    }
+    KeyFlags Flags() {
+        KeyFlags f{};
+        recorder_.GetKeyFlags(f);
+        return f;
+    }
+    static int SetActions(const ActionState& a) {
+        int n = 0;
+        for (uint8_t on : a.actions) n += on;
+        return n;
+    }
+
+    TestApplication app_;
+    CDirectInput input_;
+    CInputRecorder recorder_{&input_};
+    CTempFolder temp_;
+};
+
+TEST_F(InputRecorderTest, HeldKeysDriveTheAxesAndTheLaterActionWins) {
+    PushKey(SDL_SCANCODE_W, true);
+    ActionState a = Step();
+    EXPECT_EQ(a.forward, 1.0f);
+    EXPECT_EQ(a.actions[kForward], 1);
+    EXPECT_EQ(Step().forward, 1.0f) << "held";
+    PushKey(SDL_SCANCODE_S, true);
+    EXPECT_EQ(Step().forward, -1.0f) << "back wins over forward";
+    PushKey(SDL_SCANCODE_W, false);
+    PushKey(SDL_SCANCODE_S, false);
+    PushKey(SDL_SCANCODE_D, true);
+    a = Step();
+    EXPECT_EQ(a.forward, 0.0f);
+    EXPECT_EQ(a.strafe, 1.0f);
+    PushKey(SDL_SCANCODE_A, true);
+    a = Step();
+    EXPECT_EQ(a.strafe, -1.0f) << "left wins over right";
+    EXPECT_EQ(a.actions[kLeft], 1);
+    EXPECT_EQ(a.actions[kRight], 1);
+}
+
+TEST_F(InputRecorderTest, MouseMotionAndWheelAreScaledAndClamped) {
+    PushMotion(100, 100, 25, -3);
+    PushWheel(-1);
+    ActionState a = Step();
+    EXPECT_EQ(a.mouseX, 1.0f) << "25 counts give 1.0, not 2.5";
+    EXPECT_EQ(a.mouseY, -0.3f);
+    EXPECT_EQ(a.wheel, -0.12f);
+    PushWheel(20);
+    a = Step();
+    EXPECT_EQ(a.mouseX, 0.0f);
+    EXPECT_EQ(a.wheel, 1.0f);
+}
+
+TEST_F(InputRecorderTest, PressedActionsCountOnlyInTheFrameOfThePress) {
+    PushButton(SDL_BUTTON_RIGHT, true);
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushKey(SDL_SCANCODE_SPACE, true);
+    ActionState a = Step();
+    EXPECT_EQ(a.actions[kEvade], 1);
+    EXPECT_EQ(a.actions[kSwitch2], 1);
+    EXPECT_EQ(a.actions[kFire], 1);
+    a = Step();
+    EXPECT_EQ(a.actions[kEvade], 0) << "held, not pressed";
+    EXPECT_EQ(a.actions[kSwitch2], 0);
+    EXPECT_EQ(a.actions[kFire], 1) << "fire counts while held";
+    PushButton(SDL_BUTTON_RIGHT, false);
+    PushButton(SDL_BUTTON_LEFT, false);
+    PushKey(SDL_SCANCODE_SPACE, false);
+    a = Step();
+    EXPECT_EQ(SetActions(a), 0) << "releasing sets nothing";
+
+    PushButton(SDL_BUTTON_MIDDLE, true);
+    for (SDL_Scancode key : {SDL_SCANCODE_R, SDL_SCANCODE_E, SDL_SCANCODE_C, SDL_SCANCODE_LCTRL}) {
+        PushKey(key, true);
+    }
+    a = Step();
+    for (int action : {kSwitch1, kRadarRange, kRadarOnOff, kEnemy, kAlly}) {
+        EXPECT_EQ(a.actions[action], 1) << "action " << action;
+    }
+}
+
+TEST_F(InputRecorderTest, BindingsComeFromTheKeyConfig) {
+    int32_t keys[kActionCount] = {};
+    keys[kForward] = 0x39;       // Space
+    keys[kFire] = 0x30000;       // middle button
+    keys[kEvade] = 0x1E;         // A, pressed
+    keys[kBack] = 0x100;         // no such key code
+    keys[kLeft] = 9 << 16;       // no such button
+    keys[kRight] = -1;
+    recorder_.SetKeyConfig(keys);
+    PushKey(SDL_SCANCODE_SPACE, true);
+    PushKey(SDL_SCANCODE_A, true);
+    PushButton(SDL_BUTTON_MIDDLE, true);
+    PushKey(SDL_SCANCODE_W, true);
+    ActionState a = Step();
+    EXPECT_EQ(a.forward, 1.0f);
+    EXPECT_EQ(a.actions[kFire], 1);
+    EXPECT_EQ(a.actions[kEvade], 1);
+    EXPECT_EQ(a.strafe, 0.0f) << "A is no longer strafe left";
+    EXPECT_EQ(SetActions(a), 3);
+}
+
+TEST_F(InputRecorderTest, FixedKeyFlagsWorkWithoutBindings) {
+    CInputRecorder menu(&input_);  // the menus never set a key config
+    const SDL_Scancode keys[] = {SDL_SCANCODE_F,  SDL_SCANCODE_P,  SDL_SCANCODE_F1,  SDL_SCANCODE_F2, SDL_SCANCODE_F3,
+                                 SDL_SCANCODE_F4, SDL_SCANCODE_F5, SDL_SCANCODE_F6,  SDL_SCANCODE_F7, SDL_SCANCODE_F8,
+                                 SDL_SCANCODE_F9, SDL_SCANCODE_F10, SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_TAB};
+    for (int i = 0; i < 15; ++i) {
+        PushKey(keys[i], true);
+        PushKey(keys[i], false);
+        PushButton(SDL_BUTTON_LEFT, i % 2 == 0);
+        Frame(menu);
+        KeyFlags f{};
+        menu.GetKeyFlags(f);
+        for (int b = 0; b < 16; ++b) {
+            EXPECT_EQ(f.keys[b], b == i ? 1 : 0) << "key " << i << " byte " << b;
+        }
+        EXPECT_EQ(SetActions(Actions(menu)), 0);
+    }
+    PushKey(SDL_SCANCODE_RCTRL, true);
+    PushKey(SDL_SCANCODE_Q, true);
+    Frame(menu);
+    Frame(menu);
+    KeyFlags f{};
+    menu.GetKeyFlags(f);
+    EXPECT_EQ(f.keys[15], 1) << "Ctrl+Q counts while held";
+    PushKey(SDL_SCANCODE_RCTRL, false);
+    Frame(menu);
+    menu.GetKeyFlags(f);
+    EXPECT_EQ(f.keys[15], 0);
+}
+
+TEST_F(InputRecorderTest, RecordingWithoutInputStoresOneFrame) {
+    recorder_.StartRecording(18000);
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    EXPECT_EQ(recorder_.GetPosition(), 1u);
+    PushMotion(10, 10, 1, 0);
+    Step();
+    EXPECT_EQ(recorder_.GetPosition(), 2u) << "one count of motion changes the mouse block";
+    Step();
+    EXPECT_EQ(recorder_.GetPosition(), 3u) << "the motion ending is a change too";
+    Step();
+    EXPECT_EQ(recorder_.GetPosition(), 3u);
+
+    CInputRecorder quiet(&input_);
+    quiet.StartRecording(18000);
+    Frame(quiet);
+    Frame(quiet);
+    ASSERT_TRUE(quiet.SaveReplay(".\\Replay.dat"));
+    const std::string file = CTempFolder::Read(temp_.Path() / "Replay.dat");
+    ASSERT_EQ(file.size(), 4u + 372u);
+    EXPECT_EQ(file.substr(0, 8), std::string("\x01\0\0\0\0\0\0\0", 8)) << "count 1, frame number 0";
+}
+
+TEST_F(InputRecorderTest, ARecordedRunPlaysBackTheSameActionsWhateverTheLiveInput) {
+    recorder_.StartRecording(18000);
+    std::vector<ActionState> recorded;
+    std::vector<KeyFlags> flags;
+    auto script = [](int frame) {
+        switch (frame) {
+            case 2: PushKey(SDL_SCANCODE_W, true); break;
+            case 4: PushButton(SDL_BUTTON_RIGHT, true); PushMotion(50, 60, 7, -12); break;
+            case 5: PushKey(SDL_SCANCODE_F5, true); PushWheel(1); break;
+            case 7: PushKey(SDL_SCANCODE_W, false); PushButton(SDL_BUTTON_RIGHT, false); break;
+            case 9: PushKey(SDL_SCANCODE_LCTRL, true); break;
+            default: break;
+        }
+    };
+    for (int frame = 0; frame < 12; ++frame) {
+        script(frame);
+        recorded.push_back(Step());
+        flags.push_back(Flags());
+    }
+    const uint32_t stored = recorder_.GetPosition();
+    EXPECT_LT(stored, 12u);
+    ASSERT_TRUE(recorder_.SaveReplay(".\\Replay.dat"));
+
+    CInputRecorder player(&input_);
+    player.SetKeyConfig(CConfig::Defaults().keys);
+    ASSERT_TRUE(player.LoadReplay(".\\Replay.dat"));
+    EXPECT_EQ(player.GetMode(), kRecorderPlay);
+    for (int frame = 0; frame < 12; ++frame) {
+        PushKey(SDL_SCANCODE_S, frame % 2 == 0);  // live input has no effect
+        PushMotion(1, 1, 30, 30);
+        Frame(player);
+        ActionState a = Actions(player);
+        KeyFlags f{};
+        player.GetKeyFlags(f);
+        EXPECT_EQ(std::memcmp(&a, &recorded[frame], sizeof a), 0) << "frame " << frame;
+        EXPECT_EQ(std::memcmp(&f, &flags[frame], sizeof f), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(player.GetPosition(), stored);
+    Frame(player);
+    EXPECT_EQ(Actions(player).actions[kAlly], 0) << "the last snapshot stays: Ctrl held, no new press";
+    EXPECT_EQ(player.GetKeyboardState()->keys[0x1D], 0x80);
+}
+
+TEST_F(InputRecorderTest, ReplayFilesAreCheckedBeforeUse) {
+    InputFrame frame{};
+    frame.frame = 0;
+    frame.keyboard.keys[0x11] = 0x80;  // W held
+    const std::string one = CInputRecorder::EncodeReplay({frame});
+    ASSERT_EQ(one.size(), 4u + 372u);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        uint32_t frames;
+    } cases[] = {
+        {"empty", "", false, 0},
+        {"short count", std::string("\x01\0", 2), false, 0},
+        {"negative count", std::string("\xFF\xFF\xFF\xFF", 4) + one.substr(4), false, 0},
+        {"count beyond the data", std::string("\xFF\xFF\xFF\x7F", 4) + one.substr(4), true, 1},
+        {"cut frame", one.substr(0, 200), true, 0},
+        {"whole", one, true, 1},
+    };
+    for (const Case& c : cases) {
+        temp_.Write("Replay.dat", c.bytes);
+        CInputRecorder player(&input_);
+        player.SetKeyConfig(CConfig::Defaults().keys);
+        EXPECT_EQ(player.LoadReplay(".\\Replay.dat"), c.loads) << c.name;
+        Frame(player);
+        EXPECT_EQ(player.GetPosition(), c.frames) << c.name;
+        EXPECT_EQ(Actions(player).forward, c.frames == 1 ? 1.0f : 0.0f) << c.name;
+    }
+    CInputRecorder player(&input_);
+    EXPECT_FALSE(player.LoadReplay(".\\Missing.dat"));
+    EXPECT_EQ(player.GetMode(), kRecorderPlay);
+    EXPECT_FALSE(player.SaveReplay(".\\Replay.dat")) << "not recording";
+    CInputRecorder empty(&input_);
+    empty.StartRecording(0);
+    Frame(empty);
+    EXPECT_EQ(empty.GetPosition(), 0u);
+    EXPECT_FALSE(empty.SaveReplay(".\\Replay.dat")) << "no buffer";
+}
+
+}  // namespace
