@@ -1,7 +1,8 @@
 #pragma once
-// Shader manager: owns the generated vertex shaders (filled by the shader step).
+// Shader manager: creates the generated vertex shaders and keeps them in its list.
 #include "engine/core/RefList.h"
 
+class CVertexShader;
 class CY3DVisualContext;
 
 class ShaderMgr {
@@ -10,6 +11,9 @@ public:
     virtual ~ShaderMgr();
     ShaderMgr(const ShaderMgr&) = delete;
     ShaderMgr& operator=(const ShaderMgr&) = delete;
+
+    // A new, empty shader; the caller holds its reference and builds it.
+    CVertexShader* CreateShader();
 
 private:
     CY3DVisualContext* m_context;
