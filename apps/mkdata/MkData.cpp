@@ -4,6 +4,7 @@
 // Each step is independent; every step runs and the failed ones are named.
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/ListSteps.h"
+#include "apps/mkdata/SoundSteps.h"
 
 #include <cstdio>
 #include <system_error>
@@ -15,6 +16,9 @@ namespace {
 std::vector<BuildStep> AllSteps() {
     std::vector<BuildStep> steps;
     for (const BuildStep& step : ListBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : SoundBuildSteps()) {
         steps.push_back(step);
     }
     return steps;

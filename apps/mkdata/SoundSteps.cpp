@@ -1,0 +1,155 @@
+#include "apps/mkdata/SoundSteps.h"
+
+#include "game/data/BgmData.h"
+#include "game/data/SoundData.h"
+#include "platform/audio/AudioEncoder.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMusicRate = 44100;
+constexpr double kEffectSeconds = 0.25;
+constexpr double kMusicSeconds = 4.0;
+
+// The frequency of the semitone `step` above 220 Hz.
+double Note(int step) {
+    return 220.0 * std::pow(2.0, step / 12.0);
+}
+
+int16_t Sample(double value) {
+    return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
+}
+
+// A short decaying tone with a touch of its octave, mono.
+std::vector<int16_t> EffectTone(int step, int rate) {
+    const int frames = static_cast<int>(kEffectSeconds * rate);
+    std::vector<int16_t> pcm(static_cast<size_t>(frames));
+    const double hz = Note(step);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double envelope = std::exp(-6.0 * t) * std::min(1.0, t * 200.0);
+        pcm[static_cast<size_t>(i)] = Sample(0.5 * envelope * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t)));
+    }
+    return pcm;
+}
+
+// Four seconds of a major triad played as an arpeggio over a held root, stereo; it loops
+// without a click because every note fades in and out within its beat.
+std::vector<int16_t> MusicPiece(int step) {
+    const int frames = static_cast<int>(kMusicSeconds * kMusicRate);
+    const int beat = kMusicRate / 4;
+    const int chord[] = {0, 4, 7, 12};
+    std::vector<int16_t> pcm(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kMusicRate;
+        const double inBeat = static_cast<double>(i % beat) / beat;
+        const double hz = Note(step + chord[(i / beat) % 4]);
+        const double melody = std::sin(kPi * inBeat) * std::sin(2 * kPi * hz * t);
+        const double root = std::sin(2 * kPi * Note(step - 12) * t);
+        pcm[static_cast<size_t>(i) * 2] = Sample(0.3 * melody + 0.15 * root);
+        pcm[static_cast<size_t>(i) * 2 + 1] = Sample(0.2 * melody + 0.2 * root);
+    }
+    return pcm;
+}
+
+// The list's file name as a single UTF-8 path component; empty for "なし" and for names that
+// would leave their folder.
+std::string SafeFileName(const char* cp932) {
+    if (std::strcmp(cp932, SJIS("なし")) == 0) {
+        return {};
+    }
+    const std::string name = platform::Cp932ToUtf8(cp932);
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+        return {};
+    }
+    return name;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && platform::EqualsIgnoreCaseCp932(std::string_view(text).substr(text.size() - n), suffix);
+}
+
+// Writes the sound as WAV, or as Ogg Vorbis when the name asks for it.
+bool WriteSound(const fs::path& file, const std::vector<int16_t>& pcm, int rate, int channels) {
+    std::string bytes;
+    if (EndsWith(file.filename().string(), ".ogg")) {
+        if (!EncodeOggVorbis(pcm, rate, channels, bytes)) {
+            std::fprintf(stderr, "mkdata: cannot encode %s\n", file.c_str());
+            return false;
+        }
+    } else {
+        bytes = EncodeWav(pcm, rate, channels);
+    }
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec || !platform::WriteFileReplacing(file, bytes)) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool BuildEffects(const BuildContext& context) {
+    platform::SetProgramFolder(context.out);
+    CSoundData list;
+    if (!list.Load(SJIS("Data\\SOUND\\効果音リスト.dat"))) {
+        return false;
+    }
+    const fs::path folder = context.out / "Data" / "SOUND";
+    bool ok = true;
+    int step = 0;
+    for (int section = 0; section < CSoundData::kSectionCount; ++section) {
+        for (const SoundRecord& record : list.GetSection(section)) {
+            const std::string name = SafeFileName(record.FileName);
+            ++step;
+            if (name.empty()) {
+                continue;
+            }
+            ok = WriteSound(folder / "44K" / name, EffectTone(step % 36, 44100), 44100, 1) && ok;
+            ok = WriteSound(folder / "22K" / name, EffectTone(step % 36, 22050), 22050, 1) && ok;
+        }
+    }
+    return ok;
+}
+
+bool BuildMusic(const BuildContext& context) {
+    platform::SetProgramFolder(context.out);
+    CBgmData list;
+    if (!list.Load(SJIS("Data\\BGM\\ＢＧＭリスト.dat"))) {
+        return false;
+    }
+    bool ok = true;
+    int step = 0;
+    for (int section = 0; section < CBgmData::kSectionCount; ++section) {
+        for (const BgmRecord& record : list.GetSection(section)) {
+            const std::string name = SafeFileName(record.FileName);
+            step += 5;
+            if (!name.empty()) {
+                ok = WriteSound(context.out / "Data" / "BGM" / name, MusicPiece(step % 12), kMusicRate, 2) && ok;
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::vector<BuildStep> SoundBuildSteps() {
+    return {
+        {"sound samples", &BuildEffects},
+        {"music", &BuildMusic},
+    };
+}
