@@ -1,0 +1,35 @@
+#pragma once
+// The AI manager: holds the crew list and makes every controller of a battle. Each factory
+// returns a new controller (count 1) with the set-up's kind, side, squad, member, unit and
+// AI number.
+#include "game/data/AiData.h"
+
+class CBattleWorld;
+class CNullController;
+class CPlayerController;
+class CRemoteController;
+class CUnitController;
+struct ControllerSetup;
+
+class CAiMgr {
+public:
+    // Loads the crew list from the world's program folder; a missing list leaves every
+    // crew's skills at zero.
+    explicit CAiMgr(CBattleWorld* world);
+    CAiMgr(const CAiMgr&) = delete;
+    CAiMgr& operator=(const CAiMgr&) = delete;
+
+    CNullController* CreateNullController(const ControllerSetup& setup);
+    // Skills from the crew record {side, AI number}.
+    CPlayerController* CreatePlayerController(const ControllerSetup& setup);
+    CRemoteController* CreateRemoteController(const ControllerSetup& setup);
+
+    const CAiData& GetAiData() const { return m_aiData; }
+
+private:
+    void Fill(CUnitController* controller, const ControllerSetup& setup) const;
+    void CopySkills(CUnitController* controller, const ControllerSetup& setup) const;
+
+    CBattleWorld* m_world;
+    CAiData m_aiData;
+};

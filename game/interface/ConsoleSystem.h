@@ -1,0 +1,32 @@
+#pragma once
+// The cockpit console: owner of the panels the battle feeds.
+#include <memory>
+#include <string>
+
+#include "game/interface/MessageLog.h"
+#include "game/interface/ObjectivePanel.h"
+#include "game/interface/RadarPanel.h"
+#include "game/interface/WaypointMarker.h"
+
+class CBattleWorld;
+
+class ConsoleSystem {
+public:
+    ConsoleSystem(CBattleWorld* world, const char* baseDirectory)
+        : m_world(world), m_baseDirectory(baseDirectory ? baseDirectory : "") {}
+    ConsoleSystem(const ConsoleSystem&) = delete;
+    ConsoleSystem& operator=(const ConsoleSystem&) = delete;
+
+    CRadarPanel* GetRadarPanel() { return &m_radar; }
+    CMessageLog* GetMessageLog() { return &m_log; }
+    CObjectivePanel* GetObjectivePanel() { return &m_objectives; }
+    CWaypointMarker* GetWaypointMarker() { return &m_waypoint; }
+
+private:
+    CBattleWorld* m_world;
+    std::string m_baseDirectory;
+    CRadarPanel m_radar;
+    CMessageLog m_log;
+    CObjectivePanel m_objectives;
+    CWaypointMarker m_waypoint;
+};
