@@ -1,21 +1,21 @@
 #include "game/battle/ControlBlock.h"
 
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 #include "game/units/Unit.h"
 
 ControlBlock ControlFromActions(const ActionState& actions, CUnit* unit) {
     ControlBlock block;
-    block.Forward = actions.Forward;
-    block.Turn = actions.MouseX;
-    block.Pitch = actions.MouseY;
-    block.Strafe = actions.Strafe;
-    block.Dash = actions.Actions[kActDash];
-    block.Fire = actions.Actions[kActFire];
-    block.RangeCycle = actions.Actions[kActRangeCycle];
-    block.RadarToggle = actions.Actions[kActRadarToggle];
+    block.Forward = actions.forward;
+    block.Turn = actions.mouseX;
+    block.Pitch = actions.mouseY;
+    block.Strafe = actions.strafe;
+    block.Dash = actions.actions[kActDash];
+    block.Fire = actions.actions[kActFire];
+    block.RangeCycle = actions.actions[kActRangeCycle];
+    block.RadarToggle = actions.actions[kActRadarToggle];
     if (unit) {
         int32_t slot = unit->GetSelectedWeapon();
-        if (actions.Actions[kActNextWeapon1] || actions.Actions[kActNextWeapon2]) {
+        if (actions.actions[kActNextWeapon1] || actions.actions[kActNextWeapon2]) {
             slot = unit->NextWeapon();
         }
         if (slot >= 0 && slot < kWeaponSlots) {

@@ -36,7 +36,7 @@ static_assert(offsetof(ControlBlock, Dash) == 16 && offsetof(ControlBlock, Fire)
 // next-weapon action). Without a unit no weapon byte is set.
 ControlBlock ControlFromActions(const ActionState& actions, CUnit* unit);
 
-// Indexes of ActionState::Actions that controllers read.
+// Indexes of ActionState::actions that controllers read.
 enum PlayerActionIndex {
     kActDash = 4,
     kActFire = 5,

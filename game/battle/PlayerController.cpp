@@ -10,7 +10,7 @@
 #include "game/battle/SquadMember.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MapMode.h"
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
@@ -286,9 +286,9 @@ bool CPlayerController::SetInput(const ActionState& actions) {
 }
 
 void CPlayerController::RunBattleKeys(const ActionState& actions) {
-    if (actions.Actions[kActTargetEnemy]) {
+    if (actions.actions[kActTargetEnemy]) {
         SelectTarget(kSelectNextEnemy);
-    } else if (actions.Actions[kActTargetFriend]) {
+    } else if (actions.actions[kActTargetFriend]) {
         SelectTarget(kSelectNextFriend);
     }
     CRadarPanel* radar = Console ? Console->GetRadarPanel() : nullptr;
@@ -302,7 +302,7 @@ void CPlayerController::RunBattleKeys(const ActionState& actions) {
         radar->SetRadarLamp(Unit && Unit->GetParam()->RadarRange > 0.0f && !Unit->GetRadarState());
     }
     if (Unit) {
-        Unit->AdjustZoom(actions.Wheel);
+        Unit->AdjustZoom(actions.wheel);
     }
 }
 
@@ -358,21 +358,21 @@ bool CPlayerController::SetToggles(const KeyFlags& keys) {
     }
     int32_t others[3];
     OtherSlots(Member->GetSlot(), others);
-    if (keys.F) {
+    if (keys.keys[kKeyF]) {
         CycleFormation(others);
     }
     for (int i = 0; i < 3; ++i) {
-        if (keys.Function[4 * i]) {
+        if (keys.keys[kKeyF1 + 4 * i]) {
             OrderAgainstTarget(others[i]);
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (keys.Function[4 * i + 1]) {
+        if (keys.keys[kKeyF1 + 4 * i + 1]) {
             ToggleMoveOrder(others[i]);
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (keys.Function[4 * i + 2]) {
+        if (keys.keys[kKeyF1 + 4 * i + 2]) {
             ToggleAttackMode(others[i]);
         }
     }

@@ -21,6 +21,9 @@ struct PendingMemberOrder {
     int32_t AttackMode = 0;  // 0 normal attack, 1 sniping, 3 stop attacking
 };
 
+// Bytes of KeyFlags::keys.
+enum FixedKey { kKeyF = 0, kKeyP = 1, kKeyF1 = 2, kKeyTab = 14, kKeyCtrlQ = 15 };
+
 enum MemberMoveOrder : int32_t { kMoveFormation = 0, kMoveRoute = 1, kMoveStop = 2 };
 enum MemberAttackMode : int32_t { kModeNormal = 0, kModeSniping = 1, kModeHoldFire = 3 };
 enum TargetSelection : int32_t { kSelectNextEnemy = 2, kSelectNextFriend = 3, kSelectNearestEnemy = 4 };

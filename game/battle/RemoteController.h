@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "game/battle/UnitController.h"
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 
 class CRemoteController : public CUnitController {
 public:

@@ -9,7 +9,7 @@
 #include "game/battle/RemoteController.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MapMode.h"
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(WorldTest, RemoteInputAndOrdersFromASendingThreadWhileTheBattleRuns) {
                 std::this_thread::yield();
             }
             ActionState state{};
-            state.Forward = static_cast<float>(i);
+            state.forward = static_cast<float>(i);
             world.PushRemoteInput(0, 0, state);
             if (i < kOrders) {
                 world.DeliverMessage(0, 0, ToSlot(1, i));

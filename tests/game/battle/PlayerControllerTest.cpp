@@ -8,7 +8,7 @@
 #include "game/battle/PlayerController.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MapMode.h"
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 #include "platform/encoding/Encoding.h"
 
 namespace {
@@ -50,12 +50,12 @@ protected:
 
     ActionState Press(int action) {
         ActionState state{};
-        state.Actions[action] = 1;
+        state.actions[action] = 1;
         return state;
     }
     KeyFlags Key(int function) {
         KeyFlags keys{};
-        keys.Function[function - 1] = 1;
+        keys.keys[kKeyF1 + function - 1] = 1;
         return keys;
     }
     CMessage Order(int32_t code, int32_t param = 0) {
@@ -124,10 +124,10 @@ TEST_F(PlayerTest, ControlBlockFromEachAction) {
 
 TEST_F(PlayerTest, AxesAndNoWeaponWithoutSelection) {
     ActionState state{};
-    state.MouseY = -0.3f;
-    state.MouseX = 0.7f;
-    state.Forward = 1.0f;
-    state.Strafe = -1.0f;
+    state.mouseY = -0.3f;
+    state.mouseX = 0.7f;
+    state.forward = 1.0f;
+    state.strafe = -1.0f;
     player->SetInput(state);
     const ControlBlock& c = player->GetControl();
     EXPECT_EQ(c.Pitch, -0.3f);
@@ -171,13 +171,13 @@ TEST_F(PlayerTest, RadarKeyShowsTheStateTheRadarIsAboutToTake) {
 
 TEST_F(PlayerTest, WheelZoomsOnlyWhileZoomedWithinOneToFive) {
     ActionState wheel{};
-    wheel.Wheel = 0.5f;
+    wheel.wheel = 0.5f;
     player->SetInput(wheel);
     EXPECT_EQ(unit->GetZoomFactor(), 1.0f);
     unit->SetZoom(true, 4.8f);
     player->SetInput(wheel);
     EXPECT_EQ(unit->GetZoomFactor(), 5.0f);
-    wheel.Wheel = -1.0f;
+    wheel.wheel = -1.0f;
     for (int i = 0; i < 5; ++i) {
         player->SetInput(wheel);
     }
@@ -249,8 +249,8 @@ TEST_F(PlayerTest, FunctionKeysAddressTheOtherMembersInSlotOrder) {
     // F4, F8, F12, P, TAB and Ctrl+Q do nothing here.
     ClearSent();
     KeyFlags idle{};
-    idle.Function[3] = idle.Function[7] = idle.Function[11] = 1;
-    idle.P = idle.Tab = idle.CtrlQ = 1;
+    idle.keys[kKeyF1 + 3] = idle.keys[kKeyF1 + 7] = idle.keys[kKeyF1 + 11] = 1;
+    idle.keys[kKeyP] = idle.keys[kKeyTab] = idle.keys[kKeyCtrlQ] = 1;
     player->SetToggles(idle);
     for (int i = 0; i < 70; ++i) {
         player->Update();
@@ -333,7 +333,7 @@ TEST_F(PlayerTest, FormationCycleTellsOnlyFollowingMembers) {
     ASSERT_EQ(squad->GetMember(3)->GetStatus(), kStatusFollowing);
 
     KeyFlags f{};
-    f.F = 1;
+    f.keys[kKeyF] = 1;
     for (int32_t expected : {2, 3, 1, 0}) {
         player->SetToggles(f);
         EXPECT_EQ(squad->GetFormation(), expected);
@@ -354,7 +354,7 @@ TEST_F(PlayerTest, FormationMessageCarriesTheNewFormationAndThePlayersSlot) {
     squad->GetMember(3)->AttachController(follower);
     world.Update();
     KeyFlags f{};
-    f.F = 1;
+    f.keys[kKeyF] = 1;
     player->SetToggles(f);
     ASSERT_EQ(follower->orders.size(), 1u);
     const CMessage& m = follower->orders[0];
@@ -370,8 +370,8 @@ TEST_F(PlayerTest, QuickOrdersSendNothingInNetworkBattles) {
     world.SetupMission(&data);
     unit->SetTarget(enemyA);
     KeyFlags keys{};
-    keys.F = 1;
-    keys.Function[0] = keys.Function[5] = keys.Function[10] = 1;
+    keys.keys[kKeyF] = 1;
+    keys.keys[kKeyF1] = keys.keys[kKeyF1 + 5] = keys.keys[kKeyF1 + 10] = 1;
     player->SetToggles(keys);
     for (int i = 0; i < 61; ++i) {
         player->Update();

@@ -4,13 +4,13 @@
 #include "game/battle/ControllerSetup.h"
 #include "game/battle/NullController.h"
 #include "game/battle/RemoteController.h"
-#include "game/shell/ActionState.h"
+#include "game/shell/InputRecorder.h"
 
 namespace {
 
 ActionState Input(float forward) {
     ActionState state{};
-    state.Forward = forward;
+    state.forward = forward;
     return state;
 }
 
@@ -93,12 +93,12 @@ TEST_F(RemoteTest, RingWrapsAt128) {
 
 TEST_F(RemoteTest, BlockFromActionsWithoutTargetKeys) {
     ActionState state{};
-    state.MouseY = 0.25f;
-    state.MouseX = -0.5f;
-    state.Forward = -1.0f;
-    state.Strafe = 1.0f;
-    state.Actions[4] = state.Actions[5] = state.Actions[8] = state.Actions[9] = 1;
-    state.Actions[10] = state.Actions[11] = 1;
+    state.mouseY = 0.25f;
+    state.mouseX = -0.5f;
+    state.forward = -1.0f;
+    state.strafe = 1.0f;
+    state.actions[4] = state.actions[5] = state.actions[8] = state.actions[9] = 1;
+    state.actions[10] = state.actions[11] = 1;
     CUnit* enemy = AddLooseUnit(0);
     unit->Know(0, enemy, 10.0f);
     unit->SetSelected(2);
@@ -117,7 +117,7 @@ TEST_F(RemoteTest, BlockFromActionsWithoutTargetKeys) {
     EXPECT_EQ(unit->GetTarget(), nullptr);
 
     state = ActionState{};
-    state.Actions[7] = 1;
+    state.actions[7] = 1;
     unit->nextWeapon = 5;
     remote->PushInput(state);
     remote->Update();
