@@ -1,11 +1,13 @@
-// renderdemo [--scene quads|sprites] --shot FILE.bmp: draws one frame through the render
+// renderdemo [--scene quads|sprites|meshes] --shot FILE.bmp: draws one frame through the render
 // context on a hidden window and writes the screenshot. Scenes: quads (clear, 2D quads, a
-// fade; the default) and sprites (textured sprites and a Japanese text label).
+// fade; the default), sprites (textured sprites and a Japanese text label) and meshes (lit,
+// textured meshes in fog).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "MeshScene.h"
 #include "SpriteScene.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -48,7 +50,7 @@ void DrawFrame(CY3DVisualContext& context) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites] --shot FILE.bmp\n");
+    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes] --shot FILE.bmp\n");
     return 2;
 }
 
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
             return Usage();
     }
     bool sprites = std::strcmp(scene, "sprites") == 0;
-    if (!shot || argc % 2 == 0 || (!sprites && std::strcmp(scene, "quads") != 0)) return Usage();
+    bool meshes = std::strcmp(scene, "meshes") == 0;
+    if (!shot || argc % 2 == 0 || (!sprites && !meshes && std::strcmp(scene, "quads") != 0)) return Usage();
     // Screenshots are written inside the program folder: make it the shot's folder.
     std::filesystem::path shotPath = std::filesystem::absolute(shot);
     platform::SetProgramFolder(shotPath.parent_path());
@@ -100,9 +103,19 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        std::unique_ptr<MeshScene> meshScene;
+        if (meshes) {
+            meshScene = std::make_unique<MeshScene>(context);
+            if (!meshScene->IsReady()) {
+                std::fprintf(stderr, "renderdemo: the mesh scene could not be made\n");
+                return 1;
+            }
+        }
         context.BeginRender();
         if (spriteScene)
             spriteScene->Draw();
+        else if (meshScene)
+            meshScene->Draw();
         else
             DrawFrame(context);
         context.EndRender();
