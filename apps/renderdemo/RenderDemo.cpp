@@ -49,6 +49,10 @@ void DrawFrame(CY3DVisualContext& context) {
     context.DrawFade(0, 0, 0, 64);
 }
 
+// Exit code when no OpenGL display can be opened (the only case tests may skip), as
+// automake's test drivers count it; every other failure exits 1, bad arguments 2.
+constexpr int kExitNoDisplay = 77;
+
 int Usage() {
     std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes] --shot FILE.bmp\n");
     return 2;
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
     gfx::HiddenGlWindow window(800, 600);
     if (!window.Get()) {
         std::fprintf(stderr, "renderdemo: no OpenGL window\n");
-        return 1;
+        return kExitNoDisplay;
     }
     RenderHost::UseWindow(window.Get());
     bool written = false;

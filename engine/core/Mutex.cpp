@@ -51,7 +51,7 @@ bool CMutex::CheckDoubleStart(const std::string& name) {
     const std::string lockName = name.empty() ? NameFromModulePath(platform::GetModulePath()) : name;
     if (Create(lockName) == 0) {
         if (m_handle) {
-            m_handle->StartRaiseServer([] { platform::PostRaiseRequest(); });
+            m_handle->StartRaiseServer([] { return platform::PostRaiseRequest(); });
         }
         return true;
     }

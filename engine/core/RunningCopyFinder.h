@@ -7,7 +7,8 @@
 class CRunningCopyFinder {
 public:
     // Asks the holder of the lock of that name to raise its window. True when no window was
-    // activated (nobody answered), false when the running copy took the request.
+    // activated (nobody answered, or the running copy has no window yet), false when a window
+    // of the running copy took the request.
     bool Activate(const std::string& lockName);
 };
 

@@ -66,6 +66,11 @@ bool CThreadManager::OthersRemain(uint32_t caller) const {
     return m_records.size() > 1 || m_records[0].thread->GetThreadId() != caller;
 }
 
+void CThreadManager::BeginFrame() {
+    CCriticalLock lock(m_flagLock);
+    m_stopping = false;
+}
+
 void CThreadManager::WaitAll() {
     CCriticalLock lock(m_monitor);
     for (;;) {

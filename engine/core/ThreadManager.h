@@ -28,6 +28,8 @@ public:
     virtual bool StopAll();
     // Waits until no thread runs and every registered thread has ended.
     virtual void WaitAll();
+    // A new process frame begins: its StopAll acts again (one per frame).
+    void BeginFrame();
     virtual ~CThreadManager();
     virtual void AddRecord(const CCountedPtr<CThread>& thread);
 

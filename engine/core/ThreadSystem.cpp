@@ -52,6 +52,7 @@ AppInitializer::AppInitializer(void* instance, void* previousInstance, const cha
       m_showCommand(showCommand) {
     g_instance.store(this);
     g_multiThreaded.store(true);
+    CThreadManager::GetInstance().BeginFrame();
     RunHooks(&CHookLists::start);
 }
 

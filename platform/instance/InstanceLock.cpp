@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kRaiseRequest = 'R';
 constexpr char kRaiseAnswer = 'A';
+constexpr char kNoWindowAnswer = 'N';
 constexpr int kRequestTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 5000;
 
@@ -156,7 +157,7 @@ bool InstanceLock::WaitAcquire() {
     return held_;
 }
 
-bool InstanceLock::StartRaiseServer(std::function<void()> onRaise) {
+bool InstanceLock::StartRaiseServer(std::function<bool()> onRaise) {
     if (!held_ || server_.joinable()) {
         return false;
     }
@@ -179,7 +180,7 @@ bool InstanceLock::StartRaiseServer(std::function<void()> onRaise) {
     return true;
 }
 
-void InstanceLock::ServeLoop(std::function<void()> onRaise) {
+void InstanceLock::ServeLoop(std::function<bool()> onRaise) {
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -205,7 +206,7 @@ void InstanceLock::ServeLoop(std::function<void()> onRaise) {
     }
 }
 
-void InstanceLock::ServeOne(int client, const std::function<void()>& onRaise) {
+void InstanceLock::ServeOne(int client, const std::function<bool()>& onRaise) {
     if (!PeerIsSameUser(client)) {
         return;
     }
@@ -213,10 +214,8 @@ void InstanceLock::ServeOne(int client, const std::function<void()>& onRaise) {
     if (ReadRequest(client, request, sizeof request) != 1 || request[0] != kRaiseRequest) {
         return;
     }
-    if (onRaise) {
-        onRaise();
-    }
-    send(client, &kRaiseAnswer, 1, MSG_NOSIGNAL);
+    const char answer = onRaise && onRaise() ? kRaiseAnswer : kNoWindowAnswer;
+    send(client, &answer, 1, MSG_NOSIGNAL);
 }
 
 void InstanceLock::StopServer() {
@@ -258,15 +257,15 @@ bool InstanceLock::RequestRaise(std::string_view name) {
     if (fd < 0) {
         return false;
     }
-    bool answered = false;
+    bool raised = false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsSameUser(fd) &&
         send(fd, &kRaiseRequest, 1, MSG_NOSIGNAL) == 1) {
         shutdown(fd, SHUT_WR);
         char answer = 0;
-        answered = WaitReadable(fd, kAnswerTimeoutMs) && recv(fd, &answer, 1, 0) == 1 && answer == kRaiseAnswer;
+        raised = WaitReadable(fd, kAnswerTimeoutMs) && recv(fd, &answer, 1, 0) == 1 && answer == kRaiseAnswer;
     }
     close(fd);
-    return answered;
+    return raised;
 }
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 // checked the same way), named after a hash of the lock name, opened without following
 // symbolic links, mode 0600, and held with flock for as long as the holder keeps it. Beside it
 // the holder listens on a Unix socket; a second start connects and sends the one "raise"
-// request, which the holder answers after handing it to its raise handler. The socket serves
+// request, which the holder answers after handing it to its raise handler: raised, or no
+// window to raise. The socket serves
 // only connections of the same user (SO_PEERCRED) and only that one-byte request.
 #include <functional>
 #include <memory>
@@ -37,13 +38,15 @@ public:
     bool WaitAcquire();
     bool IsHeld() const { return held_; }
 
-    // While the lock is held: serves raise requests on a thread of its own; onRaise runs there.
-    bool StartRaiseServer(std::function<void()> onRaise);
+    // While the lock is held: serves raise requests on a thread of its own; onRaise runs there
+    // and tells whether a window took the request.
+    bool StartRaiseServer(std::function<bool()> onRaise);
     // Stops serving, removes the socket, unlocks and closes the file.
     void Release();
 
     // Asks the holder of the lock of that name to raise its window. True when the holder
-    // answered; false when nobody listens (not running, or still starting).
+    // answered that a window took the request; false when it had no window, or nobody listens
+    // (not running, or still starting).
     static bool RequestRaise(std::string_view name);
 
     // The private runtime folder; empty when there is none.
@@ -54,8 +57,8 @@ public:
 
 private:
     void StopServer();
-    void ServeLoop(std::function<void()> onRaise);
-    void ServeOne(int client, const std::function<void()>& onRaise);
+    void ServeLoop(std::function<bool()> onRaise);
+    void ServeOne(int client, const std::function<bool()>& onRaise);
 
     int fd_ = -1;
     bool held_ = false;

@@ -243,7 +243,13 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return w && PostTo(w, message, wParam, lParam, nullptr);
 }
 
-void PostRaiseRequest() { PostMessage(HWND_BROADCAST, WM_SYSCOMMAND, SC_RESTORE, 0); }
+bool PostRaiseRequest() {
+    bool posted = false;
+    for (const WindowPtr& w : Registry().All()) {
+        posted = PostTo(w, WM_SYSCOMMAND, SC_RESTORE, 0, nullptr) || posted;
+    }
+    return posted;
+}
 
 void PostQuitMessage(int exitCode) {
     (void)exitCode;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "tests/apps/renderdemo/RenderDemoRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -33,9 +34,9 @@ int FromFog(uint32_t rgb) {
 TEST(RenderDemo, MeshSceneShotShowsLitTexturedMeshesInFog) {
     CTempFolder folder;
     std::string shot = (folder.Path() / "meshes.bmp").string();
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDERDEMO_EXE) + " --scene meshes --shot " +
-                          shot + " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "renderdemo could not draw (no OpenGL)";
+    const int status = RunRenderDemo("--scene meshes --shot " + shot);
+    if (status == kExitNoDisplay) GTEST_SKIP() << "no OpenGL display";
+    ASSERT_EQ(status, 0);
     std::string bmp = CTempFolder::Read(shot);
     ASSERT_EQ(bmp.size(), 54u + kWidth * kHeight * 3);
     EXPECT_EQ(PixelAt(bmp, 400, 20), kFog) << "the sky is the fog colour";

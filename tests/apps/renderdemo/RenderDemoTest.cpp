@@ -2,9 +2,9 @@
 // the sprites' colours.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "tests/apps/renderdemo/RenderDemoRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -21,10 +21,9 @@ uint32_t Pixel(const std::string& bmp, int width, int height, int x, int y) {
 TEST(RenderDemo, SpriteSceneShotShowsSpritesAndTheLabel) {
     CTempFolder folder;
     std::string shot = (folder.Path() / "sprites.bmp").string();
-    // The OpenGL driver's own leftovers at exit are not this test's subject.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDERDEMO_EXE) + " --scene sprites --shot " +
-                          shot + " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "renderdemo could not draw (no OpenGL)";
+    const int status = RunRenderDemo("--scene sprites --shot " + shot);
+    if (status == kExitNoDisplay) GTEST_SKIP() << "no OpenGL display";
+    ASSERT_EQ(status, 0);
     std::string bmp = CTempFolder::Read(shot);
     ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
     int white = 0;

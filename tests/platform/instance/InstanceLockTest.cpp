@@ -107,7 +107,7 @@ TEST_F(InstanceLockTest, RaiseRequestReachesTheHolderAndNothingElseDoes) {
     EXPECT_FALSE(InstanceLock::RequestRaise("game"));  // nobody runs yet
     ASSERT_EQ(holder.Acquire("game"), InstanceLock::Result::Acquired);
     EXPECT_FALSE(InstanceLock::RequestRaise("game"));  // running, but not serving yet
-    ASSERT_TRUE(holder.StartRaiseServer([&] { ++raised; }));
+    ASSERT_TRUE(holder.StartRaiseServer([&] { ++raised; return true; }));
 
     EXPECT_TRUE(InstanceLock::RequestRaise("game"));
     EXPECT_EQ(raised.load(), 1);
@@ -133,7 +133,7 @@ TEST_F(InstanceLockTest, AnotherUserCannotAskForARaise) {
     std::atomic<int> raised{0};
     InstanceLock holder;
     ASSERT_EQ(holder.Acquire("game"), InstanceLock::Result::Acquired);
-    ASSERT_TRUE(holder.StartRaiseServer([&] { ++raised; }));
+    ASSERT_TRUE(holder.StartRaiseServer([&] { ++raised; return true; }));
     // Open the way to the socket, as a careless setup might.
     const std::string socketPath = InstanceLock::SocketPath("game");
     chmod(folder_.c_str(), 0755);

@@ -134,6 +134,7 @@ std::atomic<int> CBuiltOnce::built{0};
 constinit CEngineSingleton<CBuiltOnce> g_builtOnce(SpareLock, [] { g_builtOnce.Destroy(); });
 
 TEST(EngineSingleton, RacingThreadsBuildItOnce) {
+    const int builtBefore = CBuiltOnce::built.load();
     std::atomic<bool> go{false};
     std::vector<CBuiltOnce*> seen(8);
     std::vector<std::thread> threads;
@@ -149,7 +150,7 @@ TEST(EngineSingleton, RacingThreadsBuildItOnce) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(CBuiltOnce::built.load(), 1);
+    EXPECT_EQ(CBuiltOnce::built.load() - builtBefore, 1);
     for (CBuiltOnce* instance : seen) {
         EXPECT_EQ(instance, g_builtOnce.Peek());
     }

@@ -109,11 +109,16 @@ TEST(ThreadManager, StopAllFromARegisteredThreadStopsTheOthers) {
 }
 
 TEST(ThreadSystem, HooksRunAroundTheRegisteredThreads) {
-    AddStartHook(new CFunctionHook([] { Note("start 1"); }));
-    static int object = 0;
-    AddStartHook(new CObjectHook([](void* o) { Note(o == &object ? "start 2" : "wrong object"); }, &object));
-    AddExitHook(new CFunctionHook([] { Note("exit 1"); }));
-    AddExitHook(new CFunctionHook([] { Note("exit 2"); }));
+    // The hook lists live as long as the process and keep what they are given: once per process.
+    static const bool added = [] {
+        AddStartHook(new CFunctionHook([] { Note("start 1"); }));
+        static int object = 0;
+        AddStartHook(new CObjectHook([](void* o) { Note(o == &object ? "start 2" : "wrong object"); }, &object));
+        AddExitHook(new CFunctionHook([] { Note("exit 1"); }));
+        AddExitHook(new CFunctionHook([] { Note("exit 2"); }));
+        return true;
+    }();
+    ASSERT_TRUE(added);
     TakeEvents();
     EXPECT_FALSE(IsMultiThreaded());
     EXPECT_EQ(AppInitializer::GetInstance(), nullptr);
