@@ -1,0 +1,115 @@
+#include "platform/d3dx/SkinInfo.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <map>
+#include <set>
+
+namespace d3dx {
+
+SkinInfo::SkinInfo(const XMesh& mesh)
+    : m_bones(mesh.skinWeights), m_influences(mesh.positions.size()), m_triangles(mesh.triangles),
+      m_attributes(mesh.triangleMaterials) {
+    m_attributes.resize(m_triangles.size(), 0);
+    for (uint32_t bone = 0; bone < m_bones.size(); ++bone) {
+        const XSkinWeights& s = m_bones[bone];
+        for (size_t i = 0; i < s.vertices.size() && i < s.weights.size(); ++i) {
+            if (s.vertices[i] >= m_influences.size() || !(s.weights[i] > 0)) continue;
+            std::vector<BoneInfluence>& list = m_influences[s.vertices[i]];
+            auto same = std::find_if(list.begin(), list.end(), [bone](const BoneInfluence& b) { return b.bone == bone; });
+            if (same != list.end())
+                same->weight = std::min(same->weight + s.weights[i], FLT_MAX);
+            else
+                list.push_back({bone, s.weights[i]});
+        }
+    }
+    for (auto& list : m_influences)
+        std::stable_sort(list.begin(), list.end(), [](const BoneInfluence& a, const BoneInfluence& b) {
+            return a.weight > b.weight || (a.weight == b.weight && a.bone < b.bone);
+        });
+}
+
+uint32_t SkinInfo::MaxVertexInfluences() const {
+    size_t most = 0;
+    for (const auto& list : m_influences) most = std::max(most, list.size());
+    return uint32_t(most);
+}
+
+std::vector<BoneInfluence> SkinInfo::Blended(uint32_t vertex) const {
+    std::vector<BoneInfluence> kept = m_influences[vertex];
+    if (kept.size() > kMaxBlendInfluences) kept.resize(kMaxBlendInfluences);
+    double sum = 0;
+    for (const BoneInfluence& b : kept) sum += b.weight;
+    for (BoneInfluence& b : kept) b.weight = float(b.weight / sum);
+    return kept;
+}
+
+bool SkinInfo::ConvertToIndexedBlended(uint32_t paletteSize, BlendedMesh* out) const {
+    *out = BlendedMesh();
+    if (paletteSize == 0 || paletteSize > 256) return false;
+    std::vector<std::vector<BoneInfluence>> blended(m_influences.size());
+    for (uint32_t v = 0; v < blended.size(); ++v) {
+        blended[v] = Blended(v);
+        out->maxVertexInfluences = std::max(out->maxVertexInfluences, uint32_t(blended[v].size()));
+    }
+    // Faces by material, in their order within each material.
+    std::vector<uint32_t> order(m_triangles.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return m_attributes[a] < m_attributes[b]; });
+
+    BoneCombination current;
+    std::map<uint32_t, uint32_t> slotOfBone, copyOfVertex;
+    auto close = [&] {
+        if (current.faceCount == 0) return;
+        current.vertexCount = uint32_t(out->sourceVertex.size()) - current.vertexStart;
+        current.bones.resize(paletteSize, kUnusedPaletteEntry);
+        out->combinations.push_back(current);
+    };
+    auto open = [&](uint32_t attribute) {
+        current = BoneCombination();
+        current.attribute = attribute;
+        current.faceStart = uint32_t(out->triangles.size());
+        current.vertexStart = uint32_t(out->sourceVertex.size());
+        slotOfBone.clear();
+        copyOfVertex.clear();
+    };
+    for (size_t k = 0; k < order.size(); ++k) {
+        const std::array<uint32_t, 3>& tri = m_triangles[order[k]];
+        uint32_t attribute = m_attributes[order[k]];
+        std::set<uint32_t> needed;
+        for (uint32_t v : tri)
+            for (const BoneInfluence& b : blended[v]) needed.insert(b.bone);
+        if (needed.size() > paletteSize) return *out = BlendedMesh(), false;
+        size_t added = 0;
+        for (uint32_t bone : needed) added += slotOfBone.count(bone) ? 0 : 1;
+        if (k == 0 || attribute != current.attribute || slotOfBone.size() + added > paletteSize) {
+            close();
+            open(attribute);
+        }
+        for (uint32_t bone : needed)
+            if (slotOfBone.emplace(bone, uint32_t(slotOfBone.size())).second) current.bones.push_back(bone);
+        std::array<uint32_t, 3> copied;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t v = tri[c];
+            auto [it, fresh] = copyOfVertex.emplace(v, uint32_t(out->sourceVertex.size()));
+            if (fresh) {
+                std::array<float, kMaxBlendInfluences - 1> weights{};
+                std::array<uint8_t, 4> slots{};
+                for (size_t i = 0; i < blended[v].size(); ++i) {
+                    slots[i] = uint8_t(slotOfBone[blended[v][i].bone]);
+                    if (i < weights.size()) weights[i] = blended[v][i].weight;
+                }
+                out->sourceVertex.push_back(v);
+                out->weights.push_back(weights);
+                out->paletteIndices.push_back(slots);
+            }
+            copied[c] = it->second;
+        }
+        out->triangles.push_back(copied);
+        ++current.faceCount;
+    }
+    close();
+    return true;
+}
+
+}  // namespace d3dx
