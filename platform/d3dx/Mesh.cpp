@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/d3dx/Math.h"
 #include "platform/gfx/D3D9Constants.h"
 #include "platform/gfx/VertexLayout.h"
 
@@ -92,6 +93,32 @@ std::unique_ptr<Mesh> Mesh::OptimizeAttributeSort() const {
         }
     }
     return sorted;
+}
+
+bool Mesh::ComputeNormals() {
+    gfx::VertexLayout layout = gfx::LayoutFromFvf(m_fvf);
+    if (layout.normalOffset < 0) return false;
+    std::vector<Vector3> sums(m_vertexCount, Vector3{0, 0, 0});
+    auto position = [&](uint32_t i) {
+        Vector3 p;
+        std::memcpy(&p, m_vertices.data() + size_t(i) * m_stride, sizeof p);
+        return p;
+    };
+    for (size_t face = 0; face < m_attributes.size(); ++face) {
+        const uint16_t* corner = &m_indices[face * 3];
+        if (corner[0] >= m_vertexCount || corner[1] >= m_vertexCount || corner[2] >= m_vertexCount) continue;
+        Vector3 a = position(corner[0]), b = position(corner[1]), c = position(corner[2]);
+        Vector3 n = Vec3Normalize(Vec3Cross(Vec3Subtract(b, a), Vec3Subtract(c, a)));
+        for (int k = 0; k < 3; ++k) {
+            Vector3& sum = sums[corner[k]];
+            sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+        }
+    }
+    for (uint32_t i = 0; i < m_vertexCount; ++i) {
+        Vector3 n = Vec3Normalize(sums[i]);
+        std::memcpy(m_vertices.data() + size_t(i) * m_stride + layout.normalOffset, &n, sizeof n);
+    }
+    return true;
 }
 
 uint32_t Mesh::GetAttributeTable(AttributeRange* table, uint32_t count) const {

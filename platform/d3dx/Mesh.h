@@ -36,6 +36,9 @@ public:
     std::unique_ptr<Mesh> CloneMeshFVF(uint32_t options, uint32_t fvf) const;
     // A copy whose faces are stably sorted by attribute id, with its attribute table built.
     std::unique_ptr<Mesh> OptimizeAttributeSort() const;
+    // Each vertex normal := the normalised sum of the unit normals of the faces using it
+    // (vertices of no face get zero). False when the FVF carries no normal.
+    bool ComputeNormals();
     // Fills up to count ranges (none when table is null); returns the table's length.
     uint32_t GetAttributeTable(AttributeRange* table, uint32_t count) const;
 

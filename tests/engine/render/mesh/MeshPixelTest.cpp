@@ -123,6 +123,8 @@ TEST_F(MeshPixelTest, StageCombinerResults) {
         {6, 0xFF408020, 255, 228, 82},   // add
         {9, 0xFFC0A080, 195, 195, 195},  // dot product with the diffuse colour
         {0, 0xFF408020, 200, 100, 50},   // disabled
+        {7, 0xFF408020, 200, 100, 50},   // bump mapping: no bump format, the colour passes on
+        {8, 0xFF408020, 200, 100, 50},
     };
     CTexture* base = Solid(0xFFC86432);
     for (const CombinerCase& c : cases) {
