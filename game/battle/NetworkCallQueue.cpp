@@ -15,8 +15,3 @@ void NetworkCallQueue::Drain() {
         call();
     }
 }
-
-bool NetworkCallQueue::IsEmpty() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_calls.empty();
-}

@@ -11,9 +11,8 @@ public:
     // Runs the queued calls in arrival order on the calling thread; calls posted meanwhile
     // wait for the next drain.
     void Drain();
-    bool IsEmpty() const;
 
 private:
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::vector<std::function<void()>> m_calls;
 };
