@@ -18,6 +18,12 @@ constexpr int kIoBufferSize = 4096;
 // with it.
 constexpr int kMaxRate = 384000;
 constexpr const char* kFormats = "wav,mp3,ogg";
+// Largest block the decoding libraries may take while a sound is read. Decoding a sound needs
+// a few packets and frames at a time, whatever its length; a damaged header may claim any
+// size (a WAV LIST chunk of 2 GB in a 34-byte file).
+constexpr std::size_t kMaxAllocation = 32u << 20;
+// Frames in a row that fail to decode before the rest of the stream is given up.
+constexpr int kMaxFailedFrames = 64;
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -64,6 +70,10 @@ struct CAudioDecoder::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwrContext* swr = nullptr;
+    // What the resampler converts from, as the frames give it; it is rebuilt when a frame differs.
+    AVChannelLayout swrLayout{};
+    int swrFormat = -1;
+    int swrRate = 0;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int streamIndex = -1;
@@ -75,11 +85,16 @@ struct CAudioDecoder::Impl {
     std::vector<std::int16_t> pending;
     std::size_t pendingPos = 0;  // in samples
 
+    bool Configure(const AVChannelLayout& layout, int format, int inRate);
+    bool ConvertFrame(const AVFrame& frame);
+    bool Convert(const std::uint8_t** in, int inSamples);
+
     ~Impl()
     {
         av_frame_free(&frame);
         av_packet_free(&packet);
         swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         if (io) {
@@ -88,6 +103,65 @@ struct CAudioDecoder::Impl {
         }
     }
 };
+
+// Sets the resampler up to convert from this layout, sample format and rate into the output's
+// channels at the output's rate.
+bool CAudioDecoder::Impl::Configure(const AVChannelLayout& layout, int format, int inRate)
+{
+    if (layout.nb_channels <= 0 || inRate <= 0 || inRate > kMaxRate || format < 0)
+        return false;
+    AVChannelLayout in{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, layout.nb_channels);
+    else if (av_channel_layout_copy(&in, &layout) < 0)
+        return false;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, channels);
+    swr_free(&swr);
+    int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &in,
+                                 static_cast<AVSampleFormat>(format), inRate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    av_channel_layout_uninit(&swrLayout);
+    swrFormat = -1;
+    if (rc < 0 || swr_init(swr) < 0 || av_channel_layout_copy(&swrLayout, &layout) < 0) {
+        swr_free(&swr);
+        return false;
+    }
+    swrFormat = format;
+    swrRate = inRate;
+    return true;
+}
+
+// Appends the converted samples to `pending`; in null drains what the resampler holds.
+bool CAudioDecoder::Impl::Convert(const std::uint8_t** in, int inSamples)
+{
+    int outMax = swr_get_out_samples(swr, inSamples);
+    if (outMax <= 0)
+        return outMax == 0;
+    std::size_t at = pending.size();
+    pending.resize(at + static_cast<std::size_t>(outMax) * channels);
+    auto* out = reinterpret_cast<std::uint8_t*>(pending.data() + at);
+    int got = swr_convert(swr, &out, outMax, in, inSamples);
+    pending.resize(at + static_cast<std::size_t>(std::max(got, 0)) * channels);
+    return got >= 0;
+}
+
+// Each frame is converted from its own layout, sample format and rate: a stream may change
+// them on the way (an MP3 whose later frames are mono).
+bool CAudioDecoder::Impl::ConvertFrame(const AVFrame& frame)
+{
+    const AVChannelLayout& layout = frame.ch_layout.nb_channels > 0 ? frame.ch_layout : codec->ch_layout;
+    int inRate = frame.sample_rate > 0 ? frame.sample_rate : codec->sample_rate;
+    if (!swr || frame.format != swrFormat || inRate != swrRate ||
+        av_channel_layout_compare(&layout, &swrLayout) != 0) {
+        if (swr)
+            Convert(nullptr, 0);
+        if (!Configure(layout, frame.format, inRate))
+            return false;
+    }
+    return Convert(const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+}
 
 CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels)
     : m_data(data), m_size(size), m_wantChannels(channels)
@@ -113,7 +187,10 @@ bool CAudioDecoder::Open()
 {
     // Warnings about damaged frames would flood standard error; errors still show.
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(quiet, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_max_alloc(kMaxAllocation);
+    });
     m_impl = std::make_unique<Impl>();
     m_position = 0;
     Impl& d = *m_impl;
@@ -157,18 +234,7 @@ bool CAudioDecoder::Open()
     d.rate = d.codec->sample_rate;
     int inChannels = d.codec->ch_layout.nb_channels;
     d.channels = m_wantChannels == 1 ? 1 : std::min(inChannels, 2);
-    AVChannelLayout inLayout{};
-    if (d.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, inChannels);
-    else
-        av_channel_layout_copy(&inLayout, &d.codec->ch_layout);
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, d.channels);
-    int rc = swr_alloc_set_opts2(&d.swr, &outLayout, AV_SAMPLE_FMT_S16, d.rate, &inLayout,
-                                 d.codec->sample_fmt, d.rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (rc < 0 || swr_init(d.swr) < 0)
+    if (!d.Configure(d.codec->ch_layout, d.codec->sample_fmt, d.rate))
         return false;
 
     if (stream->duration > 0 && stream->time_base.den > 0)
@@ -180,64 +246,41 @@ bool CAudioDecoder::Open()
     return d.packet && d.frame;
 }
 
-// Decodes the next frame into `pending`; false at the end of the stream.
+// Decodes the next frame into `pending`; false at the end of the stream. Packets and frames
+// that fail to decode are skipped (reads go on with the next), for streams and whole decodes
+// alike.
 bool CAudioDecoder::FillPending()
 {
     Impl& d = *m_impl;
     d.pending.clear();
     d.pendingPos = 0;
-    while (!d.codecDone) {
+    int failures = 0;
+    while (!d.codecDone && d.pending.empty()) {
         int rc = avcodec_receive_frame(d.codec, d.frame);
         if (rc == 0) {
-            int outMax = swr_get_out_samples(d.swr, d.frame->nb_samples);
-            if (outMax <= 0)
-                continue;
-            d.pending.resize(static_cast<std::size_t>(outMax) * d.channels);
-            std::uint8_t* out = reinterpret_cast<std::uint8_t*>(d.pending.data());
-            int got = swr_convert(d.swr, &out, outMax,
-                                  const_cast<const std::uint8_t**>(d.frame->extended_data),
-                                  d.frame->nb_samples);
+            bool converted = d.ConvertFrame(*d.frame);
             av_frame_unref(d.frame);
-            if (got < 0)
-                return false;
-            d.pending.resize(static_cast<std::size_t>(got) * d.channels);
-            if (got > 0)
-                return true;
-            continue;
-        }
-        if (rc == AVERROR_EOF) {
+            failures = converted ? 0 : failures + 1;
+        } else if (rc == AVERROR_EOF) {
             d.codecDone = true;
-            break;
-        }
-        if (rc != AVERROR(EAGAIN))
-            return false;
-        if (d.inputDone) {
+        } else if (rc != AVERROR(EAGAIN)) {
+            ++failures;
+        } else if (d.inputDone) {
             d.codecDone = true;
-            break;
-        }
-        rc = av_read_frame(d.format, d.packet);
-        if (rc < 0) {
+        } else if (av_read_frame(d.format, d.packet) < 0) {
             d.inputDone = true;
             avcodec_send_packet(d.codec, nullptr);
-            continue;
+        } else {
+            if (d.packet->stream_index == d.streamIndex)
+                avcodec_send_packet(d.codec, d.packet);  // a damaged packet is skipped
+            av_packet_unref(d.packet);
         }
-        if (d.packet->stream_index == d.streamIndex)
-            avcodec_send_packet(d.codec, d.packet);  // a damaged packet is skipped
-        av_packet_unref(d.packet);
+        if (failures > kMaxFailedFrames)
+            d.codecDone = true;  // nothing but failures: the rest cannot be read
     }
-    // Samples the resampler still holds.
-    int outMax = swr_get_out_samples(d.swr, 0);
-    if (outMax <= 0)
-        return false;
-    d.pending.resize(static_cast<std::size_t>(outMax) * d.channels);
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(d.pending.data());
-    int got = swr_convert(d.swr, &out, outMax, nullptr, 0);
-    if (got <= 0) {
-        d.pending.clear();
-        return false;
-    }
-    d.pending.resize(static_cast<std::size_t>(got) * d.channels);
-    return true;
+    if (d.pending.empty() && d.swr)
+        d.Convert(nullptr, 0);  // samples the resampler still holds
+    return !d.pending.empty();
 }
 
 int CAudioDecoder::Read(std::int16_t* out, int frames)
