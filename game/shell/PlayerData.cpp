@@ -136,7 +136,9 @@ template <size_t N>
 void CopyName(char (&dst)[N], std::string_view text) {
     std::memset(dst, 0, N);
     const std::string_view cut = platform::CutAtCharBoundary(text, N - 1);
-    std::memcpy(dst, cut.data(), cut.size());
+    if (!cut.empty()) {
+        std::memcpy(dst, cut.data(), cut.size());
+    }
 }
 
 }  // namespace
