@@ -308,6 +308,8 @@ TEST(XFileRead, DamagedFilesFail) {
     badBlock[26] = 'X';  // the first block's "CK"
     std::string shortTotal = compressed;
     shortTotal[16] = char(shortTotal[16] + 1);
+    std::string hugeTotal = compressed;
+    hugeTotal[19] = 1;  // 16 MiB and more
 
     const std::pair<const char*, std::string> cases[] = {
         {"no header", text.substr(16)},
@@ -334,6 +336,7 @@ TEST(XFileRead, DamagedFilesFail) {
         {"nested too deep", deep},
         {"compressed block without its mark", badBlock},
         {"compressed size not matching", shortTotal},
+        {"compressed body too large", hugeTotal},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
