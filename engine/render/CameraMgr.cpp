@@ -22,6 +22,7 @@ CCamera* CameraMgr::CreateCamera() {
 }
 
 void CameraMgr::SetCamera(CCamera* camera) {
+    if (!camera) return;
     m_active = camera;
     camera->GetView(&m_view);
     camera->GetBillboard(&m_billboard);

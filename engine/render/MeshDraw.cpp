@@ -67,9 +67,10 @@ void CMesh::DrawSubsets(const CMatrix& world, bool silhouette) {
     m_context->SetStreamSource(m_mainBuffer, MainStride(m_kinds));
     m_context->SetIndices(m_indexBuffer);
     m_context->SetVertexShader(nullptr);
-    if (m_kinds == BASIC_VERTEX) m_context->SetFVF(kBasicFvf);
-    else if (m_kinds == BONE_VERTEX) m_context->SetFVF(kBoneFvf);
-    else if (m_kinds == FIELD_VERTEX) m_context->SetFVF(kFieldFvf);
+    // The FVF of the main stream's kind, also when a morph or bump stream comes with it.
+    if (m_kinds & BASIC_VERTEX) m_context->SetFVF(kBasicFvf);
+    else if (m_kinds & BONE_VERTEX) m_context->SetFVF(kBoneFvf);
+    else if (m_kinds & FIELD_VERTEX) m_context->SetFVF(kFieldFvf);
     m_context->SetTransform(D3DTS_WORLD, world);
     SetLights();
     m_context->SetRenderState(D3DRS_FOGENABLE, m_context->GetFogEnable() ? m_key.fog : 0);

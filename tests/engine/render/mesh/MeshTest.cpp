@@ -339,6 +339,15 @@ TEST_F(MeshTest, DrawSetsLightsFogAndSubsets) {
     device->GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, &index);
     EXPECT_EQ(index, 1u);  // untouched without a texture offset
 
+    // A morph stream beside the main one keeps the main kind's FVF.
+    Context()->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    std::vector<MeshVertex> v;
+    std::vector<uint16_t> i;
+    SquareInto(&v, &i, 1.0f, 0.0f);
+    Keep(MakeMesh(Context(), v, i, CMesh::BASIC_VERTEX | CMesh::MORPH_VERTEX))->Draw(world);
+    device->GetFVF(&fvf);
+    EXPECT_EQ(fvf, CMesh::kBasicFvf);
+
     Context()->SetFogEnable(true);
     mesh->GetShaderKey()->lighting = 0;
     mesh->GetFirstMaterial()->SetTextureOffset(0.5f, 0);
