@@ -81,11 +81,15 @@ bool CTextBitmap::Clear() {
 }
 
 void CTextBitmap::ClearArea(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    FillArea(left, top, right, bottom, 0);
+}
+
+void CTextBitmap::FillArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel) {
     if (!m_dib) return;
     left = std::max(left, 0), top = std::max(top, 0);
     right = std::min(right, m_width), bottom = std::min(bottom, m_height);
     for (int32_t y = top; y < bottom; ++y)
-        if (right > left) std::fill(m_dib->Line(y) + left, m_dib->Line(y) + right, 0u);
+        if (right > left) std::fill(m_dib->Line(y) + left, m_dib->Line(y) + right, pixel);
 }
 
 bool CTextBitmap::DrawText(int32_t x, int32_t y, const char* text, text::COLORREF colour, bool shadow) {

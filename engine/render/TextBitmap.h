@@ -50,6 +50,8 @@ public:
     bool Clear();
     // Clears rows top..bottom-1, columns left..right-1 (label pixels from the top left).
     void ClearArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Sets that area to one 0x00RRGGBB pixel value (clipped to the bitmap).
+    void FillArea(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel);
     // With shadow, first in the shadow colour one pixel right and down, then in `colour`.
     bool DrawText(int32_t x, int32_t y, const char* text, text::COLORREF colour, bool shadow);
     bool GetTextExtent(const char* text, text::TextSize* size);

@@ -19,7 +19,7 @@ bool CListBox::Create(const ListBoxDesc& d) {
     m_x = d.x, m_y = d.y;
     m_top = d.frameTop, m_middle = d.frameMiddle, m_bottom = d.frameBottom;
     m_autoSize = d.autoSize;
-    m_visibleRows = std::max(d.visibleRows, 0);
+    m_items.SetRows(d.visibleRows);
     m_textLength = d.textLength;
     m_rowTextY = d.rowTextY, m_rowX = d.rowX, m_rowPitch = d.rowPitch, m_rowWidth = d.rowWidth;
     m_barY = d.barY, m_barX = d.barX, m_barPitch = d.barPitch;
@@ -38,8 +38,7 @@ bool CListBox::Create(const ListBoxDesc& d) {
 }
 
 void CListBox::Release() {
-    m_items.clear();
-    m_selected = m_first = -1;
+    m_items.Clear();
     if (m_sprite)
         for (Cell own : {kTop, kMiddle, kBottom, kSelectionBar, kHoverBar}) m_sprite->RemoveSprite(m_cells[own]);
     m_sprite = nullptr;
@@ -81,25 +80,13 @@ bool CListBox::SetState(int32_t state) {
     return true;
 }
 
-CListBox::Item* CListBox::Find(int32_t index) {
-    return index >= 0 && size_t(index) < m_items.size() ? &m_items[size_t(index)] : nullptr;
-}
-
-const CListBox::Item* CListBox::Find(int32_t index) const {
-    return index >= 0 && size_t(index) < m_items.size() ? &m_items[size_t(index)] : nullptr;
-}
-
 bool CListBox::Insert(int32_t position, uint32_t colour, const char* text, int32_t data, bool selectable) {
-    const int32_t count = GetCount();
-    const int32_t at = position >= 0 && position < count ? position : count;
     Item item;
     item.colour = colour;
     item.text = widget::CutText(text, m_textLength);
     item.data = data;
     item.selectable = selectable;
-    m_items.insert(m_items.begin() + at, std::move(item));
-    m_selected = widget::IndexAfterInsert(m_selected, at);
-    m_first = widget::FirstVisibleAfterInsert(m_first, at, count + 1, m_visibleRows);
+    m_items.Insert(position, std::move(item));
     ItemsChanged();
     return true;
 }
@@ -113,18 +100,14 @@ bool CListBox::AddLine(uint32_t colour, const char* text, int32_t data) {
 }
 
 bool CListBox::DeleteItem(int32_t index) {
-    if (!Find(index)) return false;
-    m_items.erase(m_items.begin() + index);
-    m_selected = widget::IndexAfterDelete(m_selected, index);
-    m_first = widget::FirstVisibleAfterDelete(m_first, index, GetCount(), m_visibleRows);
+    if (!m_items.Delete(index)) return false;
     ItemsChanged();
     ShowSelectionBar();
     return true;
 }
 
 bool CListBox::Clear() {
-    m_items.clear();
-    m_selected = m_first = -1;
+    m_items.Clear();
     ItemsChanged();
     ShowSelectionBar();
     return true;
@@ -140,7 +123,7 @@ void CListBox::ItemsChanged() {
 
 // The middle piece and the list label as high as the rows shown; the bottom piece follows.
 void CListBox::LayoutHeight() {
-    const int32_t height = std::min(GetCount(), m_visibleRows) * m_rowPitch;
+    const int32_t height = std::min(GetCount(), m_items.Rows()) * m_rowPitch;
     gfx::RECT middle = m_middle;
     middle.bottom = middle.top + height;
     widget::SetCellRect(m_sprite, m_cells[kMiddle], middle);
@@ -156,7 +139,7 @@ void CListBox::LayoutHeight() {
 }
 
 bool CListBox::SetItem(int32_t index, uint32_t colour, const char* text) {
-    Item* item = Find(index);
+    Item* item = m_items.Find(index);
     if (!item) return false;
     item->colour = colour;
     item->text = widget::CutText(text, m_textLength);
@@ -164,46 +147,34 @@ bool CListBox::SetItem(int32_t index, uint32_t colour, const char* text) {
 }
 
 bool CListBox::GetItemText(int32_t index, char* text, size_t size) const {
-    const Item* item = Find(index);
-    if (!item || !text || size == 0) return false;
-    const std::string cut = widget::CutText(item->text.c_str(), int32_t(std::min<size_t>(size - 1, INT32_MAX)));
-    std::memcpy(text, cut.c_str(), cut.size() + 1);
-    return true;
+    return m_items.GetText(index, text, size);
 }
 
 bool CListBox::SetItemColor(int32_t index, uint32_t colour) {
-    Item* item = Find(index);
+    Item* item = m_items.Find(index);
     if (item) item->colour = colour;
     return item != nullptr;
 }
 
-bool CListBox::GetItemData(int32_t index, int32_t* data) const {
-    const Item* item = Find(index);
-    if (item && data) *data = item->data;
-    return item != nullptr;
-}
+bool CListBox::GetItemData(int32_t index, int32_t* data) const { return m_items.GetData(index, data); }
 
-bool CListBox::SetItemData(int32_t index, int32_t data) {
-    Item* item = Find(index);
-    if (item) item->data = data;
-    return item != nullptr;
-}
+bool CListBox::SetItemData(int32_t index, int32_t data) { return m_items.SetData(index, data); }
 
 bool CListBox::EnableItem(int32_t index, bool selectable) {
-    Item* item = Find(index);
+    Item* item = m_items.Find(index);
     if (item) item->selectable = selectable;
     return item != nullptr;
 }
 
 bool CListBox::AddColumn(int32_t index, uint32_t colour, const char* text, int32_t xOffset) {
-    Item* item = Find(index);
+    Item* item = m_items.Find(index);
     if (!item) return false;
     item->columns.push_back({text ? text : "", colour, xOffset});
     return true;
 }
 
 bool CListBox::SetColumn(int32_t index, int32_t column, uint32_t colour, const char* text) {
-    Item* item = Find(index);
+    Item* item = m_items.Find(index);
     if (!item || column < 0 || size_t(column) >= item->columns.size()) return false;
     item->columns[size_t(column)].text = text ? text : "";
     item->columns[size_t(column)].colour = colour;
@@ -218,37 +189,32 @@ void CListBox::PlaceBar(Cell bar, int32_t row) {
 }
 
 void CListBox::ShowSelectionBar() {
-    const bool onRow = m_selected >= 0 && m_first >= 0 && m_selected >= m_first &&
-                       m_selected < m_first + m_visibleRows;
-    if (onRow) PlaceBar(kSelectionBar, m_selected - m_first);
+    int32_t row = 0;
+    const bool onRow = m_items.RowOf(m_items.Selected(), &row);
+    if (onRow) PlaceBar(kSelectionBar, row);
     if (m_sprite) m_sprite->SetVisible(m_cells[kSelectionBar], onRow && m_state != kHidden);
 }
 
 void CListBox::ScrollTo(int32_t index, bool tellBar) {
-    m_first = widget::FirstVisible(index, GetCount(), m_visibleRows);
+    m_items.ScrollTo(index);
     DrawItems();
     ShowSelectionBar();
     if (tellBar && m_bar) m_bar->SetPos(GetTopIndex());
 }
 
 bool CListBox::Select(int32_t index) {
-    if (index < 0 || !Find(index)) {
-        m_selected = -1;
-        ShowSelectionBar();
-        return index < 0;
+    m_items.Select(index);
+    if (m_items.Selected() >= 0 && m_items.ScrollToShow(index)) {
+        DrawItems();
+        if (m_bar) m_bar->SetPos(GetTopIndex());
     }
-    m_selected = index;
-    if (index < m_first)
-        ScrollTo(index, true);
-    else if (index >= m_first + m_visibleRows)
-        ScrollTo(index - m_visibleRows + 1, true);
     ShowSelectionBar();
-    return true;
+    return index < 0 || m_items.Selected() >= 0;
 }
 
 bool CListBox::ClearSelection(int32_t value) {
     if (value >= 0) return false;
-    m_selected = -1;
+    m_items.Select(-1);
     ShowSelectionBar();
     if (m_sprite) m_sprite->SetVisible(m_cells[kHoverBar], false);
     return true;
@@ -268,8 +234,8 @@ bool CListBox::DrawItems() {
         }
         m_list->DrawText(x - labelX, y - labelY, text.c_str());
     };
-    for (int32_t k = 0; k < m_visibleRows && m_first >= 0 && m_first + k < GetCount(); ++k) {
-        const Item& item = m_items[size_t(m_first + k)];
+    for (int32_t k = 0; const Item* row = m_items.Row(k); ++k) {
+        const Item& item = *row;
         const int32_t x = m_x + m_rowX, y = m_y + m_rowTextY + k * m_rowPitch;
         draw(x, y, item.text, item.colour);
         for (const Column& column : item.columns) draw(x + column.xOffset, y, column.text, column.colour);
@@ -322,14 +288,14 @@ int32_t CListBox::Input(const MouseBlock* mouse) {
 
 // Lines are passed over: they neither select nor show the hover bar.
 int32_t CListBox::InputRows(const MouseBlock& mouse) {
-    for (int32_t k = 0; k < m_visibleRows && m_first >= 0 && m_first + k < GetCount(); ++k) {
+    for (int32_t k = 0; const Item* item = m_items.Row(k); ++k) {
         if (!widget::Inside(mouse, m_x + m_rowX, m_y + m_rowTextY + k * m_rowPitch, m_rowWidth, m_rowPitch)) continue;
-        if (!m_items[size_t(m_first + k)].selectable) {
+        if (!item->selectable) {
             if (m_sprite) m_sprite->SetVisible(m_cells[kHoverBar], false);
             continue;
         }
         if (widget::Released(mouse)) {
-            m_selected = m_first + k;
+            m_items.Select(m_items.First() + k);
             ShowSelectionBar();
             return kSelected;
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/InputBlocks.h"
+#include "game/shell/ItemList.h"
 #include "game/shell/WidgetParts.h"
 #include "platform/gfx/D3D9Types.h"
 
@@ -71,9 +72,9 @@ public:
     bool SetColumn(int32_t index, int32_t column, uint32_t colour, const char* text);
     bool Select(int32_t index);
     bool ClearSelection(int32_t value);
-    int32_t GetSelected() const { return m_selected; }
-    int32_t GetTopIndex() const { return m_first < 0 ? 0 : m_first; }
-    int32_t GetCount() const { return int32_t(m_items.size()); }
+    int32_t GetSelected() const { return m_items.Selected(); }
+    int32_t GetTopIndex() const { return m_items.TopIndex(); }
+    int32_t GetCount() const { return m_items.Count(); }
     bool DrawItems();
     bool SetCaptionText(const char* text, int32_t x, int32_t y);
     void SetPosition(int32_t x, int32_t y);
@@ -107,8 +108,6 @@ private:
     };
 
     bool Insert(int32_t position, uint32_t colour, const char* text, int32_t data, bool selectable);
-    Item* Find(int32_t index);
-    const Item* Find(int32_t index) const;
     void ItemsChanged();
     void LayoutHeight();
     void ScrollTo(int32_t index, bool tellBar);
@@ -125,13 +124,10 @@ private:
     std::array<int32_t, kCells> m_cells = {-1, -1, -1, -1, -1, -1};
     gfx::RECT m_top = {}, m_middle = {}, m_bottom = {};
     uint8_t m_autoSize = 0;
-    int32_t m_visibleRows = 0;
     int32_t m_rowTextY = 0, m_rowX = 0, m_rowPitch = 0, m_rowWidth = 0;
     int32_t m_barY = 0, m_barX = 0, m_barPitch = 0;
     int32_t m_textLength = 0;
-    int32_t m_selected = -1;
-    int32_t m_first = -1;
-    std::vector<Item> m_items;
+    widget::ItemList<Item> m_items;  // and the visible rows, selected and first visible item
     CTextLabel* m_caption = nullptr;
     CTextLabel* m_list = nullptr;
     std::array<CSpriteButton*, kButtons> m_buttons = {};

@@ -121,3 +121,10 @@ void CTextLabel::SetCenter(int32_t x, int32_t y) {
 void CTextLabel::GetTextExtent(const char* text, text::TextSize* size) {
     if (text && size) m_bitmap.GetTextExtent(text, size);
 }
+
+bool CTextLabel::FillRect(const gfx::RECT& rect) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+    const uint32_t pixel = (uint32_t(m_red) & 0xFF) << 16 | (uint32_t(m_green) & 0xFF) << 8 | (uint32_t(m_blue) & 0xFF);
+    m_bitmap.FillArea(rect.left, rect.top, rect.right, rect.bottom, pixel);
+    return true;
+}

@@ -50,9 +50,14 @@ public:
     void GetCenter(int32_t* x, int32_t* y) const;
     void SetCenter(int32_t x, int32_t y);
     void GetTextExtent(const char* text, text::TextSize* size);
+    // Fills a rectangle of the bitmap (label pixels, clipped) in the current text colour;
+    // the edit fields draw their cursor and clause underline with it.
+    bool FillRect(const gfx::RECT& rect);
 
     int32_t GetCellIndex() const { return m_cell; }
     int32_t GetDisplayMode() const { return m_displayMode; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetFontHeight() const { return m_fontHeight; }
     const CTextBitmap& GetBitmap() const { return m_bitmap; }
 
 private:
