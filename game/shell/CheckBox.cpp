@@ -72,13 +72,11 @@ bool CCheckBox::SetPosition(int32_t x, int32_t y) {
 }
 
 void CCheckBox::GetPosition(int32_t* x, int32_t* y) const {
-    if (x) *x = m_x;
-    if (y) *y = m_y;
+    widget::CopyOut(m_x, m_y, x, y);
 }
 
 void CCheckBox::GetCenter(int32_t* cx, int32_t* cy) const {
-    if (cx) *cx = m_cx;
-    if (cy) *cy = m_cy;
+    widget::CopyOut(m_cx, m_cy, cx, cy);
 }
 
 void CCheckBox::SetCenter(int32_t cx, int32_t cy) {

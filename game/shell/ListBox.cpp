@@ -255,13 +255,11 @@ void CListBox::SetPosition(int32_t x, int32_t y) {
 }
 
 void CListBox::GetPosition(int32_t* x, int32_t* y) const {
-    if (x) *x = m_x;
-    if (y) *y = m_y;
+    widget::CopyOut(m_x, m_y, x, y);
 }
 
 void CListBox::GetCenter(int32_t* cx, int32_t* cy) const {
-    if (cx) *cx = m_cx;
-    if (cy) *cy = m_cy;
+    widget::CopyOut(m_cx, m_cy, cx, cy);
 }
 
 void CListBox::SetCenter(int32_t cx, int32_t cy) {

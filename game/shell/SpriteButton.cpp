@@ -59,8 +59,7 @@ bool CSpriteButton::SetPosition(int32_t x, int32_t y) {
 }
 
 bool CSpriteButton::GetPosition(int32_t* x, int32_t* y) const {
-    if (x) *x = m_x;
-    if (y) *y = m_y;
+    widget::CopyOut(m_x, m_y, x, y);
     return true;
 }
 

@@ -23,7 +23,9 @@ void SetCellRect(CSprite* sprite, int32_t cell, const gfx::RECT& rect) {
 
 std::string CutText(const char* text, int32_t maxBytes) {
     if (!text || maxBytes <= 0) return {};
-    return std::string(platform::CutAtCharBoundary(text, size_t(maxBytes)));
+    // Never longer than the text itself, so that a lone lead byte at its end goes too.
+    const std::string_view whole(text);
+    return std::string(platform::CutAtCharBoundary(whole, std::min(whole.size(), size_t(maxBytes))));
 }
 
 int32_t FirstVisible(int32_t wanted, int32_t count, int32_t rows) {

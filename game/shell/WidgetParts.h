@@ -24,6 +24,12 @@ inline int32_t Height(const gfx::RECT& r) { return r.bottom - r.top; }
 int32_t AddCell(CSprite* sprite, const gfx::RECT& rect, int32_t x, int32_t y, int32_t layer, bool shown);
 void SetCellRect(CSprite* sprite, int32_t cell, const gfx::RECT& rect);
 
+// Hands out a pair of values through pointers that may be null.
+inline void CopyOut(int32_t a, int32_t b, int32_t* outA, int32_t* outB) {
+    if (outA) *outA = a;
+    if (outB) *outB = b;
+}
+
 // Button 0 went up this frame.
 inline bool Released(const MouseBlock& m) { return m.buttons[0] == 0 && m.changed[0] != 0; }
 inline bool Held(const MouseBlock& m) { return m.buttons[0] != 0; }
@@ -32,7 +38,8 @@ inline bool Inside(const MouseBlock& m, int32_t left, int32_t top, int32_t width
     return m.clientX >= left && m.clientX < left + width && m.clientY >= top && m.clientY < top + height;
 }
 
-// Item text kept by a list: at most maxBytes bytes, cut between CP932 characters.
+// Text kept by a widget: at most maxBytes bytes, cut between CP932 characters (a lone
+// lead byte at the end is dropped).
 std::string CutText(const char* text, int32_t maxBytes);
 
 // The first item a list shows: the wanted one while at least `rows` items remain from it to
