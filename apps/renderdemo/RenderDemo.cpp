@@ -1,7 +1,7 @@
-// renderdemo [--scene quads|sprites|meshes] --shot FILE.bmp: draws one frame through the render
-// context on a hidden window and writes the screenshot. Scenes: quads (clear, 2D quads, a
-// fade; the default), sprites (textured sprites and a Japanese text label) and meshes (lit,
-// textured meshes in fog).
+// renderdemo [--scene quads|sprites|meshes|widgets] --shot FILE.bmp: draws one frame through
+// the render context on a hidden window and writes the screenshot. Scenes: quads (clear, 2D
+// quads, a fade; the default), sprites (textured sprites and a Japanese text label), meshes
+// (lit, textured meshes in fog) and widgets (a menu screen with each menu widget).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "MeshScene.h"
 #include "SpriteScene.h"
+#include "WidgetScene.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
@@ -54,7 +55,7 @@ void DrawFrame(CY3DVisualContext& context) {
 constexpr int kExitNoDisplay = 77;
 
 int Usage() {
-    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes] --shot FILE.bmp\n");
+    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes|widgets] --shot FILE.bmp\n");
     return 2;
 }
 
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
     }
     bool sprites = std::strcmp(scene, "sprites") == 0;
     bool meshes = std::strcmp(scene, "meshes") == 0;
-    if (!shot || argc % 2 == 0 || (!sprites && !meshes && std::strcmp(scene, "quads") != 0)) return Usage();
+    bool widgets = std::strcmp(scene, "widgets") == 0;
+    if (!shot || argc % 2 == 0 || (!sprites && !meshes && !widgets && std::strcmp(scene, "quads") != 0))
+        return Usage();
     // Screenshots are written inside the program folder: make it the shot's folder.
     std::filesystem::path shotPath = std::filesystem::absolute(shot);
     platform::SetProgramFolder(shotPath.parent_path());
@@ -115,11 +118,21 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        std::unique_ptr<WidgetScene> widgetScene;
+        if (widgets) {
+            widgetScene = std::make_unique<WidgetScene>(context);
+            if (!widgetScene->IsReady()) {
+                std::fprintf(stderr, "renderdemo: the widget scene could not be made\n");
+                return 1;
+            }
+        }
         context.BeginRender();
         if (spriteScene)
             spriteScene->Draw();
         else if (meshScene)
             meshScene->Draw();
+        else if (widgetScene)
+            widgetScene->Draw();
         else
             DrawFrame(context);
         context.EndRender();

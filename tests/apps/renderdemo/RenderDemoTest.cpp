@@ -33,3 +33,20 @@ TEST(RenderDemo, SpriteSceneShotShowsSpritesAndTheLabel) {
     EXPECT_EQ(Pixel(bmp, 800, 600, 85, 85), 0x3060C0u) << "the small checker's first square";
     EXPECT_EQ(Pixel(bmp, 800, 600, 5, 5), 0x283848u) << "the clear colour";
 }
+
+TEST(RenderDemo, WidgetSceneShotShowsTheWidgets) {
+    CTempFolder folder;
+    std::string shot = (folder.Path() / "widgets.bmp").string();
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDERDEMO_EXE) + " --scene widgets --shot " +
+                          shot + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "renderdemo could not draw (no OpenGL)";
+    std::string bmp = CTempFolder::Read(shot);
+    ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
+    EXPECT_EQ(Pixel(bmp, 800, 600, 200, 85), 0x505050u) << "the button in its alternate state";
+    EXPECT_EQ(Pixel(bmp, 800, 600, 300, 85), 0xC07020u) << "the pressed button";
+    EXPECT_EQ(Pixel(bmp, 800, 600, 47, 137), 0x30C050u) << "the checked box's tick";
+    int white = 0;
+    for (int y = 380; y < 480; ++y)
+        for (int x = 300; x < 540; ++x) white += Pixel(bmp, 800, 600, x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 100) << "the list's rows";
+}
