@@ -37,9 +37,9 @@ TEST(RenderDemo, SpriteSceneShotShowsSpritesAndTheLabel) {
 TEST(RenderDemo, WidgetSceneShotShowsTheWidgets) {
     CTempFolder folder;
     std::string shot = (folder.Path() / "widgets.bmp").string();
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RENDERDEMO_EXE) + " --scene widgets --shot " +
-                          shot + " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "renderdemo could not draw (no OpenGL)";
+    const int status = RunRenderDemo("--scene widgets --shot " + shot);
+    if (status == kExitNoDisplay) GTEST_SKIP() << "no OpenGL display";
+    ASSERT_EQ(status, 0);
     std::string bmp = CTempFolder::Read(shot);
     ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
     EXPECT_EQ(Pixel(bmp, 800, 600, 200, 85), 0x505050u) << "the button in its alternate state";
