@@ -20,6 +20,8 @@ constexpr int kStreamBuffers = 4;
 constexpr int kMinStreamBufferFrames = 1024;
 constexpr std::int64_t kMaxSampleFrames = 48000LL * 600;  // ten minutes
 constexpr auto kStreamPeriod = std::chrono::milliseconds(20);
+// Speed of sound in metres a second.
+constexpr float kSpeedOfSound = 343.3f;
 constexpr float kDefaultMaxDistance = 1000000000.0f;
 
 ALenum PcmFormat(int channels)
@@ -84,6 +86,8 @@ struct CAudioDevice::Channel {
     int volume = 255;
     bool holdPaused = false;  // paused by the caller (or started paused)
     bool is3D = false;
+    AudioVector position{0, 0, 0};  // of a 3D channel, in the engine's coordinates
+    int pan = kAudioStereoPan;
 };
 
 struct CAudioDevice::Backend {
@@ -283,6 +287,7 @@ bool CAudioDevice::Init(int rate, int maxChannels, unsigned flags)
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);
+    alSpeedOfSound(kSpeedOfSound * m_distanceFactor);
     m_error = kAudioErrNone;
     StartThreads();
     return true;
@@ -380,6 +385,36 @@ void CAudioDevice::SetSpeakerMode(int mode)
 {
     std::lock_guard lock(m_lock);
     m_speakerMode = mode;
+    for (Channel& ch : m_channels)
+        if (ch.sample || ch.stream)
+            PlaceChannel(ch);
+}
+
+// Where a channel sounds from. OpenAL Soft keeps the output's speaker layout for the device's
+// life, so mono is made here: 2D channels and both sides of stereo sounds come from straight
+// ahead, 3D channels from straight ahead at their distance (attenuated, not panned).
+void CAudioDevice::PlaceChannel(Channel& ch)
+{
+    const bool mono = m_speakerMode == kAudioSpeakerMono;
+    const float half = static_cast<float>(M_PI / 6);
+    const ALfloat angles[2] = {mono ? 0.0f : half, mono ? 0.0f : -half};
+    alSourcefv(ch.source, AL_STEREO_ANGLES, angles);
+    if (ch.is3D && !mono) {
+        ALfloat v[3];
+        ToAl(ch.position, v);
+        alSourcei(ch.source, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSourcefv(ch.source, AL_POSITION, v);
+    } else if (ch.is3D) {
+        const float dx = ch.position.x - m_listener.x, dy = ch.position.y - m_listener.y,
+                    dz = ch.position.z - m_listener.z;
+        alSourcei(ch.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(ch.source, AL_POSITION, 0.0f, 0.0f, -std::sqrt(dx * dx + dy * dy + dz * dz));
+    } else if (mono || ch.pan == kAudioStereoPan) {
+        alSource3f(ch.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    } else {
+        float x = std::clamp((std::clamp(ch.pan, 0, 255) - 128) / 127.0f, -1.0f, 1.0f);
+        alSource3f(ch.source, AL_POSITION, x, 0.0f, -std::sqrt(1.0f - x * x));
+    }
 }
 
 void CAudioDevice::SetSFXMasterVolume(int volume)
@@ -400,10 +435,16 @@ void CAudioDevice::Set3DRolloffFactor(float factor)
             alSourcef(ch.source, AL_ROLLOFF_FACTOR, m_rolloff);
 }
 
+// Units per metre: sound travels that many units a second times its speed in metres, which
+// is all the factor changes (the Doppler shift).
 void CAudioDevice::Set3DDistanceFactor(float factor)
 {
     std::lock_guard lock(m_lock);
+    if (!(factor > 0.0f))
+        return;
     m_distanceFactor = factor;
+    if (m_initialized)
+        alSpeedOfSound(kSpeedOfSound * m_distanceFactor);
 }
 
 void CAudioDevice::Set3DDopplerFactor(float factor)
@@ -422,8 +463,13 @@ void CAudioDevice::Set3DListenerAttributes(const AudioVector* position, const Au
         return;
     ALfloat v[3];
     if (position) {
+        m_listener = *position;
         ToAl(*position, v);
         alListenerfv(AL_POSITION, v);
+        if (m_speakerMode == kAudioSpeakerMono)
+            for (Channel& ch : m_channels)
+                if (ch.is3D && ch.sample)
+                    PlaceChannel(ch);
     }
     if (velocity) {
         ToAl(*velocity, v);
@@ -484,6 +530,8 @@ void CAudioDevice::ResetChannel(Channel& ch)
     ch.volume = 255;
     ch.holdPaused = false;
     ch.is3D = false;
+    ch.position = {0, 0, 0};
+    ch.pan = kAudioStereoPan;
     alSourcef(ch.source, AL_PITCH, 1.0f);
     alSourcei(ch.source, AL_LOOPING, AL_FALSE);
     alSource3f(ch.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -564,7 +612,6 @@ int CAudioDevice::PlaySoundEx(int channel, AudioSample* sample, bool paused)
     alSourcei(ch.source, AL_BUFFER, static_cast<ALint>(sample->buffer));
     alSourcei(ch.source, AL_LOOPING, sample->loopMode == kAudioLoopNormal ? AL_TRUE : AL_FALSE);
     if (ch.is3D) {
-        alSourcei(ch.source, AL_SOURCE_RELATIVE, AL_FALSE);
         alSourcef(ch.source, AL_REFERENCE_DISTANCE, sample->minDistance);
         alSourcef(ch.source, AL_MAX_DISTANCE, sample->maxDistance);
         alSourcef(ch.source, AL_ROLLOFF_FACTOR, m_rolloff);
@@ -572,6 +619,7 @@ int CAudioDevice::PlaySoundEx(int channel, AudioSample* sample, bool paused)
         alSourcei(ch.source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(ch.source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    PlaceChannel(ch);
     ApplyGain(ch);
     if (paused)
         ch.holdPaused = true;
@@ -639,12 +687,8 @@ bool CAudioDevice::SetPan(int channel, int pan)
         return Fail(kAudioErrInvalidParam);
     if (ch->is3D)
         return true;
-    if (pan == kAudioStereoPan) {
-        alSource3f(ch->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        return true;
-    }
-    float x = std::clamp((std::clamp(pan, 0, 255) - 128) / 127.0f, -1.0f, 1.0f);
-    alSource3f(ch->source, AL_POSITION, x, 0.0f, -std::sqrt(1.0f - x * x));
+    ch->pan = pan;
+    PlaceChannel(*ch);
     return true;
 }
 
@@ -668,12 +712,12 @@ bool CAudioDevice::Set3DAttributes(int channel, const AudioVector* position,
     Channel* ch = FindChannel(channel);
     if (!ch || !ch->is3D)
         return Fail(kAudioErrInvalidParam);
-    ALfloat v[3];
     if (position) {
-        ToAl(*position, v);
-        alSourcefv(ch->source, AL_POSITION, v);
+        ch->position = *position;
+        PlaceChannel(*ch);
     }
     if (velocity) {
+        ALfloat v[3];
         ToAl(*velocity, v);
         alSourcefv(ch->source, AL_VELOCITY, v);
     }
@@ -925,6 +969,7 @@ int CAudioDevice::StreamPlay(int channel, AudioStream* stream, bool paused)
     stream->loopsLeft = stream->loopCount;
     alSourcei(ch.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(ch.source, AL_ROLLOFF_FACTOR, 0.0f);
+    PlaceChannel(ch);
     ApplyGain(ch);
     for (ALuint buffer : stream->buffers) {
         if (!FillStreamBuffer(*stream, buffer))

@@ -104,9 +104,12 @@ public:
     bool IsInitialized() const;
     int GetError() const;
 
+    // kAudioSpeakerMono: every channel sounds alike on both sides (3D channels keep their
+    // distance attenuation); any other mode is stereo.
     void SetSpeakerMode(int mode);
     void SetSFXMasterVolume(int volume);
     void Set3DRolloffFactor(float factor);
+    // Units per metre (the speed of sound in units, so the Doppler shift); above 0.
     void Set3DDistanceFactor(float factor);
     void Set3DDopplerFactor(float factor);
     void Set3DListenerAttributes(const AudioVector* position, const AudioVector* velocity,
@@ -164,6 +167,7 @@ private:
     int MakeHandle(int index);
     void ResetChannel(Channel& ch);
     void ApplyGain(Channel& ch);
+    void PlaceChannel(Channel& ch);
     void ApplyLoop(Channel& ch);
     bool StopChannel(Channel& ch);
     void ReleaseIdleBuffers(AudioSample& sample);
@@ -186,7 +190,8 @@ private:
     int m_speakerMode = kAudioSpeakerStereo;
     int m_sfxMaster = 255;
     float m_rolloff = 1.0f;
-    float m_distanceFactor = 1.0f;
+    float m_distanceFactor = 1.0f;  // units per metre
+    AudioVector m_listener{0, 0, 0};
     int m_rate = 44100;
 
     std::vector<Channel> m_channels;
