@@ -1,0 +1,268 @@
+#include "engine/render/ModelCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/files/GamePath.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr uint32_t kBasic = 1, kBone = 2, kMorph = 4;
+
+void SetText(char* field, size_t size, const char* text) {
+    std::memset(field, 0, size);
+    std::strncpy(field, text, size - 1);
+}
+
+CModelCache::Material MakeMaterial(const char* texture, uint32_t start, uint32_t primitives, float red) {
+    CModelCache::Material m;
+    SetText(m.name, sizeof m.name, "mat");
+    m.value = 1;
+    for (uint32_t s = 0; s < CModelCache::kStages; ++s) SetText(m.textures[s], CModelCache::kTextureNameSize, "NONE");
+    SetText(m.textures[0], CModelCache::kTextureNameSize, texture);
+    m.blendTypes[0] = 1;
+    m.material.Diffuse = {red, 1, 1, 1};
+    m.material.Power = 2;
+    m.startIndex = start;
+    m.primitiveCount = primitives;
+    return m;
+}
+
+// One quad (two faces, four vertices) with the given kinds.
+CModelCache::Level MakeLevel(uint32_t kinds, float distance) {
+    CModelCache::Level l;
+    SetText(l.name, sizeof l.name, "quad");
+    l.lodDistance = distance;
+    l.kinds = kinds;
+    l.vertexCount = 4;
+    l.vertexSize = 44;
+    if (l.MainArraySize() == CModelCache::kVertexSize) l.vertices.assign(4 * 44, 0x3F);
+    if (l.MainArraySize() == CModelCache::kBoneWeightSize) l.boneWeights.assign(4 * 12, 0x11);
+    if (kinds & kMorph) l.morphVertices.assign(4 * 24, 0x22);
+    l.indices = {0, 1, 2, 2, 1, 3};
+    l.materials.push_back(MakeMaterial("tex\\a.tga", 0, 2, 1.0f));
+    l.radius = 1.5f;
+    l.boxMax[0] = 1;
+    l.collisionVertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    l.collisionFaces = {0, 1, 2};
+    return l;
+}
+
+// Two frames (root and child), one group of two levels, one animation set.
+void FillSample(CModelCache& image) {
+    image.Clear();
+    image.modelValue = 77;
+    CModelCache::Frame root, child;
+    SetText(root.name, sizeof root.name, "root");
+    root.matrix.Identity();
+    SetText(child.name, sizeof child.name, "child");
+    child.parent = 0;
+    child.mesh = 0;
+    child.animation = 0;
+    child.id = 351;
+    child.channel = 1;
+    child.billboard = 2;
+    child.matrix.Identity();
+    child.matrix.Set(4, 2, 5.0f);
+    image.frames = {root, child};
+    CModelCache::Group group;
+    group.lodEnable = 1;
+    group.levels = {MakeLevel(kBasic | kMorph, 50), MakeLevel(kBasic, 200)};
+    group.levels[0].materials[0].textureAnims.push_back({1, std::vector<uint32_t>(11, 9)});
+    group.levels[0].materials[0].textureAnims.push_back({2, std::vector<uint32_t>(8, 8)});
+    group.levels[0].materials[0].textureAnims.push_back({7, {}});
+    image.groups = {group};
+    CModelCache::AnimationSet set;
+    SetText(set.name, sizeof set.name, "child");
+    set.rotationKeys = {{0, 0, 0, 0, 1}, {1, 0, 1, 0, 0}};
+    set.scaleKeys = {{0, 1, 1, 1}};
+    set.positionKeys = {{0, 1, 2, 3}};
+    CMatrix m;
+    m.Identity();
+    set.matrixKeys = {{0, m}};
+    image.animations = {set};
+    image.SetValid(true);
+}
+
+std::string SampleBytes() {
+    CModelCache image;
+    FillSample(image);
+    return image.Serialize();
+}
+
+void PutU32(std::string& bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + size_t(i)] = char(value >> (8 * i));
+}
+
+// Offset of the first level record's material count (header, frames, group count, group head,
+// level name, skinned flag, distance).
+constexpr size_t kFirstLevel = 12 + 2 * 346 + 4 + 8;
+
+}  // namespace
+
+TEST(ModelCacheTest, WriteReadWriteIsByteForByte) {
+    std::string first = SampleBytes();
+    CModelCache image;
+    ASSERT_TRUE(image.Parse(first, ""));
+    EXPECT_EQ(image.Serialize(), first);
+    ASSERT_EQ(image.frames.size(), 2u);
+    EXPECT_EQ(image.frames[1].id, 351);
+    EXPECT_EQ(image.frames[1].matrix.Get(4, 2), 5.0f);
+    ASSERT_EQ(image.groups[0].levels.size(), 2u);
+    EXPECT_EQ(image.groups[0].levels[0].materials[0].textureAnims[1].parameters.size(), 8u);
+    EXPECT_EQ(image.animations[0].rotationKeys[1].y, 1.0f);
+}
+
+TEST(ModelCacheTest, RecordSizesFollowTheVertexKinds) {
+    CModelCache image;
+    FillSample(image);
+    size_t base = image.Serialize().size();
+    // The first level stores 4 x 44 vertex bytes and 4 x 24 morph bytes; a bone-only level
+    // stores 4 x 12 weights and no vertices.
+    image.groups[0].levels[0] = MakeLevel(kBone, 50);
+    std::string bones = image.Serialize();
+    EXPECT_EQ(base - bones.size(), 4u * 44 + 4 * 24 + 11 * 4 + 8 * 4 + 3 * 4 - 4 * 12);
+    CModelCache back;
+    ASSERT_TRUE(back.Parse(bones, ""));
+    EXPECT_EQ(back.groups[0].levels[0].boneWeights.size(), 48u);
+    EXPECT_TRUE(back.groups[0].levels[0].vertices.empty());
+}
+
+TEST(ModelCacheTest, VersionOneLevelsEndAfterTheBox) {
+    CModelCache image;
+    FillSample(image);
+    image.version = 1;
+    std::string bytes = image.Serialize();
+    EXPECT_EQ(SampleBytes().size() - bytes.size(), 2u * (4 + 36 + 4 + 6));
+    CModelCache back;
+    ASSERT_TRUE(back.Parse(bytes, ""));
+    EXPECT_TRUE(back.groups[0].levels[0].collisionVertices.empty());
+    EXPECT_EQ(back.Serialize(), bytes);
+}
+
+TEST(ModelCacheTest, TextureNamesArePrefixedWithTheModelFolder) {
+    CModelCache image;
+    FillSample(image);
+    SetText(image.groups[0].levels[1].materials[0].textures[0], 260, "..\\Shared\\.\\b.dds");
+    std::string bytes = image.Serialize();
+    CModelCache back;
+    ASSERT_TRUE(back.Parse(bytes, "Data\\Model\\"));
+    const CModelCache::Material& m = back.groups[0].levels[0].materials[0];
+    EXPECT_EQ(m.texturePaths[0], "Data\\Model\\tex\\a.tga");
+    EXPECT_STREQ(m.textures[1], "NONE");
+    EXPECT_EQ(m.texturePaths[1], "");
+    EXPECT_EQ(back.groups[0].levels[1].materials[0].texturePaths[0], "Data\\Shared\\b.dds");
+    EXPECT_EQ(back.Serialize(), bytes);
+}
+
+TEST(ModelCacheTest, TextureNamesLeavingTheDataFolderAreRefused) {
+    const char* names[] = {"..\\..\\etc\\passwd", "\\abs.tga", "/abs.tga", "C:\\x.tga", "a\\..\\..\\..\\b.tga", ""};
+    for (const char* name : names) {
+        CModelCache image;
+        FillSample(image);
+        SetText(image.groups[0].levels[0].materials[0].textures[2], 260, name);
+        CModelCache back;
+        EXPECT_FALSE(back.Parse(image.Serialize(), "Data\\Model\\")) << name;
+        EXPECT_FALSE(back.IsValid());
+        EXPECT_TRUE(back.frames.empty());
+    }
+}
+
+TEST(ModelCacheTest, EveryTruncationIsRefused) {
+    std::string bytes = SampleBytes();
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        CModelCache image;
+        EXPECT_FALSE(image.Parse(std::string_view(bytes).substr(0, size), "")) << size;
+    }
+}
+
+TEST(ModelCacheTest, DamagedCountsIndicesAndLinksAreRefused) {
+    struct Case {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+    } cases[] = {
+        {"huge frame count", 8, 0xFFFFFFFF},
+        {"parent past the frames", 12, 2},
+        {"parent below -1", 12, uint32_t(-2)},
+        {"frame links itself", 12, 0},
+        {"mesh past the groups", 12 + 346 + 4, 1},
+        {"animation past the sets", 12 + 346 + 8, 1},
+        {"huge group count", 12 + 2 * 346, 0x40000000},
+        {"huge level count", 12 + 2 * 346 + 8, 0x10000000},
+        {"huge material count", kFirstLevel + 72, 0x01000000},
+        {"subset past the indices", kFirstLevel + 76 + 1192, 5},
+        {"huge texture animation count", kFirstLevel + 76 + 1200, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = SampleBytes();
+        PutU32(bytes, c.offset, c.value);
+        CModelCache image;
+        EXPECT_FALSE(image.Parse(bytes, "")) << c.name;
+    }
+}
+
+TEST(ModelCacheTest, ParentLoopsAndBadVertexIndicesAreRefused) {
+    CModelCache image;
+    FillSample(image);
+    image.frames[0].parent = 1;
+    CModelCache back;
+    EXPECT_FALSE(back.Parse(image.Serialize(), ""));
+
+    FillSample(image);
+    image.groups[0].levels[1].indices[4] = 4;
+    EXPECT_FALSE(back.Parse(image.Serialize(), ""));
+
+    FillSample(image);
+    image.groups[0].levels[0].collisionFaces[2] = 3;
+    EXPECT_FALSE(back.Parse(image.Serialize(), ""));
+
+    FillSample(image);
+    image.groups[0].levels[0].vertexCount = 0x7FFFFFFF;
+    EXPECT_FALSE(back.Parse(image.Serialize(), ""));
+}
+
+TEST(ModelCacheTest, MergeJoinsEqualMaterialsAroundADifferentOne) {
+    CModelCache image;
+    FillSample(image);
+    CModelCache::Level& level = image.groups[0].levels[1];
+    level.indices = {0, 1, 2, 1, 2, 3, 2, 3, 0};
+    level.materials = {MakeMaterial("a.tga", 0, 1, 1.0f), MakeMaterial("b.tga", 3, 1, 1.0f),
+                       MakeMaterial("a.tga", 6, 1, 1.0f)};
+    EXPECT_TRUE(image.MergeMaterials());
+    ASSERT_EQ(level.materials.size(), 2u);
+    EXPECT_STREQ(level.materials[0].textures[0], "a.tga");
+    EXPECT_EQ(level.materials[0].startIndex, 0u);
+    EXPECT_EQ(level.materials[0].primitiveCount, 2u);
+    EXPECT_EQ(level.materials[1].startIndex, 6u);
+    EXPECT_EQ(level.indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 1, 2, 3}));
+
+    // Different colours do not merge, and then nothing changes.
+    level.materials = {MakeMaterial("a.tga", 3, 1, 1.0f), MakeMaterial("a.tga", 0, 1, 0.5f)};
+    image.MergeMaterials();
+    EXPECT_EQ(level.materials.size(), 2u);
+    EXPECT_EQ(level.materials[0].startIndex, 3u);
+}
+
+TEST(ModelCacheTest, FilesWriteAndReadThroughGamePaths) {
+    CTempFolder folder;
+    platform::SetProgramFolder(folder.Path());
+    CModelCache image;
+    EXPECT_FALSE(image.Write("never.yxf"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "never.yxf"));
+    FillSample(image);
+    std::filesystem::create_directories(folder.Path() / "Data" / "Model");
+    ASSERT_TRUE(image.Write("Data\\Model\\a.yxf"));
+    CModelCache back;
+    ASSERT_TRUE(back.Read("Data\\Model\\a.yxf"));
+    EXPECT_EQ(back.groups[0].levels[0].materials[0].texturePaths[0], "Data\\Model\\tex\\a.tga");
+    EXPECT_EQ(back.modelValue, 77u);
+    ASSERT_TRUE(back.Write("Data\\Model\\b.yxf"));
+    EXPECT_EQ(CTempFolder::Read(folder.Path() / "Data" / "Model" / "b.yxf"),
+              CTempFolder::Read(folder.Path() / "Data" / "Model" / "a.yxf"));
+    EXPECT_FALSE(back.Read("Data\\Model\\missing.yxf"));
+    EXPECT_FALSE(back.IsValid());
+    platform::SetProgramFolder({});
+}
