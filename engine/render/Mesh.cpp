@@ -92,6 +92,18 @@ void CMesh::SetVertices(std::vector<MeshVertex> vertices, std::vector<uint16_t> 
 
 void CMesh::AddMaterial(CMaterial* material) { m_materials.AddTail(material); }
 
+void CMesh::SetBounds(float radius, const CVector3& center, const CVector3& boxMin, const CVector3& boxMax) {
+    m_radius = radius;
+    m_center = center;
+    m_boxMin = boxMin;
+    m_boxMax = boxMax;
+}
+
+void CMesh::SetCollision(std::vector<CVector3> vertices, std::vector<uint16_t> faces) {
+    m_collisionVertices = std::move(vertices);
+    m_collisionFaces = std::move(faces);
+}
+
 CMaterial* CMesh::GetFirstMaterial() const { return static_cast<CMaterial*>(m_materials.GetHead()); }
 
 uint32_t CMesh::GetMemorySize() const { return m_vertexCount * m_vertexSize + m_indexCount * 2 + 252; }

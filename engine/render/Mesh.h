@@ -112,6 +112,10 @@ public:
     // Replaces the source arrays (counts follow the arrays).
     void SetVertices(std::vector<MeshVertex> vertices, std::vector<uint16_t> indices);
     void AddMaterial(CMaterial* material);
+    // The engine model file loader's copies of stored values.
+    void SetSkinned(uint32_t skinned) { m_skinned = skinned; }
+    void SetBounds(float radius, const CVector3& center, const CVector3& boxMin, const CVector3& boxMax);
+    void SetCollision(std::vector<CVector3> vertices, std::vector<uint16_t> faces);
     MeshData* GetMeshData() const { return m_data; }
     int32_t GetLodKey() const { return m_lodKey; }
     CVertexShader* GetVertexShader() const { return m_shader; }

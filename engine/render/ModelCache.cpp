@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "engine/core/ShiftJis.h"
+#include "engine/render/Frame.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureAnim.h"
 #include "platform/d3dx/ByteReader.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -502,7 +508,131 @@ bool CModelCache::MergeMaterials() {
     return true;
 }
 
+namespace {
+
+void CopyText(char* field, size_t size, const char* text) {
+    std::memset(field, 0, size);
+    if (text) std::strncpy(field, text, size - 1);
+}
+
+// The texture's name relative to the model's folder (compared without regard to case and
+// separator), without a leading separator.
+std::string RelativeName(std::string_view name, std::string_view folder) {
+    auto fold = [](char c) { return c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    if (name.size() >= folder.size() &&
+        std::equal(folder.begin(), folder.end(), name.begin(), [&](char a, char b) { return fold(a) == fold(b); }))
+        name.remove_prefix(folder.size());
+    while (!name.empty() && (name[0] == '\\' || name[0] == '/')) name.remove_prefix(1);
+    return std::string(name);
+}
+
+template <class T>
+std::vector<uint8_t> RecordBytes(const std::vector<T>& records) {
+    std::vector<uint8_t> out(records.size() * sizeof(T));
+    if (!out.empty()) std::memcpy(out.data(), records.data(), out.size());
+    return out;
+}
+
+CModelCache::Material CaptureMaterial(CMaterial* material, std::string_view folder) {
+    CModelCache::Material m;
+    CopyText(m.name, sizeof m.name, material->GetName());
+    m.value = material->GetStoredValue();
+    for (uint32_t stage = 0; stage < CModelCache::kStages; ++stage) {
+        CTexture* texture = material->GetTexture(stage);
+        std::string name = texture ? RelativeName(texture->GetName(), folder) : kNoTexture;
+        CopyText(m.textures[stage], CModelCache::kTextureNameSize, name.c_str());
+        m.blendTypes[stage] = material->GetBlendType(stage);
+    }
+    material->GetMaterial(&m.material);
+    m.startIndex = material->GetStartIndex();
+    m.primitiveCount = material->GetPrimitiveCount();
+    for (CRefObject* o = material->GetFirstTextureAnim(); o; o = o->GetNext()) {
+        auto* anim = static_cast<CTextureAnim*>(o);
+        const uint32_t* block = anim->GetParameters();
+        m.textureAnims.push_back({anim->GetType(), std::vector<uint32_t>(block, block + anim->GetParameterSize() / 4)});
+    }
+    return m;
+}
+
+CModelCache::Level CaptureLevel(CMesh* mesh, std::string_view folder) {
+    CModelCache::Level l;
+    CopyText(l.name, sizeof l.name, mesh->GetName());
+    l.skinned = mesh->IsSkinned() ? 1 : 0;
+    l.lodDistance = mesh->GetLodDistance();
+    for (CRefObject* o = mesh->GetFirstMaterial(); o; o = o->GetNext())
+        l.materials.push_back(CaptureMaterial(static_cast<CMaterial*>(o), folder));
+    l.kinds = mesh->GetVertexKinds();
+    l.vertexSize = CMesh::VertexSizeOf(l.kinds);
+    const MeshData* data = mesh->GetMeshData();
+    size_t count = data ? data->vertices.size() : 0;
+    l.vertexCount = uint32_t(count);
+    if (data) {
+        if (l.HasVertexRecords()) l.vertices = RecordBytes(data->vertices);
+        if (l.MainArraySize() == CModelCache::kBoneWeightSize) l.boneWeights = RecordBytes(data->boneWeights);
+        if (l.kinds & kMorph) l.morphVertices = RecordBytes(data->morphVertices);
+        l.indices = data->indices;
+    }
+    // The stored arrays must match the count the record gives them.
+    l.vertices.resize(l.HasVertexRecords() ? count * CModelCache::kVertexSize : 0);
+    l.boneWeights.resize(l.MainArraySize() == CModelCache::kBoneWeightSize ? count * CModelCache::kBoneWeightSize : 0);
+    l.morphVertices.resize((l.kinds & kMorph) ? count * CModelCache::kMorphVertexSize : 0);
+    l.radius = mesh->GetRadius();
+    CVector3 v;
+    mesh->GetCenter(&v);
+    std::memcpy(l.center, &v, sizeof l.center);
+    mesh->GetBoxMin(&v);
+    std::memcpy(l.boxMin, &v, sizeof l.boxMin);
+    mesh->GetBoxMax(&v);
+    std::memcpy(l.boxMax, &v, sizeof l.boxMax);
+    const CVector3* collision = mesh->GetCollisionVertices();
+    for (uint32_t i = 0; i < mesh->GetCollisionVertexCount(); ++i)
+        l.collisionVertices.insert(l.collisionVertices.end(), {collision[i].x, collision[i].y, collision[i].z});
+    const uint16_t* faces = mesh->GetCollisionFaces();
+    l.collisionFaces.assign(faces, faces + size_t(mesh->GetCollisionFaceCount()) * 3);
+    return l;
+}
+
+}  // namespace
+
 bool CModelCache::Capture(CModel* model) {
     if (!model) return false;
-    return false;
+    Clear();
+    version = kVersion;
+    modelValue = model->GetUserValue();
+    std::string_view folder = FolderOf(model->GetName());
+    for (int32_t i = 0; i < model->GetFrameCount(); ++i) {
+        CFrame* source = model->GetFrame(i);
+        Frame f;
+        f.parent = model->GetFrameIndex(source->GetParent());
+        f.mesh = model->GetMeshIndex(source->GetMesh());
+        f.animation = model->GetAnimationIndex(source->GetAnimation());
+        CopyText(f.name, sizeof f.name, source->GetName());
+        f.id = source->GetId();
+        f.channel = source->GetChannel();
+        f.billboard = source->GetBillboard();
+        f.matrix = source->GetInitialMatrix();
+        f.drawFlag = source->IsDrawEnabled() ? 1 : 0;
+        f.captured = 1;
+        frames.push_back(f);
+    }
+    for (int32_t i = 0; i < model->GetMeshCount(); ++i) {
+        CMesh* mesh = model->GetMesh(i);
+        Group g;
+        g.lodEnable = mesh->IsLodEnabled() ? 1 : 0;
+        for (CMesh* level = mesh; level; level = level->GetNextLod()) g.levels.push_back(CaptureLevel(level, folder));
+        groups.push_back(std::move(g));
+    }
+    for (int32_t i = 0; i < model->GetAnimationCount(); ++i) {
+        CAnimation* source = model->GetAnimation(i);
+        AnimationSet a;
+        CopyText(a.name, sizeof a.name, source->GetName());
+        a.rotationKeys.assign(source->GetRotationKeys(), source->GetRotationKeys() + source->GetRotationKeyCount());
+        a.scaleKeys.assign(source->GetScaleKeys(), source->GetScaleKeys() + source->GetScaleKeyCount());
+        a.positionKeys.assign(source->GetPositionKeys(), source->GetPositionKeys() + source->GetPositionKeyCount());
+        a.matrixKeys.assign(source->GetMatrixKeys(), source->GetMatrixKeys() + source->GetMatrixKeyCount());
+        animations.push_back(std::move(a));
+    }
+    MergeMaterials();
+    m_valid = true;
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "engine/render/ModelMgr.h"
 
+#include <cstring>
+
+#include "engine/render/Model.h"
 #include "engine/render/RenderBanner.h"
 
 CModelMgr::CModelMgr(CY3DVisualContext* context) : m_context(context) { LogRenderBanner("Initialize ModelMgr"); }
@@ -7,4 +10,37 @@ CModelMgr::CModelMgr(CY3DVisualContext* context) : m_context(context) { LogRende
 CModelMgr::~CModelMgr() {
     LogRenderBanner("Destroy ModelMgr");
     m_models.ReleaseAll();
+}
+
+CModel* CModelMgr::FindShareable(const char* name) const {
+    for (CRefObject* o = m_models.GetHead(); o; o = o->GetNext()) {
+        auto* model = dynamic_cast<CModel*>(o);
+        if (model && !model->IsUnique() && std::strcmp(model->GetName(), name) == 0) return model;
+    }
+    return nullptr;
+}
+
+CModel* CModelMgr::CreateModel(const ModelDesc& desc) {
+    char name[sizeof desc.name + 1] = {};
+    std::memcpy(name, desc.name, sizeof desc.name);
+    DebugPrint("\n○ CreateModel / (%s) Start", name);
+    auto* model = new CModel(m_context);
+    CModel* source = desc.unique ? nullptr : FindShareable(name);
+    bool made = source ? model->ShareFrom(source) : model->Load(desc);
+    if (!made) {
+        delete model;
+        DebugPrint("○ CreateModel(%s) エラー\n", name);
+        return nullptr;
+    }
+    m_models.AddTail(model);
+    DebugPrint("○ CreateModel / ID [0x%08X] (%s) (%d) Finish\n", RenderObjectId(model), name, model->GetRefCount());
+    return model;
+}
+
+void CModelMgr::ReleaseModel(CModel* model) {
+    if (!model) {
+        DebugPrint("ReleaseModel 引数エラー");
+        return;
+    }
+    model->Release();
 }

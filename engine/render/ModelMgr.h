@@ -1,10 +1,15 @@
 #pragma once
-// Model manager: owns the models (filled by the model step). The render context walks its
-// list to draw the shadow volumes.
+// Model manager: makes the models (sharing a loaded model's meshes unless a request is
+// unique) and keeps every model it made in one list, which the render context walks to draw
+// the shadow volumes.
+#include <cstdint>
+
 #include "engine/core/RefList.h"
 
 class CY3DVisualContext;
 class CRefObject;
+class CModel;
+struct ModelDesc;
 
 class CModelMgr {
 public:
@@ -13,11 +18,18 @@ public:
     CModelMgr(const CModelMgr&) = delete;
     CModelMgr& operator=(const CModelMgr&) = delete;
 
+    // A new model with one reference for the caller; null when the file cannot be loaded.
+    CModel* CreateModel(const ModelDesc& desc);
+    void ReleaseModel(CModel* model);
+
     // First model of the list (walk on with each object's next link).
     CRefObject* GetHead() const { return m_models.GetHead(); }
     CRefList& GetModelList() { return m_models; }
 
 private:
+    CModel* FindShareable(const char* name) const;
+
     CY3DVisualContext* m_context;
     CRefList m_models;
+    uint32_t m_landscapeCounter = 0;
 };

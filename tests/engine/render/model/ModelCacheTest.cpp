@@ -5,86 +5,12 @@
 #include <cstring>
 
 #include "platform/files/GamePath.h"
+#include "tests/engine/render/model/ModelTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+using namespace model_test;
+
 namespace {
-
-constexpr uint32_t kBasic = 1, kBone = 2, kMorph = 4;
-
-void SetText(char* field, size_t size, const char* text) {
-    std::memset(field, 0, size);
-    std::strncpy(field, text, size - 1);
-}
-
-CModelCache::Material MakeMaterial(const char* texture, uint32_t start, uint32_t primitives, float red) {
-    CModelCache::Material m;
-    SetText(m.name, sizeof m.name, "mat");
-    m.value = 1;
-    for (uint32_t s = 0; s < CModelCache::kStages; ++s) SetText(m.textures[s], CModelCache::kTextureNameSize, "NONE");
-    SetText(m.textures[0], CModelCache::kTextureNameSize, texture);
-    m.blendTypes[0] = 1;
-    m.material.Diffuse = {red, 1, 1, 1};
-    m.material.Power = 2;
-    m.startIndex = start;
-    m.primitiveCount = primitives;
-    return m;
-}
-
-// One quad (two faces, four vertices) with the given kinds.
-CModelCache::Level MakeLevel(uint32_t kinds, float distance) {
-    CModelCache::Level l;
-    SetText(l.name, sizeof l.name, "quad");
-    l.lodDistance = distance;
-    l.kinds = kinds;
-    l.vertexCount = 4;
-    l.vertexSize = 44;
-    if (l.MainArraySize() == CModelCache::kVertexSize) l.vertices.assign(4 * 44, 0x3F);
-    if (l.MainArraySize() == CModelCache::kBoneWeightSize) l.boneWeights.assign(4 * 12, 0x11);
-    if (kinds & kMorph) l.morphVertices.assign(4 * 24, 0x22);
-    l.indices = {0, 1, 2, 2, 1, 3};
-    l.materials.push_back(MakeMaterial("tex\\a.tga", 0, 2, 1.0f));
-    l.radius = 1.5f;
-    l.boxMax[0] = 1;
-    l.collisionVertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    l.collisionFaces = {0, 1, 2};
-    return l;
-}
-
-// Two frames (root and child), one group of two levels, one animation set.
-void FillSample(CModelCache& image) {
-    image.Clear();
-    image.modelValue = 77;
-    CModelCache::Frame root, child;
-    SetText(root.name, sizeof root.name, "root");
-    root.matrix.Identity();
-    SetText(child.name, sizeof child.name, "child");
-    child.parent = 0;
-    child.mesh = 0;
-    child.animation = 0;
-    child.id = 351;
-    child.channel = 1;
-    child.billboard = 2;
-    child.matrix.Identity();
-    child.matrix.Set(4, 2, 5.0f);
-    image.frames = {root, child};
-    CModelCache::Group group;
-    group.lodEnable = 1;
-    group.levels = {MakeLevel(kBasic | kMorph, 50), MakeLevel(kBasic, 200)};
-    group.levels[0].materials[0].textureAnims.push_back({1, std::vector<uint32_t>(11, 9)});
-    group.levels[0].materials[0].textureAnims.push_back({2, std::vector<uint32_t>(8, 8)});
-    group.levels[0].materials[0].textureAnims.push_back({7, {}});
-    image.groups = {group};
-    CModelCache::AnimationSet set;
-    SetText(set.name, sizeof set.name, "child");
-    set.rotationKeys = {{0, 0, 0, 0, 1}, {1, 0, 1, 0, 0}};
-    set.scaleKeys = {{0, 1, 1, 1}};
-    set.positionKeys = {{0, 1, 2, 3}};
-    CMatrix m;
-    m.Identity();
-    set.matrixKeys = {{0, m}};
-    image.animations = {set};
-    image.SetValid(true);
-}
 
 std::string SampleBytes() {
     CModelCache image;
@@ -112,7 +38,8 @@ TEST(ModelCacheTest, WriteReadWriteIsByteForByte) {
     EXPECT_EQ(image.frames[1].matrix.Get(4, 2), 5.0f);
     ASSERT_EQ(image.groups[0].levels.size(), 2u);
     EXPECT_EQ(image.groups[0].levels[0].materials[0].textureAnims[1].parameters.size(), 8u);
-    EXPECT_EQ(image.animations[0].rotationKeys[1].y, 1.0f);
+    ASSERT_EQ(image.animations[0].positionKeys.size(), 3u);
+    EXPECT_EQ(image.animations[0].positionKeys[1].x, 10.0f);
 }
 
 TEST(ModelCacheTest, RecordSizesFollowTheVertexKinds) {

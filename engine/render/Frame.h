@@ -1,0 +1,120 @@
+#pragma once
+// One node of a model's scene graph: a named, numbered transform with a parent, at most one
+// mesh (owned by the model's mesh list), an optional shadow volume (owned) and an optional
+// animation set (owned by the model's animation list).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Matrix.h"
+#include "engine/core/RefObject.h"
+#include "engine/core/Vector3.h"
+
+class CAnimation;
+class CMesh;
+class CShadowMesh;
+class CY3DVisualContext;
+
+class CFrame : public CRefObject {
+public:
+    static constexpr int32_t kNoBillboard = 0;
+    static constexpr int32_t kFaceCamera = 1;
+    static constexpr int32_t kTurnAboutX = 2;
+    static constexpr int32_t kTurnAboutY = 3;
+
+    CFrame(CY3DVisualContext* context, int32_t id);
+    ~CFrame() override;
+
+    virtual void Draw();
+    virtual void DrawShadowVolume();
+    virtual void DrawBox(uint32_t colour);
+    // Rebuilds the shadow volume from the first light; false without a shadow mesh.
+    virtual bool UpdateShadow();
+    virtual void ResetShadow();
+    // The nearest mesh face on the line through origin along direction (in the frame's
+    // space); false with zero outputs when none is hit.
+    virtual bool HitTest(const CVector3* origin, const CVector3* direction, uint32_t* face, CVector3* point,
+                         float* distance);
+    // Whether the line meets the mesh's box; origin and direction are in world space.
+    virtual bool HitBox(const CVector3* origin, const CVector3* direction);
+    virtual const CMatrix& GetInitialMatrix() const { return m_initial; }
+    virtual const CMatrix& GetWorldMatrix() const { return m_world; }
+    virtual const CMatrix& GetLocalMatrix() const { return m_local; }
+    virtual const CMatrix& GetAnimatedMatrix() const { return m_animated; }
+    virtual void SetInitialMatrix(const CMatrix& m) { m_initial = m; }
+    virtual void SetWorldMatrix(const CMatrix& m) { m_world = m; }
+    virtual void SetLocalMatrix(const CMatrix& m) { m_local = m; }
+    virtual void SetAnimatedMatrix(const CMatrix& m) { m_animated = m; }
+    // At most 255 bytes of text are kept.
+    virtual void SetName(const char* name);
+    virtual const char* GetName() const { return m_name; }
+    virtual bool IsName(const char* name) const;
+    virtual void SetAnimation(CAnimation* animation) { m_animation = animation; }
+    virtual int32_t GetId() const { return m_id; }
+    virtual void SetId(int32_t id) { m_id = id; }
+    virtual int32_t GetChannel() const { return m_channel; }
+    virtual void SetChannel(int32_t channel) { m_channel = channel; }
+    virtual int32_t GetBillboard() const { return m_billboard; }
+    virtual void SetBillboard(int32_t mode) { m_billboard = mode; }
+    virtual CVector3* GetCollisionVertices() { return m_collisionVertices.data(); }
+    virtual float (*GetCollisionPlanes())[4] { return reinterpret_cast<float(*)[4]>(m_collisionPlanes.data()); }
+    virtual bool IsDrawEnabled() const { return m_drawEnabled; }
+    virtual void SetDrawEnabled(bool enable) { m_drawEnabled = enable; }
+    virtual void AllocTextureOffsets();
+    virtual void SetTextureOffset(int32_t index, float u, float v);
+
+    // Billboard steps, run after the world matrices are built.
+    void FaceCamera();
+    void TurnAboutX();
+    void TurnAboutY();
+
+    // Accessors the game uses besides the operations above.
+    CMesh* GetMesh() const { return m_mesh; }
+    void SetMesh(CMesh* mesh) { m_mesh = mesh; }
+    CAnimation* GetAnimation() const { return m_animation; }
+    CFrame* GetParent() const { return m_parent; }
+    void SetParent(CFrame* parent) { m_parent = parent; }
+    CShadowMesh* GetShadowMesh() const { return m_shadow.get(); }
+    void SetShadowMesh(std::unique_ptr<CShadowMesh> shadow);
+    // Sizes the world collision arrays for the mesh's collision data.
+    void AllocCollision();
+    bool HasCollision() const { return !m_collisionVertices.empty(); }
+    // The world box of the mesh (filled by the model's frame update).
+    CVector3* GetBoxCorners() { return m_boxCorners; }
+    float (*GetBoxPlanes())[4] { return m_boxPlanes; }
+    // Draws the 12 edges between 8 box corners as lines (identity world, no textures, no
+    // lighting); nothing without a device.
+    static void DrawCornerBox(CY3DVisualContext* context, const CVector3* corners, uint32_t colour);
+    // Copies the values a sharing model takes over (not what the frame owns).
+    void CopyValuesFrom(const CFrame& source);
+
+    // The level of detail drawn for a camera at that position: the first level of the chain
+    // whose far distance lies beyond the camera; null when none does.
+    CMesh* ChooseLod(const CVector3& camera) const;
+
+private:
+    CVector3 WorldPosition() const;
+    bool CameraPosition(CVector3* out) const;
+    void SetAxes(const CVector3& x, const CVector3& y, const CVector3& z);
+
+    CFrame* m_parent = nullptr;
+    CMesh* m_mesh = nullptr;
+    std::unique_ptr<CShadowMesh> m_shadow;
+    char m_name[256] = {};
+    int32_t m_id;
+    int32_t m_channel = 0;
+    int32_t m_billboard = kNoBillboard;
+    CMatrix m_initial;
+    CMatrix m_local;
+    CMatrix m_world;
+    CMatrix m_animated;
+    std::vector<float> m_textureOffsets;
+    CAnimation* m_animation = nullptr;
+    uint32_t m_reserved = 0;
+    bool m_drawEnabled = true;
+    CVector3 m_boxCorners[8];
+    float m_boxPlanes[6][4] = {};
+    std::vector<CVector3> m_collisionVertices;
+    std::vector<float> m_collisionPlanes;
+    CY3DVisualContext* m_context;
+};

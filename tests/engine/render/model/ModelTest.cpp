@@ -1,0 +1,309 @@
+#include "engine/render/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/Animation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMgr.h"
+#include "engine/render/Frame.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightMgr.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/ShadowMesh.h"
+#include "platform/files/GamePath.h"
+#include "tests/engine/render/context/ContextFixture.h"
+#include "tests/engine/render/model/ModelTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using namespace model_test;
+
+namespace {
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetProgramFolder(folder.Path());
+        ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+        std::filesystem::create_directories(folder.Path() / "Data" / "Model");
+    }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    CModelMgr* Mgr() { return f.context->GetModelMgr(); }
+
+    // Writes the sample (or the given image) as Data\Model\<name>.
+    std::string WriteSample(const char* name, CModelCache* image = nullptr) {
+        CModelCache sample;
+        if (!image) {
+            FillSample(sample, "NONE");
+            image = &sample;
+        }
+        std::string path = std::string("Data\\Model\\") + name;
+        EXPECT_TRUE(image->Write(path.c_str()));
+        return path;
+    }
+
+    static ModelDesc Desc(const std::string& name, bool unique = false, bool shadow = false, uint32_t value = 0) {
+        ModelDesc desc;
+        std::strncpy(desc.name, name.c_str(), sizeof desc.name - 1);
+        desc.unique = unique;
+        desc.shadow = shadow;
+        desc.userValue = value;
+        return desc;
+    }
+
+    void PlaceCamera(const CVector3& eye, const CVector3& target) {
+        CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
+        camera->SetPerspective(60, 1, 1000, 0);
+        camera->LookAt(&eye, &target, nullptr);
+        camera->Update();
+        f.context->GetCameraMgr()->SetCamera(camera);
+        camera->Release();
+    }
+
+    CTempFolder folder;
+    ContextFixture f;
+};
+
+}  // namespace
+
+TEST_F(ModelTest, EngineModelFileBuildsFramesMeshesAndAnimation) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf"), false, false, 5));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetFrameCount(), 2);
+    EXPECT_EQ(model->GetMeshCount(), 1);
+    EXPECT_EQ(model->GetAnimationCount(), 1);
+    EXPECT_EQ(model->GetUserValue(), 5u);
+    EXPECT_EQ(model->GetAnimationLength(), 2u);
+    CFrame* child = model->GetFrame(1);
+    EXPECT_EQ(child->GetParent(), model->GetFrame(0));
+    EXPECT_EQ(child->GetId(), 351);
+    EXPECT_EQ(child->GetMesh()->GetLodCount(), 2u);
+    EXPECT_EQ(child->GetMesh()->GetNextLod()->GetLodDistance(), 200.0f);
+    EXPECT_EQ(model->GetCollisionFrame(), child);
+    EXPECT_EQ(model->GetFrame(-1), nullptr);
+    EXPECT_EQ(model->GetFrame(2), nullptr);
+    // The box is taken before the channels exist: the child stands at its stored height, and
+    // the root adds its zero corners.
+    EXPECT_EQ(model->GetBoxMin()->x, -1.0f);
+    EXPECT_EQ(model->GetBoxMax()->y, 6.0f);
+
+    model->PlayAnimation(0, 0, -1, 1, false);
+    model->UpdateAnimation();
+    EXPECT_EQ(child->GetWorldMatrix().Get(4, 1), 10.0f);
+    // Without position keys the frame keeps its own translation; here the keys replace it.
+    EXPECT_EQ(child->GetWorldMatrix().Get(4, 2), 0.0f);
+    CVector3 at(3, 4, 5);
+    model->SetPosition(&at);
+    EXPECT_EQ(child->GetWorldMatrix().Get(4, 1), 13.0f);
+    EXPECT_EQ(child->GetCollisionVertices()[2].x, 14.0f);
+    model->Release();
+}
+
+TEST_F(ModelTest, SharingAndUniqueLoads) {
+    std::string path = WriteSample("a.yxf");
+    CModel* first = Mgr()->CreateModel(Desc(path, false, false, 1));
+    CModel* second = Mgr()->CreateModel(Desc(path, false, true, 2));
+    CModel* unique = Mgr()->CreateModel(Desc(path, true, false, 3));
+    CModel* afterUnique = Mgr()->CreateModel(Desc(path, false, false, 4));
+    ASSERT_TRUE(first && second && unique && afterUnique);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetMesh(0), second->GetMesh(0));
+    EXPECT_EQ(second->GetUserValue(), 1u);
+    EXPECT_FALSE(second->IsShadowEnabled());
+    EXPECT_NE(unique->GetMesh(0), first->GetMesh(0));
+    EXPECT_EQ(afterUnique->GetMesh(0), first->GetMesh(0));
+    // The copy has frames and animation sets of its own.
+    EXPECT_NE(second->GetFrame(1), first->GetFrame(1));
+    EXPECT_NE(second->GetFrame(1)->GetAnimation(), first->GetFrame(1)->GetAnimation());
+    EXPECT_EQ(second->GetFrame(1)->GetParent(), second->GetFrame(0));
+    // The shared mesh lives on while a sharer holds it.
+    CMesh* mesh = first->GetMesh(0);
+    first->Release();
+    EXPECT_EQ(second->GetMesh(0), mesh);
+    EXPECT_STREQ(mesh->GetName(), "quad");
+    second->Release();
+    unique->Release();
+    afterUnique->Release();
+}
+
+TEST_F(ModelTest, NamesSelectTheLoader) {
+    WriteSample("a.yxf");
+    struct Case {
+        const char* name;
+        bool made;
+        int frames;
+    } cases[] = {
+        {"Data\\Model\\a.yxf", true, 2}, {"Data\\Model\\a.YXF", true, 2}, {"Data\\Model\\a.Yxf", true, 2},
+        {"Data\\Model\\a.yXf", true, 0}, {"Data\\Model\\a.txt", true, 0}, {"Data\\Model\\a", false, 0},
+        {"Data\\Model\\missing.yxf", false, 0},
+    };
+    for (const Case& c : cases) {
+        CModel* model = Mgr()->CreateModel(Desc(c.name, true));
+        EXPECT_EQ(model != nullptr, c.made) << c.name;
+        if (!model) continue;
+        EXPECT_EQ(model->GetFrameCount(), c.frames) << c.name;
+        if (c.frames == 0) EXPECT_STREQ(model->GetName(), "") << c.name;
+        model->Release();
+    }
+    Mgr()->ReleaseModel(nullptr);
+}
+
+TEST_F(ModelTest, SkinnedLevelsWithoutPositionsAreRefused) {
+    CModelCache image;
+    FillSample(image, "NONE");
+    image.groups[0].levels[1] = MakeLevel(kBone, 200, "NONE");
+    std::string path = WriteSample("skin.yxf", &image);
+    EXPECT_EQ(Mgr()->CreateModel(Desc(path)), nullptr);
+}
+
+TEST_F(ModelTest, CaptureWritesTheFileItWasLoadedFrom) {
+    std::string path = WriteSample("a.yxf");
+    CModel* model = Mgr()->CreateModel(Desc(path, false, false, 77));
+    ASSERT_NE(model, nullptr);
+    CModelCache image;
+    ASSERT_TRUE(image.Capture(model));
+    ASSERT_TRUE(image.Write("Data\\Model\\b.yxf"));
+    std::string captured = CTempFolder::Read(folder.Path() / "Data" / "Model" / "b.yxf");
+    std::string loaded = CTempFolder::Read(folder.Path() / "Data" / "Model" / "a.yxf");
+    size_t differs = 0;
+    while (differs < captured.size() && differs < loaded.size() && captured[differs] == loaded[differs]) ++differs;
+    EXPECT_EQ(differs, loaded.size());
+    EXPECT_EQ(captured.size(), loaded.size());
+    EXPECT_FALSE(image.Capture(nullptr));
+    model->Release();
+}
+
+TEST_F(ModelTest, LevelOfDetailFollowsTheCameraDistance) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
+    CFrame* frame = model->GetFrame(1);
+    CMesh* head = frame->GetMesh();
+    EXPECT_EQ(frame->ChooseLod(CVector3(0, 5, 0)), head);
+    EXPECT_EQ(frame->ChooseLod(CVector3(0, 5, 49.9f)), head);
+    EXPECT_EQ(frame->ChooseLod(CVector3(0, 5, 50)), head->GetNextLod());
+    EXPECT_EQ(frame->ChooseLod(CVector3(0, 5, 200)), nullptr);
+    model->Release();
+}
+
+TEST_F(ModelTest, BillboardsTurnTowardTheCamera) {
+    CModelCache image;
+    FillSample(image, "NONE");
+    image.frames[1].animation = -1;
+    image.frames[1].billboard = CFrame::kTurnAboutY;
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("b.yxf", &image)));
+    PlaceCamera(CVector3(10, 5, 0), CVector3(0, 5, 0));
+    model->UpdateMatrix();
+    const CMatrix& world = model->GetFrame(1)->GetWorldMatrix();
+    // Turned about its y axis so that its z axis points across the camera ray.
+    EXPECT_NEAR(world.Get(2, 2), 1.0f, 1e-6f);
+    EXPECT_NEAR(world.Get(1, 3), -1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(world.Get(3, 1)), 1.0f, 1e-6f);
+    EXPECT_EQ(world.Get(4, 2), 5.0f);
+
+    model->GetFrame(1)->SetBillboard(CFrame::kFaceCamera);
+    model->UpdateMatrix();
+    CMatrix view;
+    f.context->GetCameraMgr()->GetViewMatrix(&view);
+    // Facing the camera: the frame's rows are the camera's axes.
+    for (int c = 1; c <= 3; ++c) EXPECT_NEAR(world.Get(3, c), view.Get(c, 3), 1e-5f);
+    EXPECT_EQ(world.Get(4, 2), 5.0f);
+    model->Release();
+}
+
+TEST_F(ModelTest, OneTriangleShadowVolume) {
+    CMesh mesh(f.context.get());
+    std::vector<MeshVertex> v(3);
+    v[0] = {{0, 0, 0}, {}, 0, {}, {}};
+    v[1] = {{0, 1, 0}, {}, 0, {}, {}};
+    v[2] = {{1, 0, 0}, {}, 0, {}, {}};
+    mesh.SetVertices(v, {0, 1, 2});
+    CShadowMesh shadow(f.context.get(), &mesh);
+    // Face normal (V2 - V1) x (V1 - V0) = (0, 0, 1): a light point on its side selects it.
+    ASSERT_TRUE(shadow.Build(CVector3(0, 0, 1)));
+    ASSERT_EQ(shadow.GetVertexCount(), 18u);
+    const CVector3* p = shadow.GetVertices();
+    EXPECT_FLOAT_EQ(p[1].y, 0.98f);
+    EXPECT_FLOAT_EQ(p[2].z, -20.0f * 0.98f);
+    // Exactly in the plane still counts; on the other side it does not.
+    shadow.Build(CVector3(1, 0, 0));
+    EXPECT_EQ(shadow.GetVertexCount(), 18u);
+    shadow.Build(CVector3(0, 0, -1));
+    EXPECT_EQ(shadow.GetVertexCount(), 0u);
+    EXPECT_TRUE(shadow.Draw(CMatrix()));
+
+    CMesh empty(f.context.get());
+    CShadowMesh none(f.context.get(), &empty);
+    EXPECT_TRUE(none.Build(CVector3(0, 0, -1)));
+    EXPECT_EQ(none.GetVertexCount(), 0u);
+}
+
+TEST_F(ModelTest, ShadowsFollowTheFirstLightAndTheCameraDistance) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf"), true, true));
+    CLight* light = f.context->GetLightMgr()->CreateLight(3);
+    CVector3 down(0, 0, -1);
+    light->SetDirection(&down);
+    light->SetEnable(1);
+    f.context->SetShadowEnable(true);
+    model->UpdateMatrix();
+    PlaceCamera(CVector3(0, 0, -20), CVector3(0, 0, 0));
+    model->Draw(true);
+    CShadowMesh* shadow = model->GetFrame(1)->GetShadowMesh();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetVertexCount(), 2u * 18);
+    PlaceCamera(CVector3(0, 0, -150), CVector3(0, 0, 0));
+    model->Draw(true);
+    EXPECT_EQ(shadow->GetVertexCount(), 0u);
+    f.context->GetLightMgr()->ReleaseLight(light);
+    model->Release();
+}
+
+TEST_F(ModelTest, HitTests) {
+    CModelCache image;
+    FillSample(image, "NONE");
+    image.frames[1].animation = -1;
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("h.yxf", &image)));
+    CFrame* frame = model->GetFrame(1);
+    model->UpdateMatrix();
+    // The frame sits at y = 5: a ray along +z through (0.5, 5.5) hits the quad in world space.
+    CVector3 origin(0.5f, 5.5f, -10), along(0, 0, 1);
+    EXPECT_TRUE(frame->HitBox(&origin, &along));
+    uint32_t face = 9;
+    CVector3 point;
+    float distance = -1;
+    EXPECT_TRUE(frame->HitTest(&origin, &along, &face, &point, &distance));
+    EXPECT_FLOAT_EQ(distance, 10.0f);
+    EXPECT_FLOAT_EQ(point.y, 5.5f);
+    EXPECT_EQ(face, 1u);
+    // A ray that passes beside the box is refused before any face is tested.
+    CVector3 beside(5, 5.5f, -10);
+    EXPECT_FALSE(frame->HitTest(&beside, &along, &face, &point, &distance));
+    EXPECT_EQ(face, 0u);
+    EXPECT_EQ(distance, 0.0f);
+    // The direction is a direction: a translated frame takes a slanted ray correctly.
+    CVector3 slanted(0, 0, -10), slope(0, 0.5f, 1);
+    EXPECT_TRUE(frame->HitBox(&slanted, &slope));
+    // The model's box test takes the line through the point, behind it too.
+    CVector3 away(0, 0, -1), front(0, 0, -10);
+    EXPECT_TRUE(model->HitTest(&front, &away));
+    CVector3 off(0, 50, -10);
+    EXPECT_FALSE(model->HitTest(&off, &away));
+    model->Release();
+}
+
+TEST_F(ModelTest, TransitionsBlendToTheTargetPose) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
+    CFrame* frame = model->GetFrame(1);
+    model->SetAnimationTime(0, 0.0f);
+    model->UpdateMatrix();
+    model->PlayTransition(0, 4, 2, 1);
+    EXPECT_EQ(model->GetAnimationTime(0), -2.0f);
+    model->UpdateAnimation();
+    EXPECT_FLOAT_EQ(frame->GetWorldMatrix().Get(4, 1), 5.0f);
+    for (int i = 0; i < 5; ++i) model->UpdateAnimation();
+    EXPECT_FALSE(model->IsAnimationPlaying(0));
+    EXPECT_FLOAT_EQ(frame->GetWorldMatrix().Get(4, 1), 20.0f);
+    model->Release();
+}
