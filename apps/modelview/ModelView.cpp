@@ -1,0 +1,133 @@
+// modelview FILE --shot OUT.bmp: loads an engine model file with shadows, plays its animation
+// for a while, draws it lit with its stencil shadow on a hidden window and writes the
+// screenshot. FILE and OUT are taken relative to the current folder, which becomes the program
+// folder (the game's paths stay inside it).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/MathTable.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMgr.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightMgr.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/RenderHost.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/D3D9Constants.h"
+#include "platform/gfx/HiddenGlWindow.h"
+
+namespace {
+
+constexpr int kExitNoDisplay = 77;
+constexpr int kAnimationUpdates = 30;
+
+int Usage() {
+    std::fprintf(stderr, "usage: modelview FILE --shot OUT.bmp\n");
+    return 2;
+}
+
+// The game path (CP932, backslashes) of a file below the current folder; empty outside it.
+std::string GamePathOf(const char* file) {
+    std::filesystem::path relative = std::filesystem::absolute(file).lexically_relative(std::filesystem::current_path());
+    std::string text = relative.generic_string();
+    if (relative.empty() || text.rfind("..", 0) == 0) return {};
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return platform::Utf8ToCp932(text);
+}
+
+void SetUpScene(CY3DVisualContext& context, const CModel& model) {
+    const CVector3* low = model.GetBoxMin();
+    const CVector3* high = model.GetBoxMax();
+    CVector3 centre((low->x + high->x) / 2, (low->y + high->y) / 2, (low->z + high->z) / 2);
+    float size = std::max({high->x - low->x, high->y - low->y, high->z - low->z, 1.0f});
+    CCamera* camera = context.GetCameraMgr()->CreateCamera();
+    camera->SetPerspective(60, size * 0.05f, size * 20.0f, 0);
+    CVector3 eye(centre.x + size * 0.8f, centre.y + size * 0.9f, centre.z - size * 1.6f);
+    camera->LookAt(&eye, &centre, nullptr);
+    camera->Update();
+    context.GetCameraMgr()->SetCamera(camera);
+    camera->Release();
+    LightMgr* lights = context.GetLightMgr();
+    CLight* light = lights->CreateLight(3);
+    CVector3 direction(-0.4f, -1.0f, 0.5f);
+    light->SetDirection(&direction);
+    const float sun[4] = {1.0f, 0.95f, 0.85f, 1.0f};
+    light->SetDiffuse(sun);
+    light->SetEnable(1);
+    lights->SetAmbient(0xFF404850);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[2], "--shot") != 0) return Usage();
+    InitMathTables();
+    platform::SetProgramFolder(std::filesystem::current_path());
+    std::string modelName = GamePathOf(argv[1]);
+    std::string shotName = GamePathOf(argv[3]);
+    if (modelName.empty() || shotName.empty() || modelName.size() >= sizeof(ModelDesc{}.name)) {
+        std::fprintf(stderr, "modelview: files must lie below the current folder\n");
+        return 2;
+    }
+    gfx::HiddenGlWindow window(800, 600);
+    if (!window.Get()) {
+        std::fprintf(stderr, "modelview: no OpenGL window\n");
+        return kExitNoDisplay;
+    }
+    RenderHost::UseWindow(window.Get());
+    bool written = false;
+    {
+        CY3DVisualContext context;
+        VisualContextDesc desc;
+        desc.fullScreen = 0;
+        desc.stencilShadow = 1;
+        desc.backBufferCount = 1;
+        desc.screen32 = 1;
+        desc.texture32 = 1;
+        desc.depthMode = 3;
+        if (!context.Initialize(&desc)) {
+            std::fprintf(stderr, "modelview: the render context could not start\n");
+            return 1;
+        }
+        ModelDesc request;
+        std::memcpy(request.name, modelName.c_str(), modelName.size() + 1);
+        request.shadow = true;
+        CModel* model = context.GetModelMgr()->CreateModel(request);
+        if (!model) {
+            std::fprintf(stderr, "modelview: %s could not be loaded\n", argv[1]);
+            return 1;
+        }
+        SetUpScene(context, *model);
+        context.SetShadowEnable(true);
+        model->UpdateMatrix();
+        model->PlayAnimation(-1, 0, -1, 1, true);
+        for (int i = 0; i < kAnimationUpdates; ++i) model->UpdateAnimation();
+        context.BeginRender();
+        context.SetClearColor(0xFF607080);
+        context.SetClearZ(1.0f);
+        context.ClearScreen();
+        context.ClearZBuffer();
+        context.SetRenderState(gfx::D3DRS_ZENABLE, 1);
+        model->Draw(true);
+        context.DrawShadowVolumes();
+        context.DrawShadow();
+        context.EndRender();
+        context.CreateCaptureSurface();
+        written = context.SaveScreenShot(shotName.c_str());
+        context.Present();
+        model->Release();
+    }
+    RenderHost::UseWindow(nullptr);
+    if (!written) {
+        std::fprintf(stderr, "modelview: the screenshot could not be written\n");
+        return 1;
+    }
+    return 0;
+}
