@@ -3,8 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}
-# Sanitizer builds: no benchmarks, lighter optimisation and line tables only (quicker to build).
-sanitized=(-DGM_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
+# Sanitizer builds: no benchmarks, only the tools tests run, lighter optimisation and line
+# tables only (quicker to build).
+sanitized=(-DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
 case "$mode" in
   asan) shift; dir=$root/build-asan; args=(-DGM_SANITIZE=address "${sanitized[@]}") ;;
   tsan) shift; dir=$root/build-tsan; args=(-DGM_SANITIZE=thread "${sanitized[@]}") ;;

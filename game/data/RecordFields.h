@@ -77,3 +77,20 @@ private:
     static constexpr size_t kKeyBytes = 12;
     CByteReader& m_in;
 };
+
+// Visits a record's text fields only: onText(label, field, size) for each, in file order.
+template <class OnText>
+struct CTextFieldVisitor {
+    OnText onText;
+    template <size_t N>
+    void Text(const char* label, char (&field)[N]) { onText(label, field, N); }
+    template <size_t N>
+    void Text(const char* label, const char (&field)[N]) { onText(label, const_cast<char*>(field), N); }
+    template <size_t N>
+    void Raw(const char*, const unsigned char (&)[N]) {}
+    void Int(const char*, int32_t) {}
+    void Real(const char*, float) {}
+    template <class K>
+    void Key(const char*, const K&) {}
+    void Keys(const char*, const std::vector<UnitKey>&) {}
+};

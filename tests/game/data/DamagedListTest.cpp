@@ -85,30 +85,13 @@ TYPED_TEST(DamagedList, ImpossibleCountsFail) {
     ::testing::internal::GetCapturedStderr();
 }
 
-// Visits a record's text fields only.
-template <class OnText>
-struct CTextVisitor {
-    OnText onText;
-    template <size_t N>
-    void Text(const char* label, char (&field)[N]) { onText(label, field, N); }
-    template <size_t N>
-    void Text(const char* label, const char (&field)[N]) { onText(label, const_cast<char*>(field), N); }
-    template <size_t N>
-    void Raw(const char*, const unsigned char (&)[N]) {}
-    void Int(const char*, int32_t) {}
-    void Real(const char*, float) {}
-    template <class K>
-    void Key(const char*, const K&) {}
-    void Keys(const char*, const std::vector<UnitKey>&) {}
-};
-
 // Opens the sections of a list so that a test can fill records the text could never hold.
 template <class List>
 class COpenList : public List {
 public:
     void FillEverySectionWithOneUnterminatedRecord() {
         auto fill = [](const char*, char* field, size_t size) { std::memset(field, 'x', size); };
-        CTextVisitor<decltype(fill)> visitor{fill};
+        CTextFieldVisitor<decltype(fill)> visitor{fill};
         for (auto& section : this->m_sections) {
             section.resize(1);
             List::ListTraits::Fields(visitor, section[0]);
@@ -130,7 +113,7 @@ TYPED_TEST(DamagedList, UnterminatedTextsEndWithinTheirFields) {
         ++texts;
         EXPECT_EQ(strnlen(field, size), size - 1) << label;
     };
-    CTextVisitor<decltype(check)> visitor{check};
+    CTextFieldVisitor<decltype(check)> visitor{check};
     for (int s = 0; s < List::kSectionCount; ++s) {
         ASSERT_EQ(list.GetSection(s).size(), 1u);
         List::ListTraits::Fields(visitor, list.GetSection(s)[0]);
@@ -142,7 +125,7 @@ TYPED_TEST(DamagedList, UnterminatedTextsEndWithinTheirFields) {
 template <class List>
 void ExpectTextsEndWithinTheirFields(const List& list) {
     auto check = [](const char* label, char* field, size_t size) { EXPECT_LT(strnlen(field, size), size) << label; };
-    CTextVisitor<decltype(check)> visitor{check};
+    CTextFieldVisitor<decltype(check)> visitor{check};
     for (int s = 0; s < List::kSectionCount; ++s) {
         for (const auto& record : list.GetSection(s)) {
             List::ListTraits::Fields(visitor, record);

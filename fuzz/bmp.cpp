@@ -1,0 +1,4 @@
+// BMP decoding: damaged files fail cleanly; decoded files have the levels they claim.
+#include "fuzz/support/ImageCheck.h"
+
+GM_IMAGE_FUZZ_TARGET(d3dx::DecodeBmp)
