@@ -34,9 +34,10 @@ const CFuzzFolder& ProgramFolder() {
     return folder;
 }
 
-bool Inside(const fs::path& root, const fs::path& path) {
+// True when path is root or lies below it (lexically).
+bool AtOrBelow(const fs::path& root, const fs::path& path) {
     const fs::path relative = path.lexically_normal().lexically_relative(root);
-    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
@@ -54,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!resolved) {
         return 0;
     }
+    // The file, or for writing its folder, exists; what it really is lies in the folder too.
     std::error_code ec;
-    FUZZ_CHECK(Inside(root, *resolved));
-    FUZZ_CHECK(Inside(canonicalRoot, fs::weakly_canonical(*resolved, ec)) && !ec);
+    FUZZ_CHECK(AtOrBelow(root, *resolved) && *resolved != root && resolved->filename() != "..");
+    const fs::path real = fs::canonical(write ? resolved->parent_path() : *resolved, ec);
+    FUZZ_CHECK(!ec && AtOrBelow(canonicalRoot, real));
     FUZZ_CHECK(!fs::is_directory(*resolved, ec));
     if (write) {
-        FUZZ_CHECK(fs::is_directory(resolved->parent_path(), ec));
         return 0;
     }
     FUZZ_CHECK(fs::is_regular_file(*resolved, ec));
