@@ -5,6 +5,9 @@
 #include "engine/core/Lzss.h"
 #include "engine/core/PackWriter.h"
 #include "fuzz/support/ListCheck.h"
+#include "game/shell/Config.h"
+#include "game/shell/InputRecorder.h"
+#include "game/shell/PlayerData.h"
 #include "platform/d3dx/BmpWriter.h"
 #include "platform/d3dx/Dxt.h"
 #include "platform/d3dx/Image.h"
@@ -265,6 +268,41 @@ void ImageSeeds(CSeedWriter& seeds, const fs::path& corpora) {
     }
 }
 
+// Config.dat, a replay and a save file from their own encoders; the .X test models.
+void GameFileSeeds(CSeedWriter& seeds, const fs::path& corpora) {
+    seeds.Add("config", "defaults", CConfig::Encode(CConfig::Defaults()));
+    std::vector<InputFrame> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].frame = i * 2;
+        frames[i].keyboard.keys[0x11 + i] = 0x80;
+    }
+    seeds.Add("replay", "three", CInputRecorder::EncodeReplay(frames));
+    PlayerState state;
+    state.units.push_back({0, 1, 0, 1, 2});
+    state.weapons[3].push_back({0, 3, 1, 2, 2});
+    state.crew.push_back({"crew", {0, 1}, 0});
+    state.profiles.push_back({"player", {1, 2, 3, 4}});
+    state.selectedProfile = 0;
+    state.progress = {10, 3600};
+    seeds.Add("save", "one", CPlayerData::EncodeSave(state));
+    std::vector<fs::path> folders{fs::path(GM_SOURCE_DIR) / "tests/platform/d3dx/xfiles"};
+    if (!corpora.empty()) {
+        folders.push_back(corpora / "x");
+    }
+    std::error_code ec;
+    for (const fs::path& folder : folders) {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string bytes;
+            const std::string extension = it->path().extension().string();
+            const bool model = extension == ".x" || extension == ".X" ||
+                               (extension.empty() && it->path().filename().string().rfind("LICENSE", 0) != 0);
+            if (model && it->is_regular_file(ec) && platform::ReadWholeFile(it->path(), kMaxCopiedSeed, bytes)) {
+                seeds.Add("xfile", it->path().filename().string(), bytes);
+            }
+        }
+    }
+}
+
 void SoundSeeds(CSeedWriter& seeds) {
     const std::string mono = Wav(22050, 1, 2000);
     seeds.Add("sound", "mono.wav", std::string(1, '\x10') + mono);
@@ -288,6 +326,7 @@ int main(int argc, char** argv) {
     CoreSeeds(seeds);
     ListSeeds(seeds);
     ImageSeeds(seeds, argc == 3 ? fs::path(argv[2]) : fs::path());
+    GameFileSeeds(seeds, argc == 3 ? fs::path(argv[2]) : fs::path());
     SoundSeeds(seeds);
     return seeds.Failed() ? 1 : 0;
 }
