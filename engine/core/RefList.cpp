@@ -3,7 +3,9 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/RefObject.h"
 
-CRefList::~CRefList() {
+CRefList::~CRefList() { ReleaseAllAndUnlink(); }
+
+void CRefList::ReleaseAllAndUnlink() {
     ReleaseAll();
     UnlinkSurvivors();
 }

@@ -21,6 +21,10 @@ public:
     void Clear();
     // Destroys objects with a count of 1, releases the others once; first to last.
     void ReleaseAll();
+    // What an owner does when it gives up its objects for good: ReleaseAll, then unlinks the
+    // survivors, so that a later ReleaseAll (the list's own destructor) releases none of them
+    // a second time.
+    void ReleaseAllAndUnlink();
 
     CRefObject* GetHead() const { return m_head; }
     CRefObject* GetTail() const { return m_tail; }

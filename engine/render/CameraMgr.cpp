@@ -12,7 +12,7 @@ CameraMgr::CameraMgr(CY3DVisualContext* context) : m_context(context) { LogRende
 
 CameraMgr::~CameraMgr() {
     LogRenderBanner("Destroy CameraMgr");
-    m_cameras.ReleaseAll();
+    m_cameras.ReleaseAllAndUnlink();
 }
 
 CCamera* CameraMgr::CreateCamera() {

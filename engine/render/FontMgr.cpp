@@ -6,5 +6,5 @@ FontMgr::FontMgr(CY3DVisualContext* context) : m_context(context) { DebugPrint("
 
 FontMgr::~FontMgr() {
     DebugPrint("%s", "\n============================================== Destroy FontMgr");
-    m_fonts.ReleaseAll();
+    m_fonts.ReleaseAllAndUnlink();
 }

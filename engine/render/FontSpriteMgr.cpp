@@ -8,5 +8,5 @@ FontSpriteMgr::FontSpriteMgr(CY3DVisualContext* context) : m_table(65536, 0), m_
 
 FontSpriteMgr::~FontSpriteMgr() {
     DebugPrint("%s", "\n============================================== Destroy FontSpriteMgr");
-    m_sprites.ReleaseAll();
+    m_sprites.ReleaseAllAndUnlink();
 }

@@ -8,9 +8,9 @@ LightMgr::LightMgr(CY3DVisualContext* context) : m_context(context) { LogRenderB
 
 LightMgr::~LightMgr() {
     LogRenderBanner("Destroy LightMgr");
-    m_directionalLights.ReleaseAll();
-    m_pointLights.ReleaseAll();
-    m_spotLights.ReleaseAll();
+    m_directionalLights.ReleaseAllAndUnlink();
+    m_pointLights.ReleaseAllAndUnlink();
+    m_spotLights.ReleaseAllAndUnlink();
 }
 
 CRefList* LightMgr::ListOf(uint32_t type) {

@@ -27,7 +27,7 @@ CMaterial::~CMaterial() {
         if (texture) texture->Release();
         texture = nullptr;
     }
-    m_textureAnims.ReleaseAll();
+    m_textureAnims.ReleaseAllAndUnlink();
 }
 
 void CMaterial::SetName(const char* name) {

@@ -47,7 +47,7 @@ CMesh::~CMesh() {
     ReleaseBuffers();
     ReleaseAndClear(m_data);
     ReleaseAndClear(m_shader);
-    m_materials.ReleaseAll();
+    m_materials.ReleaseAllAndUnlink();
 }
 
 void CMesh::SetName(const char* name) {

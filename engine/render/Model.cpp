@@ -119,10 +119,10 @@ bool Rebuildable(const CModelCache& image) {
 CModel::CModel(CY3DVisualContext* context) : m_context(context) { m_world.Identity(); }
 
 CModel::~CModel() {
-    m_animations.ReleaseAll();
+    m_animations.ReleaseAllAndUnlink();
     for (CMesh* mesh : m_meshes) mesh->Release();
     m_meshes.clear();
-    m_frames.ReleaseAll();
+    m_frames.ReleaseAllAndUnlink();
 }
 
 int32_t CModel::Release() {

@@ -9,7 +9,7 @@ CModelMgr::CModelMgr(CY3DVisualContext* context) : m_context(context) { LogRende
 
 CModelMgr::~CModelMgr() {
     LogRenderBanner("Destroy ModelMgr");
-    m_models.ReleaseAll();
+    m_models.ReleaseAllAndUnlink();
 }
 
 CModel* CModelMgr::FindShareable(const char* name) const {

@@ -6,5 +6,5 @@ ParticleMgr::ParticleMgr(CY3DVisualContext* context) : m_context(context) { Debu
 
 ParticleMgr::~ParticleMgr() {
     DebugPrint("%s", "\n============================================== Destroy ParticleMgr");
-    m_particles.ReleaseAll();
+    m_particles.ReleaseAllAndUnlink();
 }

@@ -7,7 +7,7 @@ ShaderMgr::ShaderMgr(CY3DVisualContext* context) : m_context(context) { LogRende
 
 ShaderMgr::~ShaderMgr() {
     LogRenderBanner("Destroy ShaderMgr");
-    m_shaders.ReleaseAll();
+    m_shaders.ReleaseAllAndUnlink();
 }
 
 CVertexShader* ShaderMgr::CreateShader() {

@@ -18,7 +18,7 @@ SpriteMgr::SpriteMgr(CY3DVisualContext* context) : m_context(context) { LogRende
 
 SpriteMgr::~SpriteMgr() {
     LogRenderBanner("Destroy SpriteMgr");
-    m_sprites.ReleaseAll();
+    m_sprites.ReleaseAllAndUnlink();
 }
 
 CSprite* SpriteMgr::CreateSprite(uint32_t capacity, uint32_t blendType) {

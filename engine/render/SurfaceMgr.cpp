@@ -12,7 +12,7 @@ SurfaceMgr::SurfaceMgr(CY3DVisualContext* context) : m_context(context) { LogRen
 
 SurfaceMgr::~SurfaceMgr() {
     LogRenderBanner("Destroy SurfaceMgr");
-    m_surfaces.ReleaseAll();
+    m_surfaces.ReleaseAllAndUnlink();
 }
 
 CSurface* SurfaceMgr::CreateSurface(int32_t width, int32_t height, uint32_t pool, uint32_t kind, bool compressed) {

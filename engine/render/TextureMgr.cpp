@@ -12,7 +12,7 @@ TextureMgr::TextureMgr(CY3DVisualContext* context) : m_context(context) { LogRen
 
 TextureMgr::~TextureMgr() {
     LogRenderBanner("Destroy TextureMgr");
-    m_textures.ReleaseAll();
+    m_textures.ReleaseAllAndUnlink();
 }
 
 CTexture* TextureMgr::FindShared(const char* name) const {

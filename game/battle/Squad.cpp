@@ -16,7 +16,7 @@ CSquad::CSquad(CBattleWorld* world, int32_t type, int32_t country, const char* n
 }
 
 CSquad::~CSquad() {
-    Members.ReleaseAll();
+    Members.ReleaseAllAndUnlink();
 }
 
 CSquadMember* CSquad::GetFirstMember() const {

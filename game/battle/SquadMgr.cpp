@@ -3,7 +3,7 @@
 #include "game/battle/Squad.h"
 
 SquadMgr::~SquadMgr() {
-    m_squads.ReleaseAll();
+    m_squads.ReleaseAllAndUnlink();
 }
 
 CSquad* SquadMgr::CreateSquad(const SquadDesc& desc) {

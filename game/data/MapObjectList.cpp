@@ -60,7 +60,7 @@ CMapObjectList::~CMapObjectList() {
 
 void CMapObjectList::Clear() {
     for (int c = 0; c < kCategories; ++c) {
-        m_lists[c].ReleaseAll();
+        m_lists[c].ReleaseAllAndUnlink();
         m_counts[c] = 0;
     }
 }

@@ -3,7 +3,7 @@
 #include "game/units/Unit.h"
 
 UnitMgr::~UnitMgr() {
-    m_units.ReleaseAll();
+    m_units.ReleaseAllAndUnlink();
 }
 
 int32_t UnitMgr::AddUnit(CUnit* unit) {

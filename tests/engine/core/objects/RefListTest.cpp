@@ -203,6 +203,26 @@ TEST_F(RefListTest, DestructorUnlinksSurvivors) {
     EXPECT_EQ(events, Names({"~a", "Release b", "Release b", "Release b", "~b"}));
 }
 
+// An owner that gives up its objects in its own destructor and then lets its list member be
+// destroyed too: an object someone else still holds is released once, not twice.
+TEST_F(RefListTest, OwnerReleasingBeforeItsListReleasesSurvivorsOnce) {
+    struct Owner {
+        CRefList list;
+        ~Owner() { list.ReleaseAllAndUnlink(); }
+    };
+    CNamed* held = nullptr;
+    {
+        Owner owner;
+        AddTo(owner.list, "a");
+        held = AddTo(owner.list, "b");
+        held->AddRef();
+    }
+    EXPECT_EQ(held->GetOwner(), nullptr);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_EQ(events, Names({"~a", "Release b"}));
+    EXPECT_EQ(held->Release(), 0);
+}
+
 TEST_F(RefListTest, ClearForgetsWithoutTouching) {
     CRefList list;
     CNamed* a = AddTo(list, "a");
