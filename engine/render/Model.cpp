@@ -125,6 +125,16 @@ CModel::~CModel() {
     m_frames.ReleaseAllAndUnlink();
 }
 
+void CModel::AdoptRootFrame(CFrame* frame) {
+    m_frames.AddTail(frame);
+    m_root = frame;
+}
+
+void CModel::SetModelName(const char* name) {
+    std::memset(m_name, 0, sizeof m_name);
+    std::strncpy(m_name, name, sizeof m_name - 1);
+}
+
 int32_t CModel::Release() {
     int32_t count = GetRefCount() - 1;
     DebugPrint("● ReleaseModel / ID [0x%08X] (%s) (%d)", RenderObjectId(this), m_name, count);

@@ -143,6 +143,12 @@ public:
     CRefList& GetAnimationList() { return m_animations; }
 
 protected:
+    // For models built in code rather than read from a file.
+    void AdoptRootFrame(CFrame* frame);
+    void AdoptMesh(CMesh* mesh) { m_meshes.push_back(mesh); }
+    void SetModelName(const char* name);
+    void ResetChannels(uint32_t count) { m_channels.Reset(count, 0); }
+
     bool m_visible = false;
     CVector3 m_position;
     CVector3 m_front{0, 0, 1};

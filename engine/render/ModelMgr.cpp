@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/render/LandScape.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderBanner.h"
 
@@ -43,4 +44,15 @@ void CModelMgr::ReleaseModel(CModel* model) {
         return;
     }
     model->Release();
+}
+
+CLandScape* CModelMgr::CreateLandScape(const LandScapeDesc& desc) {
+    auto* landscape = new CLandScape(m_context);
+    if (!landscape->Create(desc, m_landscapeCounter)) {
+        delete landscape;
+        return nullptr;
+    }
+    ++m_landscapeCounter;
+    m_models.AddTail(landscape);
+    return landscape;
 }

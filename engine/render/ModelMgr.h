@@ -9,6 +9,8 @@
 class CY3DVisualContext;
 class CRefObject;
 class CModel;
+class CLandScape;
+struct LandScapeDesc;
 struct ModelDesc;
 
 class CModelMgr {
@@ -21,6 +23,8 @@ public:
     // A new model with one reference for the caller; null when the file cannot be loaded.
     CModel* CreateModel(const ModelDesc& desc);
     void ReleaseModel(CModel* model);
+    // The battle map's terrain; null when the height image is missing or of a wrong size.
+    CLandScape* CreateLandScape(const LandScapeDesc& desc);
 
     // First model of the list (walk on with each object's next link).
     CRefObject* GetHead() const { return m_models.GetHead(); }
