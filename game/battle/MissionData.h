@@ -1,6 +1,13 @@
 #pragma once
-// The mission data of a battle: what the squads and controllers read of it.
+// The mission data of a battle: the squads of one mission with their members' units, weapons
+// and controllers, read from and written to a mission data file, plus the mission-script
+// tables the mission manager fills in memory.
+#include "game/battle/Message.h"
+#include "game/battle/UnitController.h"
+
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 enum MissionType : int32_t {
@@ -15,10 +22,101 @@ struct RadioMessage {
     int32_t Next = -1;
 };
 
+struct MissionWeaponSlot {
+    int32_t Kind = 0;  // the player data's item kind
+    int32_t Type = 0;  // weapon type, -1 for an empty slot
+    int32_t Reg = 0;
+};
+
+constexpr int kUnitWeaponSlots = 11;  // LH, RH, LS, RS, LP, RP, B1-B5
+
+// The set-up of one unit; a negative Reg stands for an empty member slot.
+struct UnitSetup {
+    char Name[64]{};
+    int32_t Country = 0;
+    int32_t Type = 0;
+    int32_t Reg = 0;
+    MissionWeaponSlot Weapons[kUnitWeaponSlots]{};
+    float Damage = 0.0f;
+    CVector3 Position;
+    int32_t Yaw = 0;
+    int32_t Yaw2 = 0;
+    int32_t Spare = 0;
+};
+
+struct MissionMember {
+    char Name[64]{};
+    char ControllerName[64]{};
+    int32_t ControllerKind = kControllerInert;  // a ControllerKind
+    int32_t AiParam = 0;
+    int32_t AiNumber = 0;
+    int32_t AiSetting = 0;
+    UnitSetup Unit;
+    float InitialScan = 0.0f;
+    CMessage Order;
+    int32_t NetSlot = 0;
+};
+
+constexpr int kMissionSquadMembers = 4;
+
+struct MissionSquad {
+    char Name[64]{};
+    int32_t Country = 0;
+    int32_t Type = 0;  // 0 single-play player, 2 Fox, 3 Hound, other values computer
+    MissionMember Members[kMissionSquadMembers];
+    CMessage Order;
+};
+
+// An entry of the two carried lists; the game does not look inside.
+struct MissionListEntry {
+    unsigned char Bytes[16]{};
+};
+
 class CMissionData {
 public:
+    // File sizes of the records.
+    static constexpr size_t kHeaderBytes = 157;
+    static constexpr size_t kSquadBytes = 2164;
+    static constexpr size_t kMemberBytes = 496;
+    static constexpr size_t kUnitSetupBytes = 236;
+    static constexpr size_t kListEntryBytes = 16;
+
+    CMissionData();
+    virtual ~CMissionData() = default;
+
+    // Reads a whole mission file (a game path). False for a null path, a missing file or a
+    // damaged one; the loaded flag is cleared and the squads of an earlier read are gone.
+    bool Read(const char* path);
+    // Writes to the stored path; false when the file cannot be written.
+    bool Write() const;
+    // Stores the path and writes; false for a null path.
+    bool Save(const char* path);
+    // Back to the constructed state except the two carried lists.
+    void Clear();
+
+    // The file image of this object, and its reverse (false for a damaged image, which
+    // leaves this object unchanged).
+    std::string Encode() const;
+    bool Decode(std::string_view bytes);
+
+    const char* GetTitle() const { return m_title; }
+    void SetTitle(std::string_view cp932Title);
     int32_t GetMissionType() const { return m_missionType; }
     void SetMissionType(int32_t type) { m_missionType = type; }
+    int32_t GetEnvironment() const { return m_environment; }
+    void SetEnvironment(int32_t environment) { m_environment = environment; }
+    int32_t GetBgmNumber() const { return m_bgmNumber; }
+    void SetBgmNumber(int32_t number) { m_bgmNumber = number; }
+
+    int32_t GetSquadCount() const { return static_cast<int32_t>(m_squads.size()); }
+    std::vector<MissionSquad>& Squads() { return m_squads; }
+    const std::vector<MissionSquad>& Squads() const { return m_squads; }
+    std::vector<MissionListEntry>& ListA() { return m_listA; }
+    std::vector<MissionListEntry>& ListB() { return m_listB; }
+
+    bool IsLoaded() const { return m_loaded; }
+    const std::string& GetFolder() const { return m_folder; }
+    const std::string& GetPath() const { return m_path; }
 
     int32_t GetRadioCount() const { return static_cast<int32_t>(m_radio.size()); }
     // Null outside the table.
@@ -28,6 +126,20 @@ public:
     void SetRadioMessages(std::vector<RadioMessage> messages) { m_radio = std::move(messages); }
 
 private:
+    void ResetHeader();
+
+    char m_title[129]{};
     int32_t m_missionType = kMissionSingle;
+    int32_t m_reserved1 = 0;
+    int32_t m_environment = 0;
+    int32_t m_reserved2 = 0;
+    int32_t m_bgmNumber = 0;
+    int32_t m_reserved3 = -1;
+    std::vector<MissionSquad> m_squads;
     std::vector<RadioMessage> m_radio;
+    bool m_loaded = false;
+    std::string m_folder;
+    std::string m_path;
+    std::vector<MissionListEntry> m_listA;
+    std::vector<MissionListEntry> m_listB;
 };

@@ -1,0 +1,75 @@
+#pragma once
+// Field visitors for the battle's data files. A record lists its fields once, in file order,
+// in a template taking a visitor; CFileOut appends them, CFileIn reads them back. Every field
+// is little-endian and unaligned; texts are fixed-size blocks.
+#include "engine/core/Vector3.h"
+#include "game/data/ByteCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CFileOut {
+public:
+    explicit CFileOut(CByteWriter& out) : m_out(out) {}
+
+    template <size_t N>
+    void Text(const char (&field)[N]) { m_out.Bytes(field, N); }
+    template <size_t N>
+    void Raw(const unsigned char (&field)[N]) { m_out.Bytes(field, N); }
+    void I32(int32_t value) { m_out.I32(value); }
+    void U32(uint32_t value) { m_out.U32(value); }
+    void U8(uint8_t value) { m_out.Bytes(&value, 1); }
+    void F32(float value) { m_out.F32(value); }
+    void Vec3(const CVector3& value) {
+        m_out.F32(value.x);
+        m_out.F32(value.y);
+        m_out.F32(value.z);
+    }
+
+private:
+    CByteWriter& m_out;
+};
+
+// Once a read runs short the reader stays failed and later fields keep their values.
+class CFileIn {
+public:
+    explicit CFileIn(CByteReader& in) : m_in(in) {}
+
+    // A text always ends within its field, also when a damaged file leaves it unterminated.
+    template <size_t N>
+    void Text(char (&field)[N]) {
+        if (m_in.Bytes(field, N)) {
+            field[N - 1] = '\0';
+        }
+    }
+    template <size_t N>
+    void Raw(unsigned char (&field)[N]) { m_in.Bytes(field, N); }
+    void I32(int32_t& value) { m_in.I32(value); }
+    void U32(uint32_t& value) { m_in.U32(value); }
+    void U8(uint8_t& value) { m_in.Bytes(&value, 1); }
+    void F32(float& value) { m_in.F32(value); }
+    void Vec3(CVector3& value) {
+        m_in.F32(value.x);
+        m_in.F32(value.y);
+        m_in.F32(value.z);
+    }
+
+    // Checks a count of records of recordBytes each: false (and the reader failed) when it is
+    // negative, above maxCount or promises more records than the bytes left hold.
+    bool Fits(int32_t count, int32_t maxCount, size_t recordBytes) {
+        if (count < 0 || count > maxCount || static_cast<size_t>(count) > m_in.Remaining() / recordBytes) {
+            m_in.Fail();
+        }
+        return m_in.Ok();
+    }
+    // A count that must fit as above.
+    bool Count(int32_t& count, int32_t maxCount, size_t recordBytes) {
+        m_in.I32(count);
+        return m_in.Ok() && Fits(count, maxCount, recordBytes);
+    }
+    bool Ok() const { return m_in.Ok(); }
+    void Fail() { m_in.Fail(); }
+
+private:
+    CByteReader& m_in;
+};

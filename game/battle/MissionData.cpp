@@ -1,0 +1,214 @@
+#include "game/battle/MissionData.h"
+
+#include "game/battle/FileFields.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Far beyond any mission; keeps a damaged count from asking for a huge allocation.
+constexpr int32_t kMaxSquads = 1024;
+constexpr int32_t kMaxListEntries = 65536;
+constexpr size_t kMaxFileBytes = 16u << 20;
+
+template <class V, class M>
+void MessageFields(V& v, M& m) {
+    v.I32(m.Code);
+    v.I32(m.Issuer);
+    v.I32(m.Reserved);
+    v.I32(m.Destination);
+    v.I32(m.Squad);
+    v.I32(m.Param);
+    v.I32(m.Target);
+    for (auto& point : m.Route) {
+        v.I32(point.Used);
+        v.Vec3(point.Position);
+    }
+}
+
+template <class V, class U>
+void UnitSetupFields(V& v, U& u) {
+    v.Text(u.Name);
+    v.I32(u.Country);
+    v.I32(u.Type);
+    v.I32(u.Reg);
+    for (auto& slot : u.Weapons) {
+        v.I32(slot.Kind);
+        v.I32(slot.Type);
+        v.I32(slot.Reg);
+    }
+    v.F32(u.Damage);
+    v.Vec3(u.Position);
+    v.I32(u.Yaw);
+    v.I32(u.Yaw2);
+    v.I32(u.Spare);
+}
+
+template <class V, class M>
+void MemberFields(V& v, M& m) {
+    v.Text(m.Name);
+    v.Text(m.ControllerName);
+    v.I32(m.ControllerKind);
+    v.I32(m.AiParam);
+    v.I32(m.AiNumber);
+    v.I32(m.AiSetting);
+    UnitSetupFields(v, m.Unit);
+    v.F32(m.InitialScan);
+    MessageFields(v, m.Order);
+    v.I32(m.NetSlot);
+}
+
+template <class V, class S>
+void SquadFields(V& v, S& s) {
+    v.Text(s.Name);
+    v.I32(s.Country);
+    v.I32(s.Type);
+    for (auto& member : s.Members) {
+        MemberFields(v, member);
+    }
+    MessageFields(v, s.Order);
+}
+
+void WriteList(CFileOut& out, const std::vector<MissionListEntry>& list) {
+    out.I32(static_cast<int32_t>(list.size()));
+    for (const MissionListEntry& entry : list) {
+        out.Raw(entry.Bytes);
+    }
+}
+
+// A count below 1 leaves the list empty.
+bool ReadList(CFileIn& in, std::vector<MissionListEntry>& list) {
+    int32_t count = 0;
+    in.I32(count);
+    if (!in.Ok()) {
+        return false;
+    }
+    count = std::max(count, 0);
+    if (!in.Fits(count, kMaxListEntries, CMissionData::kListEntryBytes)) {
+        return false;
+    }
+    list.assign(static_cast<size_t>(count), MissionListEntry{});
+    for (MissionListEntry& entry : list) {
+        in.Raw(entry.Bytes);
+    }
+    return in.Ok();
+}
+
+}  // namespace
+
+CMissionData::CMissionData() {
+    ResetHeader();
+}
+
+void CMissionData::ResetHeader() {
+    SetTitle(platform::Utf8ToCp932("未設定"));
+    m_missionType = kMissionSingle;
+    m_reserved1 = 0;
+    m_environment = 0;
+    m_reserved2 = 0;
+    m_bgmNumber = 0;
+    m_reserved3 = -1;
+}
+
+void CMissionData::SetTitle(std::string_view cp932Title) {
+    std::memset(m_title, 0, sizeof m_title);
+    std::memcpy(m_title, cp932Title.data(), std::min(cp932Title.size(), sizeof m_title - 1));
+}
+
+void CMissionData::Clear() {
+    ResetHeader();
+    m_squads.clear();
+    m_radio.clear();
+    m_folder.clear();
+    m_path.clear();
+    m_loaded = false;
+}
+
+std::string CMissionData::Encode() const {
+    CByteWriter bytes;
+    CFileOut out(bytes);
+    out.Text(m_title);
+    out.I32(m_missionType);
+    out.I32(m_reserved1);
+    out.I32(m_environment);
+    out.I32(m_reserved2);
+    out.I32(m_bgmNumber);
+    out.I32(m_reserved3);
+    out.I32(GetSquadCount());
+    for (const MissionSquad& squad : m_squads) {
+        SquadFields(out, squad);
+    }
+    WriteList(out, m_listA);
+    WriteList(out, m_listB);
+    return bytes.Data();
+}
+
+bool CMissionData::Decode(std::string_view image) {
+    CByteReader bytes(image);
+    CFileIn in(bytes);
+    char title[sizeof m_title]{};
+    int32_t header[6]{};
+    int32_t squadCount = 0;
+    in.Text(title);
+    for (int32_t& value : header) {
+        in.I32(value);
+    }
+    if (!in.Count(squadCount, kMaxSquads, kSquadBytes)) {
+        return false;
+    }
+    std::vector<MissionSquad> squads(static_cast<size_t>(squadCount));
+    for (MissionSquad& squad : squads) {
+        SquadFields(in, squad);
+    }
+    std::vector<MissionListEntry> listA;
+    std::vector<MissionListEntry> listB;
+    if (!in.Ok() || !ReadList(in, listA) || !ReadList(in, listB)) {
+        return false;
+    }
+    std::memcpy(m_title, title, sizeof m_title);
+    m_missionType = header[0];
+    m_reserved1 = header[1];
+    m_environment = header[2];
+    m_reserved2 = header[3];
+    m_bgmNumber = header[4];
+    m_reserved3 = header[5];
+    m_squads = std::move(squads);
+    m_listA = std::move(listA);
+    m_listB = std::move(listB);
+    return true;
+}
+
+bool CMissionData::Read(const char* path) {
+    if (!path) {
+        return false;
+    }
+    m_loaded = false;
+    m_path = path;
+    m_squads.clear();
+    std::string image;
+    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Read);
+    if (!file || !platform::ReadWholeFile(*file, kMaxFileBytes, image) || !Decode(image)) {
+        return false;
+    }
+    const size_t slash = m_path.rfind('\\');
+    m_folder = slash == std::string::npos ? m_path : m_path.substr(0, slash);
+    m_loaded = true;
+    return true;
+}
+
+bool CMissionData::Write() const {
+    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Write);
+    return file && platform::WriteFileReplacing(*file, Encode());
+}
+
+bool CMissionData::Save(const char* path) {
+    if (!path) {
+        return false;
+    }
+    m_path = path;
+    return Write();
+}

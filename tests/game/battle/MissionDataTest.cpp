@@ -1,0 +1,206 @@
+#include "game/battle/MissionData.h"
+
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+int32_t I32At(const std::string& bytes, size_t offset) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(offset + i));
+    }
+    return static_cast<int32_t>(value);
+}
+
+void PutI32(std::string& bytes, size_t offset, int32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+    }
+}
+
+// Two squads with distinct values in every record, and two entries in list A.
+CMissionData SampleMission() {
+    CMissionData data;
+    data.SetTitle("Sample");
+    data.SetMissionType(kMissionCooperative);
+    data.SetEnvironment(3);
+    data.SetBgmNumber(4);
+    data.Squads().resize(2);
+    int32_t next = 1;
+    for (MissionSquad& squad : data.Squads()) {
+        std::strcpy(squad.Name, "Squad");
+        squad.Country = next++ % 3;
+        squad.Type = next++;
+        squad.Order.Code = kMsgRoute;
+        squad.Order.Route[4].Position = CVector3(1.5f, 2.5f, 3.5f);
+        for (MissionMember& member : squad.Members) {
+            std::strcpy(member.Name, "Member");
+            std::strcpy(member.ControllerName, "Pilot");
+            member.ControllerKind = kControllerAi;
+            member.AiNumber = next++;
+            member.AiSetting = next++;
+            member.InitialScan = 0.25f;
+            member.NetSlot = next++;
+            member.Unit.Reg = next++;
+            member.Unit.Weapons[10].Type = -1;
+            member.Unit.Position = CVector3(10.0f, 0.0f, -20.0f);
+            member.Unit.Yaw = 16384;
+            member.Unit.Spare = next++;
+        }
+    }
+    data.ListA().resize(2);
+    data.ListA()[1].Bytes[15] = 0x7F;
+    return data;
+}
+
+TEST(MissionDataTest, NewObjectWritesHeaderAndEmptyLists) {
+    CMissionData data;
+    const std::string bytes = data.Encode();
+    ASSERT_EQ(bytes.size(), CMissionData::kHeaderBytes + 8);
+    EXPECT_EQ(bytes.substr(0, 7), platform::Utf8ToCp932("未設定") + '\0');
+    EXPECT_EQ(I32At(bytes, 129), kMissionSingle);
+    EXPECT_EQ(I32At(bytes, 149), -1);
+    EXPECT_EQ(I32At(bytes, 153), 0);
+    EXPECT_FALSE(data.IsLoaded());
+}
+
+TEST(MissionDataTest, RecordsLieAtTheirFileOffsets) {
+    const std::string bytes = SampleMission().Encode();
+    const size_t squadBytes = CMissionData::kSquadBytes;
+    ASSERT_EQ(bytes.size(), CMissionData::kHeaderBytes + 2 * squadBytes + 4 + 32 + 4);
+    EXPECT_EQ(I32At(bytes, 137), 3);
+    EXPECT_EQ(I32At(bytes, 145), 4);
+    EXPECT_EQ(I32At(bytes, 153), 2);
+    const size_t squad1 = CMissionData::kHeaderBytes + squadBytes;
+    const size_t member2 = squad1 + 72 + 2 * CMissionData::kMemberBytes;
+    const CMissionData sample = SampleMission();
+    const MissionMember& member = sample.Squads()[1].Members[2];
+    EXPECT_EQ(I32At(bytes, squad1 + 68), sample.Squads()[1].Type);
+    EXPECT_EQ(I32At(bytes, member2 + 136), member.AiNumber);
+    EXPECT_EQ(I32At(bytes, member2 + 144 + 72), member.Unit.Reg);
+    EXPECT_EQ(I32At(bytes, member2 + 144 + 76 + 10 * 12 + 4), -1);
+    EXPECT_EQ(I32At(bytes, member2 + 144 + 224), 16384);
+    EXPECT_EQ(I32At(bytes, member2 + 492), member.NetSlot);
+    EXPECT_EQ(I32At(bytes, squad1 + 2056), kMsgRoute);
+    EXPECT_EQ(I32At(bytes, squad1 + squadBytes), 2);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[squad1 + squadBytes + 4 + 31]), 0x7F);
+}
+
+class MissionFileTest : public ::testing::Test {
+protected:
+    MissionFileTest() { platform::SetProgramFolder(m_folder.Path()); }
+    ~MissionFileTest() override { platform::SetProgramFolder({}); }
+
+    CTempFolder m_folder;
+};
+
+TEST_F(MissionFileTest, WriteReadWriteIsByteForByte) {
+    m_folder.Write("Data/Mission/keep", "");
+    CMissionData source = SampleMission();
+    ASSERT_TRUE(source.Save(".\\Data\\Mission\\First.dat"));
+    CMissionData copy;
+    ASSERT_TRUE(copy.Read(".\\Data\\Mission\\First.dat"));
+    EXPECT_TRUE(copy.IsLoaded());
+    EXPECT_EQ(copy.GetFolder(), ".\\Data\\Mission");
+    EXPECT_EQ(copy.GetSquadCount(), 2);
+    EXPECT_EQ(copy.ListA().size(), 2u);
+    EXPECT_TRUE(copy.ListB().empty());
+    ASSERT_TRUE(copy.Save(".\\Data\\Mission\\Second.dat"));
+    const std::string first = CTempFolder::Read(m_folder.Path() / "Data/Mission/First.dat");
+    EXPECT_EQ(first, CTempFolder::Read(m_folder.Path() / "Data/Mission/Second.dat"));
+    EXPECT_EQ(first, source.Encode());
+}
+
+TEST_F(MissionFileTest, PathWithoutBackslashIsItsOwnFolder) {
+    CMissionData source;
+    ASSERT_TRUE(source.Save("Plain.dat"));
+    CMissionData copy;
+    ASSERT_TRUE(copy.Read("Plain.dat"));
+    EXPECT_EQ(copy.GetFolder(), "Plain.dat");
+    EXPECT_EQ(copy.GetSquadCount(), 0);
+}
+
+TEST_F(MissionFileTest, NullAndMissingPathsFail) {
+    CMissionData data;
+    EXPECT_FALSE(data.Read(nullptr));
+    EXPECT_FALSE(data.Save(nullptr));
+    EXPECT_FALSE(data.Read("Missing.dat"));
+    EXPECT_FALSE(data.IsLoaded());
+}
+
+TEST_F(MissionFileTest, DamagedFileLeavesNoSquadsAndIsNotLoaded) {
+    CMissionData source = SampleMission();
+    ASSERT_TRUE(source.Save("Good.dat"));
+    std::string bytes = source.Encode();
+    bytes.resize(bytes.size() - 1);
+    m_folder.Write("Short.dat", bytes);
+    CMissionData data;
+    ASSERT_TRUE(data.Read("Good.dat"));
+    EXPECT_FALSE(data.Read("Short.dat"));
+    EXPECT_FALSE(data.IsLoaded());
+    EXPECT_EQ(data.GetSquadCount(), 0);
+}
+
+TEST(MissionDataTest, ListCountsBelowOneReadAsEmptyLists) {
+    std::string bytes = CMissionData().Encode();
+    PutI32(bytes, 157, -5);
+    PutI32(bytes, 161, -1);
+    CMissionData data;
+    ASSERT_TRUE(data.Decode(bytes));
+    EXPECT_TRUE(data.ListA().empty());
+    EXPECT_TRUE(data.ListB().empty());
+}
+
+struct DamagedMission {
+    const char* what;
+    std::function<void(std::string&)> damage;
+};
+
+TEST(MissionDataTest, DamagedImagesAreRefusedAndChangeNothing) {
+    const std::string good = SampleMission().Encode();
+    const size_t listA = CMissionData::kHeaderBytes + 2 * CMissionData::kSquadBytes;
+    const DamagedMission cases[] = {
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"header cut", [](std::string& b) { b.resize(150); }},
+        {"squad count missing", [](std::string& b) { b.resize(155); }},
+        {"squad cut", [](std::string& b) { b.resize(157 + 3000); }},
+        {"negative squads", [](std::string& b) { PutI32(b, 153, -1); }},
+        {"more squads than bytes", [](std::string& b) { PutI32(b, 153, 3); }},
+        {"huge squad count", [](std::string& b) { PutI32(b, 153, 0x7FFFFFFF); }},
+        {"list A count missing", [listA](std::string& b) { b.resize(listA + 2); }},
+        {"list A longer than bytes", [listA](std::string& b) { PutI32(b, listA, 4); }},
+        {"huge list A", [listA](std::string& b) { PutI32(b, listA, 0x7FFFFFFF); }},
+        {"list B count missing", [](std::string& b) { b.resize(b.size() - 4); }},
+        {"list B longer than bytes", [](std::string& b) { PutI32(b, b.size() - 4, 1); }},
+    };
+    for (const DamagedMission& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        CMissionData data;
+        data.SetBgmNumber(9);
+        const std::string before = data.Encode();
+        EXPECT_FALSE(data.Decode(bytes));
+        EXPECT_EQ(data.Encode(), before);
+    }
+}
+
+TEST(MissionDataTest, UnterminatedTextsEndInsideTheirFields) {
+    std::string bytes = SampleMission().Encode();
+    std::memset(bytes.data(), 'A', 129);
+    std::memset(bytes.data() + 157, 'B', 64);
+    CMissionData data;
+    ASSERT_TRUE(data.Decode(bytes));
+    EXPECT_EQ(std::strlen(data.GetTitle()), 128u);
+    EXPECT_EQ(std::strlen(data.Squads()[0].Name), 63u);
+}
+
+}  // namespace
