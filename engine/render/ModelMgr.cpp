@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMgr.h"
 #include "engine/render/LandScape.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderBanner.h"
+#include "engine/render/SkyBox.h"
+#include "engine/render/Y3DVisualContext.h"
 
 CModelMgr::CModelMgr(CY3DVisualContext* context) : m_context(context) { LogRenderBanner("Initialize ModelMgr"); }
 
@@ -55,4 +59,14 @@ CLandScape* CModelMgr::CreateLandScape(const LandScapeDesc& desc) {
     ++m_landscapeCounter;
     m_models.AddTail(landscape);
     return landscape;
+}
+
+CSkyBox* CModelMgr::CreateSkyBox(const char* prefix) {
+    CameraMgr* cameras = m_context ? m_context->GetCameraMgr() : nullptr;
+    CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
+    float far = camera ? camera->GetFar() : 1000.0f;
+    auto* sky = new CSkyBox(m_context);
+    sky->Create(prefix ? prefix : "", far * 1.1546666f * 0.5f);
+    m_models.AddTail(sky);
+    return sky;
 }

@@ -10,6 +10,7 @@ class CY3DVisualContext;
 class CRefObject;
 class CModel;
 class CLandScape;
+class CSkyBox;
 struct LandScapeDesc;
 struct ModelDesc;
 
@@ -25,6 +26,8 @@ public:
     void ReleaseModel(CModel* model);
     // The battle map's terrain; null when the height image is missing or of a wrong size.
     CLandScape* CreateLandScape(const LandScapeDesc& desc);
+    // The sky cube sized by the active camera's far distance (1000 without a camera).
+    CSkyBox* CreateSkyBox(const char* prefix);
 
     // First model of the list (walk on with each object's next link).
     CRefObject* GetHead() const { return m_models.GetHead(); }
