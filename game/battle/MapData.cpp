@@ -20,7 +20,9 @@ constexpr size_t kMaxFileBytes = 256u << 20;
 template <size_t N>
 void CopyText(char (&field)[N], std::string_view text) {
     std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+    if (!text.empty()) {
+        std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+    }
 }
 
 template <class V, class E>

@@ -116,7 +116,9 @@ void CMissionData::ResetHeader() {
 
 void CMissionData::SetTitle(std::string_view cp932Title) {
     std::memset(m_title, 0, sizeof m_title);
-    std::memcpy(m_title, cp932Title.data(), std::min(cp932Title.size(), sizeof m_title - 1));
+    if (!cp932Title.empty()) {
+        std::memcpy(m_title, cp932Title.data(), std::min(cp932Title.size(), sizeof m_title - 1));
+    }
 }
 
 void CMissionData::Clear() {
