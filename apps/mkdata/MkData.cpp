@@ -3,6 +3,7 @@
 //                             the repository's data folder)
 // Each step is independent; every step runs and the failed ones are named.
 #include "apps/mkdata/BuildStep.h"
+#include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/SoundSteps.h"
 
@@ -19,6 +20,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : SoundBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : ImageBuildSteps()) {
         steps.push_back(step);
     }
     return steps;

@@ -1,0 +1,216 @@
+#include "game/menus/MenuFrontEnd.h"
+
+#include "engine/core/DirectInput.h"
+#include "engine/core/InputBlocks.h"
+#include "engine/core/PackFile.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteMgr.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureMgr.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/data/MissionList.h"
+#include "game/menus/TitleScreen.h"
+#include "game/shell/Bgm.h"
+#include "game/shell/Config.h"
+#include "game/shell/InputRecorder.h"
+#include "game/shell/PlayerData.h"
+#include "game/shell/SoundEffect.h"
+#include "game/shell/SoundEffectMgr.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/gfx/D3D9Constants.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr int32_t kTopRect[4] = {1, 1, 801, 601};
+constexpr int32_t kBandRect[4] = {1, 710, 801, 774};
+constexpr int32_t kCursorRect[4] = {1, 1, 16, 21};
+
+// Save slots the battles read the squad from.
+constexpr int kBattleSlot = 2, kSecondBattleSlot = 3;
+
+}  // namespace
+
+CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
+                             const char* folder)
+    : m_visual(visual), m_sound(sound), m_input(input), m_ime(ime), m_folder(folder ? folder : ".") {
+    m_missions = std::make_unique<CMissionList>();
+    m_missions->Load((m_folder + SJIS("\\Data\\Mission\\ミッションリスト.dat")).c_str());
+    for (auto& player : m_players) player = std::make_unique<CPlayerData>(m_folder.c_str());
+    m_config = std::make_unique<CConfig>(m_folder.c_str());
+    m_config->Load();
+    const ConfigBlock* settings = m_config->GetSettings();
+    m_bgmMgr = std::make_unique<BgmMgr>(m_sound, m_folder.c_str());
+    m_bgmMgr->SetEnable(settings->music != 0);
+    m_effectMgr = std::make_unique<SoundEffectMgr>(m_sound, settings->quality, m_folder.c_str());
+    m_effectMgr->SetEnable(settings->soundEffects != 0);
+    m_pack = std::make_unique<CPackFile>();
+    m_pack->Open((m_folder + "\\Data\\Sprite.dat").c_str());
+}
+
+CMenuFrontEnd::~CMenuFrontEnd() {
+    End();
+    for (CSoundEffect*& sound : m_sounds) {
+        if (sound) sound->Release();
+        sound = nullptr;
+    }
+    if (m_bgm) m_bgm->Release();
+    m_bgm = nullptr;
+    m_screen.reset();
+}
+
+CPlayerData* CMenuFrontEnd::GetPlayerData(int index) const {
+    return index == 0 || index == 1 ? m_players[index].get() : nullptr;
+}
+
+bool CMenuFrontEnd::Start(int32_t screen, int32_t replayMode) {
+    m_replayMode = replayMode;
+    m_recorder = std::make_unique<CInputRecorder>(m_input);
+    SetRenderStates();
+    CreateCommonSprites();
+    m_players[0]->Load(screen == kResult || screen == kSingleTop ? kBattleSlot : 0);
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!m_sounds[i]) m_sounds[i] = m_effectMgr->CreateSoundEffect(SoundKey{0, i + 1, 0});
+    }
+    ChangeScreen(screen);
+    return true;
+}
+
+void CMenuFrontEnd::End() {
+    for (CSprite** batch : {&m_top, &m_cursor}) {
+        if (*batch) (*batch)->Release();
+        *batch = nullptr;
+    }
+}
+
+void CMenuFrontEnd::SetRenderStates() {
+    if (!m_visual || !m_visual->GetDevice()) return;
+    m_visual->SetClearColor(0xFF000000);
+    m_visual->SetClearZ(1.0f);
+    for (uint32_t op : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) {
+        m_visual->SetTextureStageState(0, op, D3DTOP_MODULATE);
+        m_visual->SetTextureStageState(0, op + 1, D3DTA_TEXTURE);
+        m_visual->SetTextureStageState(0, op + 2, D3DTA_DIFFUSE);
+    }
+    const D3DCAPS9* caps = m_visual->GetCaps();
+    if (caps->RasterCaps & D3DPRASTERCAPS_ANISOTROPY) {
+        m_visual->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        m_visual->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+        m_visual->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+        m_visual->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, caps->MaxAnisotropy);
+    } else {
+        for (uint32_t filter : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER})
+            m_visual->SetSamplerState(0, filter, D3DTEXF_LINEAR);
+    }
+    m_visual->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    m_visual->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_visual->SetRenderState(D3DRS_ZENABLE, 0);
+    m_visual->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    m_visual->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    m_visual->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    m_visual->SetRenderState(D3DRS_ALPHAREF, 0x90);
+    m_visual->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    m_visual->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+}
+
+void CMenuFrontEnd::CreateCommonSprites() {
+    End();
+    if (!m_visual || !m_visual->GetSpriteMgr()) return;
+    TextureMgr* textures = m_visual->GetTextureMgr();
+    m_top = m_visual->GetSpriteMgr()->CreateSprite(2, 0);
+    if (m_top) {
+        CTexture* texture = textures->CreateTexture(m_pack.get(), "top_kyoutuu01.bmp", false, false);
+        m_top->SetTexture(texture);
+        if (texture) texture->Release();
+        m_topSprite = m_top->AddSprite(kTopRect, 0, 0, 1, true);
+        m_bandSprite = m_top->AddSprite(kBandRect, 0, 268, 1, false);
+    }
+    m_cursor = m_visual->GetSpriteMgr()->CreateSprite(1, 1);
+    if (m_cursor) {
+        CTexture* texture = textures->CreateTexture(m_pack.get(), "Cursor.tga", false, false);
+        m_cursor->SetTexture(texture);
+        if (texture) texture->Release();
+        m_cursorSprite = m_cursor->AddSprite(kCursorRect, 0, 0, 0, true);
+    }
+}
+
+void CMenuFrontEnd::ShowLoadingBand(bool show) {
+    if (m_top) m_top->SetVisible(m_bandSprite, show);
+    if (show && m_cursor) m_cursor->SetVisible(m_cursorSprite, false);
+}
+
+bool CMenuFrontEnd::Update() {
+    m_recorder->Update();
+    const MouseBlock* mouse = m_recorder->GetMouseState();
+    if (m_cursor) m_cursor->SetPosition(m_cursorSprite, mouse->clientX, mouse->clientY);
+    if (m_screen) {
+        m_screen->Update(mouse);
+        if (m_screen->GetState() == CMenuScreen::kFinished) ChangeScreen(m_screen->GetNextScreen());
+    }
+    return true;
+}
+
+bool CMenuFrontEnd::Draw() {
+    m_visual->ClearScreen();
+    m_visual->ClearZBuffer();
+    if (!m_visual->BeginRender()) return true;
+    if (m_top) m_top->Draw(1, 1);
+    if (m_screen) m_screen->Draw();
+    if (m_cursor) m_cursor->Draw(0, 1);
+    m_visual->EndRender();
+    return true;
+}
+
+std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
+    if (screen == kTitle) return std::make_unique<CTitleScreen>(this);
+    return nullptr;
+}
+
+bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
+    m_screen.reset();
+    m_screenId = screen;
+    if (screen < 0 || screen > kLastScreen) return true;
+    if (screen == kSingleBattle || screen == kNetworkBattle) {
+        SaveForBattle(screen == kNetworkBattle);
+        return true;
+    }
+    m_screen = CreateScreen(screen);
+    if (!m_screen) {
+        // Screens this program does not have keep the player on the title screen.
+        m_screenId = kTitle;
+        m_screen = CreateScreen(kTitle);
+        screen = kTitle;
+    }
+    m_screen->Load();
+    switch (screen) {
+    case kTitle:
+    case kSingleTop: PlayMenuMusic(0, false); break;
+    case kBriefing: PlayMenuMusic(1, true); break;
+    case kResult:
+    case kResult + 12:
+        if (!m_bgm) PlayMenuMusic(0, false);
+        break;
+    case kMultiTop:
+        PlayMenuMusic(0, false);
+        m_players[0]->Load(0);
+        m_players[1]->Load(1);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// Plays menu track index, looped; a track already playing is kept unless restart is asked.
+void CMenuFrontEnd::PlayMenuMusic(int32_t index, bool restart) {
+    if (m_bgm && m_bgm->GetIndex() == index && !restart) return;
+    if (m_bgm) m_bgm->Release();
+    m_bgm = m_bgmMgr->CreateBgm(BgmKey{0, index, -1});
+    if (m_bgm) m_bgm->Play();
+}
+
+void CMenuFrontEnd::SaveForBattle(bool network) {
+    m_players[0]->Save(kBattleSlot);
+    if (network) m_players[1]->Save(kSecondBattleSlot);
+    m_config->Save();
+}

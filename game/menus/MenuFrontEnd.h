@@ -1,0 +1,108 @@
+#pragma once
+// Runs the menus between battles: owns the current menu screen and switches screens by
+// number, the common top image and mouse cursor, the image pack Data\Sprite.dat, the mission
+// list, the settings, both player-data sets, the input recorder, and the music and sound-effect
+// managers with the four menu sounds. Screens 7 and 19 build no screen: they end the menus for
+// a single-play or a network battle, after the player data and the settings are saved.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/shell/BgmMgr.h"
+
+class CBgm;
+class CConfig;
+class CDirectInput;
+class CImeEdit;
+class CInputRecorder;
+class CMenuScreen;
+class CMissionList;
+class CPackFile;
+class CPlayerData;
+class CSoundEffect;
+class CSprite;
+class CY3DSoundContext;
+class CY3DVisualContext;
+class SoundEffectMgr;
+
+struct SessionSettings {
+    int32_t mode;     // 0 single, 1 co-operative, 2 versus
+    int32_t mission;
+    int32_t value;    // stored and handed out only
+    int32_t option;
+};
+
+class CMenuFrontEnd {
+public:
+    enum Screen : int32_t {
+        kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSingleBattle = 7, kResult = 8,
+        kMultiTop = 11, kNetworkBattle = 19, kLastScreen = 20
+    };
+
+    CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
+                  const char* folder);
+    virtual ~CMenuFrontEnd();
+    CMenuFrontEnd(const CMenuFrontEnd&) = delete;
+    CMenuFrontEnd& operator=(const CMenuFrontEnd&) = delete;
+
+    bool Start(int32_t screen, int32_t replayMode);
+    void End();
+    bool Update();
+    bool Draw();
+    bool ChangeScreen(int32_t screen);
+    // Shows or hides the loading band; showing it hides the cursor for good.
+    void ShowLoadingBand(bool show);
+
+    int32_t GetScreenId() const { return m_screenId; }
+    CMenuScreen* GetScreen() const { return m_screen.get(); }
+    CY3DVisualContext* GetVisualContext() const { return m_visual; }
+    CY3DSoundContext* GetSoundContext() const { return m_sound; }
+    CImeEdit* GetImeContext() const { return m_ime; }
+    BgmMgr* GetBgmMgr() const { return m_bgmMgr.get(); }
+    SoundEffectMgr* GetSoundEffectMgr() const { return m_effectMgr.get(); }
+    CPlayerData* GetPlayerData(int index) const;
+    CConfig* GetConfig() const { return m_config.get(); }
+    CMissionList* GetMissionList() const { return m_missions.get(); }
+    const char* GetDirectory() const { return m_folder.c_str(); }
+    CPackFile* GetSpritePack() const { return m_pack.get(); }
+    CBgm* GetCurrentBgm() const { return m_bgm; }
+    SessionSettings GetSessionSettings() const { return m_session; }
+    void SetSessionSettings(const SessionSettings& settings) { m_session = settings; }
+    CSoundEffect* GetOpenSound() const { return m_sounds[0]; }
+    CSoundEffect* GetHoverSound() const { return m_sounds[1]; }
+    CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
+    CSoundEffect* GetCancelSound() const { return m_sounds[3]; }
+
+protected:
+    // The screen of a number, or null for the numbers whose screens this program does not have.
+    virtual std::unique_ptr<CMenuScreen> CreateScreen(int32_t screen);
+
+private:
+    void SetRenderStates();
+    void CreateCommonSprites();
+    void PlayMenuMusic(int32_t index, bool restart);
+    void SaveForBattle(bool network);
+
+    CY3DVisualContext* m_visual;
+    CY3DSoundContext* m_sound;
+    CDirectInput* m_input;
+    CImeEdit* m_ime;
+    std::string m_folder;
+    std::unique_ptr<CPackFile> m_pack;
+    int32_t m_screenId = -1;
+    std::unique_ptr<CMenuScreen> m_screen;
+    CSprite* m_top = nullptr;
+    int32_t m_topSprite = -1, m_bandSprite = -1;
+    CSprite* m_cursor = nullptr;
+    int32_t m_cursorSprite = -1;
+    std::unique_ptr<CMissionList> m_missions;
+    SessionSettings m_session{};
+    std::unique_ptr<CPlayerData> m_players[2];
+    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<CInputRecorder> m_recorder;
+    int32_t m_replayMode = 0;
+    std::unique_ptr<BgmMgr> m_bgmMgr;
+    CBgm* m_bgm = nullptr;
+    std::unique_ptr<SoundEffectMgr> m_effectMgr;
+    CSoundEffect* m_sounds[4] = {};  // open, hover, decide, cancel
+};

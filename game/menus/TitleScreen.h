@@ -1,0 +1,38 @@
+#pragma once
+// The title screen: one full-screen picture with two picture buttons, start (to the
+// single-play top) and exit (closes the program window).
+#include "game/menus/MenuScreen.h"
+#include "game/shell/SpriteButton.h"
+
+class CSprite;
+
+class CTitleScreen : public CMenuScreen {
+public:
+    static constexpr int32_t kFadeFrames = 20;
+
+    explicit CTitleScreen(CMenuFrontEnd* owner);
+    ~CTitleScreen() override;
+
+    bool Load() override;
+    void Release() override;
+    bool Draw() override;
+    int32_t GetHovered() const { return m_hovered; }
+
+protected:
+    bool FadeIn() override;
+    bool Active(const MouseBlock* mouse) override;
+    bool FadeOut() override;
+
+private:
+    void SetAlpha(float alpha);
+
+    int32_t m_hovered = -1;
+    int32_t m_background = -1;
+    CSprite* m_sprites = nullptr;
+    CSpriteButton m_buttons[2];
+    int32_t m_counter = 0;
+    CSoundEffect* m_openSound = nullptr;
+    CSoundEffect* m_decideSound = nullptr;
+    CSoundEffect* m_hoverSound = nullptr;
+    CSoundEffect* m_cancelSound = nullptr;
+};

@@ -1,0 +1,49 @@
+#include "game/program/GameMain.h"
+
+#include "engine/core/AppManager.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/MathTable.h"
+#include "engine/core/SystemInfoLog.h"
+#include "game/program/MainLoop.h"
+
+CGameMain::CGameMain() : m_filter(&m_flow) { m_flow.SetOwner(this); }
+
+CGameMain::~CGameMain() = default;
+
+VisualContextDesc CGameMain::RenderDesc() {
+    VisualContextDesc desc{};
+    desc.forceReference = 0;
+    desc.fullScreen = 1;
+    desc.stencilShadow = 1;
+    desc.backBufferCount = 1;
+    desc.resolution = 1;
+    desc.screen32 = 1;
+    desc.texture32 = 1;
+    desc.depthMode = 3;
+    return desc;
+}
+
+CSoundSettings CGameMain::SoundDesc() { return CSoundSettings{1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0}; }
+
+CInputDesc CGameMain::InputDesc() { return CInputDesc{800, 600, 0, 0}; }
+
+void CGameMain::Run() {
+    SetMain(true);
+    LogSystemInfo(CCpuInfo(), COSInfo());
+    InitMathTables();
+    AddMessageHook(&m_filter);
+    const VisualContextDesc render = RenderDesc();
+    if (m_visual.Initialize(&render) && m_sound.Initialize(SoundDesc())) {
+        m_input.Init(InputDesc());
+        m_ime.Initialize(GetMainWindow(), 0, 255);
+        m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime);
+        CFrameRate pacer;
+        pacer.SetFps(60);
+        RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); }, [this] { m_flow.Update(); },
+                     [this] { m_flow.Render(); }},
+                    pacer);
+    }
+    ReleaseMathTables();
+    RemoveMessageHook(&m_filter);
+    m_flow.Release();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The game's main procedure: brings up the render, sound, input and text-entry contexts in
+// order, hands them to the game flow and runs the 60-frames-per-second main loop until the
+// application thread is asked to stop.
+#include "engine/core/AppMain.h"
+#include "engine/core/DirectInput.h"
+#include "engine/core/ImeEdit.h"
+#include "engine/core/Y3DSoundContext.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/program/GameFlow.h"
+#include "game/program/GameMsgFilter.h"
+
+class CGameMain : public CAppMain {
+public:
+    CGameMain();
+    ~CGameMain() override;
+    void Run() override;
+
+    // The start descriptions the contexts are given.
+    static VisualContextDesc RenderDesc();
+    static CSoundSettings SoundDesc();
+    static CInputDesc InputDesc();
+
+private:
+    CGameMsgFilter m_filter;
+    CGameFlow m_flow;
+    CY3DVisualContext m_visual;
+    CY3DSoundContext m_sound;
+    CDirectInput m_input;
+    CImeEdit m_ime;
+};

@@ -1,0 +1,16 @@
+#include "game/program/MainLoop.h"
+
+#include "engine/core/FrameRate.h"
+
+long RunMainLoop(const MainLoopSteps& steps, CFrameRateInterface& pacer) {
+    long frames = 0;
+    while (steps.isRunning()) {
+        steps.refreshInput();
+        steps.update();
+        // A late frame keeps its update but leaves out drawing.
+        if (!pacer.IsSkip()) steps.render();
+        pacer.Wait();
+        ++frames;
+    }
+    return frames;
+}
