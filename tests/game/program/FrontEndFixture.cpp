@@ -1,0 +1,49 @@
+#include "tests/game/program/FrontEndFixture.h"
+
+#include "engine/core/MathTable.h"
+#include "game/program/GameMain.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/files/GamePath.h"
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+// The sample Data, built once for all tests of the program.
+const std::filesystem::path& SampleData() {
+    static CTempFolder folder;
+    static const bool built = RunToolCommand(std::string(MKDATA_EXE) + " '" + folder.Path().string() + "'").status == 0;
+    static const std::filesystem::path none;
+    return built ? folder.Path() : none;
+}
+
+}  // namespace
+
+void FrontEndFixture::SetUp() {
+    ASSERT_FALSE(SampleData().empty()) << "mkdata failed";
+    std::filesystem::copy(SampleData() / "Data", temp_.Path() / "Data", std::filesystem::copy_options::recursive);
+    platform::SetProgramFolder(temp_.Path());
+    InitMathTables();
+    render_ = std::make_unique<ContextFixture>(false);
+    if (!render_->window->Get()) GTEST_SKIP() << "no OpenGL display";
+    ASSERT_TRUE(render_->Initialize(CGameMain::RenderDesc()));
+    CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});
+    sound_ = std::make_unique<CY3DSoundContext>();
+    ASSERT_TRUE(sound_->Initialize(CGameMain::SoundDesc()));
+}
+
+void FrontEndFixture::TearDown() {
+    if (sound_) sound_->Release();
+    sound_.reset();
+    CAudioDevice::SetDefaultOptions({});
+    render_.reset();
+    platform::SetProgramFolder({});
+}
+
+MouseBlock FrontEndFixture::Mouse(int32_t x, int32_t y, bool held, bool changed) {
+    MouseBlock mouse{};
+    mouse.screenX = mouse.clientX = x;
+    mouse.screenY = mouse.clientY = y;
+    mouse.buttons[0] = held ? 1 : 0;
+    mouse.changed[0] = changed ? 1 : 0;
+    return mouse;
+}
