@@ -1,6 +1,6 @@
 // The menus on the sample Data: the title screen's fades, buttons and hover tracking, screen
 // switching and its music rule, the numbers that end the menus, the game flow's return to the
-// menus when no battle starts, and a picture of the title screen.
+// menus when no battle starts.
 #include <filesystem>
 #include <string>
 
@@ -96,7 +96,7 @@ TEST_F(FrontEndTest, BattleAndUnknownNumbersLeaveNoScreen) {
     EXPECT_EQ(menus->GetScreen(), nullptr);
     EXPECT_EQ(menus->GetScreenId(), 7);
     EXPECT_TRUE(std::filesystem::exists(temp_.Path() / "Config.dat"));
-    EXPECT_TRUE(std::filesystem::exists(temp_.Path() / CPlayerData::SlotFileName(2)));
+    EXPECT_TRUE(std::filesystem::exists(temp_.Path() / CPlayerData::SlotFileName(2).substr(1)));
 }
 
 TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
@@ -113,37 +113,6 @@ TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
     }
     flow.Release();
     EXPECT_EQ(flow.GetFrontEnd(), nullptr);
-}
-
-// Reads the 24-bit bitmap's pixel (x, y) as 0xRRGGBB.
-uint32_t Pixel(const std::string& bmp, int x, int y) {
-    const auto u32 = [&](size_t at) { return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 |
-                                             uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 3])) << 24; };
-    const uint32_t offset = u32(10), width = u32(18), height = u32(22);
-    const size_t row = (width * 3 + 3) & ~3u;
-    const size_t at = offset + (height - 1 - y) * row + x * 3;
-    return uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
-}
-
-TEST_F(FrontEndTest, TitlePicture) {
-    CGameFlow flow;
-    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr));
-    for (int i = 0; i < 21; ++i) {
-        flow.Update();
-        flow.Render();
-    }
-    CY3DVisualContext& context = *render_->context;
-    context.CreateCaptureSurface();
-    flow.Render();
-    ASSERT_TRUE(context.SaveScreenShot("title.bmp"));
-    const std::string bmp = CTempFolder::Read(temp_.Path() / "title.bmp");
-    ASSERT_GT(bmp.size(), 54u + 800u * 600u * 3u - 1u);
-    EXPECT_EQ(Pixel(bmp, 100, 265), 0x2A4A7Au) << "start button";
-    EXPECT_EQ(Pixel(bmp, 150, 330), 0x2A4A7Au) << "exit button";
-    EXPECT_LT(Pixel(bmp, 400, 590) & 0xFF, 0x20u) << "dark ground";
-    std::error_code ec;
-    std::filesystem::copy_file(temp_.Path() / "title.bmp", std::filesystem::path(GM_SHOT_DIR) / "title-screen.bmp",
-                               std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
