@@ -179,7 +179,7 @@ bool CMesh::BuildFromMesh(d3dx::Mesh* mesh) {
     uint32_t vertices = std::min(m_vertexCount, mesh->GetNumVertices());
     const uint8_t* source = mesh->LockVertexBuffer();
     if (mesh->GetFVF() == kBasicFvf) {
-        std::memcpy(data->vertices.data(), source, size_t(vertices) * sizeof(MeshVertex));
+        if (vertices) std::memcpy(data->vertices.data(), source, size_t(vertices) * sizeof(MeshVertex));
     } else if (mesh->GetFVF() == kBoneFvf) {
         data->boneWeights.assign(m_vertexCount, BoneWeight{});
         for (uint32_t i = 0; i < vertices; ++i) {
@@ -273,7 +273,7 @@ bool CMesh::UpdateBuffer() {
     if (m_kinds & MORPH_VERTEX) {
         if (!CreateVertexBuffer(m_vertexCount * 24, 0, "MORPH_VERTEX", &m_morphBuffer, &out)) return false;
         size_t count = std::min<size_t>(m_vertexCount, m_data->morphVertices.size());
-        std::memcpy(out, m_data->morphVertices.data(), count * sizeof(MorphVertex));
+        if (count) std::memcpy(out, m_data->morphVertices.data(), count * sizeof(MorphVertex));
         m_morphBuffer->Unlock();
     }
     if (m_kinds & BUMP_VERTEX) {
@@ -286,7 +286,7 @@ bool CMesh::UpdateBuffer() {
         return false;
     }
     size_t count = std::min<size_t>(m_indexCount, m_data->indices.size());
-    std::memcpy(indices, m_data->indices.data(), count * 2);
+    if (count) std::memcpy(indices, m_data->indices.data(), count * 2);
     m_indexBuffer->Unlock();
     CalcBounds();
     return true;

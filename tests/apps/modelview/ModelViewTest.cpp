@@ -17,7 +17,9 @@ TEST(ModelViewTest, WritesAPictureOfTheModel) {
     image.animations[0].positionKeys = {{0, 0, 0, 0}, {1, 0.1f, 0, 0}, {2, 0.2f, 0, 0}};
     ASSERT_TRUE(image.Write("a.yxf"));
     platform::SetProgramFolder({});
-    ToolRun run = RunToolCommand("cd '" + folder.Path().string() + "' && " MODELVIEW_EXE " a.yxf --shot out.bmp");
+    // The OpenGL driver's own leftovers at exit are not this test's subject.
+    ToolRun run = RunToolCommand("cd '" + folder.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE
+                                 " a.yxf --shot out.bmp");
     if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
     ASSERT_EQ(run.status, 0);
     std::string bmp = CTempFolder::Read(folder.Path() / "out.bmp");
