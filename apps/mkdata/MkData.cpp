@@ -5,6 +5,7 @@
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
+#include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
 
 #include <cstdio>
@@ -23,6 +24,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ImageBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : ModelBuildSteps()) {
         steps.push_back(step);
     }
     return steps;

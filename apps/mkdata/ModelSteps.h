@@ -1,0 +1,34 @@
+#pragma once
+// Sample models of the Data tree, written as engine model files.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/mkdata/BuildStep.h"
+
+class CModelCache;
+
+// A named frame without a mesh, placed at an offset from the box frame.
+struct SampleFrame {
+    std::string name;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// A box standing on y = 0, centred on the x and z axes, with its collision faces.
+struct BoxModelDesc {
+    std::string name;          // the name of the frame that carries the box
+    float width = 1.0f;        // along x
+    float height = 1.0f;       // along y
+    float depth = 1.0f;        // along z
+    uint32_t colour = 0xFF808080;  // diffuse colour, 0xAARRGGBB
+    std::vector<SampleFrame> frames;  // children of the box frame
+};
+
+// Fills an engine model file image with the box model (root frame "Root", the box frame
+// below it, the named frames below the box frame).
+void FillBoxModel(CModelCache& image, const BoxModelDesc& desc);
+// Writes the box model to a file (folders are made); false when it cannot be written.
+bool WriteBoxModel(const std::filesystem::path& file, const BoxModelDesc& desc);
+
+std::vector<BuildStep> ModelBuildSteps();

@@ -1,0 +1,104 @@
+#include "apps/mkdata/ModelSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/render/Frame.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelCache.h"
+#include "engine/render/ModelMgr.h"
+#include "platform/files/GamePath.h"
+#include "tests/engine/render/context/ContextFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class ModelStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetProgramFolder(folder.Path());
+        ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    CModel* Load(const std::string& gamePath) {
+        ModelDesc desc;
+        std::strncpy(desc.name, gamePath.c_str(), sizeof desc.name - 1);
+        desc.unique = true;
+        return f.context->GetModelMgr()->CreateModel(desc);
+    }
+
+    static CFrame* FindFrame(CModel* model, const char* name) {
+        for (int32_t i = 0; i < model->GetFrameCount(); ++i)
+            if (model->GetFrame(i)->IsName(name)) return model->GetFrame(i);
+        return nullptr;
+    }
+
+    CTempFolder folder;
+    ContextFixture f;
+};
+
+BoxModelDesc Building() {
+    BoxModelDesc desc;
+    desc.name = "Building";
+    desc.width = 4, desc.height = 6, desc.depth = 2;
+    desc.frames = {{"Door", 0, 1, -1}, {"Roof", 0, 6, 0}};
+    return desc;
+}
+
+}  // namespace
+
+TEST_F(ModelStepsTest, BoxModelLoadsWithItsFramesAndOutwardCollisionFaces) {
+    ASSERT_TRUE(WriteBoxModel(folder.Path() / "Data" / "Model" / "box.yxf", Building()));
+    CModel* model = Load("Data\\Model\\box.yxf");
+    ASSERT_NE(model, nullptr);
+    model->UpdateMatrix();
+    ASSERT_NE(FindFrame(model, "Building"), nullptr);
+    CFrame* roof = FindFrame(model, "Roof");
+    ASSERT_NE(roof, nullptr);
+    EXPECT_FLOAT_EQ(roof->GetWorldMatrix().Get(4, 2), 6.0f);
+    CFrame* collision = model->GetCollisionFrame();
+    ASSERT_NE(collision, nullptr);
+    ASSERT_EQ(collision->GetMesh()->GetCollisionFaceCount(), 12u);
+    // The box's middle lies behind every collision plane.
+    float(*planes)[4] = collision->GetCollisionPlanes();
+    for (uint32_t face = 0; face < 12; ++face) EXPECT_LT(planes[face][1] * 3 + planes[face][3], 0.0f) << face;
+    EXPECT_FLOAT_EQ(model->GetBoxMax()->y, 6.0f);
+    model->Release();
+}
+
+TEST_F(ModelStepsTest, BoxFacesAreHitFromOutside) {
+    ASSERT_TRUE(WriteBoxModel(folder.Path() / "b.yxf", Building()));
+    CModel* model = Load("b.yxf");
+    ASSERT_NE(model, nullptr);
+    model->UpdateMatrix();
+    CFrame* box = FindFrame(model, "Building");
+    const struct {
+        CVector3 origin, direction;
+        float distance;
+    } rays[] = {
+        {{0, 3, -10}, {0, 0, 1}, 9.0f},
+        {{10, 3, 0}, {-1, 0, 0}, 8.0f},
+        {{0, 20, 0}, {0, -1, 0}, 14.0f},
+    };
+    for (const auto& ray : rays) {
+        uint32_t face = 0;
+        CVector3 point;
+        float distance = 0;
+        EXPECT_TRUE(box->HitTest(&ray.origin, &ray.direction, &face, &point, &distance));
+        EXPECT_FLOAT_EQ(distance, ray.distance);
+    }
+    model->Release();
+}
+
+TEST(ModelStepsImageTest, BoxModelImageSurvivesTheFileRoundTrip) {
+    CModelCache image;
+    FillBoxModel(image, Building());
+    CModelCache again;
+    ASSERT_TRUE(again.Parse(image.Serialize(), ""));
+    EXPECT_EQ(again.Serialize(), image.Serialize());
+    EXPECT_EQ(again.frames.size(), 4u);
+    EXPECT_EQ(again.groups[0].levels[0].indices.size(), 36u);
+}
