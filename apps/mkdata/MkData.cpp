@@ -7,6 +7,7 @@
 #include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
+#include "apps/mkdata/WorldSteps.h"
 
 #include <cstdio>
 #include <system_error>
@@ -27,6 +28,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ModelBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : WorldBuildSteps()) {
         steps.push_back(step);
     }
     return steps;

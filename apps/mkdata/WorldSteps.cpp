@@ -1,0 +1,206 @@
+#include "apps/mkdata/WorldSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kCellsPerPatch = 64;
+constexpr int kTileSide = 32;    // pixels of a tile picture
+constexpr int kDetailSide = 64;  // pixels of the detail texture
+constexpr int kSkySide = 64;     // pixels of a sky box face
+
+bool SideAllowed(int side) {
+    return std::find(std::begin(kTerrainSides), std::end(kTerrainSides), side) != std::end(kTerrainSides);
+}
+
+// The ground's shape at (u, v) in [0, 1]^2 (u along x, v along z), in [0, 1].
+double Ground(double u, double v) {
+    const double hills = 0.5 + 0.22 * std::sin(2 * kPi * (1.5 * u + 0.2)) * std::cos(2 * kPi * (1.2 * v - 0.1)) +
+                         0.12 * std::sin(2 * kPi * (3.7 * u + 2.9 * v)) + 0.06 * std::cos(2 * kPi * (7.3 * v - 5.1 * u));
+    // Fall to the ground level over the outer twelfth of each side (the terrain's border rows
+    // are at height 0).
+    auto ramp = [](double t) {
+        const double s = std::clamp(std::min(t, 1.0 - t) * 12.0, 0.0, 1.0);
+        return s * s * (3 - 2 * s);
+    };
+    return std::clamp(hills, 0.0, 1.0) * ramp(u) * ramp(v);
+}
+
+void PutU16(std::string& out, uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); }
+void PutU32(std::string& out, uint32_t v) { PutU16(out, v & 0xFFFF), PutU16(out, v >> 16); }
+
+// A picture in 0xAARRGGBB, top row first.
+struct Picture {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    Picture(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0xFF000000) {}
+    uint32_t& At(int x, int y) { return pixels[size_t(y) * width + x]; }
+};
+
+uint32_t Rgb(double r, double g, double b) {
+    auto byte = [](double c) { return uint32_t(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
+    return 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, double t) {
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= uint32_t(std::lround(ca + (cb - ca) * std::clamp(t, 0.0, 1.0))) << shift;
+    }
+    return out;
+}
+
+// A DirectDraw surface of 16-bit R5G6B5 pixels, one level.
+std::string EncodeDds565(const Picture& p) {
+    std::string out = "DDS ";
+    PutU32(out, 124);
+    PutU32(out, 0x100F);  // caps, height, width, pitch, pixel format
+    PutU32(out, uint32_t(p.height));
+    PutU32(out, uint32_t(p.width));
+    PutU32(out, uint32_t(p.width) * 2);
+    out.append(4 + 4 + 44, '\0');  // depth, mip count, reserved
+    PutU32(out, 32);
+    PutU32(out, 0x40);  // RGB
+    PutU32(out, 0);
+    PutU32(out, 16);
+    for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu, 0u}) PutU32(out, mask);
+    PutU32(out, 0x1000);  // texture
+    out.append(16, '\0');
+    for (uint32_t c : p.pixels) {
+        const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        PutU16(out, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    }
+    return out;
+}
+
+// Generated files are written plainly (no flush to disk each: a run writes hundreds).
+bool WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
+}
+
+bool WritePicture(const fs::path& file, const Picture& p) { return WriteBytes(file, EncodeDds565(p)); }
+
+// The terrain's ground colour for a normalised height and the height's change over one cell.
+uint32_t GroundColour(double height, double slope) {
+    const uint32_t meadow = Rgb(0.30, 0.46, 0.20), grass = Rgb(0.44, 0.52, 0.26), rock = Rgb(0.52, 0.46, 0.38);
+    const uint32_t byHeight = height < 0.5 ? Mix(meadow, grass, height * 2) : Mix(grass, rock, (height - 0.5) * 2);
+    return Mix(byHeight, rock, slope * 40.0);
+}
+
+// Tile (i, j) of a terrain: patch column i, patch row P - 1 - j. The picture's top row lies at
+// the patch's far z edge.
+Picture TilePicture(int side, int i, int j) {
+    const int patches = side / kCellsPerPatch;
+    const int pz = patches - 1 - j;
+    Picture p(kTileSide, kTileSide);
+    for (int y = 0; y < kTileSide; ++y) {
+        for (int x = 0; x < kTileSide; ++x) {
+            const double u = (i * kCellsPerPatch + (x + 0.5) * kCellsPerPatch / kTileSide) / side;
+            const double v = (pz * kCellsPerPatch + (kTileSide - y - 0.5) * kCellsPerPatch / kTileSide) / side;
+            const double h = Ground(u, v);
+            const double slope = std::hypot(Ground(u + 1.0 / side, v) - h, Ground(u, v + 1.0 / side) - h);
+            p.At(x, y) = GroundColour(h, slope);
+        }
+    }
+    return p;
+}
+
+// Grey speckles around the middle grey (a detail stage doubles its product, so middle grey
+// leaves the tile as it is).
+Picture DetailPicture() {
+    Picture p(kDetailSide, kDetailSide);
+    uint32_t state = 12345;
+    for (uint32_t& c : p.pixels) {
+        state = state * 1103515245u + 12345u;
+        const double grey = 0.5 + (double((state >> 16) & 0xFF) / 255.0 - 0.5) * 0.25;
+        c = Rgb(grey, grey, grey);
+    }
+    return p;
+}
+
+// Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
+// The side faces shade from deep blue at the top to a pale horizon at the middle row, with a
+// line of distant hills below it whose shape differs from face to face.
+Picture SkyPicture(int n) {
+    const uint32_t zenith = Rgb(0.16, 0.32, 0.62), horizon = Rgb(0.70, 0.80, 0.90), land = Rgb(0.26, 0.30, 0.22);
+    Picture p(kSkySide, kSkySide);
+    for (int y = 0; y < kSkySide; ++y) {
+        for (int x = 0; x < kSkySide; ++x) {
+            uint32_t c = land;
+            if (n == 5) {
+                c = zenith;
+            } else if (n != 6) {
+                const double t = double(y) / (kSkySide / 2);
+                const double ridge = kSkySide / 2 - 2 - 3 * (1 + std::sin(2 * kPi * (x * (n + 1) / double(kSkySide)) + n));
+                c = y < ridge ? Mix(zenith, horizon, t * t) : land;
+            }
+            p.At(x, y) = c;
+        }
+    }
+    return p;
+}
+
+bool BuildSampleTerrains(const BuildContext& context) {
+    bool ok = true;
+    for (int side : kTerrainSides) ok = WriteMapScenery(context.out / "Data" / "Map" / ("Terrain" + std::to_string(side)), side) && ok;
+    return ok;
+}
+
+}  // namespace
+
+std::vector<uint16_t> HeightMapSamples(int side) {
+    if (!SideAllowed(side)) return {};
+    std::vector<uint16_t> samples(size_t(side) * side);
+    for (int row = 0; row < side; ++row) {
+        // File row `row` lies at grid row side - row, that is at z = 4 (side - row).
+        const double v = double(side - row) / side;
+        for (int column = 0; column < side; ++column)
+            samples[size_t(row) * side + column] = uint16_t(std::lround(Ground(double(column) / side, v) * 60000.0));
+    }
+    return samples;
+}
+
+bool WriteHeightMap(const fs::path& file, int side) {
+    const std::vector<uint16_t> samples = HeightMapSamples(side);
+    if (samples.empty()) return false;
+    std::string bytes;
+    bytes.reserve(samples.size() * 2);
+    for (uint16_t s : samples) PutU16(bytes, s);
+    return WriteBytes(file, bytes);
+}
+
+std::string SampleMapFolder(int side) { return "Data\\Map\\Terrain" + std::to_string(side); }
+
+bool WriteMapScenery(const fs::path& mapFolder, int side) {
+    if (!SideAllowed(side)) return false;
+    std::error_code ec;
+    fs::create_directories(mapFolder / "Landscape", ec);
+    fs::create_directories(mapFolder / "SkyBox", ec);
+    if (ec || !WriteHeightMap(mapFolder / "Landscape" / "Heightmap.raw", side)) return false;
+    const int patches = side / kCellsPerPatch;
+    for (int j = 0; j < patches; ++j) {
+        for (int i = 0; i < patches; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Tx%d%dx%d%d.dds", i / 10, i % 10, j / 10, j % 10);
+            if (!WritePicture(mapFolder / "Landscape" / name, TilePicture(side, i, j))) return false;
+        }
+    }
+    if (!WritePicture(mapFolder / "Landscape" / "Detail.dds", DetailPicture())) return false;
+    for (int n = 1; n <= 6; ++n) {
+        if (!WritePicture(mapFolder / "SkyBox" / ("Sky_0" + std::to_string(n) + ".dds"), SkyPicture(n))) return false;
+    }
+    return true;
+}
+
+std::vector<BuildStep> WorldBuildSteps() { return {{"Map terrains", BuildSampleTerrains}}; }

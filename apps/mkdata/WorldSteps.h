@@ -1,0 +1,38 @@
+#pragma once
+// Steps that build the battle maps' scenery and the opening movie:
+//   Data/Map/Terrain<side>/Landscape/Heightmap.raw   raw 16-bit height image, side x side
+//   Data/Map/Terrain<side>/Landscape/Tx<ii>x<jj>.dds  one tile picture per 64 x 64-cell patch
+//   Data/Map/Terrain<side>/Landscape/Detail.dds       the shared detail texture
+//   Data/Map/Terrain<side>/SkyBox/Sky_0<n>.dds        the six sky box faces
+//   Data/Movie/Opening.mpg                            the opening movie
+// for every side a terrain may have (256, 512, 768 and 1024 samples). A map's stored folder
+// is then "Data\Map\Terrain<side>". Other steps may write the same scenery into folders of
+// their own through WriteMapScenery, or just a height image through WriteHeightMap.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/mkdata/BuildStep.h"
+
+// The sides a height image may have.
+inline constexpr int kTerrainSides[] = {256, 512, 768, 1024};
+
+// The sample height image of a side, file order: side rows of side samples, the first row at
+// the far z edge. Rolling hills that fall to the ground level near the edges. Empty for a
+// side that is not allowed.
+std::vector<uint16_t> HeightMapSamples(int side);
+
+// Writes HeightMapSamples(side) as a raw little-endian height image; false for a side that
+// is not allowed or a failed write.
+bool WriteHeightMap(const std::filesystem::path& file, int side);
+
+// The map folder, relative to the program folder, of the sample terrain of a side, as a map
+// data file stores it ("Data\Map\Terrain256").
+std::string SampleMapFolder(int side);
+
+// Writes a map folder's Landscape (height image, tiles, detail texture) and SkyBox folders
+// for a terrain of `side` samples; false for a side that is not allowed or a failed write.
+bool WriteMapScenery(const std::filesystem::path& mapFolder, int side);
+
+std::vector<BuildStep> WorldBuildSteps();
