@@ -72,6 +72,8 @@ public:
     CMesh* GetMesh() const { return m_mesh; }
     void SetMesh(CMesh* mesh) { m_mesh = mesh; }
     CAnimation* GetAnimation() const { return m_animation; }
+    // Whether an animation set moves this frame.
+    bool HasAnimation() const { return m_animation != nullptr; }
     CFrame* GetParent() const { return m_parent; }
     void SetParent(CFrame* parent) { m_parent = parent; }
     CShadowMesh* GetShadowMesh() const { return m_shadow.get(); }

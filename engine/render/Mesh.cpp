@@ -195,6 +195,13 @@ bool CMesh::BuildFromMesh(d3dx::Mesh* mesh) {
     return UpdateBuffer();
 }
 
+void CMesh::SetFog(bool on) {
+    for (CMesh* mesh = this; mesh; mesh = mesh->m_nextLod) {
+        mesh->m_key.fog = on ? 1 : 0;
+        mesh->RebuildShader();
+    }
+}
+
 void CMesh::RebuildShader() {
     ReleaseAndClear(m_shader);
     ShaderMgr* shaders = m_context ? m_context->GetShaderMgr() : nullptr;

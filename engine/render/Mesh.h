@@ -85,6 +85,8 @@ public:
     virtual bool IsSkinned() const { return m_skinned != 0; }
     virtual const char* GetName() const { return m_name; }
     virtual ShaderKey* GetShaderKey() { return &m_key; }
+    // Fog on or off for this mesh and the further levels of its chain (the shader follows).
+    void SetFog(bool on);
     virtual uint32_t GetMaterialCount() const { return uint32_t(m_materials.GetCount()); }
     virtual CMaterial* GetFirstMaterial() const;
     virtual uint32_t GetVertexKinds() const { return m_kinds; }

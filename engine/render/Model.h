@@ -126,6 +126,9 @@ public:
     virtual void DeleteMesh(CMesh* mesh);
     virtual bool IsCullingEnabled() const { return m_cullingEnabled; }
     virtual void SetCullingEnabled(bool on) { m_cullingEnabled = on; }
+    // Fog for one mesh of the list with its levels of detail; an index outside the list
+    // selects every mesh.
+    virtual void SetFog(bool on, int32_t mesh);
     virtual void ResetShadows();
     virtual void UpdateFrames();
 
