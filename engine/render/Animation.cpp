@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/DxConvert.h"
 #include "platform/d3dx/Quaternion.h"
 
 namespace {
@@ -40,11 +41,9 @@ CMatrix TranslationOf(const float* p) {
     return m;
 }
 
-CMatrix RotationOf(const float* q) {
-    CMatrix m;
-    m.RotationQuaternion(q);
-    return m;
-}
+// The rotation of a looked-up (conjugated) key. With D3DX's builder the first key of a
+// set gives the frame's own transform matrix, as the files are written.
+CMatrix RotationOf(const float* q) { return FromDx(d3dx::MatrixRotationQuaternion({q[0], q[1], q[2], q[3]})); }
 
 void Lerp3(const float* a, const float* b, float x, float* out) {
     for (int i = 0; i < 3; ++i) out[i] = a[i] + (b[i] - a[i]) * x;

@@ -117,7 +117,7 @@ void CMesh::ReleaseBuffers() {
 
 // ---- Building
 
-bool CMesh::GenerateMesh(const d3dx::Mesh* source, const void*, std::unique_ptr<d3dx::Mesh>* out) {
+bool CMesh::GenerateMesh(const d3dx::Mesh* source, const d3dx::SkinInfo*, std::unique_ptr<d3dx::Mesh>* out) {
     const char* failure = CY3DVisualContext::GetD3DErrorText(D3DERR_INVALIDCALL);
     m_kinds = BASIC_VERTEX;
     std::unique_ptr<d3dx::Mesh> clone = source ? source->CloneMeshFVF(source->GetOptions(), kBasicFvf) : nullptr;

@@ -14,7 +14,8 @@
 
 namespace d3dx {
 class Mesh;
-}
+class SkinInfo;
+}  // namespace d3dx
 namespace gfx {
 class VertexBuffer;
 class IndexBuffer;
@@ -50,10 +51,11 @@ public:
     virtual bool RestoreBuffers() { return UpdateBuffer(); }
     virtual uint32_t GetMemorySize() const;
     // Clones the source to FVF 0x252, sorts its faces by attribute and gives each material its
-    // subset; materials left without faces are released.
-    virtual bool GenerateMesh(const d3dx::Mesh* source, const void* skinInfo, std::unique_ptr<d3dx::Mesh>* out);
+    // subset; materials left without faces are released. The skin is not used here.
+    virtual bool GenerateMesh(const d3dx::Mesh* source, const d3dx::SkinInfo* skin, std::unique_ptr<d3dx::Mesh>* out);
     virtual void LoadMaterials(uint32_t count, const XMaterial* materials, const char* directory);
-    virtual void BindBones(const void*) {}
+    // Binds a skin's bones to the frames of the list (a plain mesh has none).
+    virtual void BindBones(const CRefList&) {}
     virtual void CalcBounds();
     virtual void ComputeNormals();
     virtual void Draw(const CMatrix& world);

@@ -14,6 +14,7 @@
 #include "engine/render/ModelCache.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/ShadowMesh.h"
+#include "engine/render/SkinMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAnim.h"
 #include "engine/render/TextureMgr.h"
@@ -120,7 +121,11 @@ CModel::CModel(CY3DVisualContext* context) : m_context(context) { m_world.Identi
 
 CModel::~CModel() {
     m_animations.ReleaseAllAndUnlink();
-    for (CMesh* mesh : m_meshes) mesh->Release();
+    for (CMesh* mesh : m_meshes) {
+        // A skinned mesh shared with other models must not keep pointing into these frames.
+        if (auto* skinned = dynamic_cast<CSkinMesh*>(mesh)) skinned->UnbindFrames(m_frames);
+        mesh->Release();
+    }
     m_meshes.clear();
     m_frames.ReleaseAllAndUnlink();
 }
@@ -504,7 +509,9 @@ bool CModel::Load(const ModelDesc& desc) {
     size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos) return false;
     std::string_view extension = name.substr(dot + 1);
-    if (extension == "X" || extension == "x") return false;  // .X files come with their reader
+    if (extension == "X" || extension == "x") {
+        if (!LoadX(desc)) return false;
+    }
     if (extension == "yxf" || extension == "Yxf" || extension == "YXF") {
         if (!LoadYxf(desc, desc.shadow)) return false;
     }

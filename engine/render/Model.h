@@ -12,6 +12,13 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/AnimationChannels.h"
 
+namespace d3dx {
+struct XAnimationSet;
+struct XFileScene;
+struct XFrame;
+struct XMesh;
+}  // namespace d3dx
+
 class CAnimation;
 class CFrame;
 class CMesh;
@@ -134,7 +141,11 @@ public:
 
     // ---- Loading (through the model manager)
     bool Load(const ModelDesc& desc);
+    bool LoadX(const ModelDesc& desc);
     bool LoadYxf(const ModelDesc& desc, bool shadow);
+    // Builds the model from a .X file's tree; texture names are taken relative to the folder
+    // of the model's name.
+    bool BuildFromXFile(const d3dx::XFileScene& scene);
     // Builds the model from an engine model file image (which is then cleared).
     bool BuildFromCache(CModelCache& image, bool shadow);
     // A copy that shares the source's meshes and copies its frames and animation state.
@@ -163,6 +174,9 @@ private:
     void UpdateFrameBounds(CFrame* frame);
     void SetAxesFrom(const CMatrix& rotation);
     void FinishLoad(uint32_t channelCount);
+    void ReadXFrame(const d3dx::XFrame& source, CFrame* parent);
+    void ReadXMesh(const d3dx::XMesh& source, CFrame* frame);
+    void ReadXAnimationSet(const d3dx::XAnimationSet& source);
 
     bool m_unique = false;
     char m_name[260] = {};

@@ -24,4 +24,19 @@ Quaternion QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t) {
     return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
+Matrix MatrixRotationQuaternion(const Quaternion& q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    Matrix m = gfx::IdentityMatrix();
+    m.m[0][0] = 1.0f - 2.0f * (y * y + z * z);
+    m.m[0][1] = 2.0f * (x * y + z * w);
+    m.m[0][2] = 2.0f * (x * z - y * w);
+    m.m[1][0] = 2.0f * (x * y - z * w);
+    m.m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+    m.m[1][2] = 2.0f * (y * z + x * w);
+    m.m[2][0] = 2.0f * (x * z + y * w);
+    m.m[2][1] = 2.0f * (y * z - x * w);
+    m.m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+    return m;
+}
+
 }  // namespace d3dx

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <map>
 #include <set>
+
+#include "platform/d3dx/Mesh.h"
+#include "platform/gfx/D3D9Constants.h"
 
 namespace d3dx {
 
@@ -109,6 +113,39 @@ bool SkinInfo::ConvertToIndexedBlended(uint32_t paletteSize, BlendedMesh* out) c
         ++current.faceCount;
     }
     close();
+    return true;
+}
+
+bool SkinInfo::ConvertToIndexedBlendedMesh(const Mesh& source, uint32_t options, uint32_t paletteSize,
+                                           IndexedBlendedMesh* out) const {
+    *out = IndexedBlendedMesh();
+    if (source.GetNumVertices() != m_influences.size() || source.GetNumFaces() != m_triangles.size()) return false;
+    BlendedMesh blended;
+    if (!ConvertToIndexedBlended(paletteSize, &blended)) return false;
+    const uint32_t fvf = (source.GetFVF() & ~(gfx::D3DFVF_POSITION_MASK | gfx::D3DFVF_LASTBETA_UBYTE4 |
+                                              gfx::D3DFVF_LASTBETA_D3DCOLOR)) |
+                         gfx::D3DFVF_XYZB3 | gfx::D3DFVF_LASTBETA_UBYTE4;
+    std::unique_ptr<Mesh> widened = source.CloneMeshFVF(options, fvf);
+    std::unique_ptr<Mesh> mesh =
+        Mesh::Create(uint32_t(blended.triangles.size()), uint32_t(blended.sourceVertex.size()), options, fvf);
+    if (!widened || !mesh) return false;
+    const uint32_t stride = mesh->GetNumBytesPerVertex();
+    for (size_t i = 0; i < blended.sourceVertex.size(); ++i) {
+        uint8_t* v = mesh->LockVertexBuffer() + i * stride;
+        std::memcpy(v, widened->LockVertexBuffer() + size_t(blended.sourceVertex[i]) * stride, stride);
+        std::memcpy(v + 12, blended.weights[i].data(), sizeof blended.weights[i]);
+        std::memcpy(v + 20, blended.paletteIndices[i].data(), sizeof blended.paletteIndices[i]);
+    }
+    for (uint32_t c = 0; c < blended.combinations.size(); ++c) {
+        const BoneCombination& combination = blended.combinations[c];
+        for (uint32_t f = combination.faceStart; f < combination.faceStart + combination.faceCount; ++f) {
+            mesh->LockAttributeBuffer()[f] = c;
+            for (int k = 0; k < 3; ++k) mesh->LockIndexBuffer()[f * 3 + uint32_t(k)] = uint16_t(blended.triangles[f][k]);
+        }
+    }
+    out->mesh = std::move(mesh);
+    out->maxVertexInfluences = blended.maxVertexInfluences;
+    out->combinations = std::move(blended.combinations);
     return true;
 }
 

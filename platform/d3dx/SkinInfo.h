@@ -4,12 +4,15 @@
 // calls each use a palette of at most a given number of bone matrices.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/d3dx/XFile.h"
 
 namespace d3dx {
+
+class Mesh;
 
 // Bones a blended vertex carries at most: two stored weights, the third is 1 minus their sum.
 constexpr uint32_t kMaxBlendInfluences = 3;
@@ -44,6 +47,15 @@ struct BlendedMesh {
     std::vector<BoneCombination> combinations;
 };
 
+// The converted mesh as a device takes it: the source's components with the position widened
+// to FVF XYZB3 | LASTBETA_UBYTE4 (two weights, then the four palette slots); each face's
+// attribute is the index of its bone combination.
+struct IndexedBlendedMesh {
+    std::unique_ptr<Mesh> mesh;
+    uint32_t maxVertexInfluences = 0;
+    std::vector<BoneCombination> combinations;
+};
+
 class SkinInfo {
 public:
     // The skin of a mesh (no bones when the mesh has no SkinWeights).
@@ -63,6 +75,11 @@ public:
     // grouped by material (ascending), then split where the palette fills up. False when
     // the palette is empty or too large, or one face alone needs more bones than it holds.
     bool ConvertToIndexedBlended(uint32_t paletteSize, BlendedMesh* out) const;
+    // The same conversion applied to the mesh of this skin (same vertices and faces); false,
+    // with out emptied, when the conversion fails, the mesh is another one, or the copied
+    // vertices are more than 16-bit indices address.
+    bool ConvertToIndexedBlendedMesh(const Mesh& source, uint32_t options, uint32_t paletteSize,
+                                     IndexedBlendedMesh* out) const;
 
 private:
     std::vector<BoneInfluence> Blended(uint32_t vertex) const;

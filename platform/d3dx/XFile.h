@@ -74,11 +74,19 @@ struct XMesh {
     std::vector<XSkinWeights> skinWeights;  // one per bone
 };
 
+// Where an object stands among its siblings: its kind and its index in the vector of that kind.
+struct XObjectRef {
+    enum Kind : uint8_t { kFrame, kMesh, kAnimationSet } kind;
+    uint32_t index;
+    bool operator==(const XObjectRef&) const = default;
+};
+
 struct XFrame {
     std::string name;
     Matrix transform = gfx::IdentityMatrix();  // FrameTransformMatrix: relative to the parent
     std::vector<XMesh> meshes;
     std::vector<XFrame> children;
+    std::vector<XObjectRef> order;  // the meshes and child frames in file order
 };
 
 // Key of a rotation quaternion. The file writes w first; it is kept here as x, y, z, w.
@@ -116,7 +124,8 @@ struct XFileScene {
     std::vector<XFrame> frames;
     std::vector<XMesh> meshes;
     std::vector<XAnimationSet> animationSets;
-    uint32_t ticksPerSecond = 0;  // AnimTicksPerSecond, 0 when the file has none
+    std::vector<XObjectRef> order;  // the three kinds above in file order
+    uint32_t ticksPerSecond = 0;    // AnimTicksPerSecond, 0 when the file has none
 };
 
 // Reads a .X file in memory. False, with the scene emptied, when the data is no .X file

@@ -175,12 +175,15 @@ private:
         Header h;
         if (!ReadHeader(&h)) return;
         if (h.type == "Frame") {
+            scene->order.push_back({XObjectRef::kFrame, uint32_t(scene->frames.size())});
             scene->frames.emplace_back();
             ReadFrame(h, &scene->frames.back());
         } else if (h.type == "Mesh") {
+            scene->order.push_back({XObjectRef::kMesh, uint32_t(scene->meshes.size())});
             scene->meshes.emplace_back();
             ReadMesh(h, &scene->meshes.back());
         } else if (h.type == "AnimationSet") {
+            scene->order.push_back({XObjectRef::kAnimationSet, uint32_t(scene->animationSets.size())});
             scene->animationSets.emplace_back();
             ReadAnimationSet(h, &scene->animationSets.back());
         } else if (h.type == "Material") {
@@ -202,9 +205,11 @@ private:
                 frame->transform = ReadMatrix();
                 SkipChildren();
             } else if (child.type == "Frame") {
+                frame->order.push_back({XObjectRef::kFrame, uint32_t(frame->children.size())});
                 frame->children.emplace_back();
                 ReadFrame(child, &frame->children.back());
             } else if (child.type == "Mesh") {
+                frame->order.push_back({XObjectRef::kMesh, uint32_t(frame->meshes.size())});
                 frame->meshes.emplace_back();
                 ReadMesh(child, &frame->meshes.back());
             } else {

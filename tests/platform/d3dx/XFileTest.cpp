@@ -8,8 +8,11 @@
 #include "platform/d3dx/XFile.h"
 #include "tests/platform/d3dx/Corpora.h"
 #include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/platform/d3dx/XFileForms.h"
 
 using namespace d3dx;
+using xfileforms::ToBinary;
+using xfileforms::ToCompressedText;
 
 namespace {
 
@@ -18,96 +21,6 @@ namespace fs = std::filesystem;
 std::string Fixture() { return corpora::ReadBytes(fs::path(GM_TEST_DATA_DIR) / "xfiles" / "cube.x"); }
 
 bool Read(const std::string& file, XFileScene* scene) { return ReadXFile(file.data(), file.size(), scene); }
-
-// ---- the fixture in the other forms ----
-
-// Splits the text form into words, strings, GUIDs and punctuation (comments dropped).
-std::vector<std::string> TextTokens(const std::string& body) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < body.size()) {
-        char c = body[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-        } else if (c == '/' && body.compare(i, 2, "//") == 0) {
-            i = body.find('\n', i);
-        } else if (c == '"' || c == '<') {
-            size_t close = body.find(c == '"' ? '"' : '>', i + 1);
-            out.push_back(body.substr(i, close + 1 - i));
-            i = close + 1;
-        } else if (std::strchr("{},;", c)) {
-            out.push_back(std::string(1, c));
-            ++i;
-        } else {
-            size_t end = body.find_first_of(" \t\r\n{},;\"<", i);
-            out.push_back(body.substr(i, end - i));
-            i = end;
-        }
-    }
-    return out;
-}
-
-bool IsNumber(const std::string& w) { return std::isdigit(static_cast<unsigned char>(w.back())) && w.find_first_not_of("0123456789.-") == std::string::npos; }
-
-// The binary form: runs of numbers become integer or float lists, separators between them
-// go, and every other separator stays a token.
-std::string ToBinary(const std::string& text, bool doubles) {
-    std::vector<std::string> words = TextTokens(text.substr(16));
-    imagefiles::Bytes out;
-    out.Raw(doubles ? "xof 0303bin 0064" : "xof 0303bin 0032");
-    for (size_t i = 0; i < words.size();) {
-        const std::string& w = words[i];
-        if (IsNumber(w)) {
-            bool floats = w.find('.') != std::string::npos;
-            std::vector<std::string> run;
-            while (i < words.size() && (words[i] == "," || words[i] == ";" || IsNumber(words[i]))) {
-                if (IsNumber(words[i])) {
-                    if ((words[i].find('.') != std::string::npos) != floats) break;
-                    run.push_back(words[i]);
-                }
-                ++i;
-            }
-            out.U16(floats ? 7 : 6).U32(uint32_t(run.size()));
-            for (const std::string& n : run) {
-                if (!floats) {
-                    out.U32(uint32_t(std::stoul(n)));
-                } else if (doubles) {
-                    double d = std::stod(n);
-                    uint64_t bits;
-                    std::memcpy(&bits, &d, 8);
-                    out.U32(uint32_t(bits)).U32(uint32_t(bits >> 32));
-                } else {
-                    float f = std::stof(n);
-                    uint32_t bits;
-                    std::memcpy(&bits, &f, 4);
-                    out.U32(bits);
-                }
-            }
-            continue;
-        }
-        if (w == "{" || w == "}") out.U16(w == "{" ? 10 : 11);
-        else if (w == "," || w == ";") out.U16(w == "," ? 19 : 20);
-        else if (w == "template") out.U16(31);
-        else if (w[0] == '<') out.U16(5).Zeros(16);
-        else if (w[0] == '"') out.U16(2).U32(uint32_t(w.size() - 2)).Raw(w.substr(1, w.size() - 2));
-        else out.U16(1).U32(uint32_t(w.size())).Raw(w);
-        ++i;
-    }
-    return out.s;
-}
-
-// The compressed text form, each block stored (deflate without compression).
-std::string ToCompressedText(const std::string& text) {
-    std::string body = text.substr(16);
-    imagefiles::Bytes out;
-    out.Raw("xof 0303tzip0032").U32(uint32_t(text.size()));
-    for (size_t pos = 0; pos < body.size(); pos += 1000) {
-        std::string part = body.substr(pos, 1000);
-        uint32_t n = uint32_t(part.size());
-        out.U16(n).U16(n + 7).Raw("CK").U8(1).U16(n).U16(~n & 0xFFFF).Raw(part);
-    }
-    return out.s;
-}
 
 // ---- comparing trees ----
 

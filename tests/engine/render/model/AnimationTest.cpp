@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/render/DxConvert.h"
+#include "platform/d3dx/Quaternion.h"
+
 namespace {
 
 std::vector<VectorKey> DenseVectorKeys(uint32_t count) {
@@ -135,8 +138,9 @@ TEST(AnimationTest, BlendsRunFromTheTransitionStartToItsEnd) {
 
     CMatrix start = a.RotationAtBlend(0.0f);
     CMatrix end = a.RotationAtBlend(1.0f);
-    CMatrix expected;
-    expected.RotationQuaternion(a.GetTransitionEnd().quaternion);
+    const float* q = a.GetTransitionEnd().quaternion;
+    CMatrix expected = FromDx(d3dx::MatrixRotationQuaternion({q[0], q[1], q[2], q[3]}));
+    EXPECT_NEAR(expected.Get(1, 2), 1.0f, 1e-6f);  // x turns into y
     for (int r = 1; r <= 4; ++r)
         for (int c = 1; c <= 4; ++c) {
             EXPECT_NEAR(start.Get(r, c), r == c ? 1.0f : 0.0f, 1e-6f);
