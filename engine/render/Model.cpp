@@ -189,9 +189,8 @@ void CModel::UpdateMatrix(int32_t) {
     SetRow(m_world, 3, m_front, 0);
     SetRow(m_world, 4, m_position, 1);
     UpdateFrames();
-    if (!m_context) return;
-    m_context->TransformCoord(&m_localCentre, &m_worldCentre, m_world);
-    m_context->GetBoxCornersAndPlanes(m_boxMin, m_boxMax, m_worldCorners, m_boxPlanes, m_world);
+    CY3DVisualContext::TransformCoord(&m_localCentre, &m_worldCentre, m_world);
+    CY3DVisualContext::GetBoxCornersAndPlanes(m_boxMin, m_boxMax, m_worldCorners, m_boxPlanes, m_world);
 }
 
 void CModel::SetAxesFrom(const CMatrix& rotation) {
@@ -354,16 +353,16 @@ void CModel::UpdateFrames() {
 
 void CModel::UpdateFrameBounds(CFrame* frame) {
     CMesh* mesh = frame->GetMesh();
-    if (!mesh || !m_context) return;
+    if (!mesh) return;
     CVector3 low, high;
     mesh->GetBoxMin(&low);
     mesh->GetBoxMax(&high);
-    m_context->GetBoxCornersAndPlanes(low, high, frame->GetBoxCorners(), frame->GetBoxPlanes(),
+    CY3DVisualContext::GetBoxCornersAndPlanes(low, high, frame->GetBoxCorners(), frame->GetBoxPlanes(),
                                       frame->GetWorldMatrix());
     if (!frame->HasCollision()) return;
     uint32_t vertexCount = mesh->GetCollisionVertexCount();
     CVector3* v = frame->GetCollisionVertices();
-    m_context->TransformCoords(mesh->GetCollisionVertices(), v, vertexCount, frame->GetWorldMatrix());
+    CY3DVisualContext::TransformCoords(mesh->GetCollisionVertices(), v, vertexCount, frame->GetWorldMatrix());
     const uint16_t* faces = mesh->GetCollisionFaces();
     float(*planes)[4] = frame->GetCollisionPlanes();
     for (uint32_t f = 0; f < mesh->GetCollisionFaceCount(); ++f) {

@@ -117,11 +117,11 @@ public:
     bool CreateCaptureSurface();
     bool SaveScreenShot(const char* fileName);
 
-    // ---- Geometry
-    void TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix) const;
-    void TransformCoords(const CVector3* in, CVector3* out, uint32_t count, const CMatrix& matrix) const;
-    void GetBoxCornersAndPlanes(const CVector3& min, const CVector3& max, CVector3* corners, float (*planes)[4],
-                                const CMatrix& matrix) const;
+    // ---- Geometry (plain CPU math: models use it with or without a context)
+    static void TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix);
+    static void TransformCoords(const CVector3* in, CVector3* out, uint32_t count, const CMatrix& matrix);
+    static void GetBoxCornersAndPlanes(const CVector3& min, const CVector3& max, CVector3* corners,
+                                       float (*planes)[4], const CMatrix& matrix);
 
     // ---- Accessors
     gfx::Device* GetDevice() const { return m_device; }

@@ -450,7 +450,7 @@ bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
 
 // ---- Geometry
 
-void CY3DVisualContext::TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix) const {
+void CY3DVisualContext::TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix) {
     const float* m = matrix.GetData();
     float x = in->x, y = in->y, z = in->z;
     float w = x * m[3] + y * m[7] + z * m[11] + m[15];
@@ -461,7 +461,7 @@ void CY3DVisualContext::TransformCoord(const CVector3* in, CVector3* out, const 
 }
 
 void CY3DVisualContext::TransformCoords(const CVector3* in, CVector3* out, uint32_t count,
-                                        const CMatrix& matrix) const {
+                                        const CMatrix& matrix) {
     for (uint32_t i = 0; i < count; ++i) TransformCoord(&in[i], &out[i], matrix);
 }
 
@@ -487,7 +487,7 @@ void PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3,
 }  // namespace
 
 void CY3DVisualContext::GetBoxCornersAndPlanes(const CVector3& min, const CVector3& max, CVector3* corners,
-                                               float (*planes)[4], const CMatrix& matrix) const {
+                                               float (*planes)[4], const CMatrix& matrix) {
     for (int i = 0; i < 8; ++i) {
         CVector3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
         TransformCoord(&corner, &corners[i], matrix);

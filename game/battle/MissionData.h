@@ -4,6 +4,7 @@
 // tables the mission manager fills in memory.
 #include "game/battle/Message.h"
 #include "game/battle/UnitController.h"
+#include "game/data/UnitData.h"
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,6 @@ struct MissionWeaponSlot {
     int32_t Type = 0;  // weapon type, -1 for an empty slot
     int32_t Reg = 0;
 };
-
-constexpr int kUnitWeaponSlots = 11;  // LH, RH, LS, RS, LP, RP, B1-B5
 
 // The set-up of one unit; a negative Reg stands for an empty member slot.
 struct UnitSetup {

@@ -1,9 +1,199 @@
 #include "game/units/Unit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Frame.h"
+#include "engine/render/Model.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/SquadMember.h"
+#include "game/data/ByteCodec.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/Weapon.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+namespace {
+
+constexpr int32_t kFrameInfoVersion = 1;
+constexpr size_t kFrameInfoMaxBytes = 4096;
+
+}  // namespace
+
+void CUnit::SetSquad(CSquad* squad, CSquadMember* member, int32_t side) {
+    Squad = squad;
+    Member = member;
+    Side = side;
+}
+
+void CUnit::SetDurability(int32_t value) {
+    Durability = value;
+    UpdateLifeRatio();
+}
+
+void CUnit::ClearWarning(int32_t lamp) {
+    if (lamp >= 0 && lamp < kWarningLamps) {
+        Warnings[lamp] = 0;
+    }
+}
 
 void CUnit::AdjustZoom(float delta) {
     if (Zoomed) {
         ZoomFactor = std::clamp(ZoomFactor + delta, 1.0f, 5.0f);
+    }
+}
+
+CVector3 CUnit::GetCenter() const {
+    CVector3 centre = Position;
+    if (Model) {
+        Model->GetCenter(&centre);
+    }
+    return centre;
+}
+
+void CUnit::InitBase(int32_t type, int32_t state) {
+    std::memset(TypeName, 0, sizeof TypeName);
+    Type = type;
+    Reg = 0;
+    Side = type == kUnitGunBattery ? 1 : 0;
+    Squad = nullptr;
+    Member = nullptr;
+    std::fill(std::begin(Contacts), std::end(Contacts), UnitContact{});
+    std::fill(std::begin(IncomingMissiles), std::end(IncomingMissiles), IncomingMissile{});
+    Spec = UnitSpec{};
+    Target = nullptr;
+    PrevTarget = nullptr;
+    TargetLock = 0;
+    PrevControl = ControlBlock{};
+    Control = ControlBlock{};
+    Model = nullptr;
+    std::fill(std::begin(Weapons), std::end(Weapons), nullptr);
+    std::fill(std::begin(WeaponFrames), std::end(WeaponFrames), nullptr);
+    GripFrames[0] = GripFrames[1] = nullptr;
+    GripFrameData[0] = GripFrameData[1] = nullptr;
+    Map = nullptr;
+    KillEffect = nullptr;
+    Alive = 1;
+    Position = Front = Right = Up = CVector3();
+    Yaw = Yaw2 = YawDelta = 0;
+    VerticalSpeed = Speed = 0.0f;
+    RadarOn = 0;
+    std::fill(std::begin(Warnings), std::end(Warnings), uint8_t{0});
+    SelectedWeapon = -1;
+    Zoomed = 0;
+    ZoomFactor = 1.0f;
+    State = state;
+}
+
+void CUnit::InitSpecDefaults() {
+    Spec = UnitSpec{};
+    Spec.SensorAngle = 1.0471976f;
+    Spec.Gravity = kUnitGravity;
+    Spec.MaxDurability = 800;
+    Spec.ForwardSpeed = 0.3f;
+    Spec.ReverseSpeed = 0.1f;
+    Spec.BodyTurnSpeed = 128;
+}
+
+void CUnit::UpdateLifeRatio() {
+    // A unit without a maximum has no life to measure: 0, never a division by zero.
+    LifeRatio = Spec.MaxDurability > 0 ? float(Durability) / float(Spec.MaxDurability) : 0.0f;
+}
+
+bool CUnit::ApplyDamage(int32_t amount, CBullet* source, bool keepAlive) {
+    if (Durability <= 0) {
+        return true;
+    }
+    Durability -= amount;
+    CWeapon* weapon = source ? source->GetWeapon() : nullptr;
+    CUnit* attacker = weapon ? weapon->GetOwner() : nullptr;
+    if (Durability <= 0) {
+        Durability = 0;
+        LifeRatio = 0.0f;
+        if (!keepAlive) {
+            Alive = 0;
+        }
+        if (attacker && attacker->GetMember()) {
+            attacker->GetMember()->AddKill(this);
+        }
+        if (Member) {
+            Member->OnDestroyed(attacker);
+        }
+    }
+    UpdateLifeRatio();
+    if (keepAlive || !attacker) {
+        return true;
+    }
+    for (UnitContact& entry : Contacts) {
+        if (entry.Unit == attacker) {
+            entry.AttackedBy = 1;
+            Warnings[kAttackedLamp] = 1;
+            break;
+        }
+    }
+    return true;
+}
+
+bool CUnit::ReadFrameInfo(const char* path, std::span<int32_t> classValues) {
+    auto resolved = platform::ResolveGamePath(path ? path : "", platform::PathUse::Read);
+    std::string bytes;
+    if (!resolved || !platform::ReadWholeFile(*resolved, kFrameInfoMaxBytes, bytes)) {
+        return false;
+    }
+    CByteReader in(bytes);
+    int32_t version = 0;
+    if (!in.I32(version) || version != kFrameInfoVersion) {
+        return false;
+    }
+    std::vector<int32_t> values(classValues.size() + kWeaponSlots);
+    for (int32_t& value : values) {
+        if (!in.I32(value)) {
+            return false;
+        }
+    }
+    std::copy_n(values.begin(), classValues.size(), classValues.begin());
+    for (int slot = 0; slot < kWeaponSlots; ++slot) {
+        WeaponFrames[slot] = FrameAt(values[classValues.size() + size_t(slot)]);
+    }
+    return true;
+}
+
+CFrame* CUnit::FrameAt(int32_t position) const {
+    return Model && position >= 0 ? Model->GetFrame(position) : nullptr;
+}
+
+int32_t CUnit::SetupChaseCamera(CCamera* camera, float eyeHeight) const {
+    if (!camera || !Model) {
+        return 0;
+    }
+    CFrame* first = Model->GetFirstFrame();
+    CVector3 direction(0.0f, 0.0f, 1.0f);
+    if (first) {
+        const CMatrix& m = first->GetWorldMatrix();
+        direction = CVector3(m.Get(3, 1), 0.0f, m.Get(3, 3));
+    }
+    if (direction.x != 0.0f || direction.z != 0.0f) {
+        direction.Normalize();
+    }
+    const CVector3& at = *Model->GetPosition();
+    CVector3 eye(at.x - direction.x * 10.0f, at.y + eyeHeight, at.z - direction.z * 10.0f);
+    CVector3 target(at.x, at.y + 5.0f, at.z);
+    if (Map) {
+        float ground = Map->GetGroundHeight(eye.x, eye.z) + 1.0f;
+        eye.y = std::max(eye.y, ground);
+    }
+    const CVector3 up(0.0f, 1.0f, 0.0f);
+    camera->SetPerspective(60.0f, 1.0f, 500.0f, 0.0f);
+    camera->ResetOrientation();
+    camera->LookAt(&eye, &target, &up);
+    camera->Update();
+    return 1;
+}
+
+void CUnit::ShowModel(bool visible) {
+    if (Model) {
+        Model->SetFrameDrawFlag(visible, -1);
     }
 }

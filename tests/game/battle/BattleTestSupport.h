@@ -26,10 +26,22 @@ public:
         Spec.MaxDurability = 100;
     }
 
+    bool Init() override { return true; }
+    bool LoadFrameInfo(const char*) override { return true; }
     bool Update() override {
         ++updates;
         return true;
     }
+    bool Draw() override { return true; }
+    bool Damage(int32_t, const CVector3*, CBullet*) override { return true; }
+    bool CollideMapObjects() override { return false; }
+    int32_t SetupViewCamera(CCamera*) override { return 0; }
+    int32_t SetupZoomCamera(CCamera*) override { return 0; }
+    bool SetWeapon(int32_t slot, CWeapon* weapon) override {
+        Weapons[slot] = weapon;
+        return true;
+    }
+    CMatrix* GetAimMatrix() override { return &aim; }
     bool SetControl(const ControlBlock* control) override {
         Control = *control;
         ++controls;
@@ -48,7 +60,6 @@ public:
     }
 
     void SetPosition(float x, float y, float z) { Position = CVector3(x, y, z); }
-    void SetDurability(int32_t value) { Durability = value; }
     void SetRadar(float range, bool on) {
         Spec.RadarRange = range;
         RadarOn = on ? 1 : 0;
@@ -71,6 +82,7 @@ public:
     bool visible = true;
     int32_t nextWeapon = -1;
     std::vector<float> crewSkills;
+    CMatrix aim;
 };
 
 // Records every order it receives.
