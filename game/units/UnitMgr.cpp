@@ -266,6 +266,7 @@ void UnitMgr::LoadModel(CUnit* unit, const UnitRecord& record, const Recipe& rec
 
 void UnitMgr::PlaceModel(CUnit* unit) const {
     CModel* model = unit->Model;
+    model->SetFog(true, -1);
     model->SetCullingEnabled(true);
     model->ResetTransform();
     model->RotateY(unit->Yaw);
