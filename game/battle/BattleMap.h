@@ -1,10 +1,199 @@
 #pragma once
-// The battle map: what the squads and controllers ask of it.
+// The ground of one battle: the terrain with its sky and light, a grid of 4-unit cells with
+// heights and blocked flags, the obstacles made of the blocked cells, straight walls, a grid of
+// 16-unit sectors listing the walls and map objects near each place, and the questions units,
+// projectiles and the AI ask about all this. Built once from a map data file; only building
+// objects change during the battle.
+#include "engine/core/RefList.h"
+#include "engine/core/Vector3.h"
+#include "game/battle/MapData.h"
 
-class CVector3;
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CY3DVisualContext;
+class CY3DSoundContext;
+class CModelMgr;
+class CLandScape;
+class CLight;
+class CMapWall;
+class CObstacle;
+class CObstacleOutline;
+class CBuildingObject;
+struct SteerRequest;
+
+// A chain of the building objects of one sector.
+struct SectorObjectNode {
+    CBuildingObject* Object = nullptr;
+    SectorObjectNode* Next = nullptr;
+};
+
+// The walls of one sector.
+struct SectorWallEntry {
+    int32_t Count = 0;
+    CMapWall* const* Walls = nullptr;
+};
 
 class CBattleMap {
 public:
-    // The terrain height at world (x, z); 0 without a landscape.
-    float GetGroundHeight(float x, float z, CVector3* normal = nullptr) const { return 0.0f; }
+    static constexpr float kCellSize = 4.0f;
+    static constexpr float kSectorSize = 16.0f;
+    static constexpr int32_t kCellsPerSector = 4;
+    static constexpr int32_t kCellsPerPatch = 64;
+    static constexpr uint32_t kBlockedMask = 0x00FF0000;  // the third byte of a cell's flags
+    static constexpr uint32_t kSteepBits = 0x00030000;
+
+    CBattleMap(CY3DVisualContext* visual = nullptr, CY3DSoundContext* sound = nullptr, const char* baseFolder = nullptr);
+    virtual ~CBattleMap();
+    CBattleMap(const CBattleMap&) = delete;
+    CBattleMap& operator=(const CBattleMap&) = delete;
+
+    // Builds the whole map; false (with only the light made) when the terrain cannot be made.
+    bool Load(const CMapData& data, bool fixedPalette);
+    void Clear();
+    bool Update();
+    bool Draw();
+
+    // Loading steps.
+    bool CreateLandscape(const char* folder, float heightScale);
+    void ReleaseLandscape();
+    // Cells from the terrain: steep ground away from the border is blocked. False without cells.
+    bool ComputeCells();
+    // Groups the blocked cells into obstacles and links their corners. False without cells.
+    bool BuildObstacleOutlines();
+    void ClearObstacles();
+    // Every cell labelled `from` gets `to`; labels above `from` move down by one.
+    void MergeObstacleLabels(int32_t from, int32_t to);
+    // The corner that follows `corner` along the obstacle's outline, or null.
+    CObstacleOutline* FindNextCorner(const CObstacle* obstacle, const CObstacleOutline* corner) const;
+    void ApplyEnvironment(const CMapData& data, bool fixedPalette);
+
+    // Accessors.
+    int32_t GetSizeClass() const { return m_sizeClass; }
+    int32_t GetCellsX() const { return m_width; }
+    int32_t GetCellsZ() const { return m_height; }
+    int32_t GetSectorsX() const { return m_sectorsX; }
+    int32_t GetSectorsZ() const { return m_sectorsZ; }
+    int32_t GetPatchesX() const { return m_patchesX; }
+    int32_t GetPatchesZ() const { return m_patchesZ; }
+    float GetWorldSizeX() const;
+    float GetWorldSizeZ() const;
+    CLandScape* GetLandScape() const { return m_terrain; }
+    CObstacle* GetFirstObstacle() const;
+    int32_t GetObstacleCount() const { return m_obstacles.GetCount(); }
+    CObstacle* GetObstacle(int32_t index) const;
+    CMapWall* GetFirstWall() const;
+    int32_t GetWallCount() const { return m_walls.GetCount(); }
+    bool HasSectorWalls() const { return !m_sectorWalls.empty(); }
+    bool HasSectorObjects() const { return !m_sectorObjects.empty(); }
+
+    // Environment.
+    void SetTerrainColor(uint32_t colour);
+    uint32_t GetTerrainColor() const;
+    void SetAmbient(uint32_t colour);
+    uint32_t GetAmbient() const;
+    void SetLightColor(uint32_t colour);
+    uint32_t GetLightColor() const;
+    void SetLightAngles(float a, float b);
+    void GetLightAngles(float* a, float* b) const;
+    void SetFogEnable(bool enable);
+    bool GetFogEnable() const;
+    void SetFogMode(int32_t mode);
+    int32_t GetFogMode() const;
+    void SetFogColor(uint32_t colour);
+    uint32_t GetFogColor() const;
+    void SetFogStart(float start);
+    float GetFogStart() const;
+    void SetFogEnd(float end);
+    float GetFogEnd() const;
+    void SetFogDensity(float density);
+    float GetFogDensity() const;
+    void SetSkyOffset(float offset);
+    float GetSkyOffset() const;
+
+    // Queries. Positions are world coordinates; nothing here allocates or changes the map.
+    float GetGroundHeight(float x, float z, CVector3* normal = nullptr) const;
+    float GetTerrainHeight(int32_t x, int32_t z) const;
+    bool HitTerrain(const CVector3* start, const CVector3* direction, const void* unused1, const void* unused2,
+                    CVector3* hit) const;
+    bool GetCellAt(int32_t col, int32_t row, MapCell* out) const;
+    bool GetCell(float x, float z, MapCell* out) const;
+    MapCell* GetCellPtrAt(int32_t col, int32_t row);
+    const MapCell* GetCellPtrAt(int32_t col, int32_t row) const;
+    MapCell* GetCellPtr(float x, float z);
+    // Outside the grid counts as blocked.
+    bool IsBlockedCell(int32_t col, int32_t row) const;
+    bool IsBlocked(float x, float z) const;
+    // Whether the straight line between the points passes above the cell heights. Cells off the
+    // grid do not block; two points in one cell test that cell.
+    bool HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
+    // 2 within 300 units of the play area's edge (or beyond it), 1 within 350, else 0.
+    int32_t CheckArea(const CVector3* position) const;
+    // The first node of the sector's chain; null for an empty sector, a position off the grid
+    // or a map without the table.
+    const SectorObjectNode* GetSectorObjects(float x, float z) const;
+    // The sector's walls; null off the grid or without the table.
+    const SectorWallEntry* GetSectorEntry(float x, float z) const;
+    // 1 with the first blocked cell of the grid line (the start cell is not tested), else 0.
+    int32_t FindBlockedCell(int32_t col0, int32_t row0, int32_t col1, int32_t row1, int32_t* outCol,
+                            int32_t* outRow) const;
+    static double Distance(double x1, double z1, double x2, double z2);
+    int32_t SteerAroundObstacles(SteerRequest* request) const;
+    bool AddWall(int32_t col0, int32_t row0, int32_t col1, int32_t row1);
+    bool RemoveWallsAt(int32_t col, int32_t row);
+
+    // The cell (or sector) index of a world coordinate, truncated toward zero; values far off
+    // the grid are clamped so that they stay off it.
+    static int32_t CellIndex(float v) { return GridIndex(v, kCellSize); }
+    static int32_t SectorIndex(float v) { return GridIndex(v, kSectorSize); }
+
+private:
+    static int32_t GridIndex(float v, float size);
+    CModelMgr* ModelMgr();
+    void CreateLight();
+    void BuildCells(const CMapData& data);
+    void BuildWalls(const CMapData& data);
+    void BuildSectorWalls(const CMapData& data);
+    void LabelObstacles();
+    void MakeCorners(const std::vector<std::vector<int32_t>>& cellsByLabel);
+    void LinkCorners();
+    bool InGrid(int32_t col, int32_t row) const { return col >= 0 && row >= 0 && col < m_width && row < m_height; }
+    const CObstacle* ObstacleOfCell(int32_t col, int32_t row) const;
+    void ChooseDirection(SteerRequest* request, const CObstacle* obstacle, int32_t goalCol, int32_t goalRow) const;
+
+    CY3DVisualContext* m_visual;
+    CY3DSoundContext* m_sound;
+    std::string m_baseFolder;
+    std::unique_ptr<CModelMgr> m_ownModels;  // without a device: the terrain's model manager
+
+    int32_t m_sizeClass = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    std::vector<MapCell> m_cells;
+    CRefList m_obstacles;
+    std::vector<CObstacle*> m_obstacleIndex;  // by label
+    CRefList m_walls;
+    int32_t m_patchesX = 0;
+    int32_t m_patchesZ = 0;
+    std::vector<std::vector<CMapWall*>> m_sectorWallLists;
+    std::vector<SectorWallEntry> m_sectorWalls;
+    std::vector<SectorObjectNode> m_sectorNodes;
+    std::vector<SectorObjectNode*> m_sectorObjects;
+    int32_t m_sectorsX = 0;
+    int32_t m_sectorsZ = 0;
+    CLandScape* m_terrain = nullptr;
+    CLight* m_light = nullptr;
+
+    // Environment values where no device keeps them.
+    uint32_t m_lightColor = 0;
+    float m_lightAngleA = 0.0f;
+    float m_lightAngleB = 0.0f;
+    int32_t m_fogMode = 0;
+    uint32_t m_fogColor = 0;
+    float m_fogStart = 0.0f;
+    float m_fogEnd = 0.0f;
+    float m_fogDensity = 0.0f;
+    float m_skyOffset = 0.0f;
 };

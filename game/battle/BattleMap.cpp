@@ -1,0 +1,318 @@
+#include "game/battle/BattleMap.h"
+
+#include "engine/core/AppManager.h"
+#include "engine/core/MathTable.h"
+#include "engine/core/Matrix.h"
+#include "engine/render/LandScape.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightMgr.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/battle/MapWall.h"
+#include "game/battle/Obstacle.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/encoding/Encoding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMapAmbient = 0x808080;
+constexpr uint32_t kFixedColour = 0xFF004700;
+constexpr uint32_t kFixedFogColour = 0xFF002300;
+constexpr float kSteepNormalY = 0.577f;
+constexpr int32_t kDirectionalLight = 3;
+
+void ShowError(const char* textCp932) {
+    platform::MessageBox(GetMainWindow(), textCp932, SJIS("エラー"), platform::MB_TOPMOST | platform::MB_ICONERROR);
+}
+
+// The float colour channels (R, G, B, A) of 0x..RRGGBB.
+void ColourChannels(uint32_t colour, float* rgba) {
+    rgba[0] = float((colour >> 16) & 0xFF) / 255.0f;
+    rgba[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    rgba[2] = float(colour & 0xFF) / 255.0f;
+    rgba[3] = 1.0f;
+}
+
+// A path inside the map folder.
+template <size_t N>
+bool JoinPath(char (&out)[N], const char* folder, const char* tail) {
+    int written = std::snprintf(out, N, "%s%s", folder ? folder : "", tail);
+    return written >= 0 && size_t(written) < N;
+}
+
+}  // namespace
+
+CBattleMap::CBattleMap(CY3DVisualContext* visual, CY3DSoundContext* sound, const char* baseFolder)
+    : m_visual(visual), m_sound(sound), m_baseFolder(baseFolder ? baseFolder : "") {}
+
+CBattleMap::~CBattleMap() { Clear(); }
+
+CModelMgr* CBattleMap::ModelMgr() {
+    if (m_visual && m_visual->GetModelMgr()) return m_visual->GetModelMgr();
+    if (!m_ownModels) m_ownModels = std::make_unique<CModelMgr>(m_visual);
+    return m_ownModels.get();
+}
+
+int32_t CBattleMap::GridIndex(float v, float size) {
+    // 2^20 cells is far beyond any grid; NaN counts as off the low edge.
+    constexpr float kFar = 1048576.0f;
+    float q = v / size;
+    if (!(q > -kFar)) return -int32_t(kFar);
+    if (q >= kFar) return int32_t(kFar);
+    return int32_t(q);
+}
+
+// ---- Loading
+
+bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
+    Clear();
+    CreateLight();
+    const char* folder = data.GetFullMapFolder()[0] ? data.GetFullMapFolder() : data.GetMapFolder();
+    if (!CreateLandscape(folder, data.Environment().HeightScale)) return false;
+    m_width = m_terrain->GetSamplesX();
+    m_height = m_terrain->GetSamplesZ();
+    m_patchesX = m_width / kCellsPerPatch;
+    m_patchesZ = m_height / kCellsPerPatch;
+    BuildCells(data);
+    BuildObstacleOutlines();
+    m_sectorsX = m_width / kCellsPerSector;
+    m_sectorsZ = m_height / kCellsPerSector;
+    BuildWalls(data);
+    BuildSectorWalls(data);
+    ApplyEnvironment(data, fixedPalette);
+    return true;
+}
+
+void CBattleMap::CreateLight() {
+    LightMgr* lights = m_visual ? m_visual->GetLightMgr() : nullptr;
+    if (!lights) return;
+    lights->SetShadeFloor(0.5f);
+    lights->SetAmbient(kMapAmbient);
+    m_light = lights->CreateLight(kDirectionalLight);
+    if (!m_light) return;
+    float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_light->SetDiffuse(white);
+    CVector3 direction(1.0f, -1.0f, 1.0f);
+    m_light->SetDirection(&direction);
+    m_light->SetEnable(1);
+}
+
+bool CBattleMap::CreateLandscape(const char* folder, float heightScale) {
+    LandScapeDesc desc;
+    desc.heightScale = heightScale;
+    bool named = JoinPath(desc.heightMap, folder, "\\Landscape\\Heightmap.raw") &&
+                 JoinPath(desc.tilePrefix, folder, "\\Landscape\\T") &&
+                 JoinPath(desc.detailTexture, folder, "\\Landscape\\Detail.dds");
+    m_terrain = named ? ModelMgr()->CreateLandScape(desc) : nullptr;
+    if (!m_terrain) {
+        ShowError(SJIS("ランドスケープ 作成 エラー"));
+        return false;
+    }
+    float size = m_terrain->GetSizeX();
+    m_sizeClass = size == 1024.0f ? 0 : size == 2048.0f ? 1 : size == 3072.0f ? 2 : 3;
+    m_terrain->SetCullingEnabled(false);
+    m_terrain->CalcBoundingBox();
+    return true;
+}
+
+void CBattleMap::ReleaseLandscape() {
+    if (m_terrain) m_terrain->Release();
+    m_terrain = nullptr;
+}
+
+// The file's grid only when it has the terrain's size; otherwise the cells come from the terrain.
+void CBattleMap::BuildCells(const CMapData& data) {
+    m_cells.assign(size_t(m_width) * size_t(m_height), MapCell{});
+    bool fits = data.GetWidth() == m_width && data.GetHeight() == m_height &&
+                data.Cells().size() == m_cells.size() && !m_cells.empty();
+    if (fits) {
+        m_cells = data.Cells();
+    } else {
+        ComputeCells();
+    }
+}
+
+bool CBattleMap::ComputeCells() {
+    if (m_cells.empty() || !m_terrain) return false;
+    for (int32_t row = 0; row < m_height; ++row) {
+        for (int32_t col = 0; col < m_width; ++col) {
+            CVector3 n1(0.0f, 1.0f, 0.0f);
+            CVector3 n2(0.0f, 1.0f, 0.0f);
+            float height = 0.0f;
+            m_terrain->GetCellNormals(float(col) * kCellSize, float(row) * kCellSize, &n1, &n2, &height);
+            MapCell& cell = m_cells[size_t(row) * m_width + col];
+            cell.Height = int32_t(std::clamp(height, -2.0e9f, 2.0e9f));
+            bool border = col == 0 || row == 0 || col == m_width - 1 || row == m_height - 1;
+            if (!border && (n1.y < kSteepNormalY || n2.y < kSteepNormalY)) cell.Flags |= kSteepBits;
+        }
+    }
+    return true;
+}
+
+void CBattleMap::BuildWalls(const CMapData& data) {
+    for (const MapWall& wall : data.Walls()) m_walls.AddTail(new CMapWall(wall.X1, wall.Z1, wall.X2, wall.Z2));
+}
+
+// Indices outside the wall list are skipped; sectors beyond the file's table stay empty.
+void CBattleMap::BuildSectorWalls(const CMapData& data) {
+    const SectorTable& table = data.SectorWalls();
+    if (table.empty()) return;
+    std::vector<CMapWall*> walls;
+    for (CRefObject* o = m_walls.GetHead(); o; o = o->GetNext()) walls.push_back(static_cast<CMapWall*>(o));
+    size_t sectors = size_t(m_sectorsX) * size_t(m_sectorsZ);
+    m_sectorWallLists.assign(sectors, {});
+    m_sectorWalls.assign(sectors, SectorWallEntry{});
+    for (size_t s = 0; s < sectors && s < table.size(); ++s) {
+        for (int32_t index : table[s]) {
+            if (index >= 0 && size_t(index) < walls.size()) m_sectorWallLists[s].push_back(walls[size_t(index)]);
+        }
+    }
+    for (size_t s = 0; s < sectors; ++s) {
+        m_sectorWalls[s].Count = int32_t(m_sectorWallLists[s].size());
+        m_sectorWalls[s].Walls = m_sectorWallLists[s].empty() ? nullptr : m_sectorWallLists[s].data();
+    }
+}
+
+void CBattleMap::Clear() {
+    m_cells.clear();
+    if (m_light && m_visual && m_visual->GetLightMgr()) m_visual->GetLightMgr()->ReleaseLight(m_light);
+    m_light = nullptr;
+    ClearObstacles();
+    m_walls.ReleaseAll();
+    m_sectorWalls.clear();
+    m_sectorWallLists.clear();
+    m_sectorObjects.clear();
+    m_sectorNodes.clear();
+    ReleaseLandscape();
+    m_sizeClass = 0;
+    m_width = m_height = 0;
+    m_patchesX = m_patchesZ = 0;
+    m_sectorsX = m_sectorsZ = 0;
+}
+
+bool CBattleMap::Update() { return true; }
+
+bool CBattleMap::Draw() {
+    if (m_terrain) m_terrain->Draw();
+    return true;
+}
+
+// ---- Accessors
+
+float CBattleMap::GetWorldSizeX() const { return m_terrain ? m_terrain->GetSizeX() : 0.0f; }
+float CBattleMap::GetWorldSizeZ() const { return m_terrain ? m_terrain->GetSizeZ() : 0.0f; }
+
+CObstacle* CBattleMap::GetFirstObstacle() const { return static_cast<CObstacle*>(m_obstacles.GetHead()); }
+
+CObstacle* CBattleMap::GetObstacle(int32_t index) const {
+    return index >= 0 && size_t(index) < m_obstacleIndex.size() ? m_obstacleIndex[size_t(index)] : nullptr;
+}
+
+CMapWall* CBattleMap::GetFirstWall() const { return static_cast<CMapWall*>(m_walls.GetHead()); }
+
+// ---- Environment
+
+void CBattleMap::ApplyEnvironment(const CMapData& data, bool fixedPalette) {
+    const MapEnvironment& e = data.Environment();
+    SetTerrainColor(fixedPalette ? kFixedColour : e.TerrainColor);
+    SetAmbient(fixedPalette ? kFixedColour : e.Ambient);
+    SetLightColor(fixedPalette ? kFixedColour : e.LightColor);
+    SetLightAngles(e.LightAngleA, e.LightAngleB);
+    SetFogEnable(e.FogEnable != 0);
+    SetFogMode(e.FogMode);
+    SetFogColor(fixedPalette ? kFixedFogColour : e.FogColor);
+    SetFogStart(fixedPalette ? 400.0f : e.FogStart);
+    SetFogEnd(fixedPalette ? 500.0f : e.FogEnd);
+    SetFogDensity(fixedPalette ? 0.005f : e.FogDensity);
+    SetSkyOffset(e.SkyOffset);
+}
+
+void CBattleMap::SetTerrainColor(uint32_t colour) {
+    if (m_terrain) m_terrain->SetVertexColor(&colour);
+}
+
+uint32_t CBattleMap::GetTerrainColor() const { return m_terrain ? m_terrain->GetVertexColor() : 0; }
+
+void CBattleMap::SetAmbient(uint32_t colour) {
+    if (m_visual && m_visual->GetLightMgr()) m_visual->GetLightMgr()->SetAmbient(colour);
+}
+
+uint32_t CBattleMap::GetAmbient() const {
+    return m_visual && m_visual->GetLightMgr() ? m_visual->GetLightMgr()->GetAmbient() : 0;
+}
+
+void CBattleMap::SetLightColor(uint32_t colour) {
+    m_lightColor = colour;
+    float rgba[4];
+    ColourChannels(colour, rgba);
+    if (m_light) m_light->SetDiffuse(rgba);
+}
+
+uint32_t CBattleMap::GetLightColor() const { return m_lightColor; }
+
+void CBattleMap::SetLightAngles(float a, float b) {
+    m_lightAngleA = a;
+    m_lightAngleB = b;
+    CMatrix pitch;
+    CMatrix yaw;
+    pitch.RotationX(RadianToAngle(b));
+    yaw.RotationY(RadianToAngle(a));
+    CMatrix rotation = pitch * yaw;
+    CVector3 direction(rotation.Get(3, 1), rotation.Get(3, 2), rotation.Get(3, 3));
+    if (m_light) m_light->SetDirection(&direction);
+}
+
+void CBattleMap::GetLightAngles(float* a, float* b) const {
+    if (a) *a = m_lightAngleA;
+    if (b) *b = m_lightAngleB;
+}
+
+void CBattleMap::SetFogEnable(bool enable) {
+    if (m_visual) m_visual->SetFogEnable(enable);
+}
+
+bool CBattleMap::GetFogEnable() const { return m_visual && m_visual->GetFogEnable(); }
+
+void CBattleMap::SetFogMode(int32_t mode) {
+    m_fogMode = mode;
+    if (m_visual) m_visual->SetFogMode(uint32_t(mode));
+}
+
+int32_t CBattleMap::GetFogMode() const { return m_fogMode; }
+
+void CBattleMap::SetFogColor(uint32_t colour) {
+    m_fogColor = colour & 0xFFFFFF;
+    if (m_visual) m_visual->SetFogColor(m_fogColor);
+}
+
+uint32_t CBattleMap::GetFogColor() const { return m_fogColor; }
+
+void CBattleMap::SetFogStart(float start) {
+    m_fogStart = start;
+    if (m_visual) m_visual->SetFogStart(start);
+}
+
+float CBattleMap::GetFogStart() const { return m_fogStart; }
+
+void CBattleMap::SetFogEnd(float end) {
+    m_fogEnd = end;
+    if (m_visual) m_visual->SetFogEnd(end);
+}
+
+float CBattleMap::GetFogEnd() const { return m_fogEnd; }
+
+void CBattleMap::SetFogDensity(float density) {
+    m_fogDensity = density;
+    if (m_visual) m_visual->SetFogDensity(density);
+}
+
+float CBattleMap::GetFogDensity() const { return m_fogDensity; }
+
+void CBattleMap::SetSkyOffset(float offset) { m_skyOffset = offset; }
+
+float CBattleMap::GetSkyOffset() const { return m_skyOffset; }

@@ -1,0 +1,328 @@
+// The questions units, projectiles and the AI ask the battle map.
+#include "game/battle/BattleMap.h"
+
+#include "engine/render/LandScape.h"
+#include "game/battle/MapWall.h"
+#include "game/battle/Obstacle.h"
+#include "game/battle/SteerRequest.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// trunc(v) as an i32, clamped; NaN gives the lowest value.
+int32_t TruncClamped(double v) {
+    constexpr double kLow = double(std::numeric_limits<int32_t>::min());
+    constexpr double kHigh = double(std::numeric_limits<int32_t>::max());
+    if (!(v > kLow)) return std::numeric_limits<int32_t>::min();
+    if (v >= kHigh) return std::numeric_limits<int32_t>::max();
+    return int32_t(v);
+}
+
+// The grid line of FindBlockedCell; calls test(col, row) for each cell until it answers true.
+template <class Test>
+bool WalkGridLine(int32_t c0, int32_t r0, int32_t c1, int32_t r1, Test test) {
+    int32_t dx = c1 - c0;
+    int32_t dz = r1 - r0;
+    int32_t ax = std::abs(dx);
+    int32_t az = std::abs(dz);
+    if (az <= ax) {
+        if (c0 == c1) return false;
+        int32_t stepCol = dx >= 0 ? 1 : -1;
+        int32_t stepRow = dz >= 0 ? 1 : -1;
+        int32_t e = 2 * az - ax;
+        for (int32_t col = c0, row = r0;; col += stepCol) {
+            if (e > 0) {
+                row += stepRow;
+                e += 2 * (az - ax);
+            } else {
+                e += 2 * az;
+            }
+            if (test(col, row)) return true;
+            if (col == c1) return false;
+        }
+    }
+    int32_t stepCol = dx >= 0 ? 1 : -1;
+    int32_t stepRow = dz >= 0 ? 1 : -1;
+    int32_t e = 2 * ax - az;
+    for (int32_t row = r0, col = c0;; row += stepRow) {
+        if (e > 0) {
+            col += stepCol;
+            e += 2 * (ax - az);
+        } else {
+            e += 2 * ax;
+        }
+        if (test(col, row)) return true;
+        if (row == r1) return false;
+    }
+}
+
+struct RingWalk {
+    bool Reaches = false;
+    float Total = 0.0f;
+    float Rest = 0.0f;
+};
+
+double CentreX(const CObstacleOutline* c) { return double(c->GetCol() * 4 + 2); }
+double CentreZ(const CObstacleOutline* c) { return double(c->GetRow() * 4 + 2); }
+
+void AimAt(SteerRequest* request, const CObstacleOutline* corner) {
+    request->Target.x = float(corner->GetCol() * 4 + 2);
+    request->Target.z = float(corner->GetRow() * 4 + 2);
+}
+
+}  // namespace
+
+float CBattleMap::GetGroundHeight(float x, float z, CVector3* normal) const {
+    return m_terrain ? m_terrain->GetHeightAt(x, z, normal) : 0.0f;
+}
+
+float CBattleMap::GetTerrainHeight(int32_t x, int32_t z) const { return m_terrain ? m_terrain->GetHeight(x, z) : 0.0f; }
+
+bool CBattleMap::HitTerrain(const CVector3* start, const CVector3* direction, const void* unused1,
+                            const void* unused2, CVector3* hit) const {
+    return m_terrain && m_terrain->HitSegment(start, direction, unused1, unused2, hit);
+}
+
+bool CBattleMap::GetCellAt(int32_t col, int32_t row, MapCell* out) const {
+    const MapCell* cell = GetCellPtrAt(col, row);
+    if (!cell || !out) return false;
+    *out = *cell;
+    return true;
+}
+
+bool CBattleMap::GetCell(float x, float z, MapCell* out) const { return GetCellAt(CellIndex(x), CellIndex(z), out); }
+
+const MapCell* CBattleMap::GetCellPtrAt(int32_t col, int32_t row) const {
+    if (!InGrid(col, row) || m_cells.empty()) return nullptr;
+    return &m_cells[size_t(row) * size_t(m_width) + size_t(col)];
+}
+
+MapCell* CBattleMap::GetCellPtrAt(int32_t col, int32_t row) {
+    return const_cast<MapCell*>(static_cast<const CBattleMap*>(this)->GetCellPtrAt(col, row));
+}
+
+MapCell* CBattleMap::GetCellPtr(float x, float z) { return GetCellPtrAt(CellIndex(x), CellIndex(z)); }
+
+bool CBattleMap::IsBlockedCell(int32_t col, int32_t row) const {
+    const MapCell* cell = GetCellPtrAt(col, row);
+    return !cell || (cell->Flags & kBlockedMask) != 0;
+}
+
+bool CBattleMap::IsBlocked(float x, float z) const { return IsBlockedCell(CellIndex(x), CellIndex(z)); }
+
+// Two passes compare the line with the integer cell heights, from each end. Cells off the grid
+// do not block; with both points in one cell that cell is tested against each end's height.
+bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
+    int32_t c1 = CellIndex(x1), r1 = CellIndex(z1);
+    int32_t c2 = CellIndex(x2), r2 = CellIndex(z2);
+    int32_t dc = c2 - c1, dr = r2 - r1;
+    bool alongColumns = int64_t(dc) * dc >= int64_t(dr) * dr;
+    int32_t n = alongColumns ? dc : dr;
+    float s = 0.0f;
+    float h = 0.0f;
+    if (n != 0) {
+        s = alongColumns ? float(dr) / float(dc) : float(dc) / float(dr);
+        h = (y2 - y1) / float(n);
+    }
+    auto blocks = [&](int32_t col, int32_t row, double lineHeight) {
+        const MapCell* cell = GetCellPtrAt(col, row);
+        return cell && cell->Height > TruncClamped(lineHeight);
+    };
+    int32_t step = n < 0 ? -1 : 1;
+    for (int32_t i = 0;; i += step) {
+        int32_t minor = TruncClamped(double(float(i) * s));
+        int32_t col = alongColumns ? c1 + i : c1 + minor;
+        int32_t row = alongColumns ? r1 + minor : r1 + i;
+        if (blocks(col, row, double(y1 + float(i) * h) + 0.5)) return false;
+        if (i == n) break;
+    }
+    for (int32_t i = 0;; i += step) {
+        int32_t minor = TruncClamped(double(float(i) * s));
+        int32_t col = alongColumns ? c2 - i : c2 - minor;
+        int32_t row = alongColumns ? r2 - minor : r2 - i;
+        if (blocks(col, row, double(y2 - float(i) * h) + 0.5)) return false;
+        if (i == n) break;
+    }
+    return true;
+}
+
+int32_t CBattleMap::CheckArea(const CVector3* position) const {
+    float size = 1024.0f * float(m_sizeClass + 1);
+    float x = position->x;
+    float z = position->z;
+    auto within = [&](float band) { return x < band || x > size - band || z < band || z > size - band; };
+    if (within(300.0f)) return 2;
+    if (within(350.0f)) return 1;
+    return 0;
+}
+
+const SectorObjectNode* CBattleMap::GetSectorObjects(float x, float z) const {
+    int32_t sx = SectorIndex(x), sz = SectorIndex(z);
+    if (m_sectorObjects.empty() || sx < 0 || sz < 0 || sx >= m_sectorsX || sz >= m_sectorsZ) return nullptr;
+    return m_sectorObjects[size_t(sz) * size_t(m_sectorsX) + size_t(sx)];
+}
+
+const SectorWallEntry* CBattleMap::GetSectorEntry(float x, float z) const {
+    int32_t sx = SectorIndex(x), sz = SectorIndex(z);
+    if (m_sectorWalls.empty() || sx < 0 || sz < 0 || sx >= m_sectorsX || sz >= m_sectorsZ) return nullptr;
+    return &m_sectorWalls[size_t(sz) * size_t(m_sectorsX) + size_t(sx)];
+}
+
+int32_t CBattleMap::FindBlockedCell(int32_t col0, int32_t row0, int32_t col1, int32_t row1, int32_t* outCol,
+                                    int32_t* outRow) const {
+    if (m_cells.empty()) return 0;
+    bool found = WalkGridLine(col0, row0, col1, row1, [&](int32_t col, int32_t row) {
+        if (!IsBlockedCell(col, row)) return false;
+        if (outCol) *outCol = col;
+        if (outRow) *outRow = row;
+        return true;
+    });
+    return found ? 1 : 0;
+}
+
+double CBattleMap::Distance(double x1, double z1, double x2, double z2) {
+    return std::sqrt((x1 - x2) * (x1 - x2) + (z1 - z2) * (z1 - z2));
+}
+
+const CObstacle* CBattleMap::ObstacleOfCell(int32_t col, int32_t row) const {
+    const MapCell* cell = GetCellPtrAt(col, row);
+    return cell ? GetObstacle(cell->Obstacle) : nullptr;
+}
+
+int32_t CBattleMap::SteerAroundObstacles(SteerRequest* request) const {
+    const float px = request->Position.x, pz = request->Position.z;
+    const float gx = request->Goal.x, gz = request->Goal.z;
+    int32_t c0 = CellIndex(px), r0 = CellIndex(pz);
+    int32_t c1 = CellIndex(gx), r1 = CellIndex(gz);
+    auto headForGoal = [&] {
+        request->Target.x = gx;
+        request->Target.z = gz;
+        request->Obstacle = nullptr;
+        request->Corner = nullptr;
+        return 1;
+    };
+    if (IsBlockedCell(c0, r0)) return headForGoal();
+    int32_t bc = 0, br = 0;
+    if (!FindBlockedCell(c0, r0, c1, r1, &bc, &br)) return headForGoal();
+
+    // A line that leaves the grid (or meets a cell of no obstacle) has no way round: stand.
+    CObstacle* obstacle = const_cast<CObstacle*>(ObstacleOfCell(bc, br));
+    if (!obstacle) {
+        request->Target.x = px;
+        request->Target.z = pz;
+        request->Obstacle = nullptr;
+        request->Corner = nullptr;
+        return 1;
+    }
+
+    if (obstacle == request->Obstacle && request->Corner) {
+        CObstacleOutline* corner = request->Corner;
+        CObstacleOutline* forward = request->Direction == 1 ? corner->GetNext() : corner->GetPrev();
+        CObstacleOutline* backward = request->Direction == 1 ? corner->GetPrev() : corner->GetNext();
+        if (forward) {
+            corner = forward;
+        } else if (backward) {
+            request->Direction = request->Direction == 1 ? 0 : 1;
+            corner = backward;
+        }
+        // A corner linked neither way stays the target.
+        request->Corner = corner;
+        AimAt(request, corner);
+        return 1;
+    }
+
+    request->Obstacle = obstacle;
+    CObstacleOutline* best = nullptr;
+    double bestCost = 4294967295.0;
+    for (CObstacleOutline* c = obstacle->GetFirstCorner(); c; c = c->GetListNext()) {
+        if (FindBlockedCell(c0, r0, c->GetCol(), c->GetRow(), nullptr, nullptr)) continue;
+        double cost = Distance(px, pz, CentreX(c), CentreZ(c)) + Distance(gx, gz, CentreX(c), CentreZ(c));
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    if (!best) {
+        request->Target.x = px;
+        request->Target.z = pz;
+        request->Corner = nullptr;
+        return 1;
+    }
+    request->Corner = best;
+    AimAt(request, best);
+    ChooseDirection(request, obstacle, c1, r1);
+    return 1;
+}
+
+// Walks the ring both ways from the chosen corner and picks the way that reaches the goal
+// sooner (a way that reaches beats one that does not unless it is 1.5 times longer).
+void CBattleMap::ChooseDirection(SteerRequest* request, const CObstacle* obstacle, int32_t goalCol,
+                                 int32_t goalRow) const {
+    const double gx = request->Goal.x, gz = request->Goal.z;
+    auto walk = [&](bool alongNext) {
+        RingWalk result;
+        const CObstacleOutline* corner = request->Corner;
+        float walked = 0.0f;
+        for (int32_t step = 0; step < obstacle->GetCornerCount(); ++step) {
+            const CObstacleOutline* following = alongNext ? corner->GetNext() : corner->GetPrev();
+            if (!following) break;
+            walked += float(Distance(CentreX(corner), CentreZ(corner), CentreX(following), CentreZ(following)));
+            corner = following;
+            int32_t bc = 0, br = 0;
+            bool blocked = FindBlockedCell(corner->GetCol(), corner->GetRow(), goalCol, goalRow, &bc, &br) != 0;
+            if (blocked && ObstacleOfCell(bc, br) == obstacle) continue;
+            double rest = Distance(CentreX(corner), CentreZ(corner), gx, gz);
+            result.Reaches = !blocked;
+            result.Total = float(double(walked) + rest);
+            result.Rest = float(rest);
+            break;
+        }
+        return result;
+    };
+    RingWalk next = walk(true);
+    RingWalk prev = walk(false);
+    if (next.Reaches && prev.Reaches) {
+        request->Direction = prev.Total > next.Total ? 1 : 0;
+    } else if (prev.Reaches) {
+        request->Direction = 1.5 * next.Total < prev.Total ? 1 : 0;
+    } else if (next.Reaches) {
+        request->Direction = 1.5 * prev.Total < next.Total ? 0 : 1;
+    } else {
+        request->Direction = prev.Rest > next.Rest ? 1 : 0;
+    }
+}
+
+bool CBattleMap::AddWall(int32_t col0, int32_t row0, int32_t col1, int32_t row1) {
+    float x1 = float(col0) * kCellSize, z1 = float(row0) * kCellSize;
+    float x2 = float(col1) * kCellSize, z2 = float(row1) * kCellSize;
+    for (CMapWall* w = GetFirstWall(); w; w = static_cast<CMapWall*>(w->GetNext())) {
+        if (w->X1 == x1 && w->Z1 == z1 && w->X2 == x2 && w->Z2 == z2) return true;
+    }
+    m_walls.AddTail(new CMapWall(x1, z1, x2, z2));
+    return true;
+}
+
+// A removed wall is also taken out of the sector lists, which would otherwise keep it dangling.
+bool CBattleMap::RemoveWallsAt(int32_t col, int32_t row) {
+    float x = float(col) * kCellSize, z = float(row) * kCellSize;
+    bool removed = false;
+    CMapWall* w = GetFirstWall();
+    while (w) {
+        CMapWall* following = static_cast<CMapWall*>(w->GetNext());
+        if ((w->X1 == x && w->Z1 == z) || (w->X2 == x && w->Z2 == z)) {
+            for (size_t s = 0; s < m_sectorWallLists.size(); ++s) {
+                std::vector<CMapWall*>& list = m_sectorWallLists[s];
+                std::erase(list, w);
+                m_sectorWalls[s].Count = int32_t(list.size());
+                m_sectorWalls[s].Walls = list.empty() ? nullptr : list.data();
+            }
+            m_walls.Erase(w);
+            w->Release();
+            removed = true;
+        }
+        w = following;
+    }
+    return removed;
+}

@@ -1,0 +1,247 @@
+#include "BattleMapFixture.h"
+
+#include "game/battle/MapWall.h"
+#include "game/battle/Obstacle.h"
+#include "game/battle/SteerRequest.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cell = std::pair<int32_t, int32_t>;
+
+class MapQueryTest : public BattleMapFixture {
+protected:
+    void SetUp() override {
+        BattleMapFixture::SetUp();
+        ASSERT_TRUE(LoadFlat());
+    }
+
+    // The cells FindBlockedCell tests on a line, found by blocking one cell at a time.
+    std::vector<Cell> TestedCells(int32_t c0, int32_t r0, int32_t c1, int32_t r1) {
+        std::vector<Cell> tested;
+        for (int32_t row = 0; row < 8; ++row) {
+            for (int32_t col = 0; col < 8; ++col) {
+                Block(col, row);
+                int32_t fc = -1, fr = -1;
+                if (map.FindBlockedCell(c0, r0, c1, r1, &fc, &fr)) {
+                    EXPECT_EQ(Cell(fc, fr), Cell(col, row));
+                    tested.emplace_back(col, row);
+                }
+                map.GetCellPtrAt(col, row)->Flags = 0;
+            }
+        }
+        std::sort(tested.begin(), tested.end());
+        return tested;
+    }
+};
+
+TEST_F(MapQueryTest, CellLookupTruncatesTowardZeroAndRefusesCellsOffTheGrid) {
+    SetHeight(0, 2, 17);
+    MapCell cell{};
+    ASSERT_TRUE(map.GetCell(-1.0f, 10.0f, &cell));
+    EXPECT_EQ(cell.Height, 17);
+    cell.Height = 99;
+    EXPECT_FALSE(map.GetCell(kSide * 4.0f, 0.0f, &cell));
+    EXPECT_FALSE(map.GetCell(-4.0f, 0.0f, &cell));
+    EXPECT_FALSE(map.GetCell(0.0f, 0.0f, nullptr));
+    EXPECT_EQ(cell.Height, 99);  // untouched
+    EXPECT_EQ(map.GetCellPtr(kSide * 4.0f, 0.0f), nullptr);
+    EXPECT_TRUE(map.IsBlocked(-4.0f, 0.0f));
+    EXPECT_TRUE(map.IsBlocked(0.0f, 1.0e30f));
+    EXPECT_FALSE(map.IsBlocked(10.0f, 10.0f));
+    Block(2, 2);
+    EXPECT_TRUE(map.IsBlocked(10.0f, 10.0f));
+}
+
+TEST_F(MapQueryTest, PlayAreaBandsOnTheSmallestMap) {
+    struct Case {
+        float x, z;
+        int32_t area;
+    } cases[] = {{150, 512, 2},   {300, 512, 1},   {320, 512, 1},     {512, 320, 1},   {400, 400, 0},
+                 {674, 512, 0},   {700, 512, 1},   {724, 512, 1},     {724.5f, 512, 2}, {2000, 512, 2},
+                 {512, 724.5f, 2}, {-5, 512, 2}};
+    ASSERT_EQ(map.GetSizeClass(), 0);
+    for (const Case& c : cases) {
+        CVector3 p(c.x, 0.0f, c.z);
+        EXPECT_EQ(map.CheckArea(&p), c.area) << c.x << ", " << c.z;
+    }
+}
+
+TEST_F(MapQueryTest, GridLineTestsTheCellsAfterStepping) {
+    struct Case {
+        int32_t c0, r0, c1, r1;
+        std::vector<Cell> tested;
+    } cases[] = {
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {0, 0, 2, 2, {{0, 1}, {1, 2}, {2, 3}}},  // ties step along columns and overshoot
+        {1, 5, 1, 1, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
+        {3, 3, 3, 3, {}},  // same cell: nothing tested
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c0 << "," << c.r0 << " -> " << c.c1 << "," << c.r1);
+        EXPECT_EQ(TestedCells(c.c0, c.r0, c.c1, c.r1), c.tested);
+    }
+    Block(3, 3);
+    EXPECT_EQ(map.FindBlockedCell(3, 3, 3, 3, nullptr, nullptr), 0);
+    int32_t col = 0, row = 0;
+    EXPECT_EQ(map.FindBlockedCell(2, 2, -3, 2, &col, &row), 1);  // the first cell off the grid
+    EXPECT_EQ(Cell(col, row), Cell(-1, 2));
+}
+
+TEST_F(MapQueryTest, LineOfSightOverCellHeights) {
+    // A ridge at column 10, rows 0-20, 50 high.
+    for (int32_t row = 0; row <= 20; ++row) SetHeight(10, row, 50);
+    struct Case {
+        const char* name;
+        float x1, y1, z1, x2, y2, z2;
+        bool clear;
+    } cases[] = {
+        {"ridge between the points", 2, 10, 40, 80, 10, 40, false},
+        {"line above the ridge", 2, 60, 40, 80, 60, 40, true},
+        {"exactly at the ridge's height", 2, 49.5f, 40, 80, 49.5f, 40, true},
+        {"one unit lower", 2, 48.5f, 40, 80, 48.5f, 40, false},
+        {"line beside the ridge", 2, 10, 100, 80, 10, 100, true},
+        {"both points in one cell", 41, 60, 41, 42, 60, 43, true},
+        {"both points in the ridge's cell, below it", 41, 10, 41, 42, 60, 43, false},
+        {"from off the grid", -400, 10, 40, 80, 60, 40, true},
+        {"wholly off the grid", -400, 0, -400, -900, 0, 5000, true},
+        {"towards a far point", 2, 10, 40, 1.0e30f, 10, 40, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map.HasLineOfSight(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2), c.clear) << c.name;
+    }
+}
+
+TEST_F(MapQueryTest, SectorTablesAreAbsentWithoutData) {
+    EXPECT_EQ(map.GetSectorEntry(10.0f, 10.0f), nullptr);
+    EXPECT_EQ(map.GetSectorObjects(10.0f, 10.0f), nullptr);
+}
+
+class SteerTest : public MapQueryTest {
+protected:
+    SteerRequest Request(float px, float pz, float gx, float gz) {
+        SteerRequest r;
+        r.Position = CVector3(px, 0.0f, pz);
+        r.Goal = CVector3(gx, 0.0f, gz);
+        return r;
+    }
+    static Cell TargetCell(const SteerRequest& r) { return {int32_t(r.Target.x) / 4, int32_t(r.Target.z) / 4}; }
+};
+
+TEST_F(SteerTest, FreeLineAndBlockedStartHeadForTheGoal) {
+    Block(20, 20);
+    map.BuildObstacleOutlines();
+    SteerRequest r = Request(42.0f, 82.0f, 160.0f, 150.0f);  // passes beside the cell
+    map.SteerAroundObstacles(&r);
+    EXPECT_EQ(r.Target.x, 160.0f);
+    EXPECT_EQ(r.Target.z, 150.0f);
+    EXPECT_EQ(r.Obstacle, nullptr);
+
+    r = Request(82.0f, 82.0f, 160.0f, 82.0f);  // standing in the blocked cell
+    r.Obstacle = map.GetFirstObstacle();
+    r.Corner = r.Obstacle->GetFirstCorner();
+    EXPECT_EQ(map.SteerAroundObstacles(&r), 1);
+    EXPECT_EQ(r.Target.x, 160.0f);
+    EXPECT_EQ(r.Target.z, 82.0f);
+    EXPECT_EQ(r.Obstacle, nullptr);
+    EXPECT_EQ(r.Corner, nullptr);
+}
+
+TEST_F(SteerTest, AroundAWallCornerByCorner) {
+    // A wall across the way: column 20, rows 15-25.
+    for (int32_t row = 15; row <= 25; ++row) Block(20, row);
+    map.BuildObstacleOutlines();
+    CObstacle* wall = map.GetFirstObstacle();
+    ASSERT_NE(wall, nullptr);
+    SteerRequest r = Request(42.0f, 86.0f, 162.0f, 86.0f);  // cells (10, 21) -> (40, 21)
+    map.SteerAroundObstacles(&r);
+    EXPECT_EQ(r.Obstacle, wall);
+    ASSERT_NE(r.Corner, nullptr);
+    // The cheapest corner in a straight line: round the nearer end, just past the wall.
+    EXPECT_EQ(TargetCell(r), Cell(21, 26));
+    EXPECT_EQ(r.Corner->GetCode(), 1);
+    EXPECT_EQ(r.Direction, 0);  // back round that end is far shorter than round the other
+    CObstacleOutline* first = r.Corner;
+    CObstacleOutline* expected = r.Direction == 1 ? first->GetNext() : first->GetPrev();
+    ASSERT_NE(expected, nullptr);
+    map.SteerAroundObstacles(&r);  // the same obstacle still blocks: one corner on
+    EXPECT_EQ(r.Corner, expected);
+    EXPECT_EQ(TargetCell(r), Cell(expected->GetCol(), expected->GetRow()));
+    EXPECT_EQ(TargetCell(r), Cell(19, 26));
+}
+
+TEST_F(SteerTest, TurnsBackAtTheEndOfAnOpenChain) {
+    // A bar on the left edge has an open outline.
+    for (int32_t col = 0; col <= 3; ++col) Block(col, 10);
+    map.BuildObstacleOutlines();
+    CObstacle* bar = map.GetFirstObstacle();
+    CObstacleOutline* end = nullptr;
+    for (CObstacleOutline* c = bar->GetFirstCorner(); c; c = c->GetListNext()) {
+        if (!c->GetNext()) end = c;
+    }
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(end->GetPrev(), nullptr);
+    SteerRequest r = Request(6.0f, 30.0f, 6.0f, 60.0f);  // (1, 7) -> (1, 15) through the bar
+    r.Obstacle = bar;
+    r.Corner = end;
+    r.Direction = 1;
+    map.SteerAroundObstacles(&r);
+    EXPECT_EQ(r.Direction, 0);
+    EXPECT_EQ(r.Corner, end->GetPrev());
+}
+
+TEST_F(SteerTest, NoReachableCornerOrAWayOffTheGridStands) {
+    // A ring around the mover: every corner is outside the ring.
+    for (int32_t i = 10; i <= 20; ++i) {
+        Block(i, 10);
+        Block(i, 20);
+        Block(10, i);
+        Block(20, i);
+    }
+    map.BuildObstacleOutlines();
+    SteerRequest r = Request(62.0f, 62.0f, 200.0f, 62.0f);
+    map.SteerAroundObstacles(&r);
+    EXPECT_EQ(r.Target.x, 62.0f);
+    EXPECT_EQ(r.Target.z, 62.0f);
+    EXPECT_EQ(r.Corner, nullptr);
+    EXPECT_EQ(r.Obstacle, map.GetFirstObstacle());
+
+    r = Request(2.0f, 2.0f, -50.0f, 2.0f);  // the first blocking cell lies off the grid
+    map.SteerAroundObstacles(&r);
+    EXPECT_EQ(r.Target.x, 2.0f);
+    EXPECT_EQ(r.Obstacle, nullptr);
+    EXPECT_EQ(r.Corner, nullptr);
+}
+
+TEST_F(MapQueryTest, WallEditsKeepSectorListsValid) {
+    WriteFlatTerrain();
+    data.SetGrid(kSide, kSide);
+    data.Walls() = {{0.0f, 0.0f, 8.0f, 0.0f}, {8.0f, 0.0f, 8.0f, 8.0f}};
+    data.SectorWalls().assign(size_t(data.GetSectorCount()), {});
+    data.SectorWalls()[0] = {0, 1, 7, -1};  // 7 and -1 name no wall
+    ASSERT_TRUE(map.Load(data, false));
+    const SectorWallEntry* entry = map.GetSectorEntry(1.0f, 1.0f);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->Count, 2);
+    EXPECT_EQ(entry->Walls[1]->X2, 8.0f);
+    EXPECT_EQ(map.GetSectorEntry(-20.0f, 1.0f), nullptr);
+    EXPECT_EQ(map.GetSectorEntry(1.0f, kSide * 4.0f), nullptr);
+
+    EXPECT_TRUE(map.AddWall(2, 0, 2, 2));  // exists already
+    EXPECT_EQ(map.GetWallCount(), 2);
+    EXPECT_TRUE(map.AddWall(5, 5, 6, 6));
+    EXPECT_TRUE(map.AddWall(5, 5, 6, 6));
+    EXPECT_EQ(map.GetWallCount(), 3);
+    EXPECT_TRUE(map.RemoveWallsAt(0, 0));
+    EXPECT_EQ(map.GetWallCount(), 2);
+    ASSERT_EQ(entry->Count, 1);  // the removed wall left the sector too
+    EXPECT_EQ(entry->Walls[0]->X1, 8.0f);
+    EXPECT_TRUE(map.RemoveWallsAt(2, 2));
+    EXPECT_EQ(entry->Count, 0);
+    EXPECT_FALSE(map.RemoveWallsAt(50, 50));
+}
+
+}  // namespace
