@@ -58,6 +58,11 @@ void CBattleWorld::FindPlayer() {
     }
 }
 
+void CBattleWorld::AttachMap(CBattleMap* map) {
+    m_map = map;
+    m_unitMgr->SetMap(map);
+}
+
 void CBattleWorld::SetConsole(ConsoleSystem* console) {
     m_console = console;
     if (auto* player = dynamic_cast<CPlayerController*>(m_playerController)) {
@@ -75,6 +80,7 @@ void CBattleWorld::SetMapMode(MapMode* mapMode) {
 bool CBattleWorld::Update() {
     m_networkCalls.Drain();
     ++m_frame;
+    m_unitMgr->UpdateContacts();
     for (CSquad* squad = GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
         squad->Update();
     }

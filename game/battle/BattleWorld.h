@@ -43,12 +43,14 @@ public:
     // Keeps the mission data and its type, then finds the player among the squads: the
     // first member with a player controller in a squad of a player type.
     bool SetupMission(CMissionData* data);
-    void AttachMap(CBattleMap* map) { m_map = map; }
+    // Also hands the map to the units.
+    void AttachMap(CBattleMap* map);
     // Also handed to the player's controller.
     void SetConsole(ConsoleSystem* console);
     void SetMapMode(MapMode* mapMode);
 
-    // One battle step: queued network calls first, then every squad in list order.
+    // One battle step: queued network calls first, the contact tables, then every squad in
+    // list order.
     bool Update();
 
     // Routes a message by its destination, synchronously. Code 0 reaches nobody.

@@ -159,6 +159,7 @@ public:
 
 protected:
     friend class UnitMgr;
+    friend class ContactTables;
 
     static bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kWeaponSlots; }
     // The defaults every class writes first: type, side, -1 state, everything else zero.

@@ -14,6 +14,7 @@
 #include "game/data/UnitData.h"
 #include "game/shell/SoundEffect.h"
 #include "game/shell/SoundEffectMgr.h"
+#include "game/units/ContactTables.h"
 #include "game/units/StaticUnit.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitNumbers.h"
@@ -153,6 +154,8 @@ void UnitMgr::DeleteUnit(CUnit* unit) {
         delete unit;
     }
 }
+
+void UnitMgr::UpdateContacts() { ContactTables::Update(m_units, m_map); }
 
 CUnit* UnitMgr::GetHead() const { return static_cast<CUnit*>(m_units.GetHead()); }
 

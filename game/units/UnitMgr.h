@@ -54,6 +54,9 @@ public:
     // index, or -1 (and the unit untouched) for null or a full battle.
     int32_t AddUnit(CUnit* unit);
 
+    // Rebuilds every unit's contact table; once per battle frame, after the map's update.
+    void UpdateContacts();
+
     CUnit* GetHead() const;
     int32_t GetCount() const { return m_units.GetCount(); }
     // Null for a negative index or one past the end.

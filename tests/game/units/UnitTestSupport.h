@@ -121,6 +121,7 @@ public:
         m_temp.Write(std::filesystem::path("Data/Unit") / name, out.Data());
     }
 
+    void Write(const std::filesystem::path& relative, std::string_view bytes) const { m_temp.Write(relative, bytes); }
     const std::filesystem::path& Path() const { return m_temp.Path(); }
 
 private:

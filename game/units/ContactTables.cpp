@@ -1,0 +1,149 @@
+#include "game/units/ContactTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/MathTable.h"
+#include "engine/core/RefList.h"
+#include "engine/render/Model.h"
+#include "game/battle/BattleMap.h"
+#include "game/units/Unit.h"
+#include "game/weapons/Weapon.h"
+
+namespace {
+
+constexpr float kNearDistance = 30.0f;
+constexpr float kAimConeHalfAngle = 0.5235988f;
+constexpr float kAbsentDistance = -1.0f;
+constexpr float kOwnDistance = -2.0f;
+constexpr int32_t kLockedOn = 2;
+
+CUnit* Next(const CUnit* unit) { return static_cast<CUnit*>(unit->GetNext()); }
+
+CUnit* Head(const CRefList& units) { return static_cast<CUnit*>(units.GetHead()); }
+
+// A unit takes part in the geometry while it is alive and has a model to measure.
+bool Present(const CUnit* unit) { return unit->IsAlive() && unit->GetModel(); }
+
+CVector3 Row(const CMatrix& m, int row) { return CVector3(m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)); }
+
+CVector3 ToLocal(const CMatrix& m, const CVector3& d) { return CVector3(Row(m, 1).Dot(d), Row(m, 2).Dot(d), Row(m, 3).Dot(d)); }
+
+void ClearEntry(UnitContact& entry, float distance) {
+    entry.Distance = distance;
+    entry.InRadarRange = entry.InSensorAngle = entry.InSensorRange = entry.InAimCone = 0;
+    std::fill(std::begin(entry.InWeaponRange), std::end(entry.InWeaponRange), uint8_t{0});
+    entry.Detected = entry.KnownToSquad = entry.TargetedBy = entry.AttackedBy = entry.SeenBy = 0;
+}
+
+// The angle between the aiming axis and a direction, 0 in the dead band around straight ahead.
+float AngleOff(const CVector3& aim, const CVector3& direction) {
+    float c = aim.Dot(direction);
+    return c > 0.9999f && c < 1.0001f ? 0.0f : std::acos(c);
+}
+
+// A range less the other unit's concealment, which counts as an unsigned number.
+float RangeAgainst(float range, int32_t concealment) { return range - float(uint32_t(concealment)); }
+
+}  // namespace
+
+void ContactTables::Update(const CRefList& units, const CBattleMap* map) {
+    UpdateGeometry(units);
+    UpdateFlags(units, map);
+}
+
+void ContactTables::UpdateGeometry(const CRefList& units) {
+    int32_t u = 0;
+    for (CUnit* a = Head(units); a && u < kMaxUnits; a = Next(a), ++u) {
+        if (!a->IsAlive()) {
+            continue;
+        }
+        if (a->Target && !a->Target->IsAlive()) {
+            a->Target = nullptr;
+        }
+        a->Contacts[u].Unit = a;
+        if (!a->Model) {
+            continue;
+        }
+        const CVector3 from = a->GetCenter();
+        const CMatrix& frameA = *a->Model->GetWorldMatrix();
+        int32_t v = u + 1;
+        for (CUnit* b = Next(a); b && v < kMaxUnits; b = Next(b), ++v) {
+            if (!Present(b)) {
+                continue;
+            }
+            CVector3 d = b->GetCenter() - from;
+            const float distance = FastSqrt(d.Dot(d));
+            UnitContact& ab = a->Contacts[v];
+            UnitContact& ba = b->Contacts[u];
+            ab.Unit = b;
+            ba.Unit = a;
+            ab.Distance = ba.Distance = distance;
+            if (distance > 0.0f) {
+                // Coincident centres have no direction: the last one stays.
+                const float inverse = 1.0f / distance;
+                d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
+                const CVector3 back(-d.x, -d.y, -d.z);
+                ab.WorldDir = d;
+                ab.LocalDir = ToLocal(frameA, d);
+                ba.WorldDir = back;
+                ba.LocalDir = ToLocal(*b->Model->GetWorldMatrix(), back);
+            }
+        }
+    }
+}
+
+void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map) {
+    int32_t u = 0;
+    for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
+        if (!Present(unit)) {
+            for (UnitContact& entry : unit->Contacts) {
+                ClearEntry(entry, kAbsentDistance);
+            }
+            continue;
+        }
+        UpdateEntries(unit, u, map);
+    }
+}
+
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* map) {
+    for (UnitContact& entry : unit->Contacts) {
+        entry.KnownToSquad = 0;
+    }
+    const CMatrix* aimMatrix = unit->GetAimMatrix();
+    const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
+    const UnitSpec& spec = unit->Spec;
+    const CVector3 from = unit->GetCenter();
+    for (UnitContact& entry : unit->Contacts) {
+        CUnit* other = entry.Unit;
+        if (!other || !Present(other) || other == unit) {
+            ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
+            continue;
+        }
+        const float distance = entry.Distance;
+        entry.InRadarRange = distance <= RangeAgainst(spec.RadarRange, other->Spec.Concealment);
+        entry.InSensorRange = distance <= RangeAgainst(spec.SensorRange, other->Spec.Concealment);
+        for (int k = 0; k < kWeaponSlots; ++k) {
+            const CWeapon* weapon = unit->Weapons[k];
+            entry.InWeaponRange[k] = weapon && distance <= weapon->GetData().Range;
+        }
+        const float angle = AngleOff(aim, entry.WorldDir);
+        entry.InSensorAngle = spec.SensorAngle * 0.5f >= angle;
+        if (entry.InSensorRange && entry.InSensorAngle) {
+            const CVector3 to = other->GetCenter();
+            entry.SightBlocked = map && !map->HasLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z);
+        }
+        entry.InAimCone = angle <= kAimConeHalfAngle;
+        bool detected;
+        if (distance <= kNearDistance || (unit->Squad && unit->Squad == other->Squad)) {
+            detected = true;
+        } else if (unit->RadarOn) {
+            detected = entry.InRadarRange;
+        } else {
+            detected = entry.InSensorRange && entry.InSensorAngle && !entry.SightBlocked;
+        }
+        entry.Detected = detected;
+        other->Contacts[index].SeenBy = detected;
+        entry.TargetedBy = other->Target == unit && other->TargetLock == kLockedOn;
+    }
+}
