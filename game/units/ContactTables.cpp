@@ -25,9 +25,19 @@ CUnit* Head(const CRefList& units) { return static_cast<CUnit*>(units.GetHead())
 // A unit takes part in the geometry while it is alive and has a model to measure.
 bool Present(const CUnit* unit) { return unit->IsAlive() && unit->GetModel(); }
 
-CVector3 Row(const CMatrix& m, int row) { return CVector3(m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)); }
+float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-CVector3 ToLocal(const CMatrix& m, const CVector3& d) { return CVector3(Row(m, 1).Dot(d), Row(m, 2).Dot(d), Row(m, 3).Dot(d)); }
+CVector3 Row(const CMatrix& m, int row) {
+    const float* r = m.GetData() + (row - 1) * 4;
+    return CVector3(r[0], r[1], r[2]);
+}
+
+// A world direction in a frame's own axes: lateral, up, forward.
+struct Axes {
+    explicit Axes(const CMatrix& m) : lateral(Row(m, 1)), up(Row(m, 2)), forward(Row(m, 3)) {}
+    CVector3 ToLocal(const CVector3& d) const { return CVector3(Dot(lateral, d), Dot(up, d), Dot(forward, d)); }
+    CVector3 lateral, up, forward;
+};
 
 void ClearEntry(UnitContact& entry, float distance) {
     entry.Distance = distance;
@@ -38,7 +48,7 @@ void ClearEntry(UnitContact& entry, float distance) {
 
 // The angle between the aiming axis and a direction, 0 in the dead band around straight ahead.
 float AngleOff(const CVector3& aim, const CVector3& direction) {
-    float c = aim.Dot(direction);
+    float c = Dot(aim, direction);
     return c > 0.9999f && c < 1.0001f ? 0.0f : std::acos(c);
 }
 
@@ -66,14 +76,14 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
             continue;
         }
         const CVector3 from = a->GetCenter();
-        const CMatrix& frameA = *a->Model->GetWorldMatrix();
+        const Axes axesA(*a->Model->GetWorldMatrix());
         int32_t v = u + 1;
         for (CUnit* b = Next(a); b && v < kMaxUnits; b = Next(b), ++v) {
             if (!Present(b)) {
                 continue;
             }
             CVector3 d = b->GetCenter() - from;
-            const float distance = FastSqrt(d.Dot(d));
+            const float distance = FastSqrt(Dot(d, d));
             UnitContact& ab = a->Contacts[v];
             UnitContact& ba = b->Contacts[u];
             ab.Unit = b;
@@ -85,9 +95,9 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
                 d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
                 const CVector3 back(-d.x, -d.y, -d.z);
                 ab.WorldDir = d;
-                ab.LocalDir = ToLocal(frameA, d);
+                ab.LocalDir = axesA.ToLocal(d);
                 ba.WorldDir = back;
-                ba.LocalDir = ToLocal(*b->Model->GetWorldMatrix(), back);
+                ba.LocalDir = Axes(*b->Model->GetWorldMatrix()).ToLocal(back);
             }
         }
     }

@@ -1,0 +1,39 @@
+// unittool: places probe units from a text description on a map of a game folder, runs the
+// contact update headless for a number of frames and prints every unit's contacts and flags.
+//
+//   unittool <game folder> <map folder, e.g. Data\Map\Terrain1024> <description file> [frames]
+#include <cstdio>
+#include <string>
+
+#include "apps/unittool/UnitScene.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: unittool <game folder> <map folder> <description file> [frames]\n");
+        return 2;
+    }
+    std::string text;
+    if (!platform::ReadWholeFile(argv[3], 1 << 20, text)) {
+        std::fprintf(stderr, "unittool: cannot read %s\n", argv[3]);
+        return 1;
+    }
+    platform::SetProgramFolder(argv[1]);
+    UnitScene scene;
+    std::string error;
+    if (!scene.Parse(text, &error)) {
+        std::fprintf(stderr, "unittool: %s\n", error.c_str());
+        return 1;
+    }
+    if (argc == 5) {
+        scene.SetFrames(std::atoi(argv[4]) > 0 ? std::atoi(argv[4]) : 0);
+    }
+    if (!scene.Setup(argv[2], &error)) {
+        std::fprintf(stderr, "unittool: %s\n", error.c_str());
+        return 1;
+    }
+    scene.Run();
+    scene.Print(stdout);
+    return 0;
+}
