@@ -123,6 +123,11 @@ public:
     MeshData* GetMeshData() const { return m_data; }
     int32_t GetLodKey() const { return m_lodKey; }
     CVertexShader* GetVertexShader() const { return m_shader; }
+    // Replaces the vertex shader by one built for the current shader key (none without a
+    // shader manager).
+    void RebuildShader();
+    void SetExtraValue(uint32_t value) { m_extraValue = value; }
+    uint32_t GetExtraValue() const { return m_extraValue; }
     gfx::VertexBuffer* GetMainBuffer() const { return m_mainBuffer; }
     gfx::VertexBuffer* GetMorphBuffer() const { return m_morphBuffer; }
     gfx::VertexBuffer* GetBumpBuffer() const { return m_bumpBuffer; }
@@ -139,7 +144,6 @@ private:
     bool CreateVertexBuffer(uint32_t bytes, uint32_t fvf, const char* kindName, gfx::VertexBuffer** out,
                             uint8_t** locked);
     bool FillMainBuffer();
-    void RebuildShader();
     void DrawSubsets(const CMatrix& world, bool silhouette);
     void SetLights();
     void SetStages(CMaterial* material);

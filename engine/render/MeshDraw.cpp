@@ -77,20 +77,13 @@ void CMesh::DrawSubsets(const CMatrix& world, bool silhouette) {
     for (CRefObject* o = m_materials.GetHead(); o; o = o->GetNext()) {
         CMaterial* material = static_cast<CMaterial*>(o);
         D3DMATERIAL9 saved = *material->GetMaterialPointer();
-        if (silhouette) {
-            // The context caches the material by object: make it send the swapped colours.
-            material->SetMaterial(kBlack);
-            m_context->SetMaterial(nullptr);
-        }
+        if (silhouette) material->SetMaterial(kBlack);
         m_context->SetMaterial(material);
         SetStages(material);
         HRESULT hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, material->GetStartIndex(),
                                                   material->GetPrimitiveCount());
         if (SUCCEEDED(hr)) m_context->AddTriangleCount(material->GetPrimitiveCount());
-        if (silhouette) {
-            material->SetMaterial(saved);
-            m_context->SetMaterial(nullptr);
-        }
+        if (silhouette) material->SetMaterial(saved);
     }
 }
 

@@ -387,13 +387,6 @@ CFrame* CModel::GetFrame(int32_t index) const { return At<CFrame>(m_frames, inde
 CMesh* CModel::GetMesh(int32_t index) const {
     return index >= 0 && size_t(index) < m_meshes.size() ? m_meshes[size_t(index)] : nullptr;
 }
-void CModel::SetFog(bool on, int32_t mesh) {
-    if (CMesh* one = GetMesh(mesh)) {
-        one->SetFog(on);
-        return;
-    }
-    for (CMesh* each : m_meshes) each->SetFog(on);
-}
 
 CAnimation* CModel::GetAnimation(int32_t index) const { return At<CAnimation>(m_animations, index); }
 CFrame* CModel::GetFirstFrame() const { return static_cast<CFrame*>(m_frames.GetHead()); }

@@ -11,6 +11,7 @@
 #include "engine/core/RefObject.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/AnimationChannels.h"
+#include "platform/gfx/D3D9Types.h"
 
 namespace d3dx {
 struct XAnimationSet;
@@ -23,6 +24,7 @@ class CAnimation;
 class CFrame;
 class CMesh;
 class CModelCache;
+class CTexture;
 class CY3DVisualContext;
 
 // The request of CModelMgr::CreateModel.
@@ -117,6 +119,33 @@ public:
     // frame and returns null.
     virtual CFrame* SetFrameDrawFlag(bool on, int32_t index);
 
+    // ---- Per-mesh settings. A mesh index selects that mesh of the mesh list; where an index
+    // outside the list selects every mesh, the operation says so. Shared copies share the
+    // meshes, so the settings reach every model that shares them.
+    // The operations' message text: empty, or the last failure.
+    virtual const char* SetMorphTarget(int32_t mesh, CModel* target, int32_t targetMesh);
+    virtual void SetMorphValue(uint32_t value, int32_t mesh);
+    // These select every mesh (and every material) for an index outside the list.
+    virtual void SetMaterialValue(uint32_t element, uint32_t value, int32_t mesh, int32_t material);
+    virtual void SetTexture(uint32_t stage, CTexture* texture, uint32_t blendType, int32_t mesh, int32_t material);
+    // Fog and lighting reach the mesh's whole level-of-detail chain.
+    virtual void SetFog(bool on, int32_t mesh);
+    virtual void SetLighting(bool on, int32_t mesh);
+    // The five effects exclude one another: each sets its own flag and clears the other four
+    // on the head mesh (not its coarser levels).
+    virtual void SetToon(bool on, uint32_t stage, int32_t mesh);
+    virtual void SetStealth(bool on, int32_t mesh);
+    virtual void SetShadowMap(bool on, uint32_t stage, int32_t mesh);
+    virtual void SetSphereMap(bool on, uint32_t stage, int32_t mesh);
+    virtual void SetTextureAnimation(bool on, int32_t mesh);
+    virtual void SetExtraValue(uint32_t value, int32_t mesh);
+    virtual void ApplySoftwareLighting(int32_t mesh);
+    // Colours of every material of the mesh, given alpha first.
+    virtual void SetDiffuse(float a, float r, float g, float b, int32_t mesh);
+    virtual void SetEmissive(float a, float r, float g, float b, int32_t mesh);
+    // Every mesh: pre-lit field vertices when on, basic vertices when off.
+    virtual void SetPrelit(bool on);
+
     // ---- Bounds and the rest
     virtual const char* GetName() const { return m_name; }
     virtual void SetUserValue(uint32_t value) { m_userValue = value; }
@@ -133,9 +162,6 @@ public:
     virtual void DeleteMesh(CMesh* mesh);
     virtual bool IsCullingEnabled() const { return m_cullingEnabled; }
     virtual void SetCullingEnabled(bool on) { m_cullingEnabled = on; }
-    // Fog for one mesh of the list with its levels of detail; an index outside the list
-    // selects every mesh.
-    virtual void SetFog(bool on, int32_t mesh);
     virtual void ResetShadows();
     virtual void UpdateFrames();
 
@@ -177,6 +203,12 @@ private:
     void ReadXFrame(const d3dx::XFrame& source, CFrame* parent);
     void ReadXMesh(const d3dx::XMesh& source, CFrame* frame);
     void ReadXAnimationSet(const d3dx::XAnimationSet& source);
+    // The mesh at the index, or every mesh for an index outside the list.
+    template <class Visit>
+    void ForMeshes(int32_t index, Visit visit);
+    enum class Effect { Toon, Stealth, ShadowMap, SphereMap, TextureAnimation };
+    void SetEffect(Effect effect, bool on, uint32_t stage, int32_t mesh);
+    void SetColour(gfx::D3DCOLORVALUE gfx::D3DMATERIAL9::*field, gfx::D3DCOLORVALUE colour, int32_t mesh);
 
     bool m_unique = false;
     char m_name[260] = {};

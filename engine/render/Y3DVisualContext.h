@@ -231,6 +231,7 @@ private:
     gfx::IndexBuffer* m_indexCache = nullptr;
     uint32_t m_fvf = 0;
     CMaterial* m_materialCache = nullptr;
+    gfx::D3DMATERIAL9 m_materialSent = {};  // the colours last sent for m_materialCache
     gfx::D3DCOLOR m_clearColor = 0;
     float m_clearZ = 0.0f;
     uint32_t m_clearStencil = 0;

@@ -148,8 +148,15 @@ void CY3DVisualContext::SetIndices(IndexBuffer* indices) {
 }
 
 void CY3DVisualContext::SetMaterial(CMaterial* material) {
-    if (m_materialCache == material) return;
-    if (material) m_device->SetMaterial(material->GetMaterialPointer());
+    // The same object is sent again when its colours changed since it was last sent.
+    const D3DMATERIAL9* colours = material ? material->GetMaterialPointer() : nullptr;
+    if (m_materialCache == material &&
+        (!material || std::memcmp(&m_materialSent, colours, sizeof m_materialSent) == 0))
+        return;
+    if (material) {
+        m_device->SetMaterial(colours);
+        m_materialSent = *colours;
+    }
     m_materialCache = material;
 }
 

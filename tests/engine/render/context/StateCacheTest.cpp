@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ContextFixture.h"
+#include "engine/render/Material.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/VertexBuffer.h"
 
@@ -141,4 +142,20 @@ TEST_F(StateCacheTest, ShadowPassesDoNothingWhileTheSwitchIsOff) {
     f.context->SetShadowEnable(true);
     EXPECT_TRUE(f.context->DrawShadow());
     EXPECT_TRUE(f.Called("DrawPrimitive(5,0,2)"));
+}
+
+TEST_F(StateCacheTest, MaterialIsSentAgainWhenItsColoursChanged) {
+    auto* material = new CMaterial(f.context.get());
+    D3DMATERIAL9 value = {};
+    value.Diffuse = {1, 0, 0, 1};
+    material->SetMaterial(value);
+    f.context->SetMaterial(material);
+    value.Diffuse = {0, 1, 0, 1};
+    material->SetMaterial(value);
+    f.context->SetMaterial(material);
+    D3DMATERIAL9 sent = {};
+    f.context->GetDevice()->GetMaterial(&sent);
+    EXPECT_EQ(sent.Diffuse.g, 1.0f);
+    EXPECT_EQ(sent.Diffuse.r, 0.0f);
+    material->Release();
 }

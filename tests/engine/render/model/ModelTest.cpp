@@ -11,9 +11,11 @@
 #include "engine/render/Frame.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightMgr.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ShadowMesh.h"
+#include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/engine/render/model/ModelTestSupport.h"
@@ -305,5 +307,114 @@ TEST_F(ModelTest, TransitionsBlendToTheTargetPose) {
     for (int i = 0; i < 5; ++i) model->UpdateAnimation();
     EXPECT_FALSE(model->IsAnimationPlaying(0));
     EXPECT_FLOAT_EQ(frame->GetWorldMatrix().Get(4, 1), 20.0f);
+    model->Release();
+}
+
+namespace {
+
+// The sample with a second frame carrying a second two-level mesh.
+void FillTwoMeshSample(CModelCache& image) {
+    FillSample(image, "NONE");
+    image.groups.push_back(image.groups[0]);
+    CModelCache::Frame second = image.frames[1];
+    SetText(second.name, sizeof second.name, "second");
+    second.mesh = 1;
+    second.animation = -1;
+    image.frames.push_back(second);
+}
+
+}  // namespace
+
+TEST_F(ModelTest, ShaderSwitchesReachTheirMeshes) {
+    CModelCache image;
+    FillTwoMeshSample(image);
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("s.yxf", &image)));
+    ASSERT_EQ(model->GetMeshCount(), 2);
+    CMesh* heads[2] = {model->GetMesh(0), model->GetMesh(1)};
+    CMesh* coarse[2] = {heads[0]->GetNextLod(), heads[1]->GetNextLod()};
+    ASSERT_TRUE(coarse[0] && coarse[1]);
+    // Fog and lighting reach the whole level-of-detail chain of the selected mesh.
+    model->SetFog(true, 1);
+    EXPECT_EQ(heads[0]->GetShaderKey()->fog, 0);
+    EXPECT_EQ(heads[1]->GetShaderKey()->fog, 1);
+    EXPECT_EQ(coarse[1]->GetShaderKey()->fog, 1);
+    model->SetLighting(false, -1);
+    for (CMesh* mesh : {heads[0], heads[1], coarse[0], coarse[1]}) EXPECT_EQ(mesh->GetShaderKey()->lighting, 0);
+    model->SetLighting(true, 7);  // past the end: every mesh
+    EXPECT_EQ(coarse[0]->GetShaderKey()->lighting, 1);
+    // The effects exclude one another and stay on the head mesh.
+    model->SetStealth(true, -1);
+    model->SetToon(true, 1, -1);
+    for (CMesh* head : heads) {
+        const ShaderKey* key = head->GetShaderKey();
+        EXPECT_EQ(key->toon, 1);
+        EXPECT_EQ(key->toonStage, 1u);
+        EXPECT_EQ(key->stealth + key->shadowMap + key->sphereMap + key->textureAnim, 0);
+    }
+    EXPECT_EQ(coarse[0]->GetShaderKey()->toon, 0);
+    model->SetSphereMap(true, 1, 0);
+    EXPECT_EQ(heads[0]->GetShaderKey()->toon, 0);
+    EXPECT_EQ(heads[0]->GetShaderKey()->sphereMap, 1);
+    EXPECT_EQ(heads[0]->GetShaderKey()->sphereMapStage, 1u);
+    EXPECT_EQ(heads[1]->GetShaderKey()->toon, 1);
+    model->SetTextureAnimation(false, 0);
+    EXPECT_EQ(heads[0]->GetShaderKey()->sphereMap, 0);
+    // A switch replaces the vertex shader with one for the new key.
+    EXPECT_NE(heads[0]->GetVertexShader(), nullptr);
+    model->SetExtraValue(9, 1);
+    EXPECT_EQ(heads[0]->GetExtraValue(), 0u);
+    EXPECT_EQ(heads[1]->GetExtraValue(), 9u);
+    model->Release();
+}
+
+TEST_F(ModelTest, ColoursAndVerticesOfTheSelectedMeshes) {
+    CModelCache image;
+    FillTwoMeshSample(image);
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("c.yxf", &image)));
+    auto material = [&](int32_t mesh) {
+        gfx::D3DMATERIAL9 value;
+        model->GetMesh(mesh)->GetFirstMaterial()->GetMaterial(&value);
+        return value;
+    };
+    // Alpha comes first among the arguments.
+    model->SetDiffuse(1, 0.5f, 0.25f, 0.125f, -1);
+    for (int32_t mesh : {0, 1}) {
+        gfx::D3DMATERIAL9 value = material(mesh);
+        EXPECT_EQ(value.Diffuse.r, 0.5f);
+        EXPECT_EQ(value.Diffuse.g, 0.25f);
+        EXPECT_EQ(value.Diffuse.b, 0.125f);
+        EXPECT_EQ(value.Diffuse.a, 1.0f);
+        EXPECT_EQ(value.Power, 2.0f);
+    }
+    model->SetEmissive(0.5f, 1, 0, 0, 1);
+    EXPECT_EQ(material(0).Emissive.r, 0.0f);
+    EXPECT_EQ(material(1).Emissive.r, 1.0f);
+    EXPECT_EQ(material(1).Emissive.a, 0.5f);
+    model->SetMaterialValue(3, 7, 0, -1);
+    EXPECT_EQ(model->GetMesh(0)->GetFirstMaterial()->GetValueTable()[3], 7u);
+    EXPECT_NE(model->GetMesh(1)->GetFirstMaterial()->GetValueTable()[3], 7u);
+    // Without lights the software lighting darkens the selected mesh's vertices only.
+    model->ApplySoftwareLighting(0);
+    EXPECT_EQ(model->GetMesh(0)->GetVertices()[0].diffuse, 0xFF000000u);
+    EXPECT_EQ(model->GetMesh(1)->GetVertices()[0].diffuse, 0xFFFFFFFFu);
+    model->SetPrelit(true);
+    EXPECT_EQ(model->GetMesh(0)->GetVertexKinds(), CMesh::FIELD_VERTEX);
+    EXPECT_EQ(model->GetMesh(1)->GetVertexSize(), 32u);
+    model->SetPrelit(false);
+    EXPECT_EQ(model->GetMesh(1)->GetVertexKinds(), CMesh::BASIC_VERTEX);
+    EXPECT_EQ(model->GetMesh(1)->GetVertexSize(), 44u);
+    model->Release();
+}
+
+TEST_F(ModelTest, MorphTargetsNameTheMissingMesh) {
+    CModelCache image;
+    FillTwoMeshSample(image);
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("m.yxf", &image)));
+    CModel* target = Mgr()->CreateModel(Desc(WriteSample("m.yxf", &image), true));
+    EXPECT_STREQ(model->SetMorphTarget(2, target, 0), SJIS("存在しないメッシュIDを指定しています"));
+    EXPECT_STREQ(model->SetMorphTarget(0, target, -1), SJIS("ターゲットに存在しないメッシュIDを指定しています"));
+    EXPECT_TRUE(model->SetMorphTarget(1, target, 1) != nullptr);
+    EXPECT_EQ(model->GetMesh(1)->GetShaderKey()->morph, 1);
+    target->Release();
     model->Release();
 }
