@@ -1,9 +1,12 @@
 #include "apps/mkdata/ModelSteps.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <utility>
+#include <set>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/render/MeshData.h"
 #include "engine/render/ModelCache.h"
@@ -14,18 +17,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kBasicVertices = 1;
+// Unit models carry one animation set this long (key ticks), so that their channels have a
+// length to play.
+constexpr uint32_t kUnitAnimationLength = 600;
+
+// One frame of a model: a box (none when the size is zero) standing on the frame's y = 0.
+struct Part {
+    std::string name;
+    int32_t parent = -1;  // position in the part list
+    float offset[3] = {};
+    int32_t id = 0;
+    float size[3] = {};
+    uint32_t colour = 0xFF808080;
+};
 
 void SetText(char* field, size_t size, const std::string& text) {
     std::memset(field, 0, size);
     std::strncpy(field, text.c_str(), size - 1);
-}
-
-CModelCache::Frame MakeFrame(const std::string& name, int32_t parent, float x, float y, float z) {
-    CModelCache::Frame frame;
-    SetText(frame.name, sizeof frame.name, name);
-    frame.parent = parent;
-    frame.matrix.Translation(x, y, z);
-    return frame;
 }
 
 gfx::D3DCOLORVALUE ColourValue(uint32_t argb) {
@@ -57,11 +65,11 @@ float CrossDot(const Point& a, const Point& b, const float* n) {
 }
 
 // The box's eight corners: bit 0 picks +x, bit 1 the top, bit 2 +z.
-std::vector<Point> BoxCorners(const BoxModelDesc& desc) {
+std::vector<Point> BoxCorners(const float size[3]) {
     std::vector<Point> corners(8);
     for (int i = 0; i < 8; ++i) {
-        corners[size_t(i)] = {{(i & 1) ? desc.width / 2 : -desc.width / 2, (i & 2) ? desc.height : 0.0f,
-                               (i & 4) ? desc.depth / 2 : -desc.depth / 2}};
+        corners[size_t(i)] = {{(i & 1) ? size[0] / 2 : -size[0] / 2, (i & 2) ? size[1] : 0.0f,
+                               (i & 4) ? size[2] / 2 : -size[2] / 2}};
     }
     return corners;
 }
@@ -76,7 +84,8 @@ void SideLoop(const std::vector<Point>& corners, int side, int loop[4], float no
     normal[0] = normal[1] = normal[2] = 0.0f;
     normal[axis] = sign ? 1.0f : -1.0f;
     const Point& a = corners[size_t(loop[0])];
-    if (CrossDot(Sub(corners[size_t(loop[1])], a), Sub(corners[size_t(loop[2])], a), normal) < 0) std::swap(loop[1], loop[3]);
+    if (CrossDot(Sub(corners[size_t(loop[1])], a), Sub(corners[size_t(loop[2])], a), normal) < 0)
+        std::swap(loop[1], loop[3]);
 }
 
 void AppendVertex(std::vector<uint8_t>& out, const Point& p, const float normal[3], uint32_t colour, float tu,
@@ -91,10 +100,10 @@ void AppendVertex(std::vector<uint8_t>& out, const Point& p, const float normal[
     out.insert(out.end(), bytes, bytes + sizeof vertex);
 }
 
-CModelCache::Level BoxLevel(const BoxModelDesc& desc) {
-    const std::vector<Point> corners = BoxCorners(desc);
+CModelCache::Level BoxLevel(const Part& part) {
+    const std::vector<Point> corners = BoxCorners(part.size);
     CModelCache::Level level;
-    SetText(level.name, sizeof level.name, desc.name);
+    SetText(level.name, sizeof level.name, part.name);
     level.kinds = kBasicVertices;
     level.vertexSize = CModelCache::kVertexSize;
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -103,15 +112,16 @@ CModelCache::Level BoxLevel(const BoxModelDesc& desc) {
         float normal[3];
         SideLoop(corners, side, loop, normal);
         const auto first = uint16_t(side * 4);
-        for (int i = 0; i < 4; ++i) AppendVertex(level.vertices, corners[size_t(loop[i])], normal, desc.colour, uv[i][0], uv[i][1]);
+        for (int i = 0; i < 4; ++i)
+            AppendVertex(level.vertices, corners[size_t(loop[i])], normal, part.colour, uv[i][0], uv[i][1]);
         level.indices.insert(level.indices.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first,
                                                    uint16_t(first + 2), uint16_t(first + 3)});
         for (int i : {0, 1, 2, 0, 2, 3}) level.collisionFaces.push_back(uint16_t(loop[i]));
     }
     level.vertexCount = 24;
     for (const Point& p : corners) level.collisionVertices.insert(level.collisionVertices.end(), p.v, p.v + 3);
-    level.materials.push_back(MakeMaterial(desc.colour, 12));
-    const float half[3] = {desc.width / 2, desc.height / 2, desc.depth / 2};
+    level.materials.push_back(MakeMaterial(part.colour, 12));
+    const float half[3] = {part.size[0] / 2, part.size[1] / 2, part.size[2] / 2};
     level.center[1] = half[1];
     level.radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
     std::memcpy(level.boxMin, corners[0].v, sizeof level.boxMin);
@@ -119,27 +129,161 @@ CModelCache::Level BoxLevel(const BoxModelDesc& desc) {
     return level;
 }
 
+bool HasBox(const Part& part) { return part.size[0] > 0 && part.size[1] > 0 && part.size[2] > 0; }
+
+void FillParts(CModelCache& image, const std::vector<Part>& parts) {
+    image.Clear();
+    for (const Part& part : parts) {
+        CModelCache::Frame frame;
+        SetText(frame.name, sizeof frame.name, part.name);
+        frame.parent = part.parent;
+        frame.id = part.id;
+        frame.matrix.Translation(part.offset[0], part.offset[1], part.offset[2]);
+        if (HasBox(part)) {
+            frame.mesh = int32_t(image.groups.size());
+            image.groups.emplace_back().levels.push_back(BoxLevel(part));
+        }
+        image.frames.push_back(frame);
+    }
+    image.SetValid(true);
+}
+
+// A slow bob of the frame about its place over the set's length.
+void AddBobbing(CModelCache& image, size_t frameIndex, const float offset[3], uint32_t length) {
+    CModelCache::AnimationSet set;
+    SetText(set.name, sizeof set.name, image.frames[frameIndex].name);
+    set.positionKeys = {{0, offset[0], offset[1], offset[2]},
+                        {length / 2, offset[0], offset[1] + 0.1f, offset[2]},
+                        {length, offset[0], offset[1], offset[2]}};
+    image.frames[frameIndex].animation = int32_t(image.animations.size());
+    image.animations.push_back(std::move(set));
+}
+
+Part MakePart(std::string name, int32_t parent, Point offset, Point size = {}, uint32_t colour = 0xFF808080,
+              int32_t id = 0) {
+    Part part;
+    part.name = std::move(name);
+    part.parent = parent;
+    std::memcpy(part.offset, offset.v, sizeof part.offset);
+    std::memcpy(part.size, size.v, sizeof part.size);
+    part.colour = colour;
+    part.id = id;
+    return part;
+}
+
+bool WriteImage(const fs::path& file, const CModelCache& image) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec || !platform::WriteFileReplacing(file, image.Serialize())) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- The models of the lists
+
+void FillUnitModel(CModelCache& image) {
+    std::vector<Part> parts = {
+        MakePart("Root", -1, {}),
+        MakePart("Body", 0, {{0, 1.2f, 0}}, {{1.6f, 1.2f, 1.2f}}, 0xFF6A7A5A),
+        MakePart("UpperBody", 1, {{0, 1.2f, 0}}, {{1.2f, 0.8f, 1.0f}}, 0xFF7A8A6A),
+        MakePart("Legs", 0, {{0, 0, 0}}, {{1.4f, 1.2f, 0.8f}}, 0xFF505A48),
+    };
+    for (int mount = 0; mount < 11; ++mount) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Mount%02d", mount);
+        const float side = (mount % 2) ? 1.0f : -1.0f;
+        parts.push_back(MakePart(name, 2, {{side * 0.8f, 0.4f + 0.05f * float(mount / 2), 0}}));
+    }
+    parts.push_back(MakePart("GripL", 2, {{-0.9f, 0.6f, 0.2f}}, {}, 0, 351));
+    parts.push_back(MakePart("GripR", 2, {{0.9f, 0.6f, 0.2f}}, {}, 0, 352));
+    parts.push_back(MakePart("TrackL", 0, {{-0.9f, 0, 0}}, {{0.4f, 0.6f, 2.0f}}, 0xFF303030, 426));
+    parts.push_back(MakePart("TrackR", 0, {{0.9f, 0, 0}}, {{0.4f, 0.6f, 2.0f}}, 0xFF303030, 427));
+    FillParts(image, parts);
+    AddBobbing(image, 3, parts[3].offset, kUnitAnimationLength);
+}
+
+void FillWeaponModel(CModelCache& image) {
+    FillParts(image, {MakePart("Root", -1, {}),
+                      MakePart("Body", 0, {}, {{0.2f, 0.25f, 0.8f}}, 0xFF404040),
+                      MakePart("Barrel", 1, {{0, 0.1f, 0.4f}}, {{0.06f, 0.06f, 0.6f}}, 0xFF202020, 857),
+                      MakePart("Muzzle", 2, {{0, 0.03f, 0.3f}})});
+}
+
+void FillBulletModel(CModelCache& image) {
+    FillParts(image, {MakePart("Root", -1, {}),
+                      MakePart("Body", 0, {}, {{0.05f, 0.05f, 0.2f}}, 0xFFC0A040),
+                      MakePart("Frame3_000bMFlare_Layer1", 1, {{0, 0, -0.15f}}, {{0.1f, 0.1f, 0.01f}}, 0xFFFFC040)});
+}
+
+void FillSmallModel(CModelCache& image, uint32_t colour) {
+    FillParts(image, {MakePart("Root", -1, {}), MakePart("Body", 0, {}, {{0.1f, 0.1f, 0.1f}}, colour)});
+}
+
+// The model file names a list text gives after "ファイル名" keys ("ファイル名 : ",
+// "ファイル名（左） : " and "ファイル名（右） : "), each once, "なし" left out.
+bool ListedModels(const fs::path& text, std::set<std::string>& names) {
+    std::string utf8;
+    if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
+        std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
+        return false;
+    }
+    std::istringstream lines(utf8);
+    const std::string key = "ファイル名";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        const size_t colon = line.find(" : ");
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(colon + 3);
+        while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+        if (!name.empty() && name != "なし") names.insert(name);
+    }
+    return true;
+}
+
+bool WriteListedModels(const BuildContext& context, const char* list, const char* folder,
+                       void (*fill)(CModelCache& image)) {
+    std::set<std::string> names;
+    if (!ListedModels(context.source / "lists" / (std::string(list) + ".txt"), names)) return false;
+    CModelCache image;
+    fill(image);
+    bool ok = true;
+    for (const std::string& name : names) ok = WriteImage(context.out / "Data" / folder / fs::path(name), image) && ok;
+    return ok;
+}
+
 }  // namespace
 
 void FillBoxModel(CModelCache& image, const BoxModelDesc& desc) {
-    image.Clear();
-    image.frames.push_back(MakeFrame("Root", -1, 0, 0, 0));
-    CModelCache::Frame box = MakeFrame(desc.name, 0, 0, 0, 0);
-    box.mesh = 0;
-    image.frames.push_back(box);
-    for (const SampleFrame& frame : desc.frames) image.frames.push_back(MakeFrame(frame.name, 1, frame.x, frame.y, frame.z));
-    CModelCache::Group group;
-    group.levels.push_back(BoxLevel(desc));
-    image.groups.push_back(std::move(group));
-    image.SetValid(true);
+    std::vector<Part> parts = {MakePart("Root", -1, {}),
+                               MakePart(desc.name, 0, {}, {{desc.width, desc.height, desc.depth}}, desc.colour)};
+    for (const SampleFrame& frame : desc.frames)
+        parts.push_back(MakePart(frame.name, 1, {{frame.x, frame.y, frame.z}}, {}, 0, frame.id));
+    FillParts(image, parts);
 }
 
 bool WriteBoxModel(const fs::path& file, const BoxModelDesc& desc) {
     CModelCache image;
     FillBoxModel(image, desc);
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    return !ec && platform::WriteFileReplacing(file, image.Serialize());
+    return WriteImage(file, image);
 }
 
-std::vector<BuildStep> ModelBuildSteps() { return {}; }
+std::vector<BuildStep> ModelBuildSteps() {
+    return {
+        {"unit models", [](const BuildContext& c) { return WriteListedModels(c, "ユニットリスト", "Unit", FillUnitModel); }},
+        {"weapon models",
+         [](const BuildContext& c) { return WriteListedModels(c, "武器リスト", "Weapon", FillWeaponModel); }},
+        {"bullet models", [](const BuildContext& c) { return WriteListedModels(c, "弾リスト", "Bullet", FillBulletModel); }},
+        {"cartridge models",
+         [](const BuildContext& c) {
+             return WriteListedModels(c, "薬莢リスト", "Cartridge",
+                                      [](CModelCache& image) { FillSmallModel(image, 0xFFC8A040); });
+         }},
+        {"effect models",
+         [](const BuildContext& c) {
+             return WriteListedModels(c, "エフェクトリスト", "Effect",
+                                      [](CModelCache& image) { FillSmallModel(image, 0x80FFA040); });
+         }},
+    };
+}

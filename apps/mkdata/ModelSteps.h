@@ -13,6 +13,7 @@ class CModelCache;
 struct SampleFrame {
     std::string name;
     float x = 0.0f, y = 0.0f, z = 0.0f;
+    int32_t id = 0;  // the frame id stored in the file
 };
 
 // A box standing on y = 0, centred on the x and z axes, with its collision faces.
@@ -31,4 +32,11 @@ void FillBoxModel(CModelCache& image, const BoxModelDesc& desc);
 // Writes the box model to a file (folders are made); false when it cannot be written.
 bool WriteBoxModel(const std::filesystem::path& file, const BoxModelDesc& desc);
 
+// The models the lists name, each in its list's folder:
+//   Data/Unit      units: Root, Body (box), UpperBody (box), Legs (box, animated), Mount00 to
+//                  Mount10, the grip frames (ids 351, 352) and the track frames (boxes, ids 426,
+//                  427), in that order of the frame list;
+//   Data/Weapon    weapons: Root, Body (box), Barrel (box, id 857), Muzzle;
+//   Data/Bullet    projectiles: Root, Body (box), the flame "Frame3_000bMFlare_Layer1" (box);
+//   Data/Cartridge, Data/Effect: Root and one small box.
 std::vector<BuildStep> ModelBuildSteps();

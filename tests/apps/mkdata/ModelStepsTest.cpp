@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Frame.h"
 #include "engine/render/Mesh.h"
@@ -91,6 +92,38 @@ TEST_F(ModelStepsTest, BoxFacesAreHitFromOutside) {
         EXPECT_FLOAT_EQ(distance, ray.distance);
     }
     model->Release();
+}
+
+TEST_F(ModelStepsTest, ListedModelsCarryTheFramesTheBattleLooksFor) {
+    BuildContext context{GM_SAMPLE_DATA_DIR, folder.Path()};
+    for (const BuildStep& step : ModelBuildSteps()) EXPECT_TRUE(step.run(context)) << step.name;
+    auto ids = [](CModel* model) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < model->GetFrameCount(); ++i)
+            if (model->GetFrame(i)->GetId() != 0) out.push_back(model->GetFrame(i)->GetId());
+        return out;
+    };
+    CModel* unit = Load("Data\\Unit\\Tank_Wolf.yxf");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(ids(unit), (std::vector<int32_t>{351, 352, 426, 427}));
+    EXPECT_GT(unit->GetAnimationLength(), 0u);
+    EXPECT_NE(FindFrame(unit, "Mount10"), nullptr);
+    // The track frames carry meshes whose texture offsets scroll.
+    EXPECT_NE(FindFrame(unit, "TrackL")->GetMesh(), nullptr);
+    unit->Release();
+    CModel* weapon = Load("Data\\Weapon\\AR21_L.yxf");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(ids(weapon), std::vector<int32_t>{857});
+    weapon->Release();
+    CModel* missile = Load("Data\\Bullet\\Missile_Asm.yxf");
+    ASSERT_NE(missile, nullptr);
+    EXPECT_NE(FindFrame(missile, "Frame3_000bMFlare_Layer1"), nullptr);
+    missile->Release();
+    for (const char* path : {"Data\\Cartridge\\Cartridge_Small.yxf", "Data\\Effect\\Dust.yxf"}) {
+        CModel* model = Load(path);
+        EXPECT_NE(model, nullptr) << path;
+        if (model) model->Release();
+    }
 }
 
 TEST(ModelStepsImageTest, BoxModelImageSurvivesTheFileRoundTrip) {
