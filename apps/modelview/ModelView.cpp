@@ -15,16 +15,14 @@
 #include "engine/render/LightMgr.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
-#include "engine/render/RenderHost.h"
+#include "engine/render/HiddenRenderContext.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
-#include "platform/gfx/HiddenGlWindow.h"
 
 namespace {
 
-constexpr int kExitNoDisplay = 77;
 constexpr int kAnimationUpdates = 30;
 
 int Usage() {
@@ -76,55 +74,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "modelview: files must lie below the current folder\n");
         return 2;
     }
-    gfx::HiddenGlWindow window(800, 600);
-    if (!window.Get()) {
-        std::fprintf(stderr, "modelview: no OpenGL window\n");
-        return kExitNoDisplay;
+    HiddenRenderContext render(800, 600);
+    VisualContextDesc desc = GameVisualContextDesc();
+    desc.fullScreen = 0;
+    if (int failed = HiddenRenderContext::ExitStatus(render.Initialize(desc), "modelview")) return failed;
+    CY3DVisualContext& context = render.Context();
+    ModelDesc request;
+    std::memcpy(request.name, modelName.c_str(), modelName.size() + 1);
+    request.shadow = true;
+    CModel* model = context.GetModelMgr()->CreateModel(request);
+    if (!model) {
+        std::fprintf(stderr, "modelview: %s could not be loaded\n", argv[1]);
+        return 1;
     }
-    RenderHost::UseWindow(window.Get());
-    bool written = false;
-    {
-        CY3DVisualContext context;
-        VisualContextDesc desc;
-        desc.fullScreen = 0;
-        desc.stencilShadow = 1;
-        desc.backBufferCount = 1;
-        desc.screen32 = 1;
-        desc.texture32 = 1;
-        desc.depthMode = 3;
-        if (!context.Initialize(&desc)) {
-            std::fprintf(stderr, "modelview: the render context could not start\n");
-            return 1;
-        }
-        ModelDesc request;
-        std::memcpy(request.name, modelName.c_str(), modelName.size() + 1);
-        request.shadow = true;
-        CModel* model = context.GetModelMgr()->CreateModel(request);
-        if (!model) {
-            std::fprintf(stderr, "modelview: %s could not be loaded\n", argv[1]);
-            return 1;
-        }
-        SetUpScene(context, *model);
-        context.SetShadowEnable(true);
-        model->UpdateMatrix();
-        model->PlayAnimation(-1, 0, -1, 1, true);
-        for (int i = 0; i < kAnimationUpdates; ++i) model->UpdateAnimation();
-        context.BeginRender();
-        context.SetClearColor(0xFF607080);
-        context.SetClearZ(1.0f);
-        context.ClearScreen();
-        context.ClearZBuffer();
-        context.SetRenderState(gfx::D3DRS_ZENABLE, 1);
-        model->Draw(true);
-        context.DrawShadowVolumes();
-        context.DrawShadow();
-        context.EndRender();
-        context.CreateCaptureSurface();
-        written = context.SaveScreenShot(shotName.c_str());
-        context.Present();
-        model->Release();
-    }
-    RenderHost::UseWindow(nullptr);
+    SetUpScene(context, *model);
+    context.SetShadowEnable(true);
+    model->UpdateMatrix();
+    model->PlayAnimation(-1, 0, -1, 1, true);
+    for (int i = 0; i < kAnimationUpdates; ++i) model->UpdateAnimation();
+    context.BeginRender();
+    context.SetClearColor(0xFF607080);
+    context.SetClearZ(1.0f);
+    context.ClearScreen();
+    context.ClearZBuffer();
+    context.SetRenderState(gfx::D3DRS_ZENABLE, 1);
+    model->Draw(true);
+    context.DrawShadowVolumes();
+    context.DrawShadow();
+    context.EndRender();
+    context.CreateCaptureSurface();
+    const bool written = context.SaveScreenShot(shotName.c_str());
+    context.Present();
+    model->Release();
     if (!written) {
         std::fprintf(stderr, "modelview: the screenshot could not be written\n");
         return 1;

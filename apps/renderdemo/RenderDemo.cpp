@@ -10,12 +10,11 @@
 #include "MeshScene.h"
 #include "SpriteScene.h"
 #include "WidgetScene.h"
-#include "engine/render/RenderHost.h"
+#include "engine/render/HiddenRenderContext.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
-#include "platform/gfx/HiddenGlWindow.h"
 
 using namespace gfx;
 
@@ -50,10 +49,6 @@ void DrawFrame(CY3DVisualContext& context) {
     context.DrawFade(0, 0, 0, 64);
 }
 
-// Exit code when no OpenGL display can be opened (the only case tests may skip), as
-// automake's test drivers count it; every other failure exits 1, bad arguments 2.
-constexpr int kExitNoDisplay = 77;
-
 int Usage() {
     std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes|widgets] --shot FILE.bmp\n");
     return 2;
@@ -81,27 +76,12 @@ int main(int argc, char** argv) {
     std::filesystem::path shotPath = std::filesystem::absolute(shot);
     platform::SetProgramFolder(shotPath.parent_path());
     std::string shotName = platform::Utf8ToCp932(shotPath.filename().string());
-    gfx::HiddenGlWindow window(800, 600);
-    if (!window.Get()) {
-        std::fprintf(stderr, "renderdemo: no OpenGL window\n");
-        return kExitNoDisplay;
-    }
-    RenderHost::UseWindow(window.Get());
+    HiddenRenderContext render(800, 600);
+    if (int failed = HiddenRenderContext::ExitStatus(render.Initialize(GameVisualContextDesc()), "renderdemo"))
+        return failed;
+    CY3DVisualContext& context = render.Context();
     bool written = false;
     {
-        CY3DVisualContext context;
-        VisualContextDesc desc;
-        desc.fullScreen = 1;
-        desc.stencilShadow = 1;
-        desc.backBufferCount = 1;
-        desc.resolution = 1;
-        desc.screen32 = 1;
-        desc.texture32 = 1;
-        desc.depthMode = 3;
-        if (!context.Initialize(&desc)) {
-            std::fprintf(stderr, "renderdemo: the render context could not start\n");
-            return 1;
-        }
         std::unique_ptr<SpriteScene> spriteScene;
         if (sprites) {
             spriteScene = std::make_unique<SpriteScene>(context);
@@ -146,7 +126,6 @@ int main(int argc, char** argv) {
             context.Present();
         }
     }
-    RenderHost::UseWindow(nullptr);
     if (!written) {
         std::fprintf(stderr, "renderdemo: could not write %s\n", shot);
         return 1;

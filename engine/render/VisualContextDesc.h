@@ -12,3 +12,17 @@ struct VisualContextDesc {
     uint32_t texture32 = 0;       // 1: FullColor textures, 0: 16-bit formats
     uint32_t depthMode = 0;       // 0 D16, 1 D16+stencil, 2 D32, 3 D32+stencil; others as 2
 };
+
+// The game's set-up: full screen 800x600 with one back buffer, 32-bit screen and textures,
+// stencil shadows, 32-bit depth with stencil.
+inline VisualContextDesc GameVisualContextDesc() {
+    VisualContextDesc desc;
+    desc.fullScreen = 1;
+    desc.stencilShadow = 1;
+    desc.backBufferCount = 1;
+    desc.resolution = 1;
+    desc.screen32 = 1;
+    desc.texture32 = 1;
+    desc.depthMode = 3;
+    return desc;
+}

@@ -10,18 +10,7 @@ CGameMain::CGameMain() : m_filter(&m_flow) { m_flow.SetOwner(this); }
 
 CGameMain::~CGameMain() = default;
 
-VisualContextDesc CGameMain::RenderDesc() {
-    VisualContextDesc desc{};
-    desc.forceReference = 0;
-    desc.fullScreen = 1;
-    desc.stencilShadow = 1;
-    desc.backBufferCount = 1;
-    desc.resolution = 1;
-    desc.screen32 = 1;
-    desc.texture32 = 1;
-    desc.depthMode = 3;
-    return desc;
-}
+VisualContextDesc CGameMain::RenderDesc() { return GameVisualContextDesc(); }
 
 CSoundSettings CGameMain::SoundDesc() { return CSoundSettings{1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0}; }
 

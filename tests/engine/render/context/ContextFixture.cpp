@@ -8,18 +8,7 @@
 
 using namespace gfx;
 
-VisualContextDesc ContextFixture::GameDesc() {
-    VisualContextDesc desc;
-    desc.forceReference = 0;
-    desc.fullScreen = 1;
-    desc.stencilShadow = 1;
-    desc.backBufferCount = 1;
-    desc.resolution = 1;
-    desc.screen32 = 1;
-    desc.texture32 = 1;
-    desc.depthMode = 3;
-    return desc;
-}
+VisualContextDesc ContextFixture::GameDesc() { return GameVisualContextDesc(); }
 
 ContextFixture::ContextFixture(bool recording) : adapter(StandardAdapterConfig(1024, 768)) {
     window = std::make_unique<HiddenGlWindow>(kWindowWidth, kWindowHeight);
