@@ -13,7 +13,9 @@
 #include "engine/render/CameraMgr.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightMgr.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelCache.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -62,6 +64,70 @@ void SetUpScene(CY3DVisualContext& context, const CModel& model) {
     lights->SetAmbient(0xFF404850);
 }
 
+// A grey floor that takes the model's shadow: a square facing up, three times the model's size,
+// on the ground (y = 0) or under the model.
+CModel* MakeFloor(CY3DVisualContext& context, const CModel& model) {
+    const CVector3* low = model.GetBoxMin();
+    const CVector3* high = model.GetBoxMax();
+    const float half = 1.5f * std::max({high->x - low->x, high->y - low->y, high->z - low->z, 1.0f});
+    // The ground of the model's space, or below the model when it reaches lower.
+    const float cx = (low->x + high->x) / 2, cz = (low->z + high->z) / 2, y = std::min(low->y, 0.0f) - 0.01f * half;
+    CModelCache image;
+    image.frames.resize(1);
+    image.frames[0].mesh = 0;
+    image.frames[0].matrix.Identity();
+    CModelCache::Level& level = image.groups.emplace_back().levels.emplace_back();
+    level.kinds = 1;
+    level.vertexSize = CModelCache::kVertexSize;
+    level.vertexCount = 4;
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (const auto& c : corners) {
+        MeshVertex v = {{cx + c[0] * half, y, cz + c[1] * half}, {0, 1, 0}, 0xFFFFFFFF, {0, 0}, {0, 0}};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
+        level.vertices.insert(level.vertices.end(), bytes, bytes + sizeof v);
+    }
+    level.indices = {0, 1, 2, 2, 1, 3};
+    CModelCache::Material& material = level.materials.emplace_back();
+    for (auto& texture : material.textures) std::strcpy(texture, "NONE");
+    material.material.Diffuse = material.material.Ambient = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.primitiveCount = 2;
+    level.center[0] = cx, level.center[1] = y, level.center[2] = cz;
+    level.radius = half * 1.5f;
+    level.boxMin[0] = cx - half, level.boxMin[1] = y, level.boxMin[2] = cz - half;
+    level.boxMax[0] = cx + half, level.boxMax[1] = y, level.boxMax[2] = cz + half;
+    image.SetValid(true);
+    auto* floor = new CModel(&context);
+    if (!floor->BuildFromCache(image, false)) {
+        floor->Release();
+        return nullptr;
+    }
+    floor->CalcBoundingBox();
+    floor->UpdateMatrix();
+    return floor;
+}
+
+// Plays the model's animation, draws it lit on the floor with its shadow and writes the shot.
+bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, const std::string& shotName) {
+    model.UpdateMatrix();
+    model.PlayAnimation(-1, 0, -1, 1, true);
+    for (int i = 0; i < kAnimationUpdates; ++i) model.UpdateAnimation();
+    context.BeginRender();
+    context.SetClearColor(0xFF607080);
+    context.SetClearZ(1.0f);
+    context.ClearScreen();
+    context.ClearZBuffer();
+    context.SetRenderState(gfx::D3DRS_ZENABLE, 1);
+    floor.Draw(true);
+    model.Draw(true);
+    context.DrawShadowVolumes();
+    context.DrawShadow();
+    context.EndRender();
+    context.CreateCaptureSurface();
+    const bool written = context.SaveScreenShot(shotName.c_str());
+    context.Present();
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,22 +155,10 @@ int main(int argc, char** argv) {
     }
     SetUpScene(context, *model);
     context.SetShadowEnable(true);
-    model->UpdateMatrix();
-    model->PlayAnimation(-1, 0, -1, 1, true);
-    for (int i = 0; i < kAnimationUpdates; ++i) model->UpdateAnimation();
-    context.BeginRender();
-    context.SetClearColor(0xFF607080);
-    context.SetClearZ(1.0f);
-    context.ClearScreen();
-    context.ClearZBuffer();
-    context.SetRenderState(gfx::D3DRS_ZENABLE, 1);
-    model->Draw(true);
-    context.DrawShadowVolumes();
-    context.DrawShadow();
-    context.EndRender();
-    context.CreateCaptureSurface();
-    const bool written = context.SaveScreenShot(shotName.c_str());
-    context.Present();
+    CModel* floor = MakeFloor(context, *model);
+    const bool written = floor && DrawAndShoot(context, *model, *floor, shotName);
+    std::printf("%s: animation time %.1f\n", argv[3], model->GetAnimationTime(0));
+    if (floor) floor->Release();
     model->Release();
     if (!written) {
         std::fprintf(stderr, "modelview: the screenshot could not be written\n");

@@ -1,33 +1,69 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
+#include "apps/mkdata/ModelSteps.h"
 #include "engine/render/ModelCache.h"
 #include "platform/files/GamePath.h"
-#include "tests/engine/render/model/ModelTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
-TEST(ModelViewTest, WritesAPictureOfTheModel) {
-    CTempFolder folder;
-    platform::SetProgramFolder(folder.Path());
+namespace {
+
+using Pixel = std::array<uint8_t, 3>;  // blue, green, red
+
+// A white plate floating above the ground, bobbing through a ten-tick animation set.
+void WriteBobbingBox(const std::filesystem::path& file) {
+    BoxModelDesc desc;
+    desc.name = "Box";
+    desc.width = desc.depth = 2;
+    desc.height = 0.2f;
+    desc.colour = 0xFFFFFFFF;
     CModelCache image;
-    model_test::FillSample(image, "NONE");
-    // A gentle sway, so that the quad stays in view.
-    image.animations[0].positionKeys = {{0, 0, 0, 0}, {1, 0.1f, 0, 0}, {2, 0.2f, 0, 0}};
-    ASSERT_TRUE(image.Write("a.yxf"));
+    FillBoxModel(image, desc);
+    CModelCache::AnimationSet& set = image.animations.emplace_back();
+    std::strcpy(set.name, "Box");
+    set.positionKeys = {{0, 0, 2, 0}, {5, 0, 2.1f, 0}, {10, 0, 2, 0}};
+    image.frames[1].animation = 0;
+    platform::SetProgramFolder(file.parent_path());
+    ASSERT_TRUE(image.Write(file.filename().string().c_str()));
     platform::SetProgramFolder({});
+}
+
+}  // namespace
+
+TEST(ModelViewTest, WritesAPictureOfTheLitAnimatedShadowedModel) {
+    CTempFolder folder;
+    WriteBobbingBox(folder.Path() / "a.yxf");
     // The OpenGL driver's own leftovers at exit are not this test's subject.
     ToolRun run = RunToolCommand("cd '" + folder.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE
                                  " a.yxf --shot out.bmp");
     if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
     ASSERT_EQ(run.status, 0);
+    // Thirty updates of a looping ten-tick set.
+    EXPECT_NE(run.output.find("animation time 10.0"), std::string::npos) << run.output;
     std::string bmp = CTempFolder::Read(folder.Path() / "out.bmp");
     ASSERT_EQ(bmp.size(), 54u + 800 * 600 * 3);
-    // The model stands out of the clear colour.
-    std::set<std::string> colours;
-    for (size_t i = 54; i + 3 <= bmp.size(); i += 3) colours.insert(bmp.substr(i, 3));
-    EXPECT_GT(colours.size(), 1u);
+    const Pixel clear = {0x80, 0x70, 0x60};
+    std::map<Pixel, int> counts;
+    for (size_t i = 54; i + 3 <= bmp.size(); i += 3) {
+        Pixel p = {uint8_t(bmp[i]), uint8_t(bmp[i + 1]), uint8_t(bmp[i + 2])};
+        if (p != clear) ++counts[p];
+    }
+    ASSERT_FALSE(counts.empty());
+    // The lit floor is the commonest colour; the plate's shadow halves it on part of the floor.
+    Pixel floor = counts.begin()->first;
+    for (const auto& [p, n] : counts)
+        if (n > counts[floor]) floor = p;
+    EXPECT_GT(floor[2], 0x60);
+    int shadowed = 0;
+    for (const auto& [p, n] : counts)
+        if (std::abs(p[0] * 2 - floor[0]) <= 2 && std::abs(p[1] * 2 - floor[1]) <= 2 && std::abs(p[2] * 2 - floor[2]) <= 2)
+            shadowed += n;
+    EXPECT_GT(shadowed, 1000);
 }
 
 TEST(ModelViewTest, RefusesMissingFilesAndBadArguments) {
