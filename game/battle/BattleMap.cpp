@@ -7,9 +7,20 @@
 #include "engine/render/Light.h"
 #include "engine/render/LightMgr.h"
 #include "engine/render/ModelMgr.h"
+#include "engine/render/SkyBox.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteMgr.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BuildingObject.h"
+#include "game/battle/MapObjectMgr.h"
 #include "game/battle/MapWall.h"
 #include "game/battle/Obstacle.h"
+#include "game/data/MapObjectList.h"
+#include "game/shell/Config.h"
+#include "game/shell/SoundEffectMgr.h"
+#include "game/weapons/EffectMgr.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 
@@ -48,9 +59,20 @@ bool JoinPath(char (&out)[N], const char* folder, const char* tail) {
 }  // namespace
 
 CBattleMap::CBattleMap(CY3DVisualContext* visual, CY3DSoundContext* sound, const char* baseFolder)
-    : m_visual(visual), m_sound(sound), m_baseFolder(baseFolder ? baseFolder : "") {}
+    : m_visual(visual), m_sound(sound), m_baseFolder(baseFolder ? baseFolder : "") {
+    CConfig config(m_baseFolder.c_str());
+    config.Load();
+    const ConfigBlock* settings = config.GetSettings();
+    m_effects = std::make_unique<EffectMgr>(m_visual, m_baseFolder.c_str());
+    m_soundEffects = std::make_unique<SoundEffectMgr>(m_sound, settings->quality, m_baseFolder.c_str());
+    m_soundEffects->SetEnable(settings->soundEffects != 0);
+}
 
-CBattleMap::~CBattleMap() { Clear(); }
+CBattleMap::~CBattleMap() {
+    Clear();
+    m_effects.reset();
+    m_soundEffects.reset();
+}
 
 CModelMgr* CBattleMap::ModelMgr() {
     if (m_visual && m_visual->GetModelMgr()) return m_visual->GetModelMgr();
@@ -84,7 +106,11 @@ bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
     m_sectorsZ = m_height / kCellsPerSector;
     BuildWalls(data);
     BuildSectorWalls(data);
+    CreateSkyBox(folder);
+    if (LoadMapObjects(folder)) PlaceMapObjects(data);
+    BuildSectorObjects(data);
     ApplyEnvironment(data, fixedPalette);
+    CreateOverview(folder);
     return true;
 }
 
@@ -115,6 +141,7 @@ bool CBattleMap::CreateLandscape(const char* folder, float heightScale) {
     }
     float size = m_terrain->GetSizeX();
     m_sizeClass = size == 1024.0f ? 0 : size == 2048.0f ? 1 : size == 3072.0f ? 2 : 3;
+    m_terrain->SetFog(true, -1);
     m_terrain->SetCullingEnabled(false);
     m_terrain->CalcBoundingBox();
     return true;
@@ -188,21 +215,218 @@ void CBattleMap::Clear() {
     m_sectorWallLists.clear();
     m_sectorObjects.clear();
     m_sectorNodes.clear();
+    ReleaseMapObjects();
     ReleaseLandscape();
+    ReleaseSkyBox();
+    ReleaseOverview();
     m_sizeClass = 0;
     m_width = m_height = 0;
     m_patchesX = m_patchesZ = 0;
     m_sectorsX = m_sectorsZ = 0;
 }
 
-bool CBattleMap::Update() { return true; }
-
-bool CBattleMap::Draw() {
-    if (m_terrain) m_terrain->Draw();
+bool CBattleMap::Update() {
+    for (CBuildingObject* o = GetFirstMapObject(); o; o = static_cast<CBuildingObject*>(o->GetNext())) o->Update();
     return true;
 }
 
+// Building objects are drawn when one of the terrain patches they cover was drawn.
+bool CBattleMap::Draw() {
+    if (m_sky) m_sky->Draw();
+    const uint8_t* patchFlags = nullptr;
+    if (m_terrain) {
+        m_terrain->Draw();
+        patchFlags = m_terrain->GetPatchVisibility();
+    }
+    constexpr uint32_t kAlphaTestEnable = 15;
+    if (m_visual) m_visual->SetRenderState(kAlphaTestEnable, 1);
+    if (m_objects && patchFlags) {
+        const int32_t patchCount = m_terrain->GetPatchCount() * m_terrain->GetPatchCount();
+        for (CBuildingObject* o = GetFirstMapObject(); o; o = static_cast<CBuildingObject*>(o->GetNext())) {
+            const int32_t* patches = o->GetPatches();
+            bool shown = false;
+            for (int32_t i = 0; i < o->GetPatchCount() && !shown; ++i) {
+                shown = patches[i] >= 0 && patches[i] < patchCount && patchFlags[patches[i]] != 0;
+            }
+            if (!shown) continue;
+            CModel* model = o->IsDestroyed() ? o->GetBrokenModel() : o->GetModel();
+            if (model) model->Draw(true);
+        }
+    }
+    m_effects->Draw();
+    return true;
+}
+
+bool CBattleMap::CreateSkyBox(const char* folder) {
+    char prefix[260];
+    m_sky = JoinPath(prefix, folder, "\\SkyBox\\Sky") ? ModelMgr()->CreateSkyBox(prefix) : nullptr;
+    if (!m_sky) {
+        ShowError(SJIS("スカイボックス 作成 エラー"));
+        return false;
+    }
+    return true;
+}
+
+void CBattleMap::ReleaseSkyBox() {
+    if (m_sky) m_sky->Release();
+    m_sky = nullptr;
+}
+
+bool CBattleMap::LoadMapObjects(const char* folder) {
+    ReleaseMapObjects();
+    char path[260];
+    auto list = std::make_unique<CMapObjectList>();
+    std::string listPath = std::string("\\MapObject\\") + SJIS("マップオブジェクトリスト.txt");
+    if (!JoinPath(path, folder, listPath.c_str()) || !list->LoadMapObjectList(path)) {
+        ShowError(SJIS("マップオブジェクトリスト 作成 エラー"));
+        return false;
+    }
+    m_objectList = std::move(list);
+    m_objects = std::make_unique<MapObjectMgr>(m_visual, m_effects.get(), m_soundEffects.get());
+    char source[260];
+    JoinPath(source, folder, "\\");
+    m_objects->SetSource(m_objectList.get(), source);
+    for (int32_t type = 0; type < kObjectCategories; ++type) {
+        int32_t count = m_objectList->GetCount(type);
+        m_catalogue[type].assign(size_t(std::max(count, 0)), nullptr);
+        m_placementCounts[type].assign(size_t(std::max(count, 0)), 0);
+        for (int32_t reg = 0; reg < count; ++reg) {
+            ModelDesc desc;
+            desc.animationChannels = 1;
+            const CMapObjectListItem* item = m_objectList->GetAt(type, reg);
+            if (!item || !JoinPath(desc.name, source, (std::string("MapObject\\") + item->GetFileName()).c_str())) continue;
+            CModel* model = ModelMgr()->CreateModel(desc);
+            if (model) model->SetFrameDrawFlag(false, -1);
+            m_catalogue[type][size_t(reg)] = model;
+        }
+    }
+    return true;
+}
+
+void CBattleMap::ReleaseMapObjects() {
+    m_objects.reset();  // releases every building object
+    m_objectList.reset();
+    for (int32_t type = 0; type < kObjectCategories; ++type) {
+        for (CModel* model : m_catalogue[type]) {
+            if (model) model->Release();
+        }
+        m_catalogue[type].clear();
+        m_placementCounts[type].clear();
+    }
+}
+
+bool CBattleMap::HasListItem(int32_t type, int32_t reg) const {
+    return type >= 0 && type < kObjectCategories && reg >= 0 && size_t(reg) < m_placementCounts[type].size();
+}
+
+CBuildingObject* CBattleMap::CreateMapObject(const MapObjectPlacement& placement) {
+    if (!m_objects || !HasListItem(placement.Type, placement.Reg)) return nullptr;
+    CBuildingObject* object = m_objects->CreateBuildingObject(placement);
+    if (object) ++m_placementCounts[placement.Type][size_t(placement.Reg)];
+    return object;
+}
+
+void CBattleMap::ReleaseMapObject(CBuildingObject* object) {
+    if (m_objects) m_objects->ReleaseBuildingObject(object);
+}
+
+void CBattleMap::PlaceMapObjects(const CMapData& data) {
+    for (const MapObjectPlacement& placement : data.Placements()) {
+        CBuildingObject* object = CreateMapObject(placement);
+        if (object) object->SetPatches(PatchesOf(object->GetModel()));
+    }
+}
+
+// The patches of the rectangle that the model's bounding box covers, rows outer; rows and
+// columns beyond the terrain are left out.
+std::vector<int32_t> CBattleMap::PatchesOf(CModel* model) const {
+    std::vector<int32_t> patches;
+    if (!model || m_patchesX <= 0 || m_patchesZ <= 0) return patches;
+    CVector3 corners[8];
+    model->GetBoxCorners(corners);
+    const float sizeX = m_terrain->GetPatchSizeX(), sizeZ = m_terrain->GetPatchSizeZ();
+    int32_t c0 = GridIndex(corners[0].x, sizeX), c1 = c0;
+    int32_t r0 = GridIndex(corners[0].z, sizeZ), r1 = r0;
+    for (const CVector3& c : corners) {
+        c0 = std::min(c0, GridIndex(c.x, sizeX));
+        c1 = std::max(c1, GridIndex(c.x, sizeX));
+        r0 = std::min(r0, GridIndex(c.z, sizeZ));
+        r1 = std::max(r1, GridIndex(c.z, sizeZ));
+    }
+    c0 = std::max(c0, 0);
+    r0 = std::max(r0, 0);
+    c1 = std::min(c1, m_patchesX - 1);
+    r1 = std::min(r1, m_patchesZ - 1);
+    for (int32_t row = r0; row <= r1; ++row) {
+        for (int32_t col = c0; col <= c1; ++col) patches.push_back(row * m_patchesX + col);
+    }
+    return patches;
+}
+
+// Chains of building objects per sector; indices outside the object list are skipped.
+void CBattleMap::BuildSectorObjects(const CMapData& data) {
+    const SectorTable& table = data.SectorObjects();
+    if (table.empty()) return;
+    const size_t sectors = size_t(m_sectorsX) * size_t(m_sectorsZ);
+    std::vector<CBuildingObject*> objects;
+    for (CBuildingObject* o = GetFirstMapObject(); o; o = static_cast<CBuildingObject*>(o->GetNext())) objects.push_back(o);
+    size_t nodes = 0;
+    for (size_t s = 0; s < sectors && s < table.size(); ++s) nodes += table[s].size();
+    m_sectorNodes.clear();
+    m_sectorNodes.reserve(nodes);  // no reallocation below: nodes link to each other
+    m_sectorObjects.assign(sectors, nullptr);
+    for (size_t s = 0; s < sectors && s < table.size(); ++s) {
+        SectorObjectNode** tail = &m_sectorObjects[s];
+        for (int32_t index : table[s]) {
+            if (index < 0 || size_t(index) >= objects.size()) continue;
+            m_sectorNodes.push_back({objects[size_t(index)], nullptr});
+            *tail = &m_sectorNodes.back();
+            tail = &m_sectorNodes.back().Next;
+        }
+    }
+}
+
+void CBattleMap::CreateOverview(const char* folder) {
+    TextureMgr* textures = m_visual ? m_visual->GetTextureMgr() : nullptr;
+    SpriteMgr* sprites = m_visual ? m_visual->GetSpriteMgr() : nullptr;
+    char path[260];
+    if (!textures || !sprites || !JoinPath(path, folder, "\\Map_Top.bmp")) return;
+    CTexture* texture = textures->CreateTexture(path, false, false);
+    if (!texture) return;
+    m_overview = sprites->CreateSprite(2, 1);
+    if (m_overview) m_overview->SetTexture(texture);
+    texture->Release();
+    if (!m_overview) return;
+    const int32_t rect[4] = {0, 0, 1024, 1024};
+    m_overviewIndex = m_overview->AddSprite(rect, 0, 0, 1, true);
+}
+
+void CBattleMap::ReleaseOverview() {
+    if (m_overview) {
+        if (m_overviewIndex >= 0) m_overview->RemoveSprite(m_overviewIndex);
+        m_overview->Release();
+    }
+    m_overview = nullptr;
+    m_overviewIndex = -1;
+}
+
 // ---- Accessors
+
+CBuildingObject* CBattleMap::GetFirstMapObject() const { return m_objects ? m_objects->GetHead() : nullptr; }
+
+int32_t CBattleMap::GetMapObjectCount() const { return m_objects ? m_objects->GetCount() : 0; }
+
+CMapObjectListItem* CBattleMap::GetListItem(int32_t type, int32_t reg) const {
+    return m_objectList && HasListItem(type, reg) ? m_objectList->GetAt(type, reg) : nullptr;
+}
+
+CModel* CBattleMap::GetCatalogueModel(int32_t type, int32_t reg) const {
+    return HasListItem(type, reg) ? m_catalogue[type][size_t(reg)] : nullptr;
+}
+
+int32_t CBattleMap::GetPlacementCount(int32_t type, int32_t reg) const {
+    return HasListItem(type, reg) ? m_placementCounts[type][size_t(reg)] : 0;
+}
 
 float CBattleMap::GetWorldSizeX() const { return m_terrain ? m_terrain->GetSizeX() : 0.0f; }
 float CBattleMap::GetWorldSizeZ() const { return m_terrain ? m_terrain->GetSizeZ() : 0.0f; }
@@ -218,6 +442,7 @@ CMapWall* CBattleMap::GetFirstWall() const { return static_cast<CMapWall*>(m_wal
 // ---- Environment
 
 void CBattleMap::ApplyEnvironment(const CMapData& data, bool fixedPalette) {
+    constexpr uint32_t kFixedSkyColour = 0xFF19FF19;
     const MapEnvironment& e = data.Environment();
     SetTerrainColor(fixedPalette ? kFixedColour : e.TerrainColor);
     SetAmbient(fixedPalette ? kFixedColour : e.Ambient);
@@ -229,6 +454,7 @@ void CBattleMap::ApplyEnvironment(const CMapData& data, bool fixedPalette) {
     SetFogStart(fixedPalette ? 400.0f : e.FogStart);
     SetFogEnd(fixedPalette ? 500.0f : e.FogEnd);
     SetFogDensity(fixedPalette ? 0.005f : e.FogDensity);
+    if (fixedPalette) SetSkyColor(kFixedSkyColour);
     SetSkyOffset(e.SkyOffset);
 }
 
@@ -313,6 +539,14 @@ void CBattleMap::SetFogDensity(float density) {
 
 float CBattleMap::GetFogDensity() const { return m_fogDensity; }
 
-void CBattleMap::SetSkyOffset(float offset) { m_skyOffset = offset; }
+void CBattleMap::SetSkyOffset(float offset) {
+    if (m_sky) m_sky->SetHeightOffset(offset);
+}
 
-float CBattleMap::GetSkyOffset() const { return m_skyOffset; }
+float CBattleMap::GetSkyOffset() const { return m_sky ? m_sky->GetHeightOffset() : 0.0f; }
+
+// 0xAARRGGBB as the sky box takes it: B, G, R, A.
+void CBattleMap::SetSkyColor(uint32_t colour) {
+    const uint8_t bytes[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+    if (m_sky) m_sky->SetColor(bytes);
+}

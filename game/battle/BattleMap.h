@@ -22,6 +22,14 @@ class CMapWall;
 class CObstacle;
 class CObstacleOutline;
 class CBuildingObject;
+class CModel;
+class CSkyBox;
+class CSprite;
+class CMapObjectList;
+class CMapObjectListItem;
+class MapObjectMgr;
+class EffectMgr;
+class SoundEffectMgr;
 struct SteerRequest;
 
 // A chain of the building objects of one sector.
@@ -44,12 +52,15 @@ public:
     static constexpr int32_t kCellsPerPatch = 64;
     static constexpr uint32_t kBlockedMask = 0x00FF0000;  // the third byte of a cell's flags
     static constexpr uint32_t kSteepBits = 0x00030000;
+    static constexpr int32_t kObjectCategories = 4;
 
     CBattleMap(CY3DVisualContext* visual = nullptr, CY3DSoundContext* sound = nullptr, const char* baseFolder = nullptr);
     virtual ~CBattleMap();
     CBattleMap(const CBattleMap&) = delete;
     CBattleMap& operator=(const CBattleMap&) = delete;
 
+    // Reads the settings from the base folder and makes the map's own effect and sound-effect
+    // managers (for destroyed buildings).
     // Builds the whole map; false (with only the light made) when the terrain cannot be made.
     bool Load(const CMapData& data, bool fixedPalette);
     void Clear();
@@ -59,6 +70,13 @@ public:
     // Loading steps.
     bool CreateLandscape(const char* folder, float heightScale);
     void ReleaseLandscape();
+    bool CreateSkyBox(const char* folder);
+    void ReleaseSkyBox();
+    // The map-object list of the map folder, its manager and the catalogue models.
+    bool LoadMapObjects(const char* folder);
+    void ReleaseMapObjects();
+    CBuildingObject* CreateMapObject(const MapObjectPlacement& placement);
+    void ReleaseMapObject(CBuildingObject* object);
     // Cells from the terrain: steep ground away from the border is blocked. False without cells.
     bool ComputeCells();
     // Groups the blocked cells into obstacles and links their corners. False without cells.
@@ -81,6 +99,17 @@ public:
     float GetWorldSizeX() const;
     float GetWorldSizeZ() const;
     CLandScape* GetLandScape() const { return m_terrain; }
+    CSkyBox* GetSkyBox() const { return m_sky; }
+    CBuildingObject* GetFirstMapObject() const;
+    int32_t GetMapObjectCount() const;
+    // By map-object category and item; null (or 0) for an item the list does not have.
+    CMapObjectListItem* GetListItem(int32_t type, int32_t reg) const;
+    CModel* GetCatalogueModel(int32_t type, int32_t reg) const;
+    int32_t GetPlacementCount(int32_t type, int32_t reg) const;
+    CSprite* GetOverviewSprite() const { return m_overview; }
+    int32_t GetOverviewSpriteIndex() const { return m_overviewIndex; }
+    EffectMgr* GetEffectMgr() const { return m_effects.get(); }
+    SoundEffectMgr* GetSoundEffectMgr() const { return m_soundEffects.get(); }
     CObstacle* GetFirstObstacle() const;
     int32_t GetObstacleCount() const { return m_obstacles.GetCount(); }
     CObstacle* GetObstacle(int32_t index) const;
@@ -112,6 +141,7 @@ public:
     float GetFogDensity() const;
     void SetSkyOffset(float offset);
     float GetSkyOffset() const;
+    void SetSkyColor(uint32_t colour);
 
     // Queries. Positions are world coordinates; nothing here allocates or changes the map.
     float GetGroundHeight(float x, float z, CVector3* normal = nullptr) const;
@@ -156,6 +186,12 @@ private:
     void BuildCells(const CMapData& data);
     void BuildWalls(const CMapData& data);
     void BuildSectorWalls(const CMapData& data);
+    void PlaceMapObjects(const CMapData& data);
+    std::vector<int32_t> PatchesOf(CModel* model) const;
+    void BuildSectorObjects(const CMapData& data);
+    void CreateOverview(const char* folder);
+    void ReleaseOverview();
+    bool HasListItem(int32_t type, int32_t reg) const;
     void LabelObstacles();
     void MakeCorners(const std::vector<std::vector<int32_t>>& cellsByLabel);
     void LinkCorners();
@@ -184,7 +220,17 @@ private:
     int32_t m_sectorsX = 0;
     int32_t m_sectorsZ = 0;
     CLandScape* m_terrain = nullptr;
+    CSkyBox* m_sky = nullptr;
     CLight* m_light = nullptr;
+    std::unique_ptr<EffectMgr> m_effects;
+    std::unique_ptr<SoundEffectMgr> m_soundEffects;
+    std::unique_ptr<MapObjectMgr> m_objects;
+    std::unique_ptr<CMapObjectList> m_objectList;
+    CSprite* m_overview = nullptr;
+    int32_t m_overviewIndex = -1;
+    // Per category, per list item: the preloaded model and the number of placements made.
+    std::vector<CModel*> m_catalogue[kObjectCategories];
+    std::vector<int32_t> m_placementCounts[kObjectCategories];
 
     // Environment values where no device keeps them.
     uint32_t m_lightColor = 0;
@@ -195,5 +241,4 @@ private:
     float m_fogStart = 0.0f;
     float m_fogEnd = 0.0f;
     float m_fogDensity = 0.0f;
-    float m_skyOffset = 0.0f;
 };

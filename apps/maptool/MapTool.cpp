@@ -1,0 +1,77 @@
+// maptool: loads a battle map without a window and prints it.
+//   maptool [-f PROGRAM_FOLDER] MISSION_INDEX   the map of a campaign entry of the mission list
+//   maptool [-f PROGRAM_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
+// The program folder defaults to the current folder. Debug lines go to standard error.
+#include "apps/maptool/MapReport.h"
+#include "engine/core/DebugLog.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/MapData.h"
+#include "game/data/MissionList.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: maptool [-f PROGRAM_FOLDER] MISSION_INDEX | -m MAP_FILE\n");
+    return 2;
+}
+
+// The map data file named by entry `index` of the mission list's first section.
+bool MapFileOfMission(int index, std::string& mapFile) {
+    CMissionList missions;
+    std::string list = std::string("Data\\Mission\\") + SJIS("ミッションリスト.dat");
+    if (!missions.Load(list.c_str())) {
+        std::fprintf(stderr, "maptool: the mission list does not load\n");
+        return false;
+    }
+    const MissionListRecord* record = missions.GetData({0, index});
+    if (!record) {
+        std::fprintf(stderr, "maptool: the mission list has no entry %d\n", index);
+        return false;
+    }
+    mapFile = std::string("Data\\Mission\\") + record->MapFile;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DebugLog.SetSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    std::string mapFile;
+    const char* mission = nullptr;
+    std::filesystem::path folder = std::filesystem::current_path();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
+            folder = argv[++i];
+        } else if (std::strcmp(argv[i], "-m") == 0 && i + 1 < argc) {
+            mapFile = platform::Utf8ToCp932(argv[++i]);
+        } else if (!mission && argv[i][0] != '-') {
+            mission = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (mapFile.empty() == !mission) return Usage();
+    platform::SetProgramFolder(folder);
+    if (mission && !MapFileOfMission(std::atoi(mission), mapFile)) return 1;
+
+    CMapData data;
+    if (!data.Read(mapFile.c_str())) {
+        std::fprintf(stderr, "maptool: the map data file %s does not load\n", platform::Cp932ToUtf8(mapFile).c_str());
+        return 1;
+    }
+    CBattleMap map(nullptr, nullptr, "");
+    if (!map.Load(data, false)) {
+        std::fprintf(stderr, "maptool: the map's terrain does not load\n");
+        return 1;
+    }
+    PrintMapReport(stdout, map, data);
+    return 0;
+}
