@@ -173,7 +173,7 @@ bool CBattleMap::ComputeCells() {
             float height = 0.0f;
             m_terrain->GetCellNormals(float(col) * kCellSize, float(row) * kCellSize, &n1, &n2, &height);
             MapCell& cell = m_cells[size_t(row) * m_width + col];
-            cell.Height = int32_t(std::clamp(height, -2.0e9f, 2.0e9f));
+            cell.Height = std::isfinite(height) ? int32_t(std::clamp(height, -2.0e9f, 2.0e9f)) : 0;
             bool border = col == 0 || row == 0 || col == m_width - 1 || row == m_height - 1;
             if (!border && (n1.y < kSteepNormalY || n2.y < kSteepNormalY)) cell.Flags |= kSteepBits;
         }
