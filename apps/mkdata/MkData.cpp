@@ -2,6 +2,7 @@
 //   mkdata OUTDIR [DATADIR]   OUTDIR receives Data/; DATADIR holds the text sources (default:
 //                             the repository's data folder)
 // Each step is independent; every step runs and the failed ones are named.
+#include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
@@ -31,6 +32,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : WorldBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : BattleDataBuildSteps()) {
         steps.push_back(step);
     }
     return steps;

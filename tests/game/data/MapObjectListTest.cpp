@@ -22,12 +22,12 @@ TEST(MapObjectList, SampleLoads) {
     CListFolder folder;
     CMapObjectList list;
     ASSERT_TRUE(list.LoadMapObjectList(folder.WriteText("objects.txt", SampleListText("マップオブジェクトリスト")).c_str()));
-    EXPECT_EQ(list.GetCount(0), 2);
-    EXPECT_EQ(list.GetCount(2), 3);
+    EXPECT_EQ(list.GetCount(0), 3);
+    EXPECT_EQ(list.GetCount(2), 5);
     ASSERT_NE(list.GetAt(2, 2), nullptr);
     EXPECT_EQ(Utf8(reinterpret_cast<const char(&)[260]>(*list.GetAt(2, 2)->GetFileName())), "ControlTower.yxf");
     EXPECT_EQ(list.GetHead(3), list.GetAt(3, 0));
-    EXPECT_EQ(list.GetAt(2, 3), nullptr);
+    EXPECT_EQ(list.GetAt(2, 5), nullptr);
     EXPECT_EQ(list.GetAt(2, -1), nullptr);
     EXPECT_EQ(list.GetAt(4, 0), nullptr);
     EXPECT_EQ(list.GetCount(4), 0);

@@ -1,0 +1,210 @@
+// The squads of the campaign's mission data files. Squads stand in the order the built-in
+// mission scripts number them (squad 0 is the player's), with as many members as the scripts
+// watch and order; squads that a script switches on later wait where their routes begin.
+// The unit list has no train, submarine, missile launcher or map-object unit yet: trucks stand
+// in for the train, the containers, the submarine and the missiles to scan, and gun batteries
+// for the launchers and anti-aircraft guns.
+#include "apps/mkdata/BattleDataSteps.h"
+#include "apps/mkdata/BattleMaps.h"
+#include "game/battle/MissionData.h"
+#include "game/data/ListKey.h"
+#include "platform/encoding/Encoding.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kOmni = 0;
+constexpr int32_t kSeifert = 1;
+constexpr int32_t kComputerSquad = 1;
+constexpr int32_t kAiCrews = 6;  // crews of the Seifert side in the AI list
+
+enum UnitType : int32_t {
+    kPowerLoader = 0, kTank = 1, kTracked = 2, kAntiAir = 4, kTruck = 5, kBattery = 6, kPlane = 17, kHeli = 18,
+};
+
+// Weapon type codes of the weapon list.
+enum WeaponType : int32_t {
+    kRifle = 0, kShoulderMissile = 7, kShoulderMachineGun = 9, kTankGun = 16, kCannon = 17, kMachineGun = 19,
+};
+enum Slot : int { kRightHand = 1, kLeftShoulder = 2, kRightShoulder = 3, kBody1 = 6, kBody2 = 7 };
+
+struct SquadPlan {
+    const char* name;
+    int32_t country;
+    int32_t unitType;
+    int32_t unitReg;
+    int members;
+    float x, z;       // member 0; the others stand 16 units further along x
+    float y;          // height above the ground (flying units)
+    int32_t controller;
+};
+
+constexpr float kGround = 0.0f;
+
+SquadPlan Enemy(const char* name, int32_t type, int members, float x, float z, int32_t reg = 0) {
+    return {name, kSeifert, type, reg, members, x, z, type == kPlane || type == kHeli ? 300.0f : kGround, kControllerAi};
+}
+
+// Units that only wait to be scanned or destroyed.
+SquadPlan Inert(const char* name, int32_t country, int members, float x, float z) {
+    return {name, country, kTruck, 0, members, x, z, kGround, kControllerInert};
+}
+
+std::vector<SquadPlan> EnemySquads(int index) {
+    switch (index) {
+        case 10:
+            return {Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500), Enemy("敵戦車隊", kTank, 3, 1500, 800),
+                    Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240)};
+        case 0:
+            return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1500, 900),
+                    Enemy("敵装甲車隊", kTracked, 4, 900, 1500), Enemy("敵ヘリ隊", kHeli, 2, 1600, 1600)};
+        case 1:
+            return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24), Inert("軍用列車", kSeifert, 1, 1140, 60)};
+        case 2:
+            return {Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), Enemy("敵砲台", kBattery, 1, 1500, 1200),
+                    Enemy("敵戦車隊", kTank, 2, 1600, 1000),        Enemy("敵装甲車隊", kTracked, 4, 900, 1600),
+                    Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180), Enemy("敵対空車両", kAntiAir, 2, 1700, 1500),
+                    Enemy("敵輸送機", kPlane, 1, 1900, 990),         Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800)};
+        case 3:
+            return {{"トレーラー", kOmni, kTruck, 0, 4, 760, 800, kGround, kControllerAi},
+                    Enemy("敵戦車隊", kTank, 2, 1000, 1000),
+                    Enemy("敵砲台", kBattery, 1, 1100, 600),
+                    Enemy("敵第１小隊", kPowerLoader, 4, 1500, 400),
+                    Enemy("敵第２小隊", kPowerLoader, 4, 1184, 954),
+                    Enemy("敵装甲車隊", kTracked, 4, 1300, 700),
+                    Enemy("敵第３小隊", kPowerLoader, 4, 468, 1328)};
+        case 4:
+            return {Enemy("基地守備隊", kPowerLoader, 4, 1240, 1180), Enemy("敵戦車隊", kTank, 2, 1300, 900),
+                    Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
+                    Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kTracked, 2, 486, 1450)};
+        case 5:
+            return {Inert("コンテナＡ", kSeifert, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, 2, 1050, 1650),
+                    Inert("ロンシュタット", kSeifert, 1, 1100, 1700), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
+                    Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200),  Enemy("敵戦車隊", kTank, 2, 1200, 1400),
+                    Enemy("敵装甲車隊", kTracked, 2, 700, 1500),      Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680),
+                    Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290)};
+        case 6:
+            // Squads 0-5 hold 21 units with four players, so the submarine is unit 21.
+            return {Enemy("敵第１小隊", kPowerLoader, 4, 1500, 1400), Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090),
+                    Enemy("敵戦車隊", kTank, 2, 300, 1500),           Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
+                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, 1, 800, 1400)};
+        case 7:
+            return {Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 1400, 1300), Enemy("敵戦車隊", kTank, 2, 1300, 900),
+                    Enemy("敵装甲車隊", kTracked, 2, 1150, 930),        Enemy("敵砲台", kBattery, 2, 1360, 1000),
+                    Enemy("敵対空車両", kAntiAir, 2, 1360, 1080),       Enemy("基地守備隊", kPowerLoader, 4, 1220, 1140),
+                    Enemy("警備隊", kPowerLoader, 2, 1100, 1000),       Enemy("敵戦車", kTank, 1, 1400, 1000),
+                    Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080),         Enemy("敵ヘリ隊", kHeli, 2, 1250, 1200),
+                    Enemy("敵増援部隊Ａ", kPowerLoader, 3, 717, 1160)};
+        case 8:
+            return {Enemy("対空高射砲", kBattery, 4, 1300, 1400),   Inert("ＳＳＭ－３４", kSeifert, 4, 1400, 1500),
+                    Enemy("敵第１小隊", kPowerLoader, 4, 1100, 1300), Enemy("敵戦車隊", kTank, 2, 1500, 1200),
+                    Enemy("敵装甲車隊", kTracked, 2, 1200, 1600),     Enemy("敵対空車両", kAntiAir, 2, 1600, 1500),
+                    Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 2, 1400, 1700),
+                    Enemy("敵砲台", kBattery, 2, 1000, 1200)};
+        case 9:
+            return {Enemy("発射台Ａ", kBattery, 1, 1400, 1400),     Enemy("発射台Ｂ", kBattery, 1, 1500, 1300),
+                    Enemy("発射台Ｃ", kBattery, 1, 1300, 1600),     Enemy("発射台Ｄ", kBattery, 1, 1600, 1500),
+                    Enemy("守備隊", kPowerLoader, 4, 1200, 1300),   Enemy("発射台Ｅ", kBattery, 1, 1500, 1700),
+                    Enemy("敵戦車隊", kTank, 2, 1100, 1500),        Enemy("歩兵戦闘車", kTracked, 1, 987, 942),
+                    Enemy("敵ヘリ隊", kHeli, 2, 987, 400)};
+        default:
+            return {};
+    }
+}
+
+void SetText(char* field, size_t size, const std::string& utf8) {
+    const std::string cp932 = platform::Utf8ToCp932(utf8);
+    std::memset(field, 0, size);
+    std::memcpy(field, cp932.data(), std::min(cp932.size(), size - 1));
+}
+
+void SetWeapon(UnitSetup& unit, int slot, int32_t type, int32_t reg = 0) {
+    unit.Weapons[slot] = {0, type, reg};
+}
+
+void ArmUnit(UnitSetup& unit) {
+    for (MissionWeaponSlot& slot : unit.Weapons) slot = {0, -1, 0};
+    switch (unit.Type) {
+        case kPowerLoader:
+            SetWeapon(unit, kRightHand, kRifle);
+            SetWeapon(unit, kRightShoulder, kShoulderMachineGun);
+            if (unit.Country == kOmni) SetWeapon(unit, kLeftShoulder, kShoulderMissile);
+            break;
+        case kTank: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
+        case kTracked:
+        case kAntiAir:
+        case kHeli: SetWeapon(unit, kBody1, kMachineGun); break;
+        case kBattery: SetWeapon(unit, kBody1, kCannon); break;
+        default: break;  // trucks and planes carry nothing
+    }
+}
+
+MissionMember MakeMember(const SquadPlan& plan, int slot, int32_t unitReg, int32_t controller, int32_t aiNumber) {
+    MissionMember member;
+    SetText(member.Name, sizeof member.Name, std::string(plan.name) + " " + std::to_string(slot + 1));
+    std::memcpy(member.ControllerName, member.Name, sizeof member.Name);
+    member.ControllerKind = controller;
+    member.AiNumber = aiNumber;
+    UnitSetup& unit = member.Unit;
+    std::memcpy(unit.Name, member.Name, sizeof unit.Name);
+    unit.Country = plan.country;
+    unit.Type = plan.unitType;
+    unit.Reg = unitReg;
+    ArmUnit(unit);
+    const float x = plan.x + 16.0f * float(slot);
+    unit.Position = CVector3(x, BattleGroundHeight(x, plan.z) + plan.y, plan.z);
+    // Computer units face the player's start (south-west); the player faces north.
+    unit.Yaw = plan.country == kOmni ? 0 : 40960;
+    return member;
+}
+
+MissionSquad MakeSquad(const SquadPlan& plan, int squadIndex) {
+    MissionSquad squad;
+    SetText(squad.Name, sizeof squad.Name, plan.name);
+    squad.Country = plan.country;
+    squad.Type = kComputerSquad;
+    for (int slot = 0; slot < kMissionSquadMembers; ++slot) {
+        if (slot < plan.members) {
+            squad.Members[slot] = MakeMember(plan, slot, plan.unitReg, plan.controller, (squadIndex + slot) % kAiCrews);
+        } else {
+            squad.Members[slot].Unit.Reg = -1;  // an empty slot
+        }
+    }
+    return squad;
+}
+
+// Four power loaders; the player drives member 0. The player's own set-up replaces them.
+MissionSquad PlayerSquad() {
+    const SquadPlan plan{"フォックス小隊", kOmni, kPowerLoader, 0, 4, 300, 300, kGround, kControllerAi};
+    MissionSquad squad;
+    SetText(squad.Name, sizeof squad.Name, plan.name);
+    squad.Country = kOmni;
+    squad.Type = 0;
+    for (int slot = 0; slot < kMissionSquadMembers; ++slot) {
+        squad.Members[slot] = MakeMember(plan, slot, slot, slot == 0 ? kControllerPlayer : kControllerAi, slot);
+    }
+    return squad;
+}
+
+const char* const kTitles[kCampaignMissions] = {
+    "ミッション01 橋頭堡確保", "ミッション02 補給路遮断", "ミッション03 峡谷突破", "ミッション04 夜間強襲",
+    "ミッション05 防衛線死守", "ミッション06 砲台破壊",   "ミッション07 輸送部隊護衛", "ミッション08 市街地制圧",
+    "ミッション09 要塞攻略",   "ミッション10 最終作戦",   "ミッション00 実機演習",
+};
+
+}  // namespace
+
+bool FillCampaignMission(int index, CMissionData& mission) {
+    if (index < 0 || index >= kCampaignMissions) return false;
+    mission.Clear();
+    mission.SetTitle(platform::Utf8ToCp932(kTitles[index]));
+    mission.SetMissionType(kMissionSingle);
+    mission.SetBgmNumber(1);
+    std::vector<MissionSquad>& squads = mission.Squads();
+    squads.push_back(PlayerSquad());
+    const std::vector<SquadPlan> plans = EnemySquads(index);
+    for (size_t i = 0; i < plans.size(); ++i) squads.push_back(MakeSquad(plans[i], int(i) + 1));
+    return true;
+}
