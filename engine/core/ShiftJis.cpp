@@ -41,3 +41,16 @@ int ToWideChar(char16_t* destination, int size, const char* source) {
     }
     return CopyOut(destination, size, platform::Cp932ToUtf16(source));
 }
+
+size_t FindLastBackslash(std::string_view cp932) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto c = static_cast<unsigned char>(cp932[i]);
+        if (IsSjisLeadByte(c)) {
+            ++i;
+        } else if (c == '\\') {
+            found = i;
+        }
+    }
+    return found;
+}

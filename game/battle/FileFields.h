@@ -5,8 +5,12 @@
 #include "engine/core/Vector3.h"
 #include "game/data/ByteCodec.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 class CFileOut {
 public:
@@ -73,3 +77,16 @@ public:
 private:
     CByteReader& m_in;
 };
+
+// Fills a fixed text field: the text cut to fit, the rest zero.
+template <size_t N>
+void CopyText(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    if (!text.empty()) {
+        std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+    }
+}
+
+// Whole-file reads and writes of a game path (the writes replace the file safely).
+bool ReadGameFile(const std::string& path, size_t maxBytes, std::string& image);
+bool WriteGameFile(const std::string& path, std::string_view image);

@@ -2,8 +2,6 @@
 
 #include "game/battle/FileFields.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/FileIo.h"
-#include "platform/files/GamePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,14 +14,6 @@ constexpr int32_t kMaxPlacements = 65536;
 constexpr int32_t kMaxWalls = 1 << 20;
 constexpr int32_t kMaxSectorIndices = 1 << 20;
 constexpr size_t kMaxFileBytes = 256u << 20;
-
-template <size_t N>
-void CopyText(char (&field)[N], std::string_view text) {
-    std::memset(field, 0, N);
-    if (!text.empty()) {
-        std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-    }
-}
 
 template <class V, class E>
 void EnvironmentFields(V& v, E& e) {
@@ -252,8 +242,7 @@ bool CMapData::Read(const char* path) {
     }
     m_path = path;
     std::string image;
-    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Read);
-    return file && platform::ReadWholeFile(*file, kMaxFileBytes, image) && Decode(image);
+    return ReadGameFile(m_path, kMaxFileBytes, image) && Decode(image);
 }
 
 bool CMapData::WriteTo(const char* path) {
@@ -264,7 +253,4 @@ bool CMapData::WriteTo(const char* path) {
     return Write();
 }
 
-bool CMapData::Write() const {
-    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Write);
-    return file && platform::WriteFileReplacing(*file, Encode());
-}
+bool CMapData::Write() const { return WriteGameFile(m_path, Encode()); }

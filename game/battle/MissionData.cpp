@@ -1,9 +1,8 @@
 #include "game/battle/MissionData.h"
 
+#include "engine/core/ShiftJis.h"
 #include "game/battle/FileFields.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/FileIo.h"
-#include "platform/files/GamePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,17 @@ namespace {
 constexpr int32_t kMaxSquads = 1024;
 constexpr int32_t kMaxListEntries = 65536;
 constexpr size_t kMaxFileBytes = 16u << 20;
+
+template <class V, class H>
+void HeaderFields(V& v, H& h) {
+    v.Text(h.Title);
+    v.I32(h.MissionType);
+    v.I32(h.Reserved1);
+    v.I32(h.Environment);
+    v.I32(h.Reserved2);
+    v.I32(h.BgmNumber);
+    v.I32(h.Reserved3);
+}
 
 template <class V, class M>
 void MessageFields(V& v, M& m) {
@@ -105,21 +115,11 @@ CMissionData::CMissionData() {
 }
 
 void CMissionData::ResetHeader() {
+    m_header = MissionHeader{};
     SetTitle(platform::Utf8ToCp932("未設定"));
-    m_missionType = kMissionSingle;
-    m_reserved1 = 0;
-    m_environment = 0;
-    m_reserved2 = 0;
-    m_bgmNumber = 0;
-    m_reserved3 = -1;
 }
 
-void CMissionData::SetTitle(std::string_view cp932Title) {
-    std::memset(m_title, 0, sizeof m_title);
-    if (!cp932Title.empty()) {
-        std::memcpy(m_title, cp932Title.data(), std::min(cp932Title.size(), sizeof m_title - 1));
-    }
-}
+void CMissionData::SetTitle(std::string_view cp932Title) { CopyText(m_header.Title, cp932Title); }
 
 void CMissionData::Clear() {
     ResetHeader();
@@ -133,13 +133,7 @@ void CMissionData::Clear() {
 std::string CMissionData::Encode() const {
     CByteWriter bytes;
     CFileOut out(bytes);
-    out.Text(m_title);
-    out.I32(m_missionType);
-    out.I32(m_reserved1);
-    out.I32(m_environment);
-    out.I32(m_reserved2);
-    out.I32(m_bgmNumber);
-    out.I32(m_reserved3);
+    HeaderFields(out, m_header);
     out.I32(GetSquadCount());
     for (const MissionSquad& squad : m_squads) {
         SquadFields(out, squad);
@@ -152,13 +146,9 @@ std::string CMissionData::Encode() const {
 bool CMissionData::Decode(std::string_view image) {
     CByteReader bytes(image);
     CFileIn in(bytes);
-    char title[sizeof m_title]{};
-    int32_t header[6]{};
+    MissionHeader header;
     int32_t squadCount = 0;
-    in.Text(title);
-    for (int32_t& value : header) {
-        in.I32(value);
-    }
+    HeaderFields(in, header);
     if (!in.Count(squadCount, kMaxSquads, kSquadBytes)) {
         return false;
     }
@@ -171,13 +161,7 @@ bool CMissionData::Decode(std::string_view image) {
     if (!in.Ok() || !ReadList(in, listA) || !ReadList(in, listB)) {
         return false;
     }
-    std::memcpy(m_title, title, sizeof m_title);
-    m_missionType = header[0];
-    m_reserved1 = header[1];
-    m_environment = header[2];
-    m_reserved2 = header[3];
-    m_bgmNumber = header[4];
-    m_reserved3 = header[5];
+    m_header = header;
     m_squads = std::move(squads);
     m_listA = std::move(listA);
     m_listB = std::move(listB);
@@ -192,20 +176,17 @@ bool CMissionData::Read(const char* path) {
     m_path = path;
     m_squads.clear();
     std::string image;
-    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Read);
-    if (!file || !platform::ReadWholeFile(*file, kMaxFileBytes, image) || !Decode(image)) {
+    if (!ReadGameFile(m_path, kMaxFileBytes, image) || !Decode(image)) {
         return false;
     }
-    const size_t slash = m_path.rfind('\\');
+    // A game path is CP932: the byte of '\' may end a double-byte character.
+    const size_t slash = FindLastBackslash(m_path);
     m_folder = slash == std::string::npos ? m_path : m_path.substr(0, slash);
     m_loaded = true;
     return true;
 }
 
-bool CMissionData::Write() const {
-    const auto file = platform::ResolveGamePath(m_path, platform::PathUse::Write);
-    return file && platform::WriteFileReplacing(*file, Encode());
-}
+bool CMissionData::Write() const { return WriteGameFile(m_path, Encode()); }
 
 bool CMissionData::Save(const char* path) {
     if (!path) {

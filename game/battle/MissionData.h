@@ -66,6 +66,17 @@ struct MissionSquad {
     CMessage Order;
 };
 
+// The values before the squads, in file order.
+struct MissionHeader {
+    char Title[129]{};
+    int32_t MissionType = kMissionSingle;
+    int32_t Reserved1 = 0;
+    int32_t Environment = 0;
+    int32_t Reserved2 = 0;
+    int32_t BgmNumber = 0;
+    int32_t Reserved3 = -1;
+};
+
 // An entry of the two carried lists; the game does not look inside.
 struct MissionListEntry {
     unsigned char Bytes[16]{};
@@ -98,14 +109,14 @@ public:
     std::string Encode() const;
     bool Decode(std::string_view bytes);
 
-    const char* GetTitle() const { return m_title; }
+    const char* GetTitle() const { return m_header.Title; }
     void SetTitle(std::string_view cp932Title);
-    int32_t GetMissionType() const { return m_missionType; }
-    void SetMissionType(int32_t type) { m_missionType = type; }
-    int32_t GetEnvironment() const { return m_environment; }
-    void SetEnvironment(int32_t environment) { m_environment = environment; }
-    int32_t GetBgmNumber() const { return m_bgmNumber; }
-    void SetBgmNumber(int32_t number) { m_bgmNumber = number; }
+    int32_t GetMissionType() const { return m_header.MissionType; }
+    void SetMissionType(int32_t type) { m_header.MissionType = type; }
+    int32_t GetEnvironment() const { return m_header.Environment; }
+    void SetEnvironment(int32_t environment) { m_header.Environment = environment; }
+    int32_t GetBgmNumber() const { return m_header.BgmNumber; }
+    void SetBgmNumber(int32_t number) { m_header.BgmNumber = number; }
 
     int32_t GetSquadCount() const { return static_cast<int32_t>(m_squads.size()); }
     std::vector<MissionSquad>& Squads() { return m_squads; }
@@ -127,13 +138,7 @@ public:
 private:
     void ResetHeader();
 
-    char m_title[129]{};
-    int32_t m_missionType = kMissionSingle;
-    int32_t m_reserved1 = 0;
-    int32_t m_environment = 0;
-    int32_t m_reserved2 = 0;
-    int32_t m_bgmNumber = 0;
-    int32_t m_reserved3 = -1;
+    MissionHeader m_header;
     std::vector<MissionSquad> m_squads;
     std::vector<RadioMessage> m_radio;
     bool m_loaded = false;

@@ -128,6 +128,23 @@ TEST_F(MissionFileTest, PathWithoutBackslashIsItsOwnFolder) {
     EXPECT_EQ(copy.GetSquadCount(), 0);
 }
 
+TEST_F(MissionFileTest, TheFolderEndsAtARealBackslash) {
+    // "表" is 0x95 0x5C in CP932: its second byte is no folder separator.
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"Data\\表.dat", "Data"}, {"表\\表ソ.dat", "表"}, {"表ソ.dat", "表ソ.dat"}};
+    m_folder.Write("Data/keep", "");
+    m_folder.Write("表/keep", "");
+    for (const auto& c : cases) {
+        const std::string path = platform::Utf8ToCp932(c.path);
+        ASSERT_TRUE(CMissionData().Save(path.c_str())) << c.path;
+        CMissionData copy;
+        ASSERT_TRUE(copy.Read(path.c_str())) << c.path;
+        EXPECT_EQ(copy.GetFolder(), platform::Utf8ToCp932(c.folder)) << c.path;
+    }
+}
+
 TEST_F(MissionFileTest, NullAndMissingPathsFail) {
     CMissionData data;
     EXPECT_FALSE(data.Read(nullptr));

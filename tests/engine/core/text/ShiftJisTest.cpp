@@ -13,6 +13,24 @@ TEST(ShiftJis, LeadBytes) {
     }
 }
 
+TEST(ShiftJis, TheLastBackslashIsNeverATrailByte) {
+    // "表" and "ソ" end in the byte of '\'.
+    const struct {
+        std::string text;
+        size_t position;
+    } cases[] = {
+        {platform::Utf8ToCp932("Data\\表"), 4},
+        {platform::Utf8ToCp932("表\\ソ.dat"), 2},
+        {platform::Utf8ToCp932("ソ表"), std::string::npos},
+        {"a\\b\\c", 3},
+        {"", std::string::npos},
+        {"\x95", std::string::npos},  // a lead byte cut off at the end
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindLastBackslash(c.text), c.position) << c.text;
+    }
+}
+
 TEST(ShiftJis, ConversionsKeepTheCharactersShiftJisBreaks) {
     const char16_t* texts[] = {
         u"ミッション", u"ｱｲｳ", u"１２３", u"～", u"－", u"①", u"ソ表能\\", u"A-Z ~",
