@@ -53,6 +53,12 @@ function(gm_library name)
   endforeach()
 endfunction()
 
+# Test code is compiled without optimisation: the code under test comes optimised from its
+# libraries, and test bodies full of assertion macros build several times faster this way.
+function(gm_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0 -g1)
+endfunction()
+
 # gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value])
 # One GoogleTest executable; each test case becomes a CTest test carrying LABEL.
 function(gm_test name)
@@ -62,6 +68,7 @@ function(gm_test name)
   endif()
   add_executable(${name} ${GT_SOURCES})
   target_link_libraries(${name} PRIVATE ${GT_DEPS} gm_test_main)
+  gm_test_compile_options(${name})
   target_compile_definitions(${name} PRIVATE GM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # The headless environment (offscreen video, null sound, GM_HEADLESS) is set by the
   # shared test main; ENV adds one variable (gtest_discover_tests keeps only one).

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # fuzz.sh [TARGET|all] [SECONDS]: builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer
-# and UndefinedBehaviorSanitizer, in build-fuzz/) and runs one target, or each in turn, for
-# SECONDS seconds (default 60) on its seeds, the inputs of earlier findings (fuzz/regressions/)
-# and the inputs it collected before (build-fuzz/corpus/). A finding stops the run; its input is
-# left in build-fuzz/findings/. Extra libFuzzer options go in FUZZ_OPTIONS. Image seeds also
-# come from GM_FUZZ_CORPORA (a folder of public test images), when that is set.
+# and UndefinedBehaviorSanitizer, in the sanitized test build build-asan/) and runs one target,
+# or each in turn, for SECONDS seconds (default 60) on its seeds, the inputs of earlier findings
+# (fuzz/regressions/) and the inputs it collected before (build-asan/fuzz/corpus/). A finding
+# stops the run; its input is left in build-asan/fuzz/findings/. Extra libFuzzer options go in
+# FUZZ_OPTIONS. Image seeds also come from GM_FUZZ_CORPORA (a folder of public test images),
+# when that is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-all}
 seconds=${2:-60}
-dir=$root/build-fuzz
-
-GM_BUILD_TARGETS=fuzz_all CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DGM_FUZZ=ON \
-  -DGM_BUILD_TESTS=OFF -DGM_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
+# shellcheck source=scripts/build-modes.sh
+source "$root/scripts/build-modes.sh"
+gm_build_mode asan
+GM_BUILD_TARGETS=fuzz_all "$root/scripts/build.sh" "$gm_dir" "${gm_args[@]}" >/dev/null
+build=$gm_dir
+dir=$gm_dir/fuzz
 
 rm -rf "$dir/seeds"
-"$dir/fuzz/fuzz_seeds" "$dir/seeds" ${GM_FUZZ_CORPORA:+"$GM_FUZZ_CORPORA"}
+"$build/fuzz/fuzz_seeds" "$dir/seeds" ${GM_FUZZ_CORPORA:+"$GM_FUZZ_CORPORA"}
 
 if [ "$target" = all ]; then
   targets=$(find "$root/fuzz" -maxdepth 1 -name '*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
@@ -32,7 +35,7 @@ for t in $targets; do
   # libFuzzer and the sanitizers still report on it.
   status=0
   # shellcheck disable=SC2086
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$t-" ${FUZZ_OPTIONS:-} "${inputs[@]}" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log"

@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# test.sh [asan|tsan] [ctest args...]: installs what is missing, builds and runs the tests.
+# test.sh [asan|tsan|plain] [ctest args...]: installs what is missing, builds and runs the tests;
+# by default in the AddressSanitizer + UndefinedBehaviorSanitizer build (see build-modes.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mode=${1:-}
-# Sanitizer builds: no benchmarks, only the tools tests run, lighter optimisation and line
-# tables only (quicker to build).
-sanitized=(-DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
-case "$mode" in
-  asan) shift; dir=$root/build-asan; args=(-DGM_SANITIZE=address "${sanitized[@]}") ;;
-  tsan) shift; dir=$root/build-tsan; args=(-DGM_SANITIZE=thread "${sanitized[@]}") ;;
-  *) dir=$root/build; args=() ;;
-esac
-"$root/scripts/build.sh" "$dir" "${args[@]}"
+mode=asan
+case "${1:-}" in plain|asan|tsan) mode=$1; shift ;; esac
+# shellcheck source=scripts/build-modes.sh
+source "$root/scripts/build-modes.sh"
+gm_build_mode "$mode"
+"$root/scripts/build.sh" "$gm_dir" "${gm_args[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-cd "$dir"
+cd "$gm_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
