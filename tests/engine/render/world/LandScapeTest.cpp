@@ -171,7 +171,7 @@ TEST_F(LandScapeTest, CellCentreLiesOnTheDiagonal) {
     CLandScape* land = Create(HeightImage(256, [](int fr, int c) { return uint16_t((fr * 31 + c * c) % 4096); }));
     ASSERT_NE(land, nullptr);
     for (auto [c, r] : {std::pair{3, 5}, std::pair{64, 64}, std::pair{200, 130}}) {
-        auto vertex = [&](int cc, int rr) {
+        auto vertex = [&, c = c, r = r](int cc, int rr) {
             int px = std::min(c / 64, 3), pz = std::min(r / 64, 3);
             return land->GetMesh(pz * 4 + px)->GetVertices()[(rr - pz * 64) * 65 + cc - px * 64].position[1];
         };
