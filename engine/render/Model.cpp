@@ -121,11 +121,7 @@ CModel::CModel(CY3DVisualContext* context) : m_context(context) { m_world.Identi
 
 CModel::~CModel() {
     m_animations.ReleaseAllAndUnlink();
-    for (CMesh* mesh : m_meshes) {
-        // A skinned mesh shared with other models must not keep pointing into these frames.
-        if (auto* skinned = dynamic_cast<CSkinMesh*>(mesh)) skinned->UnbindFrames(m_frames);
-        mesh->Release();
-    }
+    for (CMesh* mesh : m_meshes) LetGoOfMesh(mesh);
     m_meshes.clear();
     m_frames.ReleaseAllAndUnlink();
 }
@@ -488,6 +484,12 @@ void CModel::DeleteMesh(CMesh* mesh) {
         if (frame->GetMesh() == mesh) frame->SetMesh(nullptr);
     });
     m_meshes.erase(found);
+    LetGoOfMesh(mesh);
+}
+
+void CModel::LetGoOfMesh(CMesh* mesh) {
+    // A skinned mesh other models still share must not keep pointing into these frames.
+    if (auto* skinned = dynamic_cast<CSkinMesh*>(mesh)) skinned->UnbindFrames(m_frames);
     mesh->Release();
 }
 

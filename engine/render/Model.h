@@ -200,6 +200,8 @@ private:
     void UpdateFrameBounds(CFrame* frame);
     void SetAxesFrom(const CMatrix& rotation);
     void FinishLoad(uint32_t channelCount);
+    // Drops this model's reference to a mesh.
+    void LetGoOfMesh(CMesh* mesh);
     void ReadXFrame(const d3dx::XFrame& source, CFrame* parent);
     void ReadXMesh(const d3dx::XMesh& source, CFrame* frame);
     void ReadXAnimationSet(const d3dx::XAnimationSet& source);

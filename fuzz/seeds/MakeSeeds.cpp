@@ -298,6 +298,7 @@ void GameFileSeeds(CSeedWriter& seeds, const fs::path& corpora) {
                                (extension.empty() && it->path().filename().string().rfind("LICENSE", 0) != 0);
             if (model && it->is_regular_file(ec) && platform::ReadWholeFile(it->path(), kMaxCopiedSeed, bytes)) {
                 seeds.Add("xfile", it->path().filename().string(), bytes);
+                seeds.Add("model_x", it->path().filename().string(), bytes);
             }
         }
     }

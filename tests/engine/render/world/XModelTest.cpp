@@ -290,6 +290,18 @@ TEST_F(XModelTest, SharedSkinOutlivesTheModelItWasBoundTo) {
     EXPECT_EQ(skin->GetBoneMatrix(1), &FrameNamed(first, "Bone1")->GetWorldMatrix());
     first->Release();
     for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(skin->GetBoneMatrix(b), nullptr);
+
+    // The same when the model that bound the mesh lets go of it alone.
+    path = Write("ribbon2.x", Ribbon(3, BoneName));
+    CModel* binder = Load(Mgr(), path);
+    CModel* sharer = Load(Mgr(), path);
+    ASSERT_TRUE(binder && sharer);
+    skin = dynamic_cast<CSkinMesh*>(sharer->GetMesh(0));
+    ASSERT_NE(skin->GetBoneMatrix(0), nullptr);
+    binder->DeleteMesh(skin);
+    EXPECT_EQ(binder->GetMeshCount(), 0);
+    EXPECT_EQ(sharer->GetMesh(0), skin);
+    EXPECT_EQ(skin->GetBoneMatrix(0), nullptr);
 }
 
 TEST_F(XModelTest, DamagedFilesFailAndUnloadableMeshesAreSkipped) {
