@@ -106,7 +106,8 @@ bool CUnit::ApplyDamage(int32_t amount, CBullet* source, bool keepAlive) {
     if (Durability <= 0) {
         return true;
     }
-    Durability -= amount;
+    // Kept in the i32 range whatever the amount (it comes from weapon data).
+    Durability = int32_t(std::clamp<int64_t>(int64_t(Durability) - amount, INT32_MIN, INT32_MAX));
     CWeapon* weapon = source ? source->GetWeapon() : nullptr;
     CUnit* attacker = weapon ? weapon->GetOwner() : nullptr;
     if (Durability <= 0) {

@@ -1,6 +1,7 @@
 #include "game/units/UnitMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
@@ -216,7 +217,8 @@ void UnitMgr::FillIdentity(CUnit* unit, const UnitSetup& setup, const UnitRecord
     unit->Squad = nullptr;
     unit->Member = nullptr;
     unit->Map = m_map;
-    unit->LifeRatio = 1.0f - setup.Damage;
+    // A damage fraction that is not a number counts as none (the set-up comes from a file).
+    unit->LifeRatio = 1.0f - (std::isfinite(setup.Damage) ? setup.Damage : 0.0f);
     unit->Durability = TruncateToInt(double(record.Durability) * double(unit->LifeRatio));
     unit->Position = setup.Position;
     unit->Yaw = setup.Yaw;

@@ -174,6 +174,17 @@ TEST(UnitBase, SharedHitKillsAtOnceMarksTheAttackerAndCountsOneKill) {
     EXPECT_EQ(attacker.member.GetKills(), 1);
 }
 
+TEST(UnitBase, HitsOfAnySizeKeepDurabilityInRange) {
+    TestUnit unit(10);
+    unit.Damage(INT32_MIN, nullptr, nullptr);  // a "repair" past the i32 range
+    EXPECT_EQ(unit.GetDurability(), INT32_MAX);
+    unit.armoured = true;
+    unit.Damage(INT32_MAX, nullptr, nullptr);
+    unit.Damage(INT32_MAX, nullptr, nullptr);
+    EXPECT_EQ(unit.GetDurability(), 0);
+    EXPECT_FALSE(unit.IsAlive());
+}
+
 TEST(UnitBase, HitWithoutASourceOrWithAnUnknownAttackerMarksNothing) {
     TestUnit unit;
     unit.armoured = true;

@@ -117,7 +117,8 @@ TEST_F(UnitMgrTest, DamageFractionOutsideItsRangeNeverLeavesTheIntegerRange) {
     struct Case {
         float damage;
         int32_t durability;
-    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 250},
+                 {std::numeric_limits<float>::infinity(), 250},
                  {-1e30f, INT32_MAX},
                  {1e30f, INT32_MIN},
                  {1.0f, 0},
@@ -128,6 +129,7 @@ TEST_F(UnitMgrTest, DamageFractionOutsideItsRangeNeverLeavesTheIntegerRange) {
         CUnit* unit = mgr->CreateUnit(&setup);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->GetDurability(), c.durability) << c.damage;
+        EXPECT_TRUE(std::isfinite(unit->GetLifeRatio())) << c.damage;
     }
 }
 
