@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/video/MovieEncoder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,6 +17,7 @@ constexpr int kCellsPerPatch = 64;
 constexpr int kTileSide = 32;    // pixels of a tile picture
 constexpr int kDetailSide = 64;  // pixels of the detail texture
 constexpr int kSkySide = 64;     // pixels of a sky box face
+constexpr int kMovieWidth = 320, kMovieHeight = 240, kMovieFps = 25, kMovieFrames = 50;
 
 bool SideAllowed(int side) {
     return std::find(std::begin(kTerrainSides), std::end(kTerrainSides), side) != std::end(kTerrainSides);
@@ -131,24 +134,64 @@ Picture DetailPicture() {
 
 // Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
 // The side faces shade from deep blue at the top to a pale horizon at the middle row, with a
-// line of distant hills below it whose shape differs from face to face.
+// line of hazy distant hills on it whose shape differs from face to face; below lies haze.
 Picture SkyPicture(int n) {
-    const uint32_t zenith = Rgb(0.16, 0.32, 0.62), horizon = Rgb(0.70, 0.80, 0.90), land = Rgb(0.26, 0.30, 0.22);
+    const uint32_t zenith = Rgb(0.18, 0.34, 0.64), horizon = Rgb(0.72, 0.80, 0.88), hills = Rgb(0.52, 0.60, 0.66);
+    const uint32_t haze = Rgb(0.62, 0.68, 0.72);
+    const int middle = kSkySide / 2;
     Picture p(kSkySide, kSkySide);
     for (int y = 0; y < kSkySide; ++y) {
         for (int x = 0; x < kSkySide; ++x) {
-            uint32_t c = land;
-            if (n == 5) {
-                c = zenith;
-            } else if (n != 6) {
-                const double t = double(y) / (kSkySide / 2);
-                const double ridge = kSkySide / 2 - 2 - 3 * (1 + std::sin(2 * kPi * (x * (n + 1) / double(kSkySide)) + n));
-                c = y < ridge ? Mix(zenith, horizon, t * t) : land;
+            uint32_t c = n == 5 ? zenith : haze;
+            if (n <= 4) {
+                const double t = double(y) / middle;
+                const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * kPi * x * (n + 1) / kSkySide + n));
+                c = y < ridge ? Mix(zenith, horizon, t * t) : y < middle ? hills : haze;
             }
             p.At(x, y) = c;
         }
     }
     return p;
+}
+
+// The opening movie: two seconds of dawn over a ridge, a bright band sweeping across, and a
+// swelling chord.
+MovieSpec OpeningMovie() {
+    MovieSpec spec;
+    spec.width = kMovieWidth;
+    spec.height = kMovieHeight;
+    spec.framesPerSecond = kMovieFps;
+    spec.frameCount = kMovieFrames;
+    spec.paint = [](int index, uint32_t* pixels) {
+        const double t = double(index) / (kMovieFrames - 1);
+        const uint32_t top = Mix(Rgb(0.02, 0.03, 0.10), Rgb(0.20, 0.35, 0.65), t);
+        const uint32_t low = Mix(Rgb(0.10, 0.05, 0.10), Rgb(0.95, 0.70, 0.40), t);
+        const int band = int(t * (kMovieWidth + 80)) - 40;
+        for (int y = 0; y < kMovieHeight; ++y) {
+            for (int x = 0; x < kMovieWidth; ++x) {
+                const int ridge = 170 + int(12 * std::sin(x * 0.03) + 6 * std::sin(x * 0.11));
+                uint32_t c = y > ridge ? Rgb(0.05, 0.06, 0.04) : Mix(top, low, double(y) / ridge);
+                if (std::abs(x - band) < 20 && y > 100 && y < 116) c = Mix(c, 0xFFFFFFFF, 0.7);
+                pixels[size_t(y) * kMovieWidth + x] = c;
+            }
+        }
+    };
+    const int frames = spec.soundRate * kMovieFrames / kMovieFps;
+    for (int i = 0; i < frames; ++i) {
+        const double time = double(i) / spec.soundRate;
+        const double swell = std::min(1.0, time) * std::min(1.0, (double(frames - i) / spec.soundRate) * 4);
+        const double chord = std::sin(2 * kPi * 220.0 * time) + std::sin(2 * kPi * 277.2 * time) + std::sin(2 * kPi * 329.6 * time);
+        const auto s = int16_t(std::lround(6000.0 * swell * chord));
+        spec.sound.push_back(s), spec.sound.push_back(s);
+    }
+    return spec;
+}
+
+bool BuildOpeningMovie(const BuildContext& context) {
+    std::string image;
+    std::error_code ec;
+    fs::create_directories(context.out / "Data" / "Movie", ec);
+    return !ec && EncodeMovie(OpeningMovie(), image) && WriteBytes(context.out / "Data" / "Movie" / "Opening.mpg", image);
 }
 
 bool BuildSampleTerrains(const BuildContext& context) {
@@ -203,4 +246,6 @@ bool WriteMapScenery(const fs::path& mapFolder, int side) {
     return true;
 }
 
-std::vector<BuildStep> WorldBuildSteps() { return {{"Map terrains", BuildSampleTerrains}}; }
+std::vector<BuildStep> WorldBuildSteps() {
+    return {{"Map terrains", BuildSampleTerrains}, {"Opening movie", BuildOpeningMovie}};
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Steps that build the battle maps' scenery and the opening movie:
+// Steps that build the battle maps' scenery and the opening movie (320 x 240, two seconds,
+// MPEG-1 video and MPEG audio layer II sound):
 //   Data/Map/Terrain<side>/Landscape/Heightmap.raw   raw 16-bit height image, side x side
 //   Data/Map/Terrain<side>/Landscape/Tx<ii>x<jj>.dds  one tile picture per 64 x 64-cell patch
 //   Data/Map/Terrain<side>/Landscape/Detail.dds       the shared detail texture

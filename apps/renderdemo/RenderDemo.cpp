@@ -1,7 +1,8 @@
-// renderdemo [--scene quads|sprites|meshes|widgets] --shot FILE.bmp: draws one frame through
-// the render context on a hidden window and writes the screenshot. Scenes: quads (clear, 2D
-// quads, a fade; the default), sprites (textured sprites and a Japanese text label), meshes
-// (lit, textured meshes in fog) and widgets (a menu screen with each menu widget).
+// renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp: draws one frame
+// through the render context on a hidden window and writes the screenshot. Scenes: quads
+// (clear, 2D quads, a fade; the default), sprites (textured sprites and a Japanese text label),
+// meshes (lit, textured meshes in fog), widgets (a menu screen with each menu widget) and world
+// (terrain under a sky box with a model on it).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "MeshScene.h"
 #include "SpriteScene.h"
 #include "WidgetScene.h"
+#include "WorldScene.h"
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
@@ -50,7 +52,7 @@ void DrawFrame(CY3DVisualContext& context) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes|widgets] --shot FILE.bmp\n");
+    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp\n");
     return 2;
 }
 
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     bool sprites = std::strcmp(scene, "sprites") == 0;
     bool meshes = std::strcmp(scene, "meshes") == 0;
     bool widgets = std::strcmp(scene, "widgets") == 0;
-    if (!shot || argc % 2 == 0 || (!sprites && !meshes && !widgets && std::strcmp(scene, "quads") != 0))
+    bool world = std::strcmp(scene, "world") == 0;
+    if (!shot || argc % 2 == 0 || (!sprites && !meshes && !widgets && !world && std::strcmp(scene, "quads") != 0))
         return Usage();
     // Screenshots are written inside the program folder: make it the shot's folder.
     std::filesystem::path shotPath = std::filesystem::absolute(shot);
@@ -106,6 +109,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        std::unique_ptr<WorldScene> worldScene;
+        if (world) {
+            worldScene = std::make_unique<WorldScene>(context);
+            if (!worldScene->IsReady()) {
+                std::fprintf(stderr, "renderdemo: the world scene could not be made\n");
+                return 1;
+            }
+        }
         context.BeginRender();
         if (spriteScene)
             spriteScene->Draw();
@@ -113,6 +124,8 @@ int main(int argc, char** argv) {
             meshScene->Draw();
         else if (widgetScene)
             widgetScene->Draw();
+        else if (worldScene)
+            worldScene->Draw();
         else
             DrawFrame(context);
         context.EndRender();

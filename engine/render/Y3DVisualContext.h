@@ -22,6 +22,7 @@ class CVector3;
 class CTexture;
 class CMaterial;
 class CVertexShader;
+class CScreenOverlay;
 class CSurface;
 class TextureMgr;
 class CModelMgr;
@@ -149,6 +150,9 @@ public:
     uint32_t GetTriangleCount() const { return m_triangleCount; }
     void AddTriangleCount(uint32_t count) { m_triangleCount += count; }
     CSurface* GetCaptureSurface() const { return m_captureSurface; }
+    // Drawn over each frame by Present (null: none); the caller keeps it alive while set.
+    void SetScreenOverlay(CScreenOverlay* overlay) { m_screenOverlay = overlay; }
+    CScreenOverlay* GetScreenOverlay() const { return m_screenOverlay; }
 
 private:
     bool RunStep(bool (CY3DVisualContext::*step)(), const char* errorText);
@@ -187,6 +191,7 @@ private:
     gfx::D3DVIEWPORT9 m_viewport = {};
     CSurface* m_renderTargetSurface = nullptr;
     CSurface* m_captureSurface = nullptr;
+    CScreenOverlay* m_screenOverlay = nullptr;
     gfx::VertexBuffer* m_shadowQuad = nullptr;
     gfx::VertexBuffer* m_fadeQuad = nullptr;
     bool m_fullScreen = false;

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
+#include "engine/render/ScreenOverlay.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
@@ -56,6 +57,10 @@ bool CY3DVisualContext::EndRender() {
 }
 
 bool CY3DVisualContext::Present() {
+    if (m_screenOverlay && SUCCEEDED(m_device->BeginScene())) {
+        m_screenOverlay->DrawOverlay();
+        m_device->EndScene();
+    }
     HRESULT hr = m_device->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr != D3DERR_DEVICELOST) return true;
     if (m_device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {

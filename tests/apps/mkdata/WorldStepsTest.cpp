@@ -1,5 +1,5 @@
 // The sample scenery: a height image of every allowed side builds a terrain whose every patch
-// has its tile picture, and the sky box has its six faces.
+// has its tile picture, the sky box has its six faces, and the opening movie plays.
 #include "apps/mkdata/WorldSteps.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "engine/render/ModelMgr.h"
 #include "platform/d3dx/Image.h"
 #include "platform/files/GamePath.h"
+#include "platform/video/MovieDecoder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST_F(WorldStepsTest, OnlyAllowedSidesAreWritten) {
         EXPECT_FALSE(WriteHeightMap(folder.Path() / "h.raw", side));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "h.raw"));
+}
+
+TEST_F(WorldStepsTest, OpeningMovieIsTwoSecondsOfPicturesAndSound) {
+    bool ran = false;
+    for (const BuildStep& step : WorldBuildSteps())
+        if (std::string(step.name) == "Opening movie") ran = step.run(BuildContext{{}, folder.Path()});
+    ASSERT_TRUE(ran);
+    const std::string image = CTempFolder::Read(folder.Path() / "Data" / "Movie" / "Opening.mpg");
+    EXPECT_LT(image.size(), 600000u) << "a small file";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    CMovieDecoder decoder(bytes, image.size());
+    ASSERT_TRUE(decoder.IsOpen());
+    EXPECT_EQ(decoder.GetWidth(), 320);
+    EXPECT_EQ(decoder.GetHeight(), 240);
+    MovieFrame frame;
+    int frames = 0;
+    while (decoder.ReadFrame(frame)) ++frames;
+    EXPECT_EQ(frames, 50);
+    std::vector<int16_t> pcm;
+    int rate = 0, channels = 0;
+    ASSERT_TRUE(CMovieDecoder::DecodeSound(bytes, image.size(), 60, pcm, rate, channels));
+    EXPECT_NEAR(double(pcm.size()) / channels / rate, 2.0, 0.1);
 }
 
 }  // namespace

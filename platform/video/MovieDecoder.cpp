@@ -1,0 +1,267 @@
+#include "platform/video/MovieDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int kIoBufferSize = 4096;
+constexpr const char* kFormats = "mpeg,mpegvideo";
+// Largest block the decoding libraries may take (a damaged header may claim any size).
+constexpr size_t kMaxAllocation = 32u << 20;
+// Packets in a row that fail to decode before the rest of the stream is given up.
+constexpr int kMaxFailures = 64;
+constexpr int kMaxRate = 192000;
+
+bool VideoCodecAllowed(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
+
+bool AudioCodecAllowed(AVCodecID id) {
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+int ReadPacket(void* opaque, uint8_t* buf, int bufSize) {
+    auto* r = static_cast<MemoryReader*>(opaque);
+    const size_t n = std::min(r->size - r->pos, size_t(bufSize));
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(buf, r->data + r->pos, n);
+    r->pos += n;
+    return int(n);
+}
+
+int64_t SeekReader(void* opaque, int64_t offset, int whence) {
+    auto* r = static_cast<MemoryReader*>(opaque);
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return int64_t(r->size);
+        case SEEK_SET: base = 0; break;
+        case SEEK_CUR: base = int64_t(r->pos); break;
+        case SEEK_END: base = int64_t(r->size); break;
+        default: return -1;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > int64_t(r->size)) return -1;
+    r->pos = size_t(target);
+    return target;
+}
+
+// One elementary stream of the movie (the best of its kind), demuxed from memory and decoded.
+class StreamInput {
+public:
+    ~StreamInput() {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        avformat_close_input(&m_format);
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+    }
+
+    bool Open(const uint8_t* data, size_t size, AVMediaType type) {
+        static std::once_flag quiet;
+        std::call_once(quiet, [] {
+            av_log_set_level(AV_LOG_ERROR);
+            av_max_alloc(kMaxAllocation);
+        });
+        if (!data || size == 0) return false;
+        m_reader = {data, size, 0};
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        if (!buffer) return false;
+        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, &m_reader, ReadPacket, nullptr, SeekReader);
+        if (!m_io) {
+            av_free(buffer);
+            return false;
+        }
+        m_format = avformat_alloc_context();
+        if (!m_format) return false;
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_format->format_whitelist = av_strdup(kFormats);
+        m_format->protocol_whitelist = av_strdup("none");
+        m_format->codec_whitelist = av_strdup("mpeg1video,mpeg2video,mp1,mp2,mp3");
+        if (avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) return false;  // freed by the failure
+        if (avformat_find_stream_info(m_format, nullptr) < 0) return false;
+        const AVCodec* decoder = nullptr;
+        m_stream = av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
+        if (m_stream < 0 || !decoder) return false;
+        const AVCodecID id = m_format->streams[m_stream]->codecpar->codec_id;
+        if (type == AVMEDIA_TYPE_VIDEO ? !VideoCodecAllowed(id) : !AudioCodecAllowed(id)) return false;
+        m_codec = avcodec_alloc_context3(decoder);
+        if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) return false;
+        if (avcodec_open2(m_codec, decoder, nullptr) < 0) return false;
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        return m_packet && m_frame;
+    }
+
+    // The next decoded frame (valid until the next call); null at the end or when nothing but
+    // failures remain.
+    AVFrame* Next() {
+        av_frame_unref(m_frame);
+        int failures = 0;
+        while (!m_done && failures <= kMaxFailures) {
+            const int rc = avcodec_receive_frame(m_codec, m_frame);
+            if (rc == 0) return m_frame;
+            if (rc == AVERROR_EOF) break;
+            if (rc != AVERROR(EAGAIN)) {
+                ++failures;
+            } else if (m_inputDone) {
+                break;
+            } else if (av_read_frame(m_format, m_packet) < 0) {
+                m_inputDone = true;
+                avcodec_send_packet(m_codec, nullptr);
+            } else {
+                if (m_packet->stream_index == m_stream && avcodec_send_packet(m_codec, m_packet) < 0) ++failures;
+                av_packet_unref(m_packet);
+            }
+        }
+        m_done = true;
+        return nullptr;
+    }
+
+    AVCodecContext* Codec() const { return m_codec; }
+    AVRational TimeBase() const { return m_format->streams[m_stream]->time_base; }
+    AVRational FrameRate() const { return av_guess_frame_rate(m_format, m_format->streams[m_stream], nullptr); }
+
+private:
+    MemoryReader m_reader{};
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream = -1;
+    bool m_inputDone = false;
+    bool m_done = false;
+};
+
+bool SizeAllowed(int width, int height) {
+    return width > 0 && height > 0 && width <= CMovieDecoder::kMaxSide && height <= CMovieDecoder::kMaxSide;
+}
+
+}  // namespace
+
+struct CMovieDecoder::Impl {
+    StreamInput input;
+    SwsContext* scaler = nullptr;
+    int width = 0;
+    int height = 0;
+    int64_t firstPts = AV_NOPTS_VALUE;
+    int64_t lastMs = -1;
+    int64_t frameMs = 1;  // a picture's duration, for pictures without a time stamp
+
+    ~Impl() { sws_freeContext(scaler); }
+};
+
+CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::make_unique<Impl>()) {
+    if (!m_impl->input.Open(data, size, AVMEDIA_TYPE_VIDEO) ||
+        !SizeAllowed(m_impl->input.Codec()->width, m_impl->input.Codec()->height)) {
+        m_impl.reset();
+        return;
+    }
+    m_impl->width = m_impl->input.Codec()->width;
+    m_impl->height = m_impl->input.Codec()->height;
+    const AVRational rate = m_impl->input.FrameRate();
+    if (rate.num > 0 && rate.den > 0) m_impl->frameMs = std::clamp<int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000);
+}
+
+CMovieDecoder::~CMovieDecoder() = default;
+
+bool CMovieDecoder::IsOpen() const { return m_impl != nullptr; }
+int CMovieDecoder::GetWidth() const { return m_impl ? m_impl->width : 0; }
+int CMovieDecoder::GetHeight() const { return m_impl ? m_impl->height : 0; }
+
+bool CMovieDecoder::ReadFrame(MovieFrame& out) {
+    if (!m_impl) return false;
+    Impl& d = *m_impl;
+    for (;;) {
+        AVFrame* frame = d.input.Next();
+        if (!frame) return false;
+        // Pictures whose size differs from the stream's (a damaged sequence header) are skipped.
+        if (frame->width != d.width || frame->height != d.height || frame->format < 0) continue;
+        d.scaler = sws_getCachedContext(d.scaler, d.width, d.height, AVPixelFormat(frame->format), d.width, d.height,
+                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!d.scaler) return false;
+        out.width = d.width;
+        out.height = d.height;
+        out.pixels.resize(size_t(d.width) * d.height);
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.pixels.data())};
+        const int strides[1] = {d.width * 4};
+        if (sws_scale(d.scaler, frame->data, frame->linesize, 0, d.height, planes, strides) != d.height) continue;
+        // Times come from the pictures' own stamps when they have them, counted from the first.
+        const int64_t pts = frame->best_effort_timestamp;
+        int64_t ms = d.lastMs + d.frameMs;
+        if (pts != AV_NOPTS_VALUE) {
+            if (d.firstPts == AV_NOPTS_VALUE) d.firstPts = pts;
+            ms = av_rescale_q(pts - d.firstPts, d.input.TimeBase(), AVRational{1, 1000});
+        }
+        out.timeMs = std::max(ms, d.lastMs + 1);
+        d.lastMs = out.timeMs;
+        return true;
+    }
+}
+
+bool CMovieDecoder::DecodeSound(const uint8_t* data, size_t size, int maxSeconds, std::vector<int16_t>& pcm,
+                                int& rate, int& channels) {
+    pcm.clear();
+    StreamInput input;
+    if (!input.Open(data, size, AVMEDIA_TYPE_AUDIO)) return false;
+    AVCodecContext* codec = input.Codec();
+    if (codec->sample_rate <= 0 || codec->sample_rate > kMaxRate || codec->ch_layout.nb_channels <= 0) return false;
+    rate = codec->sample_rate;
+    channels = std::min(codec->ch_layout.nb_channels, 2);
+    const size_t maxSamples = size_t(std::max(maxSeconds, 0)) * size_t(rate) * size_t(channels);
+    SwrContext* swr = nullptr;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, channels);
+    bool ok = true;
+    int format = -1;
+    while (AVFrame* frame = input.Next()) {
+        // Every frame of an MPEG audio stream has the first one's rate, layout and sample
+        // format; others (damage) are skipped.
+        if (frame->sample_rate != rate || frame->ch_layout.nb_channels != codec->ch_layout.nb_channels ||
+            (swr && frame->format != format))
+            continue;
+        if (!swr) {
+            format = frame->format;
+            if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
+                                    AVSampleFormat(frame->format), rate, 0, nullptr) < 0 ||
+                swr_init(swr) < 0) {
+                ok = false;
+                break;
+            }
+        }
+        const size_t at = pcm.size();
+        if (at + size_t(frame->nb_samples) * channels > maxSamples) {
+            ok = false;
+            break;
+        }
+        pcm.resize(at + size_t(frame->nb_samples) * channels);
+        auto* dst = reinterpret_cast<uint8_t*>(pcm.data() + at);
+        const int got = swr_convert(swr, &dst, frame->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
+                                    frame->nb_samples);
+        pcm.resize(at + size_t(std::max(got, 0)) * channels);
+    }
+    swr_free(&swr);
+    av_channel_layout_uninit(&out);
+    if (!ok || pcm.empty()) {
+        pcm.clear();
+        return false;
+    }
+    return true;
+}
