@@ -9,7 +9,9 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/data/MissionList.h"
+#include "game/menus/LobbyEvents.h"
 #include "game/menus/TitleScreen.h"
+#include "game/net/NetGame.h"
 #include "game/shell/Bgm.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
@@ -33,8 +35,8 @@ constexpr int kBattleSlot = 2, kSecondBattleSlot = 3;
 }  // namespace
 
 CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
-                             const char* folder)
-    : m_visual(visual), m_sound(sound), m_input(input), m_ime(ime), m_folder(folder ? folder : ".") {
+                             CNetGame* net, const char* folder)
+    : m_visual(visual), m_sound(sound), m_input(input), m_ime(ime), m_net(net), m_folder(folder ? folder : ".") {
     m_missions = std::make_unique<CMissionList>();
     m_missions->Load((m_folder + SJIS("\\Data\\Mission\\ミッションリスト.dat")).c_str());
     for (auto& player : m_players) player = std::make_unique<CPlayerData>(m_folder.c_str());
@@ -51,6 +53,7 @@ CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound,
 
 CMenuFrontEnd::~CMenuFrontEnd() {
     End();
+    if (m_net) m_net->Detach();
     for (CSoundEffect*& sound : m_sounds) {
         if (sound) sound->Release();
         sound = nullptr;
@@ -144,6 +147,7 @@ bool CMenuFrontEnd::Update() {
     m_recorder->Update();
     const MouseBlock* mouse = m_recorder->GetMouseState();
     if (m_cursor) m_cursor->SetPosition(m_cursorSprite, mouse->clientX, mouse->clientY);
+    if (m_net) m_net->Update(0);
     if (m_screen) {
         m_screen->Update(mouse);
         if (m_screen->GetState() == CMenuScreen::kFinished) ChangeScreen(m_screen->GetNextScreen());
@@ -184,8 +188,11 @@ bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
     }
     m_screen->Load();
     switch (screen) {
-    case kTitle:
-    case kSingleTop: PlayMenuMusic(0, false); break;
+    case kTitle: PlayMenuMusic(0, false); break;
+    case kSingleTop:
+        if (m_net) m_net->Detach();
+        PlayMenuMusic(0, false);
+        break;
     case kBriefing: PlayMenuMusic(1, true); break;
     case kResult:
     case kResult + 12:
@@ -214,3 +221,41 @@ void CMenuFrontEnd::SaveForBattle(bool network) {
     if (network) m_players[1]->Save(kSecondBattleSlot);
     m_config->Save();
 }
+
+CLobbyEvents* CMenuFrontEnd::Lobby() const {
+    return m_screenId == kLobby ? dynamic_cast<CLobbyEvents*>(m_screen.get()) : nullptr;
+}
+
+bool CMenuFrontEnd::OnPlayerEnter(SessionPlayer* player) { return m_roster.OnPlayerEnter(player, Lobby()); }
+
+bool CMenuFrontEnd::OnPlayerLeave(SessionPlayer* player) { return m_roster.OnPlayerLeave(player, Lobby()); }
+
+bool CMenuFrontEnd::OnJoinSquad(SessionPlayer* player, int32_t squad, int32_t slot) {
+    return m_roster.OnJoinSquad(player, squad, slot, Lobby());
+}
+
+bool CMenuFrontEnd::OnLeaveSquad(int32_t squad, int32_t slot) { return m_roster.OnLeaveSquad(squad, slot, Lobby()); }
+
+bool CMenuFrontEnd::OnStatus(SessionPlayer* player, int32_t status) {
+    return m_roster.OnStatus(player, status, Lobby());
+}
+
+bool CMenuFrontEnd::OnReady(SessionPlayer* player, uint8_t ready) { return m_roster.OnReady(player, ready, Lobby()); }
+
+bool CMenuFrontEnd::OnMissionStart() {
+    if (CLobbyEvents* lobby = Lobby()) lobby->OnMissionStart();
+    return true;
+}
+
+bool CMenuFrontEnd::OnServerClosed() {
+    if (CLobbyEvents* lobby = Lobby()) lobby->OnServerClosed();
+    return true;
+}
+
+bool CMenuFrontEnd::OnSessionListChanged() {
+    if (m_screenId != kServerSelect) return true;
+    if (auto* list = dynamic_cast<CSessionListEvents*>(m_screen.get())) list->RefreshSessions();
+    return true;
+}
+
+bool CMenuFrontEnd::OnChat(const ChatEntry* line) { return m_roster.OnChat(line, Lobby()); }

@@ -2,12 +2,16 @@
 // Runs the menus between battles: owns the current menu screen and switches screens by
 // number, the common top image and mouse cursor, the image pack Data\Sprite.dat, the mission
 // list, the settings, both player-data sets, the input recorder, and the music and sound-effect
-// managers with the four menu sounds. Screens 7 and 19 build no screen: they end the menus for
-// a single-play or a network battle, after the player data and the settings are saved.
+// managers with the four menu sounds, and the lobby roster that the network game manager
+// reports to (on the application thread, from its update). Screens 7 and 19 build no screen:
+// they end the menus for a single-play or a network battle, after the player data and the
+// settings are saved.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "game/menus/LobbyRoster.h"
+#include "game/net/NetMenuLink.h"
 #include "game/shell/BgmMgr.h"
 
 class CBgm;
@@ -16,7 +20,9 @@ class CDirectInput;
 class CImeEdit;
 class CInputRecorder;
 class CMenuScreen;
+class CLobbyEvents;
 class CMissionList;
+class CNetGame;
 class CPackFile;
 class CPlayerData;
 class CSoundEffect;
@@ -32,16 +38,16 @@ struct SessionSettings {
     int32_t option;
 };
 
-class CMenuFrontEnd {
+class CMenuFrontEnd : public CNetMenuLink {
 public:
     enum Screen : int32_t {
         kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSingleBattle = 7, kResult = 8,
-        kMultiTop = 11, kNetworkBattle = 19, kLastScreen = 20
+        kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkBattle = 19, kLastScreen = 20
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
-                  const char* folder);
-    virtual ~CMenuFrontEnd();
+                  CNetGame* net, const char* folder);
+    ~CMenuFrontEnd() override;
     CMenuFrontEnd(const CMenuFrontEnd&) = delete;
     CMenuFrontEnd& operator=(const CMenuFrontEnd&) = delete;
 
@@ -72,6 +78,26 @@ public:
     CSoundEffect* GetHoverSound() const { return m_sounds[1]; }
     CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
     CSoundEffect* GetCancelSound() const { return m_sounds[3]; }
+    CNetGame* GetNetGame() const { return m_net; }
+
+    // The network's reports, each also written to the lobby log and shown on the lobby screen
+    // (or the server-select screen) when it is current.
+    bool OnPlayerEnter(SessionPlayer* player) override;
+    bool OnPlayerLeave(SessionPlayer* player) override;
+    bool OnJoinSquad(SessionPlayer* player, int32_t squad, int32_t slot) override;
+    bool OnLeaveSquad(int32_t squad, int32_t slot) override;
+    bool OnNetEvent2(int32_t, const char*) override { return true; }
+    bool OnNetEvent3(SessionPlayer*, const void*, const void*) override { return true; }
+    bool OnStatus(SessionPlayer* player, int32_t status) override;
+    bool OnReady(SessionPlayer* player, uint8_t ready) override;
+    bool OnMissionStart() override;
+    bool OnServerClosed() override;
+    bool OnSessionListChanged() override;
+    bool OnChat(const ChatEntry* line) override;
+
+    CLobbyRoster& GetRoster() { return m_roster; }
+    const CLobbyRoster& GetRoster() const { return m_roster; }
+    bool IsAllReady() const { return m_roster.IsAllReady(m_session.mode); }
 
 protected:
     // The screen of a number, or null for the numbers whose screens this program does not have.
@@ -82,11 +108,14 @@ private:
     void CreateCommonSprites();
     void PlayMenuMusic(int32_t index, bool restart);
     void SaveForBattle(bool network);
+    // The lobby screen when it is current, else null.
+    CLobbyEvents* Lobby() const;
 
     CY3DVisualContext* m_visual;
     CY3DSoundContext* m_sound;
     CDirectInput* m_input;
     CImeEdit* m_ime;
+    CNetGame* m_net;
     std::string m_folder;
     std::unique_ptr<CPackFile> m_pack;
     int32_t m_screenId = -1;
@@ -97,6 +126,7 @@ private:
     int32_t m_cursorSprite = -1;
     std::unique_ptr<CMissionList> m_missions;
     SessionSettings m_session{};
+    CLobbyRoster m_roster;
     std::unique_ptr<CPlayerData> m_players[2];
     std::unique_ptr<CConfig> m_config;
     std::unique_ptr<CInputRecorder> m_recorder;

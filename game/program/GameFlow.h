@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/menus/LobbyRoster.h"
+
 class CDirectInput;
 class CGameMain;
 class CImeEdit;
 class CMenuFrontEnd;
+class CNetGame;
 class CY3DSoundContext;
 class CY3DVisualContext;
 
@@ -20,7 +23,8 @@ public:
 
     void SetOwner(CGameMain* owner) { m_owner = owner; }
     // Stores the contexts and opens the menus at the title screen.
-    bool Initialize(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime);
+    bool Initialize(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
+                    CNetGame* net);
     void Release();
     void Update();
     bool Render();
@@ -28,6 +32,10 @@ public:
     CImeEdit* GetImeContext() const { return m_ime; }
     CMenuFrontEnd* GetFrontEnd() const { return m_frontEnd.get(); }
     int32_t GetNetworkMode() const { return m_networkMode; }
+    // The roster's local-player entry and squad slots as they were when the network battle
+    // was asked for.
+    const RosterEntry& GetLobbyLocal() const { return m_lobbyLocal; }
+    const RosterEntry& GetLobbySlot(int32_t squad, int32_t slot) const { return m_lobbySlots[squad][slot]; }
 
 protected:
     // A new front end on the contexts (tests give their own).
@@ -37,12 +45,16 @@ protected:
 
 private:
     void OpenMenus(int32_t screen);
+    void CopyLobby();
 
     CGameMain* m_owner = nullptr;
     CY3DVisualContext* m_visual = nullptr;
     CY3DSoundContext* m_sound = nullptr;
     CDirectInput* m_input = nullptr;
     CImeEdit* m_ime = nullptr;
+    CNetGame* m_net = nullptr;
     int32_t m_networkMode = 0;
+    RosterEntry m_lobbyLocal{};
+    RosterEntry m_lobbySlots[CLobbyRoster::kSquads][CLobbyRoster::kSlots]{};
     std::unique_ptr<CMenuFrontEnd> m_frontEnd;
 };

@@ -8,7 +8,8 @@
 
 CGameMain::CGameMain() : m_filter(&m_flow) { m_flow.SetOwner(this); }
 
-CGameMain::~CGameMain() = default;
+// The menus are let go before the network game manager they report to.
+CGameMain::~CGameMain() { m_flow.Release(); }
 
 VisualContextDesc CGameMain::RenderDesc() { return GameVisualContextDesc(); }
 
@@ -25,7 +26,7 @@ void CGameMain::Run() {
     if (m_visual.Initialize(&render) && m_sound.Initialize(SoundDesc())) {
         m_input.Init(InputDesc());
         m_ime.Initialize(GetMainWindow(), 0, 255);
-        m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime);
+        m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net);
         CFrameRate pacer;
         pacer.SetFps(60);
         RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); }, [this] { m_flow.Update(); },

@@ -7,6 +7,7 @@
 #include "engine/core/ImeEdit.h"
 #include "engine/core/Y3DSoundContext.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "game/net/NetGame.h"
 #include "game/program/GameFlow.h"
 #include "game/program/GameMsgFilter.h"
 
@@ -28,4 +29,5 @@ private:
     CY3DSoundContext m_sound;
     CDirectInput m_input;
     CImeEdit m_ime;
+    CNetGame m_net;
 };

@@ -18,7 +18,7 @@ namespace {
 class FrontEndTest : public FrontEndFixture {
 protected:
     std::unique_ptr<CMenuFrontEnd> StartMenus() {
-        auto menus = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, nullptr, ".");
+        auto menus = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr, ".");
         menus->Start(CMenuFrontEnd::kTitle, 0);
         return menus;
     }
@@ -101,7 +101,7 @@ TEST_F(FrontEndTest, BattleAndUnknownNumbersLeaveNoScreen) {
 
 TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
     CGameFlow flow;
-    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr));
+    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));
     ASSERT_NE(flow.GetFrontEnd(), nullptr);
     EXPECT_EQ(flow.GetFrontEnd()->GetScreenId(), 1);
     for (int32_t battle : {7, 19}) {
