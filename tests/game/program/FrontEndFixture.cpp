@@ -23,7 +23,7 @@ void FrontEndFixture::SetUp() {
     std::filesystem::copy(SampleData() / "Data", temp_.Path() / "Data", std::filesystem::copy_options::recursive);
     platform::SetProgramFolder(temp_.Path());
     InitMathTables();
-    render_ = std::make_unique<ContextFixture>(false);
+    render_ = std::make_unique<ContextFixture>(false, 800, 600);  // the game window
     if (!render_->window->Get()) GTEST_SKIP() << "no OpenGL display";
     ASSERT_TRUE(render_->Initialize(CGameMain::RenderDesc()));
     CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});

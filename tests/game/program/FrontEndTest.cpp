@@ -1,16 +1,24 @@
 // The menus on the sample Data: the title screen's fades, buttons and hover tracking, screen
 // switching and its music rule, the numbers that end the menus, the game flow's return to the
-// menus when no battle starts.
+// menus when no battle starts, a picture of the title screen, and the network's reports
+// reaching the lobby screen only while it is current.
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render/Y3DVisualContext.h"
+#include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuFrontEnd.h"
+#include "game/net/NetGame.h"
+#include "game/net/SessionPlayer.h"
 #include "game/menus/TitleScreen.h"
 #include "game/shell/Bgm.h"
 #include "game/shell/PlayerData.h"
 #include "game/program/GameFlow.h"
 #include "platform/files/GamePath.h"
+#include "platform/encoding/Encoding.h"
 #include "tests/game/program/FrontEndFixture.h"
 
 namespace {
@@ -113,6 +121,141 @@ TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
     }
     flow.Release();
     EXPECT_EQ(flow.GetFrontEnd(), nullptr);
+}
+
+// Pixel (x, y) of a 24-bit bitmap as 0xRRGGBB.
+uint32_t Pixel(const std::string& bmp, uint32_t x, uint32_t y) {
+    const auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint32_t(uint8_t(bmp[at + 2])) << 16 |
+               uint32_t(uint8_t(bmp[at + 3])) << 24;
+    };
+    const uint32_t offset = u32(10), width = u32(18), height = u32(22);
+    const size_t row = (width * 3 + 3) & ~size_t(3);
+    const size_t at = offset + (height - 1 - y) * row + x * 3;
+    return uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 6) return false;
+    }
+    return true;
+}
+
+// The frames of the game loop up to the title's full brightness, then the picture of the last
+// presented frame, which the game's full-screen context keeps. The picture is left in the build
+// folder as title-screen.bmp.
+TEST_F(FrontEndTest, TitlePictureShowsTheScreenAndItsButtons) {
+    CGameFlow flow;
+    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));
+    for (int frame = 0; frame < CTitleScreen::kFadeFrames + 1; ++frame) {
+        flow.Update();
+        flow.Render();
+    }
+    ASSERT_EQ(flow.GetFrontEnd()->GetScreen()->GetState(), CMenuScreen::kActive);
+    CY3DVisualContext& context = *render_->context;
+    ASSERT_TRUE(context.CreateCaptureSurface());
+    ASSERT_TRUE(context.SaveScreenShot("title.bmp"));
+    const std::string bmp = CTempFolder::Read(temp_.Path() / "title.bmp");
+    ASSERT_GE(bmp.size(), 54u + 800u * 600u * 3u);
+    struct Spot {
+        uint32_t x, y, colour;
+        const char* what;
+    };
+    const Spot spots[] = {
+        {100, 250, 0x2A4A7A, "start button"}, {40, 266, 0x60C060, "start marker"},
+        {150, 315, 0x2A4A7A, "exit button"},  {104, 330, 0xC06060, "exit marker"},
+        {560, 280, 0x181C20, "machine"},      {500, 81, 0xC0D0E0, "sky line"},
+    };
+    for (const Spot& s : spots) EXPECT_TRUE(Near(Pixel(bmp, s.x, s.y), s.colour)) << s.what << " " << std::hex << Pixel(bmp, s.x, s.y);
+    EXPECT_GT(Pixel(bmp, 400, 300) & 0xFF, Pixel(bmp, 400, 590) & 0xFF) << "sky above dark ground";
+    std::error_code ec;
+    std::filesystem::copy_file(temp_.Path() / "title.bmp", std::filesystem::path(GM_PICTURE_DIR) / "title-screen.bmp",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// A lobby screen that records what the front end tells it.
+class FakeLobbyScreen : public CMenuScreen, public CLobbyEvents {
+public:
+    explicit FakeLobbyScreen(CMenuFrontEnd* owner, std::vector<std::string>* calls) : CMenuScreen(owner), m_calls(calls) {}
+    bool Load() override { return true; }
+    void Release() override {}
+    bool Draw() override { return true; }
+    void AddChatLine(const SessionPlayer* sender, const char*) override { Note(sender ? "player line" : "system line"); }
+    void RefreshSlots() override { Note("slots"); }
+    void RequestRefresh() override { Note("refresh"); }
+    void SetReady(bool) override { Note("ready"); }
+    void OnMissionStart() override { Note("start"); }
+    void OnServerClosed() override { Note("closed"); }
+
+protected:
+    bool FadeIn() override { return true; }
+    bool Active(const MouseBlock*) override { return true; }
+    bool FadeOut() override { return true; }
+
+private:
+    void Note(const char* call) { m_calls->push_back(call); }
+    std::vector<std::string>* m_calls;
+};
+
+class LobbyFrontEnd : public CMenuFrontEnd {
+public:
+    using CMenuFrontEnd::CMenuFrontEnd;
+    std::vector<std::string> calls;
+
+protected:
+    std::unique_ptr<CMenuScreen> CreateScreen(int32_t screen) override {
+        if (screen == kLobby) return std::make_unique<FakeLobbyScreen>(this, &calls);
+        return CMenuFrontEnd::CreateScreen(screen);
+    }
+};
+
+TEST_F(FrontEndTest, NetworkReportsReachTheMenusAtTheirUpdateAndTheLobbyOnlyWhenCurrent) {
+    CNetGame net;
+    SessionPlayer player{};
+    std::memcpy(player.name, "Ann", 3);
+    player.id = 5;
+    {
+        LobbyFrontEnd menus(render_->context.get(), sound_.get(), nullptr, nullptr, &net, ".");
+        menus.Start(CMenuFrontEnd::kTitle, 0);
+        net.AttachMenu(&menus);
+        net.PostToMenus([&](CNetMenuLink& m) { m.OnPlayerEnter(&player); });
+        EXPECT_TRUE(menus.GetRoster().GetChatLog().empty()) << "nothing before the front end's update";
+        menus.Update();
+        ASSERT_EQ(menus.GetRoster().GetChatLog().size(), 1u);
+        EXPECT_EQ(menus.GetRoster().GetChatLog()[0].text, platform::Utf8ToCp932("Annさんが入室しました。"));
+        EXPECT_TRUE(menus.calls.empty()) << "the title is current, not the lobby";
+
+        menus.ChangeScreen(CMenuFrontEnd::kLobby);
+        ASSERT_EQ(menus.GetScreenId(), CMenuFrontEnd::kLobby);
+        net.PostToMenus([&](CNetMenuLink& m) { m.OnJoinSquad(&player, 0, 1); });
+        net.PostToMenus([&](CNetMenuLink& m) { m.OnMissionStart(); });
+        menus.Update();
+        EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "start"}));
+        EXPECT_EQ(menus.GetRoster().GetSlotPlayerId(0, 1), &player);
+    }
+    EXPECT_EQ(net.GetMenuLink(), nullptr) << "the deleted front end let go of the network";
+}
+
+TEST_F(FrontEndTest, FlowCopiesTheSquadsAndDetachesWhenANetworkBattleCannotStart) {
+    CNetGame net;
+    CGameFlow flow;
+    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, &net));
+    SessionPlayer player{};
+    player.id = 9;
+    CMenuFrontEnd* menus = flow.GetFrontEnd();
+    menus->GetRoster().SetLocalPlayer(&player);
+    menus->OnJoinSquad(&player, 1, 2);
+    net.AttachMenu(menus);
+    menus->ChangeScreen(CMenuFrontEnd::kNetworkBattle);
+    flow.Update();
+    EXPECT_EQ(flow.GetNetworkMode(), 1);
+    EXPECT_EQ(flow.GetLobbyLocal().player, &player);
+    EXPECT_EQ(flow.GetLobbySlot(1, 2).player, &player);
+    EXPECT_EQ(flow.GetLobbySlot(0, 0).player, nullptr);
+    EXPECT_EQ(net.GetMenuLink(), nullptr);
+    ASSERT_NE(flow.GetFrontEnd(), nullptr);
+    EXPECT_NE(flow.GetFrontEnd()->GetScreen(), nullptr);
 }
 
 }  // namespace

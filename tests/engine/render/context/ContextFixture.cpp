@@ -10,8 +10,9 @@ using namespace gfx;
 
 VisualContextDesc ContextFixture::GameDesc() { return GameVisualContextDesc(); }
 
-ContextFixture::ContextFixture(bool recording) : adapter(StandardAdapterConfig(1024, 768)) {
-    window = std::make_unique<HiddenGlWindow>(kWindowWidth, kWindowHeight);
+ContextFixture::ContextFixture(bool recording, uint32_t windowWidth, uint32_t windowHeight)
+    : adapter(StandardAdapterConfig(1024, 768)) {
+    window = std::make_unique<HiddenGlWindow>(windowWidth, windowHeight);
     RenderHost::UseWindow(window->Get());
     if (recording) SetBackendOverride([this] { return std::unique_ptr<Backend>(new RecordingBackend(&record)); });
     DebugLog.SetSink([this](const std::string& line) { log.push_back(line); });

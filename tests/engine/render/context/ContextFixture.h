@@ -18,7 +18,10 @@ public:
     // The game's description: full screen 800x600, 32-bit, stencil shadows, depth mode 3.
     static VisualContextDesc GameDesc();
 
-    explicit ContextFixture(bool recording = true);
+    // The window's drawable keeps its first size under the offscreen video driver: a context
+    // that draws full screen on real OpenGL needs a window of the back buffer's size.
+    explicit ContextFixture(bool recording = true, uint32_t windowWidth = kWindowWidth,
+                            uint32_t windowHeight = kWindowHeight);
     ~ContextFixture();
 
     bool Initialize(const VisualContextDesc& desc);
