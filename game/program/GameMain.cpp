@@ -18,22 +18,33 @@ CSoundSettings CGameMain::SoundDesc() { return CSoundSettings{1, 0, 2, 44100, 25
 CInputDesc CGameMain::InputDesc() { return CInputDesc{800, 600, 0, 0}; }
 
 void CGameMain::Run() {
-    SetMain(true);
-    LogSystemInfo(CCpuInfo(), COSInfo());
-    InitMathTables();
-    AddMessageHook(&m_filter);
     const VisualContextDesc render = RenderDesc();
-    if (m_visual.Initialize(&render) && m_sound.Initialize(SoundDesc())) {
-        m_input.Init(InputDesc());
-        m_ime.Initialize(GetMainWindow(), 0, 255);
-        m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net);
-        CFrameRate pacer;
-        pacer.SetFps(60);
-        RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); }, [this] { m_flow.Update(); },
-                     [this] { m_flow.Render(); }},
-                    pacer);
-    }
-    ReleaseMathTables();
-    RemoveMessageHook(&m_filter);
-    m_flow.Release();
+    RunGameProcedure({
+        .prepare =
+            [this] {
+                SetMain(true);
+                LogSystemInfo(CCpuInfo(), COSInfo());
+                InitMathTables();
+                AddMessageHook(&m_filter);
+            },
+        .initRender = [&] { return m_visual.Initialize(&render); },
+        .initSound = [this] { return m_sound.Initialize(SoundDesc()); },
+        .initInput = [this] { m_input.Init(InputDesc()); },
+        .initIme = [this] { m_ime.Initialize(GetMainWindow(), 0, 255); },
+        .initFlow = [this] { m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net); },
+        .loop =
+            [this] {
+                CFrameRate pacer;
+                pacer.SetFps(60);
+                RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); }, [this] { m_flow.Update(); },
+                             [this] { m_flow.Render(); }},
+                            pacer);
+            },
+        .finish =
+            [this] {
+                ReleaseMathTables();
+                RemoveMessageHook(&m_filter);
+                m_flow.Release();
+            },
+    });
 }

@@ -14,3 +14,14 @@ long RunMainLoop(const MainLoopSteps& steps, CFrameRateInterface& pacer) {
     }
     return frames;
 }
+
+void RunGameProcedure(const GameProcedureSteps& steps) {
+    steps.prepare();
+    if (steps.initRender() && steps.initSound()) {
+        steps.initInput();
+        steps.initIme();
+        steps.initFlow();
+        steps.loop();
+    }
+    steps.finish();
+}

@@ -14,3 +14,18 @@ struct MainLoopSteps {
 
 // Runs until isRunning reports false; returns the number of frames run.
 long RunMainLoop(const MainLoopSteps& steps, CFrameRateInterface& pacer);
+
+// The game's procedure around the loop, in its fixed order: the render and the sound contexts
+// must come up or the procedure ends without the menus; input and text entry may fail.
+struct GameProcedureSteps {
+    std::function<void()> prepare;  // main application, start-up log, math tables, message filter hooked
+    std::function<bool()> initRender;
+    std::function<bool()> initSound;
+    std::function<void()> initInput;
+    std::function<void()> initIme;
+    std::function<void()> initFlow;  // the game flow opens the menus
+    std::function<void()> loop;
+    std::function<void()> finish;  // math tables, message filter unhooked, game flow released
+};
+
+void RunGameProcedure(const GameProcedureSteps& steps);

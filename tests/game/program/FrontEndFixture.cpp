@@ -1,25 +1,21 @@
 #include "tests/game/program/FrontEndFixture.h"
 
+#include <filesystem>
+
 #include "engine/core/MathTable.h"
 #include "game/program/GameMain.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/files/GamePath.h"
-#include "tests/support/ToolRun.h"
 
 namespace {
 
-// The sample Data, built once for all tests of the program.
-const std::filesystem::path& SampleData() {
-    static CTempFolder folder;
-    static const bool built = RunToolCommand(std::string(MKDATA_EXE) + " '" + folder.Path().string() + "'").status == 0;
-    static const std::filesystem::path none;
-    return built ? folder.Path() : none;
-}
+// The sample Data that the build makes with mkdata.
+std::filesystem::path SampleData() { return GM_SAMPLE_GAME_DIR; }
 
 }  // namespace
 
 void FrontEndFixture::SetUp() {
-    ASSERT_FALSE(SampleData().empty()) << "mkdata failed";
+    ASSERT_TRUE(std::filesystem::exists(SampleData() / "Data" / "Sprite.dat")) << "no sample Data";
     std::filesystem::copy(SampleData() / "Data", temp_.Path() / "Data", std::filesystem::copy_options::recursive);
     platform::SetProgramFolder(temp_.Path());
     InitMathTables();

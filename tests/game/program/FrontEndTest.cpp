@@ -107,6 +107,19 @@ TEST_F(FrontEndTest, BattleAndUnknownNumbersLeaveNoScreen) {
     EXPECT_TRUE(std::filesystem::exists(temp_.Path() / CPlayerData::SlotFileName(2).substr(1)));
 }
 
+TEST_F(FrontEndTest, MenusAfterABattleReadThePlayerFromTheBattleSlot) {
+    {
+        CPlayerData saved(".");
+        saved.GetProgress()->playTime = 1234;
+        ASSERT_TRUE(saved.Save(2));
+    }
+    for (int32_t screen : {1, 2, 8}) {
+        CMenuFrontEnd menus(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr, ".");
+        menus.Start(screen, 0);
+        EXPECT_EQ(menus.GetPlayerData(0)->GetProgress()->playTime, screen == 1 ? 0 : 1234) << screen;
+    }
+}
+
 TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
     CGameFlow flow;
     ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));

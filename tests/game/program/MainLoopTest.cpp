@@ -1,5 +1,6 @@
 // The main loop: the order of a frame's steps, the late-frame rule (no drawing while the
-// pacer asks to skip) and the end at the pump's stop.
+// pacer asks to skip) and the end at the pump's stop; the start-up order around it, and the end
+// without the menus when the render or the sound context cannot start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,42 @@ TEST(MainLoopTest, FramesRunInOrderAndLateFramesAreNotDrawn) {
                             },
                             [&] { trace += "I "; }, [&] { trace += "U "; }, [&] { trace += "R "; }};
         EXPECT_EQ(RunMainLoop(steps, pacer), c.frames) << c.name;
+        EXPECT_EQ(trace, c.trace) << c.name;
+    }
+}
+
+TEST(MainLoopTest, StartUpOrderAndContextsThatCannotStart) {
+    struct Case {
+        const char* name;
+        bool render, sound;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"all start", true, true, "prepare render sound input ime flow loop finish "},
+        {"no render context", false, true, "prepare render finish "},
+        {"no sound context", true, false, "prepare render sound finish "},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        const auto note = [&trace](const char* step) { trace += std::string(step) + " "; };
+        RunGameProcedure({
+            .prepare = [&] { note("prepare"); },
+            .initRender =
+                [&] {
+                    note("render");
+                    return c.render;
+                },
+            .initSound =
+                [&] {
+                    note("sound");
+                    return c.sound;
+                },
+            .initInput = [&] { note("input"); },
+            .initIme = [&] { note("ime"); },
+            .initFlow = [&] { note("flow"); },
+            .loop = [&] { note("loop"); },
+            .finish = [&] { note("finish"); },
+        });
         EXPECT_EQ(trace, c.trace) << c.name;
     }
 }
