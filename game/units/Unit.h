@@ -1,7 +1,8 @@
 #pragma once
 // Base of every unit on the battle map. Holds the state that controllers, squads, weapons and
 // the battle world read; the unit classes implement the operations. Units are made only by
-// UnitMgr, which fills the identity, the spec, the model and the sounds after construction.
+// UnitMgr, which fills the identity, the unit values (UnitSpec), the model and the sounds
+// after construction.
 #include <cstdint>
 #include <span>
 
@@ -164,9 +165,9 @@ protected:
     static bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kWeaponSlots; }
     // The defaults every class writes first: type, side, -1 state, everything else zero.
     void InitBase(int32_t type, int32_t state = -1);
-    // The spec defaults of the classes whose creators may copy no record values.
+    // The UnitSpec defaults of the classes whose creators may copy no record values.
     void InitSpecDefaults();
-    // LifeRatio from Durability and the spec's maximum.
+    // LifeRatio from Durability and UnitSpec::MaxDurability.
     void UpdateLifeRatio();
     // The hit that every class shares. keepAlive: the unit's own update clears Alive later
     // and no attacker mark is made.

@@ -18,5 +18,5 @@ struct MovieSpec {
     int soundRate = 44100;
 };
 
-// The file image; false when the spec is unusable or an encoder is missing.
+// The file image; false when the MovieSpec settings are unusable or an encoder is missing.
 bool EncodeMovie(const MovieSpec& spec, std::string& out);
