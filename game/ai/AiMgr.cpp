@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ai/AiHold.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/ControllerSetup.h"
 #include "game/battle/NullController.h"
@@ -47,3 +48,26 @@ CRemoteController* CAiMgr::CreateRemoteController(const ControllerSetup& setup) 
     Fill(controller, setup);
     return controller;
 }
+
+CAiBase* CAiMgr::CreateAi(const ControllerSetup& setup, bool withSkills) {
+    auto* controller = new CAiHold(m_world);
+    Fill(controller, setup);
+    if (withSkills) {
+        CopySkills(controller, setup);
+    }
+    return controller;
+}
+
+CAiBase* CAiMgr::CreateAiPowerLoader(const ControllerSetup& setup) { return CreateAi(setup, setup.Side != 1); }
+
+CAiBase* CAiMgr::CreateAiTank(const ControllerSetup& setup) { return CreateAi(setup, false); }
+
+CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) { return CreateAi(setup, false); }
+
+CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return CreateAi(setup, false); }
+
+CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) { return CreateAi(setup, false); }
+
+CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return CreateAi(setup, false); }
+
+CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) { return CreateAi(setup, false); }

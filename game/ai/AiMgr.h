@@ -4,6 +4,7 @@
 // AI number.
 #include "game/data/AiData.h"
 
+class CAiBase;
 class CBattleWorld;
 class CNullController;
 class CPlayerController;
@@ -23,12 +24,22 @@ public:
     // Skills from the crew record {side, AI number}.
     CPlayerController* CreatePlayerController(const ControllerSetup& setup);
     CRemoteController* CreateRemoteController(const ControllerSetup& setup);
+    // The computer controllers of the unit classes; skills from the crew record for a power
+    // loader (not on side 1), zero for the others.
+    CAiBase* CreateAiPowerLoader(const ControllerSetup& setup);
+    CAiBase* CreateAiTank(const ControllerSetup& setup);
+    CAiBase* CreateAiWheelVehicle(const ControllerSetup& setup);
+    CAiBase* CreateAiTrack(const ControllerSetup& setup);
+    CAiBase* CreateAiGGHoudai(const ControllerSetup& setup);
+    CAiBase* CreateAiTrain(const ControllerSetup& setup);
+    CAiBase* CreateAiCombatHeri(const ControllerSetup& setup);
 
     const CAiData& GetAiData() const { return m_aiData; }
 
 private:
     void Fill(CUnitController* controller, const ControllerSetup& setup) const;
     void CopySkills(CUnitController* controller, const ControllerSetup& setup) const;
+    CAiBase* CreateAi(const ControllerSetup& setup, bool withSkills);
 
     CBattleWorld* m_world;
     CAiData m_aiData;

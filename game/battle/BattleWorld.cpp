@@ -1,36 +1,100 @@
 #include "game/battle/BattleWorld.h"
 
+#include "engine/core/MathTable.h"
+#include "engine/core/Random.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/Y3DVisualContext.h"
 #include "game/ai/AiMgr.h"
+#include "game/battle/BattleMap.h"
 #include "game/battle/MissionData.h"
+#include "game/battle/ModelPreload.h"
+#include "game/battle/NetUnitState.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/RemoteController.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/battle/SquadMgr.h"
+#include "game/data/UnitData.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MapMode.h"
+#include "game/net/NetGame.h"
+#include "game/shell/Bgm.h"
+#include "game/shell/BgmMgr.h"
+#include "game/shell/Config.h"
+#include "game/shell/SoundEffectMgr.h"
+#include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
+#include "game/weapons/BulletMgr.h"
+#include "game/weapons/CartridgeMgr.h"
+#include "game/weapons/EffectMgr.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponMgr.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/gfx/D3D9Constants.h"
 
 CBattleWorld::CBattleWorld(CY3DVisualContext* visual, CY3DSoundContext* sound, CNetGame* netGame,
                            const char* baseDirectory)
-    : m_baseDirectory(baseDirectory ? baseDirectory : ""), m_applicationThread(std::this_thread::get_id()) {
+    : m_visual(visual),
+      m_sound(sound),
+      m_netGame(netGame),
+      m_random(std::make_unique<CRandom>(kRandomSeed)),
+      m_baseDirectory(baseDirectory ? baseDirectory : ""),
+      m_applicationThread(std::this_thread::get_id()) {
+    CConfig config(m_baseDirectory.c_str());
+    config.Load();
+    const ConfigBlock& settings = *config.GetSettings();
+    m_bgmMgr = std::make_unique<BgmMgr>(sound, m_baseDirectory.c_str());
+    m_bgmMgr->SetEnable(settings.music != 0);
+    m_soundEffectMgr = std::make_unique<SoundEffectMgr>(sound, settings.quality, m_baseDirectory.c_str());
+    m_soundEffectMgr->SetEnable(settings.soundEffects != 0);
+    CreateManagers();
+}
+
+// The weapon manager takes the bullet, cartridge and effect managers, so it comes last.
+void CBattleWorld::CreateManagers() {
     m_squadMgr = std::make_unique<SquadMgr>(this);
     m_aiMgr = std::make_unique<CAiMgr>(this);
-    m_unitMgr = std::make_unique<UnitMgr>(this);
+    m_effectMgr = std::make_unique<EffectMgr>(m_visual, m_baseDirectory.c_str());
+    UnitMgrLinks links;
+    links.visual = m_visual;
+    links.models = ModelMgr();
+    links.effects = m_effectMgr.get();
+    links.sounds = m_soundEffectMgr.get();
+    links.baseDirectory = m_baseDirectory.c_str();
+    m_unitMgr = std::make_unique<UnitMgr>(links);
+    m_bulletMgr = std::make_unique<BulletMgr>(this);
+    m_cartridgeMgr = std::make_unique<CartridgeMgr>(this);
+    m_weaponMgr = std::make_unique<WeaponMgr>(this);
 }
 
 CBattleWorld::~CBattleWorld() {
+    ReleaseUnitModels();
+    ReleaseScriptStates();
     m_squadMgr.reset();
     m_aiMgr.reset();
     m_unitMgr.reset();
+    m_weaponMgr.reset();
+    m_bulletMgr.reset();
+    m_cartridgeMgr.reset();
+    m_effectMgr.reset();
+    if (m_missionMusic) {
+        m_missionMusic->Release();
+        m_missionMusic = nullptr;
+    }
+    m_bgmMgr.reset();
+    m_soundEffectMgr.reset();
+    m_random.reset();
+    m_ownModels.reset();
 }
 
-bool CBattleWorld::SetupMission(CMissionData* data) {
-    m_missionData = data;
-    m_missionType = data ? data->GetMissionType() : kMissionSingle;
-    FindPlayer();
-    return true;
+CModelMgr* CBattleWorld::ModelMgr() {
+    if (m_visual && m_visual->GetModelMgr()) {
+        return m_visual->GetModelMgr();
+    }
+    if (!m_ownModels) {
+        m_ownModels = std::make_unique<CModelMgr>(m_visual);
+    }
+    return m_ownModels.get();
 }
 
 void CBattleWorld::FindPlayer() {
@@ -60,7 +124,9 @@ void CBattleWorld::FindPlayer() {
 
 void CBattleWorld::AttachMap(CBattleMap* map) {
     m_map = map;
-    m_unitMgr->SetMap(map);
+    if (m_unitMgr) {
+        m_unitMgr->SetMap(map);
+    }
 }
 
 void CBattleWorld::SetConsole(ConsoleSystem* console) {
@@ -77,13 +143,116 @@ void CBattleWorld::SetMapMode(MapMode* mapMode) {
     }
 }
 
+void CBattleWorld::SetPause(bool paused) {
+    m_paused = paused ? 1 : 0;
+    if (m_console) {
+        m_console->GetMissionClock()->ShowIndicator(paused);
+    }
+}
+
 bool CBattleWorld::Update() {
     m_networkCalls.Drain();
+    switch (m_missionType) {
+    case kMissionSingle:
+        UpdateSingle();
+        break;
+    case kMissionCooperative:
+    case kMissionVersus:
+        if (m_netGame && m_netGame->GetMode() != 0) {
+            UpdateHost();
+        } else {
+            UpdateClient();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CBattleWorld::UpdateSingle() {
+    if (m_paused) {
+        return;
+    }
+    StepBattle(false);
+    CheckEndState();
+}
+
+void CBattleWorld::UpdateHost() { StepBattle(false); }
+
+void CBattleWorld::UpdateClient() { StepBattle(true); }
+
+void CBattleWorld::StepBattle(bool clientDamageOff) {
     ++m_frame;
+    RunMissionScript();
+    if (m_map) {
+        m_map->Update();
+    }
     m_unitMgr->UpdateContacts();
+    if (clientDamageOff) {
+        m_bulletMgr->SetDamageEnabled(false);
+    }
+    m_bulletMgr->CheckHits();
+    m_cartridgeMgr->CheckHits();
+    ShareScansInPlayerSquad();
     for (CSquad* squad = GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
         squad->Update();
     }
+}
+
+// A lost player unit, or no player unit at all, fails the battle; so does the end of the
+// hour. Both overwrite a success not yet withdrawn from.
+void CBattleWorld::CheckEndState() {
+    if (!m_playerUnit || !m_playerUnit->IsAlive()) {
+        m_endState = kEndFailure;
+    }
+    if (m_frame > kTimeLimitFrames) {
+        m_endState = kEndFailure;
+    }
+}
+
+// Every member of the player's squad ends up with the largest scan progress any of them has
+// reached; a living member takes part on both sides, a dead one only receives and gives.
+void CBattleWorld::ShareScansInPlayerSquad() {
+    if (!m_playerSquad) {
+        return;
+    }
+    for (int32_t p = 0; p < kSquadSlots; ++p) {
+        CSquadMember* giver = m_playerSquad->GetMember(p);
+        CUnit* pUnit = giver ? giver->GetUnit() : nullptr;
+        if (!pUnit || !pUnit->IsAlive()) {
+            continue;
+        }
+        for (int32_t i = 0; i < kMaxUnits; ++i) {
+            int32_t& mine = pUnit->GetContacts()[i].ScanProgress;
+            for (int32_t r = 0; r < kSquadSlots; ++r) {
+                CSquadMember* other = r == p ? nullptr : m_playerSquad->GetMember(r);
+                CUnit* rUnit = other ? other->GetUnit() : nullptr;
+                if (!rUnit || rUnit == pUnit) {
+                    continue;
+                }
+                int32_t& theirs = rUnit->GetContacts()[i].ScanProgress;
+                if (theirs > mine) {
+                    mine = theirs;
+                } else if (mine > theirs) {
+                    theirs = mine;
+                }
+            }
+        }
+    }
+}
+
+bool CBattleWorld::Render() {
+    if (m_visual) {
+        m_visual->SetRenderState(gfx::D3DRS_ALPHATESTENABLE, 1);
+    }
+    if (m_map) {
+        m_map->Draw();
+    }
+    for (CUnit* unit = GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
+        unit->Draw();
+    }
+    m_effectMgr->Draw();
     return true;
 }
 
@@ -261,4 +430,71 @@ int32_t CBattleWorld::GetPlayerSquadIndex() const {
 
 int32_t CBattleWorld::GetPlayerSlot() const {
     return m_playerMember ? m_playerMember->GetSlot() : -1;
+}
+
+int32_t CBattleWorld::GetPlayerUnitIndex() const { return m_playerUnit ? GetUnitIndex(m_playerUnit) : -1; }
+
+const CUnitData* CBattleWorld::GetUnitData() const { return m_unitMgr ? m_unitMgr->GetUnitData() : nullptr; }
+
+int32_t* CBattleWorld::GetPrimaryStates() {
+    std::vector<int32_t>& states = m_scriptStates[kStatesPrimary];
+    return states.empty() ? nullptr : states.data();
+}
+
+int32_t* CBattleWorld::GetSecondaryStates() {
+    std::vector<int32_t>& states = m_scriptStates[kStatesSecondary];
+    return states.empty() ? nullptr : states.data();
+}
+
+bool CBattleWorld::IsInRect(float x, float y, float z, const float* rect) {
+    return x > rect[0] && x < rect[1] && z < rect[2] && z > rect[3];
+}
+
+bool CBattleWorld::IsInCircle(float x, float y, float z, const float* circle) {
+    const float dx = x - circle[0];
+    const float dz = z - circle[1];
+    return FastSqrt(dx * dx + dz * dz) < circle[2];
+}
+
+bool CBattleWorld::ApplyUnitState(const NetUnitState& state) {
+    if (QueueFromNetwork([this, state] { ApplyUnitState(state); })) {
+        return true;
+    }
+    CUnit* unit = GetUnitAt(state.UnitIndex & 0xFF);
+    if (!unit) {
+        return true;
+    }
+    unit->SetPosition(CVector3(state.X, state.Y, state.Z));
+    unit->SetYaw(state.Yaw);
+    unit->SetYaw2(state.Yaw2);
+    CWeapon* weapon = unit->GetWeapon(unit->GetSelectedWeapon());
+    if (weapon && weapon->GetAmmo() != int32_t(state.Ammo)) {
+        weapon->SetAmmo(state.Ammo);
+    }
+    return true;
+}
+
+bool CBattleWorld::SetUnitDurability(int32_t unitIndex, int32_t durability, int32_t) {
+    if (QueueFromNetwork([this, unitIndex, durability] { SetUnitDurability(unitIndex, durability); })) {
+        return true;
+    }
+    if (CUnit* unit = GetUnitAt(unitIndex)) {
+        unit->SetDurability(durability);
+    }
+    return true;
+}
+
+bool CBattleWorld::SetUnitTarget(int32_t unitIndex, int32_t targetIndex) {
+    if (QueueFromNetwork([this, unitIndex, targetIndex] { SetUnitTarget(unitIndex, targetIndex); })) {
+        return true;
+    }
+    if (CUnit* unit = GetUnitAt(unitIndex)) {
+        unit->SetTarget(targetIndex < 0 ? nullptr : GetUnitAt(targetIndex));
+    }
+    return true;
+}
+
+int32_t CBattleWorld::GetPlayerTargetIndex() const {
+    const CUnit* target = m_playerUnit ? m_playerUnit->GetTarget() : nullptr;
+    return target ? GetUnitIndex(target) : -1;
 }

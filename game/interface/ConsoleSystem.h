@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/interface/MessageLog.h"
+#include "game/interface/MissionClock.h"
 #include "game/interface/ObjectivePanel.h"
 #include "game/interface/RadarPanel.h"
 #include "game/interface/WaypointMarker.h"
@@ -19,6 +20,7 @@ public:
 
     CRadarPanel* GetRadarPanel() { return &m_radar; }
     CMessageLog* GetMessageLog() { return &m_log; }
+    CMissionClock* GetMissionClock() { return &m_clock; }
     CObjectivePanel* GetObjectivePanel() { return &m_objectives; }
     CWaypointMarker* GetWaypointMarker() { return &m_waypoint; }
 
@@ -27,6 +29,7 @@ private:
     std::string m_baseDirectory;
     CRadarPanel m_radar;
     CMessageLog m_log;
+    CMissionClock m_clock;
     CObjectivePanel m_objectives;
     CWaypointMarker m_waypoint;
 };

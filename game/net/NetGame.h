@@ -26,6 +26,7 @@ public:
 
     // 0 client only, 1 host only, 2 host with a local client.
     int32_t GetMode() const { return m_mode; }
+    void SetMode(int32_t mode) { m_mode = mode; }
     uint16_t GetPort() const { return m_port; }
     // One network step: the queued menu calls run here.
     void Update(int32_t tick);

@@ -137,12 +137,15 @@ public:
     bool IsAlive() const { return Alive != 0; }
     void SetAlive(bool alive) { Alive = alive ? 1 : 0; }
     const CVector3& GetPosition() const { return Position; }
+    void SetPosition(const CVector3& position) { Position = position; }
     const CVector3& GetFront() const { return Front; }
     const CVector3& GetRight() const { return Right; }
     const CVector3& GetUp() const { return Up; }
     const CVector3& GetGroundNormal() const { return GroundNormal; }
     int32_t GetYaw() const { return Yaw; }
     int32_t GetYaw2() const { return Yaw2; }
+    void SetYaw(int32_t yaw) { Yaw = yaw; }
+    void SetYaw2(int32_t yaw) { Yaw2 = yaw; }
     int32_t GetDurability() const { return Durability; }
     float GetLifeRatio() const { return LifeRatio; }
     // Durability = value; LifeRatio follows (0 when the maximum is not above 0).
