@@ -165,11 +165,11 @@ CFrame* CUnit::FrameAt(int32_t position) const {
     return Model && position >= 0 ? Model->GetFrame(position) : nullptr;
 }
 
-int32_t CUnit::SetupChaseCamera(CCamera* camera, float eyeHeight) const {
+int32_t CUnit::SetupChaseCamera(CCamera* camera, float eyeHeight, const CFrame* behind) const {
     if (!camera || !Model) {
         return 0;
     }
-    CFrame* first = Model->GetFirstFrame();
+    const CFrame* first = behind ? behind : Model->GetFirstFrame();
     CVector3 direction(0.0f, 0.0f, 1.0f);
     if (first) {
         const CMatrix& m = first->GetWorldMatrix();

@@ -180,8 +180,8 @@ protected:
     bool ReadFrameInfo(const char* path, std::span<int32_t> classValues);
     // Model frame at a 0-based position of the frame list; null for -1 or outside.
     CFrame* FrameAt(int32_t position) const;
-    // Chase camera: behind the model's first frame, eyeHeight above the model.
-    int32_t SetupChaseCamera(CCamera* camera, float eyeHeight) const;
+    // Chase camera: behind the frame (null: the model's first frame), eyeHeight above the model.
+    int32_t SetupChaseCamera(CCamera* camera, float eyeHeight, const CFrame* behind = nullptr) const;
     // Model draw flags for every frame.
     void ShowModel(bool visible);
 

@@ -16,9 +16,15 @@
 #include "game/shell/SoundEffect.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/units/ContactTables.h"
+#include "game/units/CargoPlane.h"
+#include "game/units/CombatHeri.h"
+#include "game/units/GunBattery.h"
 #include "game/units/StaticUnit.h"
+#include "game/units/Tank.h"
+#include "game/units/Train.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitNumbers.h"
+#include "game/units/WheelVehicle.h"
 #include "game/weapons/EffectMgr.h"
 #include "platform/encoding/Encoding.h"
 
@@ -57,6 +63,12 @@ void AttachStaticSound(CUnit* unit, int handle, CSoundEffect* sound) {
     }
 }
 
+void AttachVehicleSound(CUnit* unit, int handle, CSoundEffect* sound) {
+    static_cast<CVehicleUnit*>(unit)->AttachSound(handle, sound);
+}
+
+void FindTrackFrames(CUnit* unit) { static_cast<CTankBase*>(unit)->FindTrackFrames(); }
+
 }  // namespace
 
 // What one creator does differently from the others.
@@ -76,6 +88,7 @@ struct UnitMgr::Recipe {
     void (*attachSound)(CUnit* unit, int handle, CSoundEffect* sound);
     int soundCount;
     Sound sounds[kMaxRecipeSounds];
+    void (*findFrames)(CUnit* unit) = nullptr;  // frames the class keeps, once the model exists
 };
 
 namespace {
@@ -83,14 +96,23 @@ namespace {
 using Recipe = UnitMgr::Recipe;
 
 constexpr Recipe kPowerLoader{"CreatePowerLoader", nullptr, 1, 12, true, true, nullptr, 0, {}};
-constexpr Recipe kTank{"CreateTank", nullptr, 2, 4, true, true, nullptr, 0, {}};
-constexpr Recipe kCaterpillar{"CreateCaterpillarVehicle", nullptr, 2, 4, true, true, nullptr, 0, {}};
-constexpr Recipe kWheelVehicle{"CreateWheelVehicle", nullptr, 2, 4, true, true, nullptr, 0, {}};
-constexpr Recipe kTrack{"CreateTrack", nullptr, 2, 3, true, true, nullptr, 0, {}};
-constexpr Recipe kGunBattery{"CreateGGHoudai", nullptr, 2, 4, true, true, nullptr, 0, {}};
-constexpr Recipe kTrain{"CreateTrain", nullptr, 7, 1, false, false, nullptr, 0, {}};
-constexpr Recipe kCargoPlane{"CreateCargoPlane", nullptr, 7, 1, false, false, nullptr, 0, {}};
-constexpr Recipe kCombatHeri{"CreateCombatHeri", nullptr, 2, 4, false, true, nullptr, 0, {}};
+// Ground vehicles: idle and driving sounds loop, the destruction sound plays once.
+constexpr Recipe::Sound kEngineSounds[3] = {{0, 0, -1}, {1, 1, -1}, {2, 2, 0}};
+constexpr Recipe kTank{"CreateTank", Make<CTank>, 2, 4, true, true, AttachVehicleSound, 3,
+                       {kEngineSounds[0], kEngineSounds[1], kEngineSounds[2]}, FindTrackFrames};
+constexpr Recipe kCaterpillar{"CreateCaterpillarVehicle", Make<CCaterpillarVehicle>, 2, 4, true, true,
+                              AttachVehicleSound, 3, {kEngineSounds[0], kEngineSounds[1], kEngineSounds[2]},
+                              FindTrackFrames};
+constexpr Recipe kWheelVehicle{"CreateWheelVehicle", Make<CWheelVehicle>, 2, 4, true, true, AttachVehicleSound, 3,
+                               {kEngineSounds[0], kEngineSounds[1], kEngineSounds[2]}};
+constexpr Recipe kTrack{"CreateTrack", Make<CWheelVehicle>, 2, 3, true, true, AttachVehicleSound, 3,
+                        {kEngineSounds[0], kEngineSounds[1], kEngineSounds[2]}};
+constexpr Recipe kGunBattery{"CreateGGHoudai", Make<CGGHoudai>, 2, 4, true, true, AttachVehicleSound, 1, {{0, 0, 0}}};
+constexpr Recipe kTrain{"CreateTrain", Make<CTrain>, 7, 1, false, false, AttachVehicleSound, 2, {{0, 0, -1}, {1, 1, 0}}};
+constexpr Recipe kCargoPlane{"CreateCargoPlane", Make<CCargoPlane>, 7, 1, false, false, AttachVehicleSound, 2,
+                             {{0, 0, -1}, {4, 4, 0}}};
+constexpr Recipe kCombatHeri{"CreateCombatHeri", Make<CCombatHeri>, 2, 4, false, true, AttachVehicleSound, 2,
+                             {{0, 0, -1}, {1, 1, 0}}};
 constexpr Recipe kSubmarine{"CreateSubmarine", Make<CSubmarine>, 2, 4, false, true, AttachStaticSound, 1, {{0, 0, 0}}};
 constexpr Recipe kMapObject{"CreateMapObject", Make<CMapObjectUnit>, 2, 4, false, true, AttachStaticSound, 1, {{0, 0, 0}}};
 
@@ -193,6 +215,9 @@ CUnit* UnitMgr::Create(const UnitSetup& setup, const Recipe& recipe) {
     LoadModel(unit, *record, recipe);
     if (unit->Model) {
         PlaceModel(unit);
+        if (recipe.findFrames) {
+            recipe.findFrames(unit);
+        }
         if (HasGripFrames(setup)) {
             FindGripFrames(unit);
         }

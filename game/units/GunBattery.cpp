@@ -1,0 +1,119 @@
+#include "game/units/GunBattery.h"
+
+#include <algorithm>
+
+#include "engine/render/Model.h"
+#include "game/weapons/Effect.h"
+
+namespace {
+
+constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kWreckAnimationSpeed = 2.0f;
+
+}  // namespace
+
+CGGHoudai::~CGGHoudai() { ReleaseSound(KillSound); }
+
+bool CGGHoudai::Init() {
+    InitBase(kUnitGunBattery);
+    std::fill(std::begin(AnimStart), std::end(AnimStart), 0);
+    std::fill(std::begin(AnimEnd), std::end(AnimEnd), 0);
+    std::fill(std::begin(ChannelState), std::end(ChannelState), 0);
+    SpareFrames[0] = SpareFrames[1] = nullptr;
+    TurretFrame = nullptr;
+    TurretAngle = 0.0f;
+    return true;
+}
+
+bool CGGHoudai::LoadFrameInfo(const char* path) {
+    int32_t values[kRanges * 2 + 3];
+    if (!ReadFrameInfo(path, values)) {
+        return false;
+    }
+    std::copy_n(values, kRanges, AnimStart);
+    std::copy_n(values + kRanges, kRanges, AnimEnd);
+    TurretFrame = FrameAt(values[kRanges * 2]);
+    SpareFrames[0] = FrameAt(values[kRanges * 2 + 1]);
+    SpareFrames[1] = FrameAt(values[kRanges * 2 + 2]);
+    return true;
+}
+
+void CGGHoudai::AttachSound(int handle, CSoundEffect* sound) {
+    if (handle == kKillSound) {
+        KeepSound(KillSound, sound);
+    } else {
+        CVehicleUnit::AttachSound(handle, sound);
+    }
+}
+
+bool CGGHoudai::Update() {
+    PrevSpeed = Speed;
+    if (Durability <= 0) {
+        if (!Wreck()) {
+            return true;
+        }
+    } else {
+        if (!Alive) {
+            return true;
+        }
+        ToggleRadar();
+        TurnBody();
+        SelectBodyWeapon();
+        FireSelectedWeapon();
+        RestPose(ChannelState, kChannels, AnimStart[kRestRange], AnimEnd[kRestRange]);
+        TurnTurretAngle();
+        TurnFrameY(TurretFrame, TurretAngle);
+    }
+    Tail();
+    return true;
+}
+
+bool CGGHoudai::Wreck() {
+    Alive = 0;
+    State = kDestroyed;
+    ReleaseAllTriggers();
+    if (KillEffect && KillEffect->IsActive()) {
+        KillEffect->Update();
+    }
+    const float start = float(AnimStart[kDestroyedRange]), end = float(AnimEnd[kDestroyedRange]);
+    if (ChannelState[0] != kDestroyedPose) {
+        if (Model) {
+            Model->PlayAnimation(1, start, end, kWreckAnimationSpeed, false);
+        }
+        ChannelState[0] = kDestroyedPose;
+        PlayOnce(KillSound);
+        if (KillEffect && Model) {
+            KillEffect->StartAttached(Model->GetFirstFrame());
+        }
+    } else if (!Model || !Model->IsAnimationPlaying(1)) {
+        UpdateWeapons();
+        return false;
+    }
+    for (int c = 1; c < kChannels; ++c) {
+        if (ChannelState[c] != kDestroyedPose) {
+            if (Model) {
+                Model->PlayAnimation(c + 1, start, end, kWreckAnimationSpeed, false);
+            }
+            ChannelState[c] = kDestroyedPose;
+        }
+    }
+    return true;
+}
+
+// The battery does not test the play area.
+void CGGHoudai::Tail() {
+    Speed = 0.0f;
+    FallToGround();
+    PlaceModel(CVector3(0.0f, 1.0f, 0.0f));
+    UpdateDamageLamp();
+    DropUnknownTarget();
+    UpdateWeapons();
+}
+
+bool CGGHoudai::Draw() { return DrawWithWeapons(); }
+
+int32_t CGGHoudai::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+
+int32_t CGGHoudai::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+
+CMatrix* CGGHoudai::GetAimMatrix() { return AimMatrixOf(TurretFrame); }
