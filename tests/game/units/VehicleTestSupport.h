@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Frame.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "game/battle/BattleMap.h"
@@ -109,8 +110,8 @@ protected:
     void LoadMap() { ASSERT_TRUE(map.Load(data, false)); }
 
     template <class T>
-    std::unique_ptr<Rig<T>, void (*)(Rig<T>*)> Make(CVector3 at, int32_t yaw = 0) {
-        return {new Rig<T>(models, &map, at, yaw), [](Rig<T>* unit) { unit->Release(); }};
+    std::unique_ptr<Rig<T>, void (*)(Rig<T>*)> Make(CVector3 at, int32_t yaw = 0, CBattleMap* on = nullptr) {
+        return {new Rig<T>(models, on ? on : &map, at, yaw), [](Rig<T>* unit) { unit->Release(); }};
     }
 
     unit_test::UnitFolder folder;
