@@ -1,9 +1,9 @@
 // The squads of the campaign's mission data files. Squads stand in the order the built-in
 // mission scripts number them (squad 0 is the player's), with as many members as the scripts
 // watch and order; squads that a script switches on later wait where their routes begin.
-// The unit list has no train, submarine, missile launcher or map-object unit yet: trucks stand
-// in for the train, the containers, the submarine and the missiles to scan, and gun batteries
-// for the launchers and anti-aircraft guns.
+// The unit list has no submarine, missile launcher or map-object unit yet: trucks stand in for
+// the containers, the submarine and the missiles to scan, and gun batteries for the launchers
+// and anti-aircraft guns.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BattleMaps.h"
 #include "game/battle/MissionData.h"
@@ -21,7 +21,7 @@ constexpr int32_t kComputerSquad = 1;
 constexpr int32_t kAiCrews = 6;  // crews of the Seifert side in the AI list
 
 enum UnitType : int32_t {
-    kPowerLoader = 0, kTank = 1, kTracked = 2, kAntiAir = 4, kTruck = 5, kBattery = 6, kPlane = 17, kHeli = 18,
+    kPowerLoader = 0, kTank = 1, kTracked = 2, kAntiAir = 4, kTruck = 5, kBattery = 6, kTrain = 13, kPlane = 17, kHeli = 18,
 };
 
 // Weapon type codes of the weapon list.
@@ -61,7 +61,8 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1500, 900),
                     Enemy("敵装甲車隊", kTracked, 4, 900, 1500), Enemy("敵ヘリ隊", kHeli, 2, 1600, 1600)};
         case 1:
-            return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24), Inert("軍用列車", kSeifert, 1, 1140, 60)};
+            return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24),
+                    {"軍用列車", kSeifert, kTrain, 0, 1, 1140, 60, kGround, kControllerInert}};
         case 2:
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), Enemy("敵砲台", kBattery, 1, 1500, 1200),
                     Enemy("敵戦車隊", kTank, 2, 1600, 1000),        Enemy("敵装甲車隊", kTracked, 4, 900, 1600),
@@ -155,8 +156,9 @@ MissionMember MakeMember(const SquadPlan& plan, int slot, int32_t unitReg, int32
     ArmUnit(unit);
     const float x = plan.x + 16.0f * float(slot);
     unit.Position = CVector3(x, BattleGroundHeight(x, plan.z) + plan.y, plan.z);
-    // Computer units face the player's start (south-west); the player faces north.
-    unit.Yaw = plan.country == kOmni ? 0 : 40960;
+    // Computer units face the player's start (south-west); the player faces north, and so does
+    // the train, which runs along its heading through the whole map.
+    unit.Yaw = plan.country == kOmni || plan.unitType == kTrain ? 0 : 40960;
     return member;
 }
 

@@ -8,6 +8,7 @@
 #include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
+#include "apps/mkdata/VehicleSteps.h"
 #include "apps/mkdata/WorldSteps.h"
 
 #include <cstdio>
@@ -29,6 +30,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ModelBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : VehicleBuildSteps()) {
         steps.push_back(step);
     }
     for (const BuildStep& step : WorldBuildSteps()) {
