@@ -35,6 +35,10 @@ TankCollision::TankCollision(const CBattleMap* map, const CModel* model, const C
     }
 }
 
+TankCollision::TankCollision(const CBattleMap* map, const CVector3& centre, float radius, const CVector3& prev,
+                             const CVector3& motion)
+    : m_map(map), m_centre(centre), m_radius(radius), m_prev(prev), m_motion(motion) {}
+
 bool TankCollision::Run(CVector3& position, float& verticalSpeed, uint8_t& onGround) const {
     if (!m_map) {
         return false;
@@ -65,16 +69,23 @@ bool TankCollision::CollideBuilding(const CBuildingObject& building, CVector3& p
     if (!(m_radius + model->GetRadius() > (centre - m_centre).Length())) {
         return false;
     }
-    const CVector3* vertices = frame->GetCollisionVertices();
-    const uint32_t vertexCount = mesh->GetCollisionVertexCount();
-    const uint16_t* faces = mesh->GetCollisionFaces();
+    const FaceSet faces{frame->GetCollisionVertices(), mesh->GetCollisionVertexCount(), mesh->GetCollisionFaces(),
+                        mesh->GetCollisionFaceCount()};
+    return CollideFaces(faces, position, verticalSpeed, onGround);
+}
+
+bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float& verticalSpeed,
+                                 uint8_t& onGround) const {
+    if (!faces.vertices || !faces.indices) {
+        return false;
+    }
     const float r = 0.5f * m_radius;
-    for (uint32_t f = 0; f < mesh->GetCollisionFaceCount(); ++f) {
-        const uint16_t* index = faces + size_t(f) * 3;
-        if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) {
+    for (uint32_t f = 0; f < faces.faceCount; ++f) {
+        const uint16_t* index = faces.indices + size_t(f) * 3;
+        if (index[0] >= faces.vertexCount || index[1] >= faces.vertexCount || index[2] >= faces.vertexCount) {
             continue;  // a face naming no vertex of the model
         }
-        const CVector3 corners[3] = {vertices[index[0]], vertices[index[1]], vertices[index[2]]};
+        const CVector3 corners[3] = {faces.vertices[index[0]], faces.vertices[index[1]], faces.vertices[index[2]]};
         Plane plane;
         if (!PlaneOf(corners[0], corners[1], corners[2], plane)) {
             continue;

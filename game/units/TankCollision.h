@@ -17,10 +17,24 @@ public:
     // prev: the position at the start of the frame; motion: the raw displacement of the frame.
     // model: the tank's model, still where the previous frame placed it (its bounding sphere).
     TankCollision(const CBattleMap* map, const CModel* model, const CVector3& prev, const CVector3& motion);
+    // The same with the tank's bounding sphere given.
+    TankCollision(const CBattleMap* map, const CVector3& centre, float radius, const CVector3& prev,
+                  const CVector3& motion);
 
     // Moves position (and on a surface clears verticalSpeed and sets onGround); true when a
     // wall face or a wall stopped the tank.
     bool Run(CVector3& position, float& verticalSpeed, uint8_t& onGround) const;
+
+    // The collision faces of one building: three vertex indices per face, world positions.
+    struct FaceSet {
+        const CVector3* vertices = nullptr;
+        uint32_t vertexCount = 0;
+        const uint16_t* indices = nullptr;
+        uint32_t faceCount = 0;
+    };
+    // The faces in order: lands on floor faces, stops at the first other face the sphere
+    // touches (true). Faces naming a missing vertex and degenerate faces are skipped.
+    bool CollideFaces(const FaceSet& faces, CVector3& position, float& verticalSpeed, uint8_t& onGround) const;
 
 private:
     struct Plane {
