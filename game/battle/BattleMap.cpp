@@ -282,7 +282,7 @@ bool CBattleMap::LoadMapObjects(const char* folder) {
         return false;
     }
     m_objectList = std::move(list);
-    m_objects = std::make_unique<MapObjectMgr>(m_visual, m_effects.get(), m_soundEffects.get());
+    m_objects = std::make_unique<MapObjectMgr>(m_visual, m_effects.get(), m_soundEffects.get(), ModelMgr());
     char source[260];
     JoinPath(source, folder, "\\");
     m_objects->SetSource(m_objectList.get(), source);

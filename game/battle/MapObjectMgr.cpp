@@ -41,8 +41,8 @@ void Place(CModel* model, const CBuildingObject& object) {
 
 }  // namespace
 
-MapObjectMgr::MapObjectMgr(CY3DVisualContext* context, EffectMgr* effects, SoundEffectMgr* sounds)
-    : m_effects(effects), m_sounds(sounds), m_context(context) {
+MapObjectMgr::MapObjectMgr(CY3DVisualContext* context, EffectMgr* effects, SoundEffectMgr* sounds, CModelMgr* models)
+    : m_effects(effects), m_sounds(sounds), m_context(context), m_models(models) {
     DebugPrint("\n============================================== %s", "Initialize MapObjectMgr");
 }
 
@@ -57,7 +57,7 @@ void MapObjectMgr::SetSource(const CMapObjectList* list, const char* folder) {
 }
 
 CModel* MapObjectMgr::MakeModel(const std::string& path) const {
-    CModelMgr* models = m_context != nullptr ? m_context->GetModelMgr() : nullptr;
+    CModelMgr* models = m_context != nullptr && m_context->GetModelMgr() ? m_context->GetModelMgr() : m_models;
     ModelDesc desc;
     if (models == nullptr || path.size() >= sizeof desc.name) {
         return nullptr;

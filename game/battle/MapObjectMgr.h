@@ -9,6 +9,7 @@
 
 class CBuildingObject;
 class CModel;
+class CModelMgr;
 class CMapObjectList;
 class CY3DVisualContext;
 class EffectMgr;
@@ -21,7 +22,9 @@ public:
     static constexpr int32_t kDestructionSoundCategory = 1;
     static constexpr int32_t kDestructionSoundNumber = 63;
 
-    MapObjectMgr(CY3DVisualContext* context, EffectMgr* effects, SoundEffectMgr* sounds);
+    // Models come from the context's model manager, or from `models` without a context
+    // (headless runs: the buildings still stand and collide).
+    MapObjectMgr(CY3DVisualContext* context, EffectMgr* effects, SoundEffectMgr* sounds, CModelMgr* models = nullptr);
     ~MapObjectMgr();
     MapObjectMgr(const MapObjectMgr&) = delete;
     MapObjectMgr& operator=(const MapObjectMgr&) = delete;
@@ -51,5 +54,6 @@ private:
     EffectMgr* m_effects;
     SoundEffectMgr* m_sounds;
     CY3DVisualContext* m_context;
+    CModelMgr* m_models;
     const CMapObjectList* m_list = nullptr;
 };
