@@ -7,6 +7,7 @@
 #include "engine/core/RefObject.h"
 
 class CFrame;
+class CMesh;
 class CUnit;
 
 // Weapon type codes: the weapon list's sections within a country.
@@ -57,6 +58,9 @@ public:
     virtual void SetAmmo(int32_t ammo) { m_ammo = ammo; }
     // Frame of the weapon's model by position; frame 0 is the muzzle. Null without a model.
     virtual CFrame* GetFrame(int32_t index) const { return nullptr; }
+    // Shoulder weapons: the first mesh of the shoulder-mount model loaded at creation, which a
+    // power loader can show on its grip frame. Null for other weapons or without that model.
+    virtual CMesh* GetShoulderMountMesh() const { return nullptr; }
 
     // The weapon type code 0-23 (the weapon list's section).
     int32_t GetType() const { return m_type; }
