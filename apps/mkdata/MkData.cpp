@@ -6,6 +6,7 @@
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
+#include "apps/mkdata/LoaderSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
 #include "apps/mkdata/VehicleSteps.h"
@@ -33,6 +34,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : VehicleBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : LoaderBuildSteps()) {  // after the unit models: replaces the loaders'
         steps.push_back(step);
     }
     for (const BuildStep& step : WorldBuildSteps()) {

@@ -21,15 +21,7 @@ constexpr uint32_t kBasicVertices = 1;
 // length to play.
 constexpr uint32_t kUnitAnimationLength = 600;
 
-// One frame of a model: a box (none when the size is zero) standing on the frame's y = 0.
-struct Part {
-    std::string name;
-    int32_t parent = -1;  // position in the part list
-    float offset[3] = {};
-    int32_t id = 0;
-    float size[3] = {};
-    uint32_t colour = 0xFF808080;
-};
+using Part = ModelPart;
 
 void SetText(char* field, size_t size, const std::string& text) {
     std::memset(field, 0, size);
@@ -254,6 +246,10 @@ bool WriteListedModels(const BuildContext& context, const char* list, const char
 }
 
 }  // namespace
+
+void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts) { FillParts(image, parts); }
+
+bool WriteModelImage(const fs::path& file, const CModelCache& image) { return WriteImage(file, image); }
 
 void FillBoxModel(CModelCache& image, const BoxModelDesc& desc) {
     std::vector<Part> parts = {MakePart("Root", -1, {}),

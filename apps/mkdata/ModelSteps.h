@@ -16,6 +16,22 @@ struct SampleFrame {
     int32_t id = 0;  // the frame id stored in the file
 };
 
+// One frame of a model: a box (none when a size is zero) standing on the frame's y = 0,
+// centred on its x and z axes, with its collision faces.
+struct ModelPart {
+    std::string name;
+    int32_t parent = -1;  // position in the part list
+    float offset[3] = {};
+    int32_t id = 0;
+    float size[3] = {};
+    uint32_t colour = 0xFF808080;
+};
+
+// Fills an engine model file image with the parts, in list order.
+void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts);
+// Writes a model file image (folders are made); false when it cannot be written.
+bool WriteModelImage(const std::filesystem::path& file, const CModelCache& image);
+
 // A box standing on y = 0, centred on the x and z axes, with its collision faces.
 struct BoxModelDesc {
     std::string name;          // the name of the frame that carries the box

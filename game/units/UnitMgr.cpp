@@ -19,6 +19,7 @@
 #include "game/units/CargoPlane.h"
 #include "game/units/CombatHeri.h"
 #include "game/units/GunBattery.h"
+#include "game/units/PowerLoader.h"
 #include "game/units/StaticUnit.h"
 #include "game/units/Tank.h"
 #include "game/units/Train.h"
@@ -69,6 +70,10 @@ void AttachVehicleSound(CUnit* unit, int handle, CSoundEffect* sound) {
 
 void FindTrackFrames(CUnit* unit) { static_cast<CTankBase*>(unit)->FindTrackFrames(); }
 
+void AttachLoaderSound(CUnit* unit, int handle, CSoundEffect* sound) {
+    static_cast<CPowerLoader*>(unit)->SetSound(handle, sound);
+}
+
 }  // namespace
 
 // What one creator does differently from the others.
@@ -95,7 +100,9 @@ namespace {
 
 using Recipe = UnitMgr::Recipe;
 
-constexpr Recipe kPowerLoader{"CreatePowerLoader", nullptr, 1, 12, true, true, nullptr, 0, {}};
+constexpr Recipe kPowerLoader{"CreatePowerLoader", Make<CPowerLoader>, 1, 12, true, true, AttachLoaderSound, 12,
+                              {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}, {6, 6, 0},
+                               {7, 7, 0}, {8, 8, 0}, {9, 9, 0}, {10, 10, 0}, {11, 11, 0}}};
 // Ground vehicles: idle and driving sounds loop, the destruction sound plays once.
 constexpr Recipe::Sound kEngineSounds[3] = {{0, 0, -1}, {1, 1, -1}, {2, 2, 0}};
 constexpr Recipe kTank{"CreateTank", Make<CTank>, 2, 4, true, true, AttachVehicleSound, 3,
@@ -211,6 +218,9 @@ CUnit* UnitMgr::Create(const UnitSetup& setup, const Recipe& recipe) {
     FillIdentity(unit, setup, *record);
     if (recipe.fromList) {
         CopySpec(unit, *record);
+    }
+    if (setup.Type == kUnitPowerLoader) {
+        static_cast<CPowerLoader*>(unit)->CopySpeedsFromSpec();
     }
     LoadModel(unit, *record, recipe);
     if (unit->Model) {
