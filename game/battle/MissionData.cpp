@@ -125,6 +125,7 @@ void CMissionData::Clear() {
     ResetHeader();
     m_squads.clear();
     m_radio.clear();
+    m_script = MissionScriptTables{};
     m_folder.clear();
     m_path.clear();
     m_loaded = false;

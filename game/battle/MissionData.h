@@ -3,6 +3,7 @@
 // and controllers, read from and written to a mission data file, plus the mission-script
 // tables the mission manager fills in memory.
 #include "game/battle/Message.h"
+#include "game/battle/MissionScript.h"
 #include "game/battle/UnitController.h"
 #include "game/data/UnitData.h"
 
@@ -134,6 +135,9 @@ public:
         return index >= 0 && index < GetRadioCount() ? &m_radio[index] : nullptr;
     }
     void SetRadioMessages(std::vector<RadioMessage> messages) { m_radio = std::move(messages); }
+    // The script's other tables (filled in memory, never stored in the file).
+    MissionScriptTables& Script() { return m_script; }
+    const MissionScriptTables& Script() const { return m_script; }
 
 private:
     void ResetHeader();
@@ -141,6 +145,7 @@ private:
     MissionHeader m_header;
     std::vector<MissionSquad> m_squads;
     std::vector<RadioMessage> m_radio;
+    MissionScriptTables m_script;
     bool m_loaded = false;
     std::string m_folder;
     std::string m_path;

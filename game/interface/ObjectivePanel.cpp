@@ -16,16 +16,27 @@ bool CObjectivePanel::SetState(ObjectiveLine* line, int32_t state) {
     return true;
 }
 
-bool CObjectivePanel::SetOrderLine(int32_t index, const char* text) {
-    ObjectiveLine* line = Line(m_orders, kOrderLines, index);
+bool CObjectivePanel::SetText(ObjectiveLine* line, const char* text, int32_t state) {
     if (!line || !text) {
         return false;
     }
     const std::string_view cut = platform::CutAtCharBoundary(text, sizeof(line->Text) - 1);
     std::memset(line->Text, 0, sizeof(line->Text));
     std::memcpy(line->Text, cut.data(), cut.size());
-    line->State = kLineShown;
+    line->State = state;
     return true;
+}
+
+bool CObjectivePanel::SetOrderLine(int32_t index, const char* text) {
+    return SetText(Line(m_orders, kOrderLines, index), text, kLineShown);
+}
+
+bool CObjectivePanel::SetPrimary(int32_t index, const char* text, bool shown) {
+    return SetText(Line(m_primary, kObjectiveLines, index), text, shown ? kLineShown : kLineHidden);
+}
+
+bool CObjectivePanel::SetSecondary(int32_t index, const char* text, bool shown) {
+    return SetText(Line(m_secondary, kObjectiveLines, index), text, shown ? kLineShown : kLineHidden);
 }
 
 bool CObjectivePanel::AchieveOrderLine(int32_t index) {

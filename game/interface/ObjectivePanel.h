@@ -30,6 +30,9 @@ public:
     bool AchieveSecondary(int32_t index);
     bool ShowSecondary(int32_t index);
     bool HideSecondary(int32_t index);
+    // An objective line's text (cut to the line), shown or hidden.
+    bool SetPrimary(int32_t index, const char* text, bool shown);
+    bool SetSecondary(int32_t index, const char* text, bool shown);
 
     // Null out of range.
     const ObjectiveLine* GetOrderLine(int32_t index) const;
@@ -39,6 +42,7 @@ public:
 private:
     static ObjectiveLine* Line(ObjectiveLine* lines, int count, int32_t index);
     static bool SetState(ObjectiveLine* line, int32_t state);
+    static bool SetText(ObjectiveLine* line, const char* text, int32_t state);
 
     ObjectiveLine m_orders[kOrderLines];
     ObjectiveLine m_primary[kObjectiveLines];
