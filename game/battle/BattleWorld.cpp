@@ -131,6 +131,7 @@ void CBattleWorld::AttachMap(CBattleMap* map) {
 
 void CBattleWorld::SetConsole(ConsoleSystem* console) {
     m_console = console;
+    ShowObjectives();
     if (auto* player = dynamic_cast<CPlayerController*>(m_playerController)) {
         player->SetConsole(console);
     }
@@ -435,16 +436,6 @@ int32_t CBattleWorld::GetPlayerSlot() const {
 int32_t CBattleWorld::GetPlayerUnitIndex() const { return m_playerUnit ? GetUnitIndex(m_playerUnit) : -1; }
 
 const CUnitData* CBattleWorld::GetUnitData() const { return m_unitMgr ? m_unitMgr->GetUnitData() : nullptr; }
-
-int32_t* CBattleWorld::GetPrimaryStates() {
-    std::vector<int32_t>& states = m_scriptStates[kStatesPrimary];
-    return states.empty() ? nullptr : states.data();
-}
-
-int32_t* CBattleWorld::GetSecondaryStates() {
-    std::vector<int32_t>& states = m_scriptStates[kStatesSecondary];
-    return states.empty() ? nullptr : states.data();
-}
 
 bool CBattleWorld::IsInRect(float x, float y, float z, const float* rect) {
     return x > rect[0] && x < rect[1] && z < rect[2] && z > rect[3];

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/battle/Message.h"
+#include "game/battle/MissionScriptEngine.h"
 #include "game/battle/NetworkCallQueue.h"
 
 class BgmMgr;
@@ -52,20 +53,6 @@ struct UnitSetup;
 
 enum EndState : int32_t { kEndRunning = 0, kEndSuccess = 1, kEndFailure = 2 };
 
-// The mission script's state arrays, one i32 per script entry, in the order they are made.
-enum ScriptStateTable : int32_t {
-    kStatesPrimary,
-    kStatesSecondary,
-    kStatesRules,
-    kStatesTimers,
-    kStatesAreas,
-    kStatesUnitEvents,
-    kStatesSpare,
-    kStatesStrength,
-    kStatesDetection,
-    kScriptStateTables,
-};
-
 class CBattleWorld {
 public:
     // A world step with the frame counter above this (one hour) ends a single-player battle.
@@ -98,7 +85,7 @@ public:
 
     // Also hands the map to the units.
     void AttachMap(CBattleMap* map);
-    // Also handed to the player's controller.
+    // Also handed to the player's controller; the objective panel gets the script's objectives.
     void SetConsole(ConsoleSystem* console);
     void SetMapMode(MapMode* mapMode);
 
@@ -187,6 +174,10 @@ public:
     // made them.
     int32_t* GetPrimaryStates();
     int32_t* GetSecondaryStates();
+    // The mission script's states.
+    const CMissionScriptEngine& GetScript() const { return m_script; }
+    // Unit event `event` of set `set` of the mission script happened. Always true.
+    bool ReportUnitEvent(int32_t set, int32_t event) { return m_script.ReportUnitEvent(set, event); }
 
     // Strictly inside rect {MinX, MaxX, MaxZ, MinZ} on x and z; y is not used.
     static bool IsInRect(float x, float y, float z, const float* rect);
@@ -228,6 +219,7 @@ private:
     void InitScriptStates();
     void ReleaseScriptStates();
     void RunMissionScript();
+    void ShowObjectives();
 
     CY3DVisualContext* m_visual = nullptr;
     CY3DSoundContext* m_sound = nullptr;
@@ -259,7 +251,7 @@ private:
     CUnit* m_playerUnit = nullptr;
     CUnitController* m_playerController = nullptr;
     int32_t m_endState = kEndRunning;
-    std::vector<int32_t> m_scriptStates[kScriptStateTables];
+    CMissionScriptEngine m_script;
 
     std::thread::id m_applicationThread;
     NetworkCallQueue m_networkCalls;

@@ -94,6 +94,11 @@ std::span<const int32_t> CMissionScriptEngine::GetStates(int32_t table) const {
     return m_states[size_t(table)];
 }
 
+int32_t* CMissionScriptEngine::GetStateArray(int32_t table) {
+    if (table < 0 || table >= kScriptTableCount || m_states[size_t(table)].empty()) return nullptr;
+    return m_states[size_t(table)].data();
+}
+
 int32_t CMissionScriptEngine::GetState(int32_t table, int32_t index) const {
     const int32_t* state = const_cast<CMissionScriptEngine*>(this)->StateOf(table, index);
     return state ? *state : -1;

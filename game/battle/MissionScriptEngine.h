@@ -45,6 +45,8 @@ public:
     std::span<const int32_t> GetPrimaryStates() const { return GetStates(kTablePrimary); }
     std::span<const int32_t> GetSecondaryStates() const { return GetStates(kTableSecondary); }
     std::span<const UnitEventStates> GetUnitEventStates() const { return m_unitEvents; }
+    // The first state of a table that has entries; null otherwise.
+    int32_t* GetStateArray(int32_t table);
     // -1 when the table has no such entry.
     int32_t GetState(int32_t table, int32_t index) const;
 

@@ -43,7 +43,9 @@ protected:
                 squad->GetMember(slot)->AttachController(new RecordingController(&world, member.ControllerKind));
             }
         }
-        world.SetupMission(&mission);
+        // Data without squads: the world only finds the player among the squads made here
+        // (and adds default squads after them, which no script names).
+        world.SetupMission(&noSquads);
         world.SetConsole(&console);
         engine.Start(&mission.Script());
     }
@@ -107,6 +109,7 @@ protected:
         return outcome;
     }
 
+    CMissionData noSquads;
     CMissionScriptEngine engine;
     ConsoleSystem console{&world, ""};
 };

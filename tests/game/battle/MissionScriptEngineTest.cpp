@@ -39,7 +39,7 @@ protected:
         player->GetMember(0)->AttachController(listener);
         playerUnit = AddUnit(player->GetMember(0), 0);
         enemy = AddSquad(1, 1);
-        world.SetupMission(nullptr);
+        world.SetupMission(nullptr);  // finds the player; default squads come after these
         world.SetConsole(&console);
     }
 
@@ -194,6 +194,7 @@ AreaTrigger Area(int32_t shape, int32_t mode, int32_t members, std::initializer_
 TEST_F(ScriptTest, AreaTriggersByShapeModeAndMembers) {
     AddUnit(enemy->GetMember(0), 1)->SetPosition(10, 0, 10);
     AddUnit(enemy->GetMember(1), 1)->SetPosition(30, 0, 10);
+    const int32_t empty = AddSquad(1, 1)->GetIndex();  // no units
     const std::initializer_list<float> rect = {0, 20, 20, 0};  // MinX, MaxX, MaxZ, MinZ
     const std::initializer_list<float> edge = {10, 40, 20, 0};  // member 0 on the MinX edge
     const struct {
@@ -218,11 +219,10 @@ TEST_F(ScriptTest, AreaTriggersByShapeModeAndMembers) {
         {"circle edge is outside", Area(kAreaCircle, 1, 0b0011, {20, 10, 10, 0}), true},
         {"other shape: nobody inside", Area(2, 0, kMembersAny, {-1e9f, 1e9f, 1e9f, -1e9f}), false},
         {"other shape: everybody outside", Area(2, 1, 0b0011, rect), true},
-        {"no such squad", Area(kAreaRect, 0, 0, rect, 9), false},
-        {"no unit at all: all fires", Area(kAreaRect, 0, kMembersAll, rect, 2), true},
-        {"no unit at all: any never", Area(kAreaRect, 0, kMembersAny, rect, 2), false},
+        {"no such squad", Area(kAreaRect, 0, 0, rect, 99), false},
+        {"no unit at all: all fires", Area(kAreaRect, 0, kMembersAll, rect, empty), true},
+        {"no unit at all: any never", Area(kAreaRect, 0, kMembersAny, rect, empty), false},
     };
-    AddSquad(1, 1);  // squad 2, without units
     for (const auto& c : cases) {
         tables.Areas = {c.trigger};
         Start();
@@ -318,7 +318,7 @@ TEST_F(ScriptTest, DetectionByScanAndByEnemyTargets) {
         {"targeted by a dead unit", kDetectTargeted, 0, 0b0001, false},
         {"targeted by its own side", kDetectTargeted, 1, kMembersAny, false},
         {"kind 3 never", 3, 1, 0, false},
-        {"no such squad", kDetectScanned, 5, 0, false},
+        {"no such squad", kDetectScanned, 99, 0, false},
     };
     scanned->SetAlive(false);
     for (const auto& c : cases) {
