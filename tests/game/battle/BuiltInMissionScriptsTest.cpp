@@ -5,21 +5,13 @@
 
 #include "apps/mkdata/BattleDataSteps.h"
 #include "game/battle/BuiltInMissionScripts.h"
+#include "ScriptActions.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/MissionScriptEngine.h"
 #include "game/interface/ConsoleSystem.h"
 
 namespace {
 
-enum ActionKind { kKill, kKillSquad, kScan, kScanSquad, kMove, kTargetPlayer };
-
-struct Action {
-    uint32_t step;
-    ActionKind kind;
-    int32_t squad;
-    int32_t member = 0;
-    float x = 0.0f, z = 0.0f;
-};
 
 struct Outcome {
     int32_t endState;
@@ -122,16 +114,6 @@ struct CampaignCase {
     Outcome expected;
 };
 
-std::vector<Action> KillSquads(uint32_t step, std::initializer_list<int32_t> squads) {
-    std::vector<Action> actions;
-    for (int32_t squad : squads) actions.push_back({step, kKillSquad, squad});
-    return actions;
-}
-
-std::vector<Action> operator+(std::vector<Action> a, const std::vector<Action>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 constexpr uint32_t kTenMinutes = 36000;
 constexpr uint32_t kFifteenMinutes = 54000;
