@@ -57,6 +57,7 @@ endfunction()
 # libraries, and test bodies full of assertion macros build several times faster this way.
 function(gm_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 -g1)
+  set_property(GLOBAL APPEND PROPERTY GM_TEST_TARGETS ${target})
 endfunction()
 
 # gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value])
@@ -77,4 +78,47 @@ function(gm_test name)
     list(APPEND props ENVIRONMENT ${GT_ENV})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# Every target below DIR (with those of its subfolders) in OUT.
+function(gm_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    gm_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Parsing the standard headers (and GoogleTest's in tests) is most of the compile time of a
+# source: every C++ target reads them from one precompiled header, one for the libraries and
+# programs and one for the test code (built with other optimisation flags).
+function(gm_precompile_headers)
+  set(common <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
+      <system_error> <vector>)
+  file(WRITE ${PROJECT_BINARY_DIR}/gm_pch.cpp "")
+  add_library(gm_pch STATIC ${PROJECT_BINARY_DIR}/gm_pch.cpp)
+  target_precompile_headers(gm_pch PRIVATE ${common})
+  set(test_pch "")
+  if(TARGET gm_test_main)
+    set(test_pch gm_test_main)
+    target_precompile_headers(gm_test_main PRIVATE ${common} <fstream> <thread>
+                              <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  get_property(tests GLOBAL PROPERTY GM_TEST_TARGETS)
+  gm_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(target STREQUAL gm_pch OR target STREQUAL test_pch
+       OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    if(target IN_LIST tests)
+      target_precompile_headers(${target} REUSE_FROM ${test_pch})
+    else()
+      target_precompile_headers(${target} REUSE_FROM gm_pch)
+    endif()
+  endforeach()
 endfunction()
