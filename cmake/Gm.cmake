@@ -55,29 +55,62 @@ endfunction()
 
 # Test code is compiled without optimisation: the code under test comes optimised from its
 # libraries, and test bodies full of assertion macros build several times faster this way.
+# Only the libraries need libFuzzer's coverage hooks.
 function(gm_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 -g1)
+  if(GM_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   set_property(GLOBAL APPEND PROPERTY GM_TEST_TARGETS ${target})
 endfunction()
 
 # gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value])
-# One GoogleTest executable; each test case becomes a CTest test carrying LABEL.
+# One GoogleTest executable; each test case becomes a CTest test carrying LABEL (with
+# GM_TEST_PER_PROGRAM, the program is one CTest test that runs all its cases in one process:
+# quicker where starting a sanitized process costs more than most cases).
 function(gm_test name)
   cmake_parse_arguments(GT "" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT GT_TIMEOUT)
     set(GT_TIMEOUT 120)
   endif()
-  add_executable(${name} ${GT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${GT_DEPS} gm_test_main)
+  # Sources from other folders (shared fixtures, a tool's steps) build once for every test
+  # that names them.
+  set(sources "")
+  set(shared "")
+  foreach(src IN LISTS GT_SOURCES)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR ${path} NORMALIZE local)
+    if(local)
+      list(APPEND sources ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    string(MAKE_C_IDENTIFIER "gm_test_shared_${rel}" objects)
+    if(NOT TARGET ${objects})
+      add_library(${objects} OBJECT ${path})
+      target_link_libraries(${objects} PUBLIC ${GT_DEPS} gm_test_main)
+      gm_test_compile_options(${objects})
+    endif()
+    list(APPEND shared ${objects})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${GT_DEPS} ${shared} gm_test_main)
   gm_test_compile_options(${name})
   target_compile_definitions(${name} PRIVATE GM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # The headless environment (offscreen video, null sound, GM_HEADLESS) is set by the
   # shared test main; ENV adds one variable (gtest_discover_tests keeps only one).
-  set(props LABELS ${GT_LABEL} TIMEOUT ${GT_TIMEOUT})
+  set(props LABELS ${GT_LABEL})
   if(GT_ENV)
     list(APPEND props ENVIRONMENT ${GT_ENV})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  if(GM_TEST_PER_PROGRAM)
+    math(EXPR program_timeout "${GT_TIMEOUT} * 10")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${props} TIMEOUT ${program_timeout})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props} TIMEOUT ${GT_TIMEOUT})
+  endif()
 endfunction()
 
 # Every target below DIR (with those of its subfolders) in OUT.
