@@ -77,10 +77,7 @@ CBattleWorld::~CBattleWorld() {
     m_bulletMgr.reset();
     m_cartridgeMgr.reset();
     m_effectMgr.reset();
-    if (m_missionMusic) {
-        m_missionMusic->Release();
-        m_missionMusic = nullptr;
-    }
+    m_missionMusic = nullptr;  // the music manager's handle
     m_bgmMgr.reset();
     m_soundEffectMgr.reset();
     m_random.reset();
