@@ -171,6 +171,9 @@ TEST_F(WorldTest, InitialScanReachesEveryUnitsTable) {
 
 TEST_F(WorldTest, PreloadCountsTheUnitsMade) {
     UseStandardMission();
+    // A power loader of the list: counted whether or not its class can make it.
+    data.Squads()[1].Members[1] = SubMember("No class", kControllerAi, 0);
+    data.Squads()[1].Members[1].Unit.Type = kUnitPowerLoader;
     world = std::make_unique<CBattleWorld>(nullptr, nullptr, nullptr, ".");
     EXPECT_EQ(world->GetModelUseCount(0, kUnitSubmarine, 0), -1);
     ASSERT_TRUE(world->PreloadUnitModels("."));
@@ -178,6 +181,7 @@ TEST_F(WorldTest, PreloadCountsTheUnitsMade) {
     EXPECT_EQ(world->GetModelUseCount(0, kUnitSubmarine, 0), 2);
     EXPECT_EQ(world->GetModelUseCount(0, kUnitSubmarine, 1), 1);
     EXPECT_EQ(world->GetModelUseCount(0, kUnitSubmarine, 3), -1);
+    EXPECT_EQ(world->GetModelUseCount(0, kUnitPowerLoader, 0), 1);
     EXPECT_NE(world->GetUnitRecord(0, kUnitSubmarine, 2), nullptr);
     world->ReleaseUnitModels();
     EXPECT_EQ(world->GetModelUseCount(0, kUnitSubmarine, 0), -1);

@@ -3,10 +3,13 @@
 // points.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/Random.h"
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/Message.h"
 #include "game/battle/NetUnitState.h"
+#include "game/interface/ConsoleSystem.h"
 #include "game/net/NetGame.h"
 #include "game/weapons/BulletMgr.h"
 #include "tests/game/battle/BattleWorldFixture.h"
@@ -64,6 +67,17 @@ TEST_F(WorldTest, PauseFreezesASinglePlayerWorld) {
     w.SetPause(false);
     Step(1);
     EXPECT_EQ(w.GetFrame(), 4u);
+}
+
+TEST_F(WorldTest, PauseShowsTheMissionClocksSign) {
+    UseStandardMission();
+    CBattleWorld& w = Build();
+    ConsoleSystem console(&w, ".");
+    w.SetConsole(&console);
+    w.SetPause(true);
+    EXPECT_TRUE(console.GetMissionClock()->IsIndicatorShown());
+    w.SetPause(false);
+    EXPECT_FALSE(console.GetMissionClock()->IsIndicatorShown());
 }
 
 TEST_F(WorldTest, NetworkHostIgnoresPauseAndNeverEnds) {
@@ -233,6 +247,29 @@ TEST_F(WorldTest, UnitStateReadsOnlyTheLowByteOfTheUnitIndex) {
     EXPECT_EQ(unit->GetYaw2(), -5);
     state.UnitIndex = 200;  // no such unit
     EXPECT_TRUE(w.ApplyUnitState(state));
+}
+
+// From a network thread the unit changes only at the next step, on the world's own thread.
+TEST_F(WorldTest, NetworkUnitCallsWaitForTheNextStep) {
+    UseStandardMission();
+    CBattleWorld& w = Build();
+    NetUnitState state;
+    state.UnitIndex = 1;
+    state.X = 7;
+    std::thread network([&] {
+        w.ApplyUnitState(state);
+        w.SetUnitDurability(1, 10);
+        w.SetUnitTarget(1, 0);
+    });
+    network.join();
+    CUnit* unit = w.GetUnitAt(1);
+    EXPECT_EQ(unit->GetPosition().x, 120.0f);
+    EXPECT_EQ(unit->GetDurability(), 1000);
+    EXPECT_EQ(unit->GetTarget(), nullptr);
+    Step(1);
+    EXPECT_EQ(unit->GetPosition().x, 7.0f);
+    EXPECT_EQ(unit->GetDurability(), 10);
+    EXPECT_EQ(unit->GetTarget(), w.GetUnitAt(0));
 }
 
 TEST_F(WorldTest, DurabilityAndTargetsByUnitIndex) {
