@@ -83,11 +83,12 @@ protected:
         std::filesystem::copy(kSample / "Data" / "Mission" / "Map00.dat", root / "Data" / "Mission" / "Map00.dat");
         platform::SetProgramFolder(root);
 
-        std::string list = "ミッションリスト\n\n＜シングル＞\n総数 : 4\n\n";
+        std::string list = "ミッションリスト\n\n＜シングル＞\n総数 : 5\n\n";
         list += Entry("1)Good", "Single.dat", "Map00.dat", false);
         list += Entry("2)No map", "Single.dat", "NoMap.dat", false);
         list += Entry("3)Damaged", "Short.dat", "Map00.dat", false);
         list += Entry("4)Missing", "Nothing.dat", "Map00.dat", false);
+        list += Entry("5)Computers only", "Computers.dat", "Map00.dat", false);
         list += "＜マルチ 協力＞\n総数 : 1\n\n" + Entry("1)Coop", "Coop.dat", "Map00.dat", true);
         list += "＜マルチ 対戦＞\n総数 : 1\n\n" + Entry("1)Versus", "Versus.dat", "Map00.dat", true);
         temp.Write("Data/Mission/list.txt", platform::Utf8ToCp932(list));
@@ -102,6 +103,10 @@ protected:
         ASSERT_TRUE(single.Save("Data\\Mission\\Single.dat"));
         const std::string bytes = single.Encode();
         temp.Write("Data/Mission/Short.dat", bytes.substr(0, bytes.size() - 100));
+
+        CMissionData computers;
+        computers.Squads() = {FileSquad(5, 1, "Enemy"), FileSquad(kSquadNetFox, 0, "Not single")};
+        ASSERT_TRUE(computers.Save("Data\\Mission\\Computers.dat"));
 
         CMissionData coop;
         coop.SetMissionType(kMissionCooperative);
@@ -157,6 +162,14 @@ TEST_F(MissionMgrTest, SinglePlayCopiesThePlayersIntoTheFirstPlayerSquad) {
     EXPECT_EQ(world->GetPlayerMember(), world->GetMember(1, 0));
 }
 
+TEST_F(MissionMgrTest, SinglePlayWithoutAPlayerSquadTakesNoSetup) {
+    CBattleWorld* world = manager->BuildMission(0, 4, setups);
+    ASSERT_NE(world, nullptr);
+    EXPECT_STREQ(world->GetSquadAt(1)->GetName(), "Not single");
+    EXPECT_STREQ(manager->GetMissionData()->Squads()[1].Members[0].Name, "");
+    EXPECT_EQ(world->GetPlayerController(), nullptr);
+}
+
 TEST_F(MissionMgrTest, CoopKeepsTheFilesCountryAndNetSlots) {
     ASSERT_NE(manager->BuildMission(1, 0, setups), nullptr);
     const MissionMember& member = manager->GetMissionData()->Squads()[0].Members[2];
@@ -181,7 +194,7 @@ TEST_F(MissionMgrTest, RecordsFilesAndMapsThatGiveNoBattle) {
     struct Case {
         int32_t section, index;
         const char* why;
-    } cases[] = {{0, 4, "no such record"}, {3, 0, "no such section"}, {-1, 0, "negative section"},
+    } cases[] = {{0, 5, "no such record"}, {3, 0, "no such section"}, {-1, 0, "negative section"},
                  {0, 1, "map data missing"}, {0, 2, "short mission file"}};
     for (const Case& c : cases) {
         EXPECT_EQ(manager->BuildMission(c.section, c.index, setups), nullptr) << c.why;
