@@ -280,7 +280,9 @@ bool CY3DVisualContext::GetDevicePerformance() {
     m_maxVertexBlendMatrixIndex = m_caps.MaxVertexBlendMatrixIndex;
     m_maxVertexShaderConst = m_caps.MaxVertexShaderConst;
     m_maxPointSize = m_caps.MaxPointSize;
-    m_maxBones = m_caps.MaxVertexShaderConst == 0 ? 23 : (m_caps.MaxVertexShaderConst - 28) / 3;
+    // 28 constants are taken before the bones' three each; a device without room for one
+    // bone counts as one without vertex shader constants.
+    m_maxBones = m_caps.MaxVertexShaderConst < 28 + 3 ? 23 : (m_caps.MaxVertexShaderConst - 28) / 3;
 
     m_deviceType = 3;
     m_systemMemoryVB = true;

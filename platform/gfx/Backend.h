@@ -11,6 +11,7 @@
 
 namespace gfx {
 
+class Buffer;
 class Surface;
 class Texture;
 
@@ -25,6 +26,12 @@ struct DrawCall {
     const uint8_t* indices = nullptr;   // first index, or null for a non-indexed draw
     uint32_t indexSize = 0;
     uint32_t indexCount = 0;
+    // The buffers the data lies in (null for draws from the caller's memory), and the byte
+    // offsets of `vertices` and `indices` inside them.
+    Buffer* vertexBuffer = nullptr;
+    uint32_t vertexByteOffset = 0;
+    Buffer* indexBuffer = nullptr;
+    uint32_t indexByteOffset = 0;
 };
 
 // Pixels in A8R8G8B8 memory order (B, G, R, A), top row first.
@@ -62,6 +69,7 @@ public:
 
     virtual void DestroyTexture(Texture& texture) {}
     virtual void DestroySurface(Surface& surface) {}
+    virtual void DestroyBuffer(Buffer& buffer) {}
     virtual uint32_t GetMaxAnisotropy() const { return 16; }
 
     // Device calls are written here when the backend records them (null: not recorded).

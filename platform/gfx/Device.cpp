@@ -65,6 +65,7 @@ Device::~Device() {
     left.swap(m_resources);
     for (Resource* resource : left) {
         if (auto* texture = dynamic_cast<Texture*>(resource)) DestroyTextureObject(texture);
+        if (auto* buffer = dynamic_cast<Buffer*>(resource)) DestroyBufferObject(buffer);
         resource->DetachFromDevice();
     }
 }
@@ -84,6 +85,11 @@ void Device::ReleaseBindings() {
 void Device::DestroyTextureObject(Texture* texture) {
     if (texture->backendName) m_backend->DestroyTexture(*texture);
     texture->backendName = 0;
+}
+
+void Device::DestroyBufferObject(Buffer* buffer) {
+    if (buffer->backendName) m_backend->DestroyBuffer(*buffer);
+    buffer->backendName = 0;
 }
 
 void Device::Trace(const char* format, ...) {
@@ -587,6 +593,8 @@ HRESULT Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t prim
     call.primitiveType = type;
     call.primitiveCount = primitiveCount;
     call.vertices = s.buffer->GetData() + s.offset;
+    call.vertexBuffer = s.buffer;
+    call.vertexByteOffset = s.offset;
     call.firstVertex = startVertex;
     call.vertexCount = count;
     return SubmitDraw(call, layout);
@@ -619,9 +627,13 @@ HRESULT Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t
     call.primitiveType = type;
     call.primitiveCount = primitiveCount;
     call.vertices = s.buffer->GetData() + baseByte;
+    call.vertexBuffer = s.buffer;
+    call.vertexByteOffset = uint32_t(baseByte);
     call.firstVertex = low;
     call.vertexCount = high - low + 1;
     call.indices = indices;
+    call.indexBuffer = ib;
+    call.indexByteOffset = startIndex * indexSize;
     call.indexSize = indexSize;
     call.indexCount = count;
     return SubmitDraw(call, CurrentLayout(s.stride));

@@ -117,6 +117,7 @@ public:
     void TrackResource(Resource* resource) { m_resources.insert(resource); }
     void ForgetResource(Resource* resource) { m_resources.erase(resource); }
     void DestroyTextureObject(Texture* texture);
+    void DestroyBufferObject(Buffer* buffer);
     bool InScene() const { return m_inScene; }
 
 protected:

@@ -75,6 +75,12 @@ namespace gfx {
     X(void, TexCoordPointer, (GLint, GLenum, GLsizei, const void*))                                  \
     X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                    \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                    \
+    X(void, DrawRangeElements, (GLenum, GLuint, GLuint, GLsizei, GLenum, const void*))               \
+    X(void, GenBuffers, (GLsizei, GLuint*))                                                          \
+    X(void, DeleteBuffers, (GLsizei, const GLuint*))                                                 \
+    X(void, BindBuffer, (GLenum, GLuint))                                                            \
+    X(void, BufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                   \
+    X(void, BufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*))                              \
     X(void, Color4f, (GLfloat, GLfloat, GLfloat, GLfloat))                                           \
     X(void, Normal3f, (GLfloat, GLfloat, GLfloat))                                                   \
     X(void, MultiTexCoord4f, (GLenum, GLfloat, GLfloat, GLfloat, GLfloat))                           \

@@ -33,6 +33,7 @@ public:
     void WriteRenderTarget(Surface& target) override;
     void DestroyTexture(Texture& texture) override;
     void DestroySurface(Surface& surface) override;
+    void DestroyBuffer(Buffer& buffer) override;
     uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }
 
 private:
@@ -65,6 +66,13 @@ private:
     void BindTexture(const DeviceState& state, uint32_t unit);
     void UploadTexture(Texture& texture);
     void ApplySampler(Texture& texture, const uint32_t* sampler);
+    // Vertex and index data (GlBufferObjects.cpp): buffers are drawn from objects of their
+    // own, sent again only where a lock changed them; other draws read the caller's memory.
+    void SelectVertexSource(const DrawCall& call);
+    const void* VertexPointer(uint32_t byteOffset) const;
+    const void* SelectIndexSource(const DrawCall& call);
+    void SendBuffer(Buffer& buffer, GLenum target);
+    void BindBufferName(GLenum target, uint32_t name);
     void SetArrays(const DrawCall& call, bool lit);
     void SubmitPrimitives(const DrawCall& call);
     void InvalidateUnits();
@@ -122,6 +130,11 @@ private:
     UnitState m_units[kUnits];
     uint32_t m_activeUnit = ~0u;
     bool m_unitsKnown = false;
+    // Buffer objects bound now, and where vertex pointers start (an offset into the bound
+    // array buffer, or an address in memory when none is bound).
+    uint32_t m_arrayBuffer = 0;
+    uint32_t m_elementBuffer = 0;
+    uintptr_t m_vertexBase = 0;
     std::vector<float> m_positions;
     std::vector<uint8_t> m_colors;
     std::vector<uint8_t> m_pixels;

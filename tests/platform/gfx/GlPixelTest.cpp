@@ -32,6 +32,18 @@ protected:
         SetAdapterOverride(StandardAdapterConfig(1024, 768));
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp = PresentParams();
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Get(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+    }
+    void TearDown() override {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        SetAdapterOverride(std::nullopt);
+        window.reset();
+    }
+
+    D3DPRESENT_PARAMETERS PresentParams() const {
         D3DPRESENT_PARAMETERS pp;
         pp.BackBufferWidth = kWidth;
         pp.BackBufferHeight = kHeight;
@@ -43,16 +55,8 @@ protected:
         pp.EnableAutoDepthStencil = 1;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
         pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->Get(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        return pp;
     }
-    void TearDown() override {
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-        SetAdapterOverride(std::nullopt);
-        window.reset();
-    }
-
     uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBackBufferPixel(*device, x, y); }
 
     void DrawRect(float left, float top, float right, float bottom, uint32_t color) {
@@ -256,6 +260,106 @@ TEST_F(GlPixelTest, TransformedIndexedQuadsKeepTheNearerOne) {
     EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
     EXPECT_EQ(Pixel(5, 40), 0xFF0000u);
     EXPECT_EQ(Pixel(50, 5), 0x00FF00u);
+}
+
+// Two quads side by side (left half, right half) in one vertex buffer, drawn through an
+// index buffer that holds the triangles of both.
+class GlBufferTest : public GlPixelTest {
+protected:
+    void SetUp() override {
+        GlPixelTest::SetUp();
+        if (!device) return;
+        ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ColorVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb),
+                  D3D_OK);
+        ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                            &ib),
+                  D3D_OK);
+        SetQuadColour(0, 0xFFFF0000);
+        SetQuadColour(1, 0xFF0000FF);
+        const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        WriteIndices(0, indices, sizeof indices);
+    }
+    void TearDown() override {
+        if (vb) vb->Release();
+        if (ib) ib->Release();
+        GlPixelTest::TearDown();
+    }
+
+    // Writes quad q (0 left, 1 right) through a lock of its own bytes only.
+    void SetQuadColour(int q, uint32_t color) {
+        float left = q == 0 ? -1.0f : 0.0f, right = left + 1.0f;
+        const ColorVertex quad[4] = {{left, 1, 0.5f, color}, {right, 1, 0.5f, color}, {right, -1, 0.5f, color},
+                                     {left, -1, 0.5f, color}};
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(uint32_t(q * sizeof quad), sizeof quad, &data, 0), D3D_OK);
+        std::memcpy(data, quad, sizeof quad);
+        vb->Unlock();
+    }
+    void WriteIndices(uint32_t offset, const uint16_t* indices, uint32_t bytes) {
+        void* data = nullptr;
+        ASSERT_EQ(ib->Lock(offset, bytes, &data, 0), D3D_OK);
+        std::memcpy(data, indices, bytes);
+        ib->Unlock();
+    }
+    void DrawBoth() {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        UseDiffuseOnly();
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->SetStreamSource(0, vb, 0, sizeof(ColorVertex));
+        device->SetIndices(ib);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK);
+    }
+    uint32_t Left() { return Pixel(kWidth / 4, kHeight / 2); }
+    uint32_t Right() { return Pixel(3 * kWidth / 4, kHeight / 2); }
+
+    VertexBuffer* vb = nullptr;
+    IndexBuffer* ib = nullptr;
+};
+
+TEST_F(GlBufferTest, BytesChangedThroughALockAreDrawnAfterwards) {
+    DrawBoth();
+    EXPECT_EQ(Left(), 0xFF0000u);
+    EXPECT_EQ(Right(), 0x0000FFu);
+    // Part of a buffer already drawn from, then the other part, then all of it again.
+    SetQuadColour(1, 0xFF00FF00);
+    DrawBoth();
+    EXPECT_EQ(Left(), 0xFF0000u);
+    EXPECT_EQ(Right(), 0x00FF00u);
+    SetQuadColour(0, 0xFFFFFF00);
+    DrawBoth();
+    EXPECT_EQ(Left(), 0xFFFF00u);
+    EXPECT_EQ(Right(), 0x00FF00u);
+    // New indices: the second half now draws the left quad again.
+    const uint16_t left[6] = {0, 1, 2, 0, 2, 3};
+    WriteIndices(6 * sizeof(uint16_t), left, sizeof left);
+    DrawBoth();
+    EXPECT_EQ(Left(), 0xFFFF00u);
+    EXPECT_EQ(Right(), 0u);
+}
+
+TEST_F(GlBufferTest, BuffersSurviveADeviceReset) {
+    DrawBoth();
+    D3DPRESENT_PARAMETERS pp = PresentParams();
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    DrawBoth();
+    EXPECT_EQ(Left(), 0xFF0000u);
+    EXPECT_EQ(Right(), 0x0000FFu);
+    SetQuadColour(0, 0xFF00FF00);
+    DrawBoth();
+    EXPECT_EQ(Left(), 0x00FF00u);
+}
+
+TEST_F(GlBufferTest, ABufferMayOutliveItsDevice) {
+    DrawBoth();
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    device->Release();
+    device = nullptr;
+    void* data = nullptr;
+    EXPECT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    vb->Unlock();
 }
 
 TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {

@@ -196,6 +196,9 @@ const PlanCase kPlanCases[] = {
     {"rasterizer without TnL", kRaster, D3DVS_VERSION(1, 1), 256, false, 2, true, 76},
     {"no hardware rasterizer", kTnL | kPure, D3DVS_VERSION(1, 1), 256, false, 2, true, 76},
     {"forced reference", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 256, true, 3, true, 76},
+    {"constants for no bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 16, false, 0, false, 23},
+    {"constants just short of a bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 30, false, 0, false, 23},
+    {"constants for one bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 31, false, 0, false, 1},
 };
 
 }  // namespace
