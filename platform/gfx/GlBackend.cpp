@@ -143,7 +143,7 @@ void GlBackend::SetInitialState() {
         gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     }
     gl.ActiveTexture(GL_TEXTURE0);
-    // The texture a stage samples when none is set: opaque white.
+    // Bound to a stage without a texture (whose operations then pass the current colour on).
     const uint32_t white = 0xFFFFFFFF;
     GLuint names[2];
     gl.GenTextures(2, names);

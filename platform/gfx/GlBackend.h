@@ -57,7 +57,7 @@ private:
     void ApplyMaterial(const DeviceState& state, const VertexLayout& layout, bool lit);
     void ApplyStages(const DeviceState& state, const DrawCall& call, bool pretransformed);
     void ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed);
-    void ApplyCombiner(const uint32_t* stage, uint32_t unit);
+    void ApplyCombiner(const uint32_t* stage, uint32_t unit, bool textured);
     struct UnitState;
     void SelectUnit(uint32_t unit);
     void ApplyTexGen(UnitState& unit, GLenum gen);
@@ -120,6 +120,7 @@ private:
         bool enabled = false;
         uint32_t texture = ~0u;
         bool combinerSet = false;
+        bool combinerTextured = false;  // whether the stage had a texture when it was set
         bool array = false;
         bool constantSet = false;
         GLenum gen = 0;

@@ -136,6 +136,15 @@ CombineSource ArgumentSource(uint32_t arg, bool alpha, uint32_t unit) {
     return s;
 }
 
+// Whether a stage operation uses its texture argument (args: ARG1, ARG2, ARG0).
+bool ReadsTexture(uint32_t op, const uint32_t args[3]) {
+    auto texture = [](uint32_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+    if (op == D3DTOP_DISABLE) return false;
+    if (texture(args[0]) && op != D3DTOP_SELECTARG2) return true;
+    if (texture(args[1]) && op != D3DTOP_SELECTARG1) return true;
+    return texture(args[2]) && (op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP);
+}
+
 }  // namespace
 
 // ---- Viewport and render states
@@ -445,12 +454,15 @@ void GlBackend::ApplyStages(const DeviceState& state, const DrawCall& call, bool
 
 void GlBackend::ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed) {
     BindTexture(state, unit);
-    if (state.dirty & (kDirtyStages | kDirtyRenderStates) || !m_units[unit].combinerSet) {
-        ApplyCombiner(state.stageStates[unit], unit);
+    UnitState& u = m_units[unit];
+    bool textured = state.textures[unit] != nullptr;
+    if (state.dirty & (kDirtyStages | kDirtyRenderStates) || !u.combinerSet || u.combinerTextured != textured) {
+        ApplyCombiner(state.stageStates[unit], unit, textured);
+        u.combinerTextured = textured;
         GLfloat factor[4];
         ColorToFloats(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
         gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-        m_units[unit].combinerSet = true;
+        u.combinerSet = true;
     }
     ApplyTexCoords(state, call, unit);
 }
@@ -577,13 +589,18 @@ void GlBackend::ApplySampler(Texture& texture, const uint32_t* sampler) {
     gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, BitsToFloat(wanted[7]));
 }
 
-void GlBackend::ApplyCombiner(const uint32_t* stage, uint32_t unit) {
+void GlBackend::ApplyCombiner(const uint32_t* stage, uint32_t unit, bool textured) {
     for (int part = 0; part < 2; ++part) {
         bool alpha = part == 1;
         uint32_t op = stage[alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
         uint32_t args[3] = {stage[alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1],
                             stage[alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2],
                             stage[alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0]};
+        // Direct3D passes the current colour on through a stage that has no texture to read.
+        if (!textured && ReadsTexture(op, args)) {
+            op = D3DTOP_SELECTARG1;
+            args[0] = D3DTA_CURRENT;
+        }
         GLenum combine = GL_MODULATE;
         GLfloat scale = 1.0f;
         int order[3] = {0, 1, 2};  // which Direct3D argument feeds GL source 0, 1, 2

@@ -40,7 +40,10 @@ TEST(RenderDemo, WorldSceneShowsTerrainUnderTheSkyWithTheModelOnIt) {
         for (int y = 0; y < kHeight; y += 8) colours.insert(PixelAt(bmp, x, y) & 0xF8F8F8);
     }
     EXPECT_GT(colours.size(), 60u) << "tiles, detail and light give the ground many shades";
-    // The model stands out from the ground around it.
+    // The model shows its lit red material, unlike the ground around it.
     const uint32_t model = PixelAt(bmp, 400, 335), beside = PixelAt(bmp, 440, 335);
-    EXPECT_GT(Red(model) + Green(model) + Blue(model), Red(beside) + Green(beside) + Blue(beside) + 150);
+    EXPECT_GT(Red(model), Green(model) + 80);
+    EXPECT_GT(Red(model), Blue(model) + 80);
+    EXPECT_LT(Red(model), 250) << "lit, not white";
+    EXPECT_GT(Green(beside), Red(beside));
 }

@@ -1,6 +1,7 @@
 // The OpenGL backend on a hidden window (SDL_VIDEODRIVER=offscreen in the test run).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx/Device.h"
@@ -64,6 +65,22 @@ protected:
                                 {right, bottom, 0, 1, color}, {left, bottom, 0, 1, color}};
         device->SetFVF(kScreenFvf);
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+    }
+
+    // Clears to black; lighting on, one directional light shining along +z (into the screen).
+    void LightFromTheViewer(const D3DCOLORVALUE& materialDiffuse, const D3DCOLORVALUE& lightDiffuse) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        device->SetRenderState(D3DRS_LIGHTING, 1);
+        D3DMATERIAL9 material = {};
+        material.Diffuse = materialDiffuse;
+        device->SetMaterial(&material);
+        D3DLIGHT9 light = {};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = lightDiffuse;
+        light.Direction = {0, 0, 1};
+        device->SetLight(0, &light);
+        device->LightEnable(0, 1);
     }
 
     void UseDiffuseOnly() {
@@ -363,18 +380,7 @@ TEST_F(GlBufferTest, ABufferMayOutliveItsDevice) {
 }
 
 TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    device->SetRenderState(D3DRS_ZENABLE, 0);
-    device->SetRenderState(D3DRS_LIGHTING, 1);
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {1, 1, 1, 1};
-    device->SetMaterial(&material);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
-    light.Direction = {0, 0, 1};
-    device->SetLight(0, &light);
-    device->LightEnable(0, 1);
+    LightFromTheViewer({1, 1, 1, 1}, {0.5f, 0.25f, 1.0f, 1.0f});
     struct LitVertex {
         float x, y, z, nx, ny, nz;
     } quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
@@ -385,6 +391,41 @@ TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {
     EXPECT_NEAR(int((pixel >> 16) & 0xFF), 128, 2);
     EXPECT_NEAR(int((pixel >> 8) & 0xFF), 64, 2);
     EXPECT_NEAR(int(pixel & 0xFF), 255, 2);
+}
+
+// An untextured lit model whose stage 0 still selects the texture argument a textured draw
+// left behind shows its lit material colour, and the stage reads the texture again once it
+// has one.
+TEST_F(GlPixelTest, AStageWithoutATextureToReadPassesTheLitColourOn) {
+    LightFromTheViewer({1.0f, 0.5f, 0.25f, 1.0f}, {1, 1, 1, 1});
+    device->SetRenderState(D3DRS_COLORVERTEX, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFF0000FF;
+    texture->UnlockRect(0);
+    struct LitVertex {
+        float x, y, z, nx, ny, nz, u, v;
+    } quad[4] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0}, {1, -1, 0.5f, 0, 0, -1, 1, 1},
+                 {-1, -1, 0.5f, 0, 0, -1, 0, 1}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    auto drawWith = [&](Texture* t) {
+        device->SetTexture(0, t);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(LitVertex)), D3D_OK);
+        return Pixel(30, 20);
+    };
+    auto near = [](uint32_t pixel, uint32_t expected) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 2) return false;
+        return true;
+    };
+    EXPECT_PRED2(near, drawWith(nullptr), 0xFF8040u);
+    EXPECT_EQ(drawWith(texture), 0x0000FFu);
+    EXPECT_PRED2(near, drawWith(nullptr), 0xFF8040u);
+    texture->Release();
 }
 
 TEST_F(GlPixelTest, DrawingIntoATextureKeepsItsRowsAndItCanBeSampled) {
