@@ -155,3 +155,16 @@ function(gm_precompile_headers)
     endif()
   endforeach()
 endfunction()
+
+# gm_sample_game(TARGET DIR): a target that has mkdata build the sample game folder DIR (its
+# Data tree) once per change of the sample sources.
+function(gm_sample_game target dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+  add_custom_command(OUTPUT ${dir}/built
+                     COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
+                     COMMAND $<TARGET_FILE:mkdata> ${dir}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${dir}/built
+                     DEPENDS mkdata ${sources}
+                     VERBATIM)
+  add_custom_target(${target} DEPENDS ${dir}/built)
+endfunction()

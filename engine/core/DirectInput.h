@@ -31,6 +31,11 @@ public:
     const KeyboardBlock* GetKeyboardState() const { return &keyboard_; }
     const MouseBlock* GetMouseState() const { return &mouse_; }
     const JoystickBlock* GetJoystickState() const { return &joystick_; }
+    // Replaces the frame's keyboard and mouse blocks: headless runs feed scripted input so.
+    void SetState(const KeyboardBlock& keyboard, const MouseBlock& mouse) {
+        keyboard_ = keyboard;
+        mouse_ = mouse;
+    }
 
     bool SetMousePosition(int32_t x, int32_t y, int32_t z);
     // which: 0 all devices (mouse, keyboard, joystick), 1 keyboard, 2 mouse, 3 joystick.

@@ -18,6 +18,12 @@ public:
     ConsoleSystem(const ConsoleSystem&) = delete;
     ConsoleSystem& operator=(const ConsoleSystem&) = delete;
 
+    // The battle scene's calls: set-up after the world, then once a frame (mapMode: the map
+    // mode is open).
+    bool Init() { return true; }
+    bool Update(bool) { return true; }
+    bool Draw(bool) { return true; }
+
     CRadarPanel* GetRadarPanel() { return &m_radar; }
     CMessageLog* GetMessageLog() { return &m_log; }
     CMissionClock* GetMissionClock() { return &m_clock; }

@@ -13,6 +13,7 @@
 #include "game/menus/LobbyRoster.h"
 #include "game/net/NetMenuLink.h"
 #include "game/shell/BgmMgr.h"
+#include "game/shell/MissionResult.h"
 
 class CBgm;
 class CConfig;
@@ -79,6 +80,9 @@ public:
     CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
     CSoundEffect* GetCancelSound() const { return m_sounds[3]; }
     CNetGame* GetNetGame() const { return m_net; }
+    // The last battle's result, for the result screen.
+    void SetResult(const MissionResult& result) { m_result = result; }
+    const MissionResult& GetResult() const { return m_result; }
 
     // The network's reports, each also written to the lobby log and shown on the lobby screen
     // (or the server-select screen) when it is current.
@@ -135,4 +139,5 @@ private:
     CBgm* m_bgm = nullptr;
     std::unique_ptr<SoundEffectMgr> m_effectMgr;
     CSoundEffect* m_sounds[4] = {};  // open, hover, decide, cancel
+    MissionResult m_result;
 };

@@ -1,9 +1,16 @@
 #include "game/program/GameFlow.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/core/DebugLog.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleScene.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/net/NetGame.h"
+#include "game/net/SessionPlayer.h"
+#include "game/shell/PlayerData.h"
 
 CGameFlow::CGameFlow() = default;
 
@@ -18,15 +25,43 @@ bool CGameFlow::Initialize(CY3DVisualContext* visual, CY3DSoundContext* sound, C
     return true;
 }
 
-void CGameFlow::Release() { m_frontEnd.reset(); }
+void CGameFlow::Release() {
+    m_frontEnd.reset();
+    m_battle.reset();
+}
 
 std::unique_ptr<CMenuFrontEnd> CGameFlow::CreateFrontEnd() {
     // The process runs in the program folder.
     return std::make_unique<CMenuFrontEnd>(m_visual, m_sound, m_input, m_ime, m_net, ".");
 }
 
-// Battles come with the battle scene; until then none can start.
-bool CGameFlow::StartBattle(bool) { return false; }
+std::unique_ptr<CBattleScene> CGameFlow::CreateBattleScene() {
+    return std::make_unique<CBattleScene>(m_visual, m_sound, m_input, m_ime, m_net, ".");
+}
+
+void CGameFlow::WaitAfterNetworkBattle() { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }
+
+namespace {
+
+int32_t PlayerId(const RosterEntry& entry) { return entry.player ? int32_t(entry.player->id) : 0; }
+
+}  // namespace
+
+bool CGameFlow::StartBattle(bool network) {
+    m_battle = CreateBattleScene();
+    if (!m_battle) return false;
+    if (!network) {
+        m_battle->StartSingle(CBattleScene::kPlay);
+        return true;
+    }
+    int32_t fox[kMissionSquadMembers], hound[kMissionSquadMembers];
+    for (int32_t slot = 0; slot < kMissionSquadMembers; ++slot) {
+        fox[slot] = PlayerId(m_lobbySlots[0][slot]);
+        hound[slot] = PlayerId(m_lobbySlots[1][slot]);
+    }
+    m_battle->StartMulti(fox, hound, PlayerId(m_lobbyLocal));
+    return true;
+}
 
 void CGameFlow::OpenMenus(int32_t screen) {
     m_frontEnd.reset();
@@ -43,7 +78,15 @@ void CGameFlow::CopyLobby() {
 }
 
 void CGameFlow::Update() {
-    if (!m_frontEnd || (m_visual && m_visual->IsDeviceLost())) return;
+    if (m_visual && m_visual->IsDeviceLost()) return;
+    if (m_frontEnd) {
+        UpdateMenus();
+    } else if (m_battle) {
+        UpdateBattle();
+    }
+}
+
+void CGameFlow::UpdateMenus() {
     m_frontEnd->Update();
     const int32_t screen = m_frontEnd->GetScreenId();
     if (screen != CMenuFrontEnd::kSingleBattle && screen != CMenuFrontEnd::kNetworkBattle) return;
@@ -60,9 +103,50 @@ void CGameFlow::Update() {
     OpenMenus(network ? CMenuFrontEnd::kResult : CMenuFrontEnd::kSingleTop);
 }
 
+// The scene's withdraw flag is looked at after each of its updates.
+void CGameFlow::UpdateBattle() {
+    m_battle->Update();
+    if (m_networkMode != 0) {
+        if (m_net) m_net->Update(m_networkTick);
+        ++m_networkTick;
+    }
+    if (!m_battle->IsWithdrawn()) return;
+    if (m_networkMode == 0)
+        EndSingleBattle();
+    else
+        EndNetworkBattle();
+}
+
+void CGameFlow::EndSingleBattle() {
+    MissionResult result;
+    m_battle->GetResult(&result);
+    m_battle.reset();
+    m_frontEnd = CreateFrontEnd();
+    m_frontEnd->SetResult(result);
+    // Start reads the battle slot's player data again, which replaces this sum whenever the
+    // save file can be read.
+    m_frontEnd->GetPlayerData(0)->GetProgress()->playTime += result.elapsedSeconds;
+    const bool won = result.complete && std::all_of(result.primary.begin(), result.primary.end(),
+                                                    [](const ObjectiveResult& o) { return o.achieved != 0; });
+    m_frontEnd->Start(won ? CMenuFrontEnd::kResult : CMenuFrontEnd::kSingleTop, 0);
+}
+
+void CGameFlow::EndNetworkBattle() {
+    if (m_net) m_net->Detach();
+    MissionResult result;
+    m_battle->GetResult(&result);
+    m_frontEnd = CreateFrontEnd();
+    m_frontEnd->SetResult(result);
+    m_frontEnd->Start(CMenuFrontEnd::kResult, 0);
+    WaitAfterNetworkBattle();
+    m_battle.reset();
+}
+
 bool CGameFlow::Render() {
     if (!m_visual) return true;
-    if (!m_visual->IsDeviceLost() && m_frontEnd) {
+    if (!m_visual->IsDeviceLost() && m_battle) {
+        m_battle->Render();
+    } else if (!m_visual->IsDeviceLost() && m_frontEnd) {
         if (m_frontEnd->GetScreenId() == CMenuFrontEnd::kOpening) return true;
         m_frontEnd->Draw();
     }

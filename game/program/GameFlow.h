@@ -1,11 +1,15 @@
 #pragma once
 // Switches the game between the menus and a battle; at any time it owns at most one of the
 // two. The game main object calls Update once a frame and Render unless the frame is skipped.
+// A battle ends when the player has withdrawn: its result goes to new menus, which open the
+// result screen (or, in single play, the single-play top menu when an objective of the first
+// list was not achieved or the battle could not be built).
 #include <cstdint>
 #include <memory>
 
 #include "game/menus/LobbyRoster.h"
 
+class CBattleScene;
 class CDirectInput;
 class CGameMain;
 class CImeEdit;
@@ -31,6 +35,8 @@ public:
 
     CImeEdit* GetImeContext() const { return m_ime; }
     CMenuFrontEnd* GetFrontEnd() const { return m_frontEnd.get(); }
+    CBattleScene* GetBattleScene() const { return m_battle.get(); }
+    int32_t GetNetworkTick() const { return m_networkTick; }
     int32_t GetNetworkMode() const { return m_networkMode; }
     // The roster's local-player entry and squad slots as they were when the network battle
     // was asked for.
@@ -42,10 +48,18 @@ protected:
     virtual std::unique_ptr<CMenuFrontEnd> CreateFrontEnd();
     // Starts the battle the front end asked for; false when no battle could be started.
     virtual bool StartBattle(bool network);
+    // A new battle scene on the contexts (tests give their own).
+    virtual std::unique_ptr<CBattleScene> CreateBattleScene();
+    // The pause between a network battle's end and the result screen.
+    virtual void WaitAfterNetworkBattle();
 
 private:
     void OpenMenus(int32_t screen);
     void CopyLobby();
+    void UpdateMenus();
+    void UpdateBattle();
+    void EndSingleBattle();
+    void EndNetworkBattle();
 
     CGameMain* m_owner = nullptr;
     CY3DVisualContext* m_visual = nullptr;
@@ -57,4 +71,7 @@ private:
     RosterEntry m_lobbyLocal{};
     RosterEntry m_lobbySlots[CLobbyRoster::kSquads][CLobbyRoster::kSlots]{};
     std::unique_ptr<CMenuFrontEnd> m_frontEnd;
+    std::unique_ptr<CBattleScene> m_battle;
+    // Frames of network battles, never reset: it goes on counting across battles.
+    int32_t m_networkTick = 0;
 };

@@ -1,6 +1,6 @@
 // The menus on the sample Data: the title screen's fades, buttons and hover tracking, screen
-// switching and its music rule, the numbers that end the menus, the game flow's return to the
-// menus when no battle starts, a picture of the title screen, and the network's reports
+// switching and its music rule, the numbers that end the menus, the game flow's battles and
+// its return to the menus with their results, a picture of the title screen, and the network's reports
 // reaching the lobby screen only while it is current.
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleScene.h"
+#include "game/battle/BattleWorld.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/net/NetGame.h"
@@ -120,20 +122,82 @@ TEST_F(FrontEndTest, MenusAfterABattleReadThePlayerFromTheBattleSlot) {
     }
 }
 
-TEST_F(FrontEndTest, FlowReturnsToTheMenusWhenNoBattleStarts) {
-    CGameFlow flow;
-    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));
-    ASSERT_NE(flow.GetFrontEnd(), nullptr);
-    EXPECT_EQ(flow.GetFrontEnd()->GetScreenId(), 1);
-    for (int32_t battle : {7, 19}) {
-        flow.GetFrontEnd()->ChangeScreen(battle);
-        flow.Update();
-        ASSERT_NE(flow.GetFrontEnd(), nullptr) << battle;
-        EXPECT_EQ(flow.GetFrontEnd()->GetScreenId(), 1) << battle;
-        EXPECT_NE(flow.GetFrontEnd()->GetScreen(), nullptr) << battle;
+// Menus that note every screen asked for (the screens not built yet fall back to the title).
+class NotingFrontEnd : public CMenuFrontEnd {
+public:
+    NotingFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CNetGame* net, std::vector<int32_t>* asked)
+        : CMenuFrontEnd(visual, sound, nullptr, nullptr, net, "."), m_asked(asked) {}
+
+protected:
+    std::unique_ptr<CMenuScreen> CreateScreen(int32_t screen) override {
+        m_asked->push_back(screen);
+        return CMenuFrontEnd::CreateScreen(screen);
     }
+
+private:
+    std::vector<int32_t>* m_asked;
+};
+
+// A flow on such menus that does not sleep after a network battle.
+class QuickFlow : public CGameFlow {
+public:
+    QuickFlow(CY3DVisualContext* visual, CY3DSoundContext* sound, CNetGame* net)
+        : m_visual(visual), m_sound(sound), m_net(net) {}
+    int waits = 0;
+    std::vector<int32_t> asked;
+
+protected:
+    std::unique_ptr<CMenuFrontEnd> CreateFrontEnd() override {
+        return std::make_unique<NotingFrontEnd>(m_visual, m_sound, m_net, &asked);
+    }
+    void WaitAfterNetworkBattle() override { ++waits; }
+
+private:
+    CY3DVisualContext* m_visual;
+    CY3DSoundContext* m_sound;
+    CNetGame* m_net;
+};
+
+TEST_F(FrontEndTest, FlowRunsABattleAndReturnsToTheSinglePlayTopWhenThePlayerWithdrawsEarly) {
+    QuickFlow flow(render_->context.get(), sound_.get(), nullptr);
+    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));
+    flow.GetFrontEnd()->ChangeScreen(CMenuFrontEnd::kSingleBattle);
+    flow.Update();
+    EXPECT_EQ(flow.GetFrontEnd(), nullptr);
+    ASSERT_NE(flow.GetBattleScene(), nullptr);
+    ASSERT_NE(flow.GetBattleScene()->GetWorld(), nullptr);
+    for (int i = 0; i < 61; ++i) flow.Update();
+    EXPECT_TRUE(flow.Render());
+    EXPECT_EQ(flow.GetBattleScene()->GetWorld()->GetFrame(), 61u);
+    flow.GetBattleScene()->RequestWithdraw();
+    flow.asked.clear();
+    flow.Update();
+    EXPECT_EQ(flow.GetBattleScene(), nullptr);
+    ASSERT_NE(flow.GetFrontEnd(), nullptr);
+    // Withdrawn before the primary objectives were achieved: the single-play top menu (the
+    // menus fall back to the title while it is not built), with the battle's second.
+    EXPECT_EQ(flow.asked.front(), CMenuFrontEnd::kSingleTop);
+    ASSERT_FALSE(flow.GetFrontEnd()->GetResult().primary.empty());
+    EXPECT_EQ(flow.GetFrontEnd()->GetResult().primary[0].achieved, 0);
+    EXPECT_TRUE(flow.GetFrontEnd()->GetResult().complete);
+    EXPECT_EQ(flow.GetFrontEnd()->GetResult().elapsedSeconds, 1);
     flow.Release();
     EXPECT_EQ(flow.GetFrontEnd(), nullptr);
+}
+
+TEST_F(FrontEndTest, ABattleThatCannotBeBuiltReturnsToTheSinglePlayTopAtOnce) {
+    QuickFlow flow(render_->context.get(), sound_.get(), nullptr);
+    ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(std::filesystem::remove(temp_.Path() / "Data" / "Mission" / "ミッションリスト.dat"));
+    flow.GetFrontEnd()->ChangeScreen(CMenuFrontEnd::kSingleBattle);
+    flow.Update();
+    ASSERT_NE(flow.GetBattleScene(), nullptr);
+    EXPECT_TRUE(flow.GetBattleScene()->IsWithdrawn());
+    flow.asked.clear();
+    flow.Update();
+    ASSERT_NE(flow.GetFrontEnd(), nullptr);
+    EXPECT_EQ(flow.asked.front(), CMenuFrontEnd::kSingleTop);
+    EXPECT_FALSE(flow.GetFrontEnd()->GetResult().complete);
 }
 
 // Pixel (x, y) of a 24-bit bitmap as 0xRRGGBB.
@@ -250,9 +314,9 @@ TEST_F(FrontEndTest, NetworkReportsReachTheMenusAtTheirUpdateAndTheLobbyOnlyWhen
     EXPECT_EQ(net.GetMenuLink(), nullptr) << "the deleted front end let go of the network";
 }
 
-TEST_F(FrontEndTest, FlowCopiesTheSquadsAndDetachesWhenANetworkBattleCannotStart) {
+TEST_F(FrontEndTest, FlowCopiesTheSquadsForANetworkBattleAndShowsTheResultWhenItEnds) {
     CNetGame net;
-    CGameFlow flow;
+    QuickFlow flow(render_->context.get(), sound_.get(), &net);
     ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, &net));
     SessionPlayer player{};
     player.id = 9;
@@ -267,8 +331,17 @@ TEST_F(FrontEndTest, FlowCopiesTheSquadsAndDetachesWhenANetworkBattleCannotStart
     EXPECT_EQ(flow.GetLobbySlot(1, 2).player, &player);
     EXPECT_EQ(flow.GetLobbySlot(0, 0).player, nullptr);
     EXPECT_EQ(net.GetMenuLink(), nullptr);
+    // The sample data has no network battlefield: the battle ends at its first update and the
+    // result screen opens.
+    ASSERT_NE(flow.GetBattleScene(), nullptr);
+    EXPECT_TRUE(flow.GetBattleScene()->IsWithdrawn());
+    flow.asked.clear();
+    flow.Update();
+    EXPECT_EQ(flow.waits, 1);
+    EXPECT_EQ(flow.GetBattleScene(), nullptr);
     ASSERT_NE(flow.GetFrontEnd(), nullptr);
-    EXPECT_NE(flow.GetFrontEnd()->GetScreen(), nullptr);
+    EXPECT_EQ(flow.asked.front(), CMenuFrontEnd::kResult);
+    EXPECT_EQ(flow.GetNetworkTick(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// battlerun: runs a battle of the game's data for a number of world steps without a window or
+// a sound device, and prints how it ended: the end state, the world's frame counter and the
+// checksum of the battle's logical state. See Usage() for the options.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BattleRunner.h"
+
+namespace {
+
+int Usage(const char* problem = nullptr) {
+    if (problem) std::fprintf(stderr, "battlerun: %s\n", problem);
+    std::fprintf(stderr, R"(usage: battlerun [options]
+  --data DIR            the game folder holding Data (default: the sample game of the build)
+  --mission S:I         mission-list section and index (default: the player's campaign
+                        mission, the first one for a new game: 0:10)
+  --steps N             world steps to run through the scene's update (default 3600)
+  --input FILE          scripted input, fed to the input recorder as the live devices
+  --record FILE         records the input of the run into FILE (a replay file)
+  --replay FILE         plays the input of a replay file back
+  --window              runs in a window with the player's keyboard and mouse
+  --shot FILE.bmp       writes a picture of the step given by --at (default: the last)
+  --at STEP             the step of --shot, counted from 0
+
+Input script: one line per frame range, "FIRST-LAST names..." or "STEP names...", steps
+counted from 0, "#" starts a comment. Names: the twelve actions through Config.dat's key
+bindings (forward back left right dash fire next-weapon prev-weapon radar-range radar
+enemy-target friend-target), fixed keys (tab f p enter ctrl q f1..f12 num2 num4 num6 num8
+num-minus num-plus), key=N for a key code, and turn=DX look=DY wheel=DZ for mouse motion
+in each step of the range. Example:
+  0-599     forward
+  600-719   forward fire turn=3
+  720       tab
+
+Exit status: 0 the run ended, 1 bad input or a file that cannot be written, 2 the mission
+cannot be built.
+)");
+    return 1;
+}
+
+bool ParseMission(const char* text, RunOptions& options) {
+    int section = 0, index = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d%c", &section, &index, &tail) != 2) return false;
+    options.section = section;
+    options.index = index;
+    options.missionGiven = true;
+    return true;
+}
+
+bool ParseCount(const char* text, int32_t& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!end || *end != 0 || value < 0 || value > 100000000) return false;
+    out = int32_t(value);
+    return true;
+}
+
+// Returns 0 when the arguments are good, else the exit status.
+int ParseArguments(int argc, char** argv, RunOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--window") {
+            options.window = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") return Usage();
+        if (i + 1 >= argc) return Usage(("missing value of " + arg).c_str());
+        const char* value = argv[++i];
+        if (arg == "--data") {
+            options.data = value;
+        } else if (arg == "--mission") {
+            if (!ParseMission(value, options)) return Usage("--mission takes SECTION:INDEX");
+        } else if (arg == "--steps") {
+            if (!ParseCount(value, options.steps)) return Usage("--steps takes a count");
+        } else if (arg == "--at") {
+            if (!ParseCount(value, options.shotStep)) return Usage("--at takes a step");
+        } else if (arg == "--input") {
+            options.input = value;
+        } else if (arg == "--record") {
+            options.record = value;
+        } else if (arg == "--replay") {
+            options.replay = value;
+        } else if (arg == "--shot") {
+            options.shot = value;
+        } else {
+            return Usage(("unknown option " + arg).c_str());
+        }
+    }
+    if (!options.record.empty() && !options.replay.empty()) return Usage("--record and --replay exclude each other");
+    if (options.shotStep >= 0 && options.shot.empty()) return Usage("--at needs --shot");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+#ifdef GM_SAMPLE_GAME_DIR
+    options.data = GM_SAMPLE_GAME_DIR;
+#endif
+    if (int status = ParseArguments(argc, argv, options)) return status;
+    if (options.data.empty()) return Usage("no game folder: give --data DIR");
+    return RunBattle(options);
+}

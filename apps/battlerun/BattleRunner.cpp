@@ -1,0 +1,186 @@
+#include "BattleRunner.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "InputScript.h"
+#include "WindowRun.h"
+#include "engine/core/DirectInput.h"
+#include "engine/core/MathTable.h"
+#include "engine/render/HiddenRenderContext.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleChecksum.h"
+#include "game/battle/BattleWorld.h"
+#include "game/shell/Config.h"
+#include "game/units/Unit.h"
+#include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/NullBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kReplayName = "Replay.dat";
+constexpr const char* kShotName = "battlerun-shot.bmp";
+constexpr const char* kEndStates[3] = {"running", "success", "failure"};
+
+int Fail(const std::string& text, int status = 1) {
+    std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+    return status;
+}
+
+bool ReadText(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+bool CopyOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+// Reads the input script with the game folder's key bindings.
+bool LoadScript(const RunOptions& options, CInputScript& script, std::string& error) {
+    std::string text;
+    if (!ReadText(options.input, text)) {
+        error = "cannot read " + options.input;
+        return false;
+    }
+    CConfig config(".");
+    config.Load();
+    if (!script.Parse(text, config.GetSettings()->keys, error)) {
+        error = options.input + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+int32_t StartMode(const RunOptions& options) {
+    if (!options.record.empty()) return CBattleScene::kRecordInput;
+    if (!options.replay.empty()) return CBattleScene::kReplayInput;
+    return CBattleScene::kPlay;
+}
+
+// Draws the scene and writes the picture of the frame to the shot's file.
+bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
+    scene.Render();
+    context.CreateCaptureSurface();
+    bool written;
+    // Full screen shoots the presented frame, a window its back buffer.
+    if (context.IsFullScreen()) {
+        context.Present();
+        written = context.SaveScreenShot(kShotName);
+    } else {
+        written = context.SaveScreenShot(kShotName);
+        context.Present();
+    }
+    if (!written) return false;
+    const bool moved = CopyOver(fs::path(kShotName), options.shot);
+    std::error_code ec;
+    fs::remove(fs::path(kShotName), ec);
+    return moved;
+}
+
+void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps) {
+    const CBattleWorld* world = scene.GetWorld();
+    const int32_t end = world->GetEndState();
+    std::printf("steps %d\n", steps);
+    std::printf("frame %u\n", unsigned(world->GetFrame()));
+    std::printf("end state %d (%s)\n", end, end >= 0 && end <= 2 ? kEndStates[end] : "?");
+    std::printf("withdrawn %s\n", scene.IsWithdrawn() ? "yes" : "no");
+    std::printf("units %d\n", world->GetUnitCount());
+    const CUnit* player = world->GetPlayerUnit();
+    std::printf("player unit %s\n", player ? (player->IsAlive() ? "alive" : "lost") : "none");
+    std::printf("checksum %016" PRIx64 "\n", BattleChecksum::Compute(*world));
+    if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);
+}
+
+// The steps of a run without a window; 0 or the exit status.
+int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, const CInputScript* script,
+          const RunOptions& options) {
+    const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
+    int32_t step = 0;
+    for (; step < options.steps && !scene.IsWithdrawn(); ++step) {
+        KeyboardBlock keyboard{};
+        MouseBlock mouse{};
+        if (script) script->Frame(step, keyboard, mouse);
+        input.SetState(keyboard, mouse);
+        scene.Update();
+        if (!options.shot.empty() && step == shotStep && !WriteShot(context, scene, options))
+            return Fail("cannot write " + options.shot);
+    }
+    PrintEnd(options, scene, step);
+    return 0;
+}
+
+// The render context of a run without a window: on the offscreen display when a picture is
+// wanted, else on a backend that draws nothing (no display at all).
+class RunContext {
+public:
+    explicit RunContext(bool drawn) : m_hidden(drawn ? std::make_unique<HiddenRenderContext>(800, 600) : nullptr) {}
+
+    // 0 or the exit status.
+    int Start() {
+        const VisualContextDesc desc = GameVisualContextDesc();
+        if (m_hidden) return HiddenRenderContext::ExitStatus(m_hidden->Initialize(desc), "battlerun");
+        gfx::NullBackend::Install();
+        m_own = std::make_unique<CY3DVisualContext>();
+        return m_own->Initialize(&desc) ? 0 : Fail("the render context could not start");
+    }
+    CY3DVisualContext& Context() { return m_hidden ? m_hidden->Context() : *m_own; }
+
+private:
+    std::unique_ptr<HiddenRenderContext> m_hidden;
+    std::unique_ptr<CY3DVisualContext> m_own;
+};
+
+int RunHeadless(const RunOptions& options) {
+    setenv("SDL_VIDEODRIVER", options.shot.empty() ? "dummy" : "offscreen", options.shot.empty() ? 1 : 0);
+    RunContext render(!options.shot.empty());
+    if (int failed = render.Start()) return failed;
+    CInputScript script;
+    std::string error;
+    if (!options.input.empty() && !LoadScript(options, script, error)) return Fail(error);
+    if (!options.replay.empty() && !CopyOver(options.replay, kReplayName)) return Fail("cannot read " + options.replay);
+
+    CDirectInput input;
+    int status = 0;
+    {
+        CRunScene scene(&render.Context(), nullptr, &input, options);
+        if (!scene.StartSingle(StartMode(options))) return Fail("the replay cannot be read or the recording started");
+        if (!scene.GetWorld()) return Fail("the mission cannot be built", 2);
+        status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, options);
+    }
+    // The scene wrote the recording when it went.
+    if (status == 0 && !options.record.empty() && !CopyOver(kReplayName, options.record))
+        return Fail("cannot write " + options.record);
+    return status;
+}
+
+}  // namespace
+
+int RunBattle(const RunOptions& options) {
+    std::error_code ec;
+    const fs::path folder = fs::absolute(options.data, ec);
+    if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + options.data.string(), 2);
+    // Relative file names of the options stay those of the caller's folder.
+    RunOptions run = options;
+    for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot}) {
+        if (!name->empty()) *name = fs::absolute(*name).string();
+    }
+    platform::SetProgramFolder(folder);
+    fs::current_path(folder, ec);
+    InitMathTables();
+    const int status = run.window ? RunInWindow(run) : RunHeadless(run);
+    ReleaseMathTables();
+    return status;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// One battlerun: the battle scene on a game folder, stepped with scripted, recorded or live
+// input, and its end printed.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "game/battle/BattleScene.h"
+
+struct RunOptions {
+    std::filesystem::path data;
+    bool missionGiven = false;
+    int32_t section = 0;
+    int32_t index = 0;
+    int32_t steps = 3600;
+    std::string input;
+    std::string record;
+    std::string replay;
+    std::string shot;
+    int32_t shotStep = -1;  // -1: the last step
+    bool window = false;
+};
+
+// The scene of a run: the mission given on the command line in place of the player's
+// campaign mission.
+class CRunScene : public CBattleScene {
+public:
+    CRunScene(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, const RunOptions& options)
+        : CBattleScene(visual, sound, input, nullptr, nullptr, "."), m_options(options) {}
+
+protected:
+    CBattleWorld* BuildWorld(int32_t section, int32_t index, const SquadSetup* setups) override {
+        if (m_options.missionGiven) section = m_options.section, index = m_options.index;
+        return CBattleScene::BuildWorld(section, index, setups);
+    }
+
+private:
+    const RunOptions& m_options;
+};
+
+// The exit status of the program.
+int RunBattle(const RunOptions& options);
