@@ -44,7 +44,10 @@ TEST_F(WorldTest, EndStateFollowsThePlayerUnitAndTheHour) {
 }
 
 TEST_F(WorldTest, TheStepAboveOneHourFailsEvenAWonBattle) {
-    UseStandardMission();
+    // The player alone: an hour of steps stays quick in the sanitized build.
+    MissionSquad fox = Squad(kSquadSingle, 0, "Fox");
+    fox.Members[0] = SubMember("Fox 1", kControllerPlayer, 0, 100, 100);
+    data.Squads() = {fox};
     CBattleWorld& w = Build();
     w.DeliverMessage(0, 0, WorldMessage(kMsgSuccess));
     Step(int(CBattleWorld::kTimeLimitFrames));
