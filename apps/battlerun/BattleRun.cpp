@@ -25,6 +25,7 @@ int Usage(const char* problem = nullptr) {
   --window              runs in a window with the player's keyboard and mouse
   --shot FILE.bmp       writes a picture of the step given by --at (default: the last)
   --at STEP             the step of --shot, counted from 0
+  --kill S:M@STEP       destroys the unit of squad S, member M before step STEP (repeatable)
 
 Input script: one line per frame range, "FIRST-LAST names..." or "STEP names...", steps
 counted from 0, "#" starts a comment. Names: the twelve actions through Config.dat's key
@@ -49,6 +50,15 @@ bool ParseMission(const char* text, RunOptions& options) {
     options.section = section;
     options.index = index;
     options.missionGiven = true;
+    return true;
+}
+
+bool ParseKill(const char* text, RunOptions& options) {
+    KillOrder order;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d@%d%c", &order.squad, &order.member, &order.step, &tail) != 3) return false;
+    if (order.squad < 0 || order.member < 0 || order.step < 0) return false;
+    options.kills.push_back(order);
     return true;
 }
 
@@ -79,6 +89,8 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             if (!ParseCount(value, options.steps)) return Usage("--steps takes a count");
         } else if (arg == "--at") {
             if (!ParseCount(value, options.shotStep)) return Usage("--at takes a step");
+        } else if (arg == "--kill") {
+            if (!ParseKill(value, options)) return Usage("--kill takes SQUAD:MEMBER@STEP");
         } else if (arg == "--input") {
             options.input = value;
         } else if (arg == "--record") {

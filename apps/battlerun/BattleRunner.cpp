@@ -16,7 +16,10 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleWorld.h"
+#include "game/battle/MissionScriptEngine.h"
+#include "game/battle/SquadMember.h"
 #include "game/shell/Config.h"
+#include "game/units/PowerLoader.h"
 #include "game/units/Unit.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
@@ -90,6 +93,33 @@ bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions
     return moved;
 }
 
+// The --kill orders of this step.
+void ApplyKills(const RunOptions& options, CBattleWorld* world, int32_t step) {
+    if (!world) return;
+    for (const KillOrder& order : options.kills) {
+        if (order.step != step) continue;
+        const CSquadMember* member = world->GetMember(order.squad, order.member);
+        CUnit* unit = member ? member->GetUnit() : nullptr;
+        if (unit) unit->SetDurability(0);
+        else std::fprintf(stderr, "battlerun: --kill %d:%d names no unit\n", order.squad, order.member);
+    }
+}
+
+// One line per state table of the mission script: "script NAME s0 s1 ...".
+void PrintScriptStates(const CMissionScriptEngine& script) {
+    static const struct {
+        int32_t table;
+        const char* name;
+    } kTables[] = {{kTablePrimary, "primary"},   {kTableSecondary, "secondary"}, {kTableRules, "rules"},
+                   {kTableTimers, "timers"},     {kTableAreas, "areas"},
+                   {kTableSpare, "spare"},       {kTableStrength, "strength"},   {kTableDetection, "detection"}};
+    for (const auto& entry : kTables) {
+        std::printf("script %s", entry.name);
+        for (int32_t state : script.GetStates(entry.table)) std::printf(" %d", state);
+        std::printf("\n");
+    }
+}
+
 void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps) {
     const CBattleWorld* world = scene.GetWorld();
     const int32_t end = world->GetEndState();
@@ -100,8 +130,15 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
     std::printf("units %d\n", world->GetUnitCount());
     const CUnit* player = world->GetPlayerUnit();
     std::printf("player unit %s\n", player ? (player->IsAlive() ? "alive" : "lost") : "none");
+    if (player) {
+        const CVector3& at = player->GetPosition();
+        std::printf("player position %.4f %.4f %.4f\n", double(at.x), double(at.y), double(at.z));
+        if (const auto* loader = dynamic_cast<const CPowerLoader*>(player))
+            std::printf("player walk speed %.6f\n", double(loader->GetWalkSpeed()));
+    }
     std::printf("checksum %016" PRIx64 "\n", BattleChecksum::Compute(*world));
     if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);
+    PrintScriptStates(world->GetScript());
 }
 
 // The steps of a run without a window; 0 or the exit status.
@@ -114,6 +151,7 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         MouseBlock mouse{};
         if (script) script->Frame(step, keyboard, mouse);
         input.SetState(keyboard, mouse);
+        ApplyKills(options, scene.GetWorld(), step);
         scene.Update();
         if (!options.shot.empty() && step == shotStep && !WriteShot(context, scene, options))
             return Fail("cannot write " + options.shot);

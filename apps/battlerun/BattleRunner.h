@@ -4,8 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/battle/BattleScene.h"
+
+// --kill: the unit of a squad member destroyed before a step.
+struct KillOrder {
+    int32_t squad = 0;
+    int32_t member = 0;
+    int32_t step = 0;
+};
 
 struct RunOptions {
     std::filesystem::path data;
@@ -19,6 +27,7 @@ struct RunOptions {
     std::string shot;
     int32_t shotStep = -1;  // -1: the last step
     bool window = false;
+    std::vector<KillOrder> kills;
 };
 
 // The scene of a run: the mission given on the command line in place of the player's

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/support/TempFolder.h"
@@ -58,6 +59,36 @@ TEST_F(BattleRunTest, AReplayOfARecordedRunReachesTheRecordingsChecksum) {
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_EQ(Line(played.output, "checksum"), Line(recorded.output, "checksum"));
     EXPECT_EQ(Line(played.output, "frame"), Line(recorded.output, "frame"));
+}
+
+TEST_F(BattleRunTest, AScriptedWalkMovesTheLoader120TimesItsWalkSpeed) {
+    temp_.Write("walk.txt", "0-119 forward\n");
+    const ToolRun still = Run("--steps 120");
+    const ToolRun walked = Run("--steps 120 --input " + Quoted(temp_.Path() / "walk.txt"));
+    ASSERT_EQ(still.status, 0) << still.output;
+    ASSERT_EQ(walked.status, 0) << walked.output;
+    float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0, speed = 0;
+    std::istringstream(Line(still.output, "player position")) >> x0 >> y0 >> z0;
+    std::istringstream(Line(walked.output, "player position")) >> x1 >> y1 >> z1;
+    std::istringstream(Line(walked.output, "player walk speed")) >> speed;
+    ASSERT_GT(speed, 0.0f) << walked.output;
+    EXPECT_FLOAT_EQ(x1, x0);
+    EXPECT_NEAR(z1 - z0, 120.0f * speed, 0.01f);
+}
+
+TEST_F(BattleRunTest, KillingTheFirstMissionsEnemiesWinsItsScript) {
+    std::string kills;
+    for (int squad = 1; squad <= 3; ++squad) {
+        for (int member = 0; member < 4; ++member) kills += " --kill " + std::to_string(squad) + ":" + std::to_string(member) + "@5";
+    }
+    const ToolRun untouched = Run("--mission 0:10 --steps 20");
+    ASSERT_EQ(untouched.status, 0) << untouched.output;
+    EXPECT_EQ(Line(untouched.output, "end state"), "0 (running)");
+    const ToolRun won = Run("--mission 0:10 --steps 20" + kills);
+    ASSERT_EQ(won.status, 0) << won.output;
+    EXPECT_EQ(Line(won.output, "end state"), "1 (success)");
+    EXPECT_EQ(Line(won.output, "script primary").substr(0, 1), "3") << won.output;
+    EXPECT_EQ(Run("--steps 10 --kill 1:0").status, 1);
 }
 
 TEST_F(BattleRunTest, BadInputAndMissingMissionsAreToldByTheExitStatus) {
