@@ -9,6 +9,7 @@
 #include "game/battle/BattleMap.h"
 #include "game/battle/BuildingObject.h"
 #include "game/battle/MapWall.h"
+#include "game/units/VectorOps.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ constexpr float kFloorNormalY = 0.7f;
 constexpr float kStandNormalY = 1e-3f;
 constexpr float kWallSetBack = 3.0f;
 
-CVector3 Plus(const CVector3& a, const CVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-CVector3 Times(const CVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 CVector3 CrossOf(const CVector3& a, const CVector3& b) { return CVector3().Cross(a, b); }
 
 // The height of the plane at (x, z).
