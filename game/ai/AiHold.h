@@ -1,18 +1,20 @@
 #pragma once
-// The computer controller of every unit class until the classes' own AI exists: it keeps its
+// The computer controller of the unit classes whose own AI does not exist yet: it keeps its
 // unit still (an all-zero control block every frame) and remembers the last order.
 #include "game/ai/AiBase.h"
-#include "game/battle/ControlBlock.h"
 #include "game/units/Unit.h"
 
 class CAiHold : public CAiBase {
 public:
-    explicit CAiHold(CBattleWorld* world) : CAiBase(world) {}
+    // standsFor: the class name of the AI this controller stands in for.
+    explicit CAiHold(CBattleWorld* world, const char* standsFor = "") : CAiBase(world), m_standsFor(standsFor) {}
+
+    const char* GetStandsFor() const { return m_standsFor; }
 
     bool Update() override {
+        Control = ControlBlock{};
         if (Unit) {
-            const ControlBlock still{};
-            Unit->SetControl(&still);
+            Unit->SetControl(&Control);
         }
         return true;
     }
@@ -20,4 +22,18 @@ public:
         LastOrder = order;
         return true;
     }
+    bool SetControl(const ControlBlock* control) override {
+        Control = *control;
+        if (Unit) {
+            Unit->SetControl(&Control);
+        }
+        return true;
+    }
+    ControlBlock* GetControl() override { return &Control; }
+    bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
+    bool HoldStep() override { return true; }
+    bool Report(int32_t) override { return true; }
+
+private:
+    const char* m_standsFor;
 };

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "game/ai/AiHold.h"
+#include "game/ai/AiPowerLoader.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/ControllerSetup.h"
 #include "game/battle/NullController.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/RemoteController.h"
+#include "game/units/Unit.h"
 #include "platform/encoding/Encoding.h"
 
 CAiMgr::CAiMgr(CBattleWorld* world) : m_world(world) {
@@ -30,6 +32,42 @@ void CAiMgr::CopySkills(CUnitController* controller, const ControllerSetup& setu
     }
 }
 
+CUnitController* CAiMgr::CreateController(const ControllerSetup& request) {
+    ControllerSetup setup = request;
+    switch (setup.Kind) {
+        case kControllerInert: return CreateNullController(setup);
+        case kControllerPlayer: return CreatePlayerController(setup);
+        case kControllerRemote: return CreateRemoteController(setup);
+        case kControllerAi: break;
+        default: return nullptr;
+    }
+    if (!setup.Unit) {
+        return nullptr;
+    }
+    switch (setup.Unit->GetType()) {
+        case kUnitPowerLoader:
+            setup.AiParam = 0;
+            return CreateAiPowerLoader(setup);
+        case kUnitTank:
+        case kUnitCaterpillar:
+        case kUnitTrackedCarrier:
+            return CreateAiTank(setup);
+        case kUnitWheelVehicle:
+        case kUnitMlrs:
+            return CreateAiWheelVehicle(setup);
+        case kUnitTruck:
+            return CreateAiTrack(setup);
+        case kUnitGunBattery:
+            return CreateAiGGHoudai(setup);
+        case kUnitTrain:
+            return CreateAiTrain(setup);
+        case kUnitCombatHeri:
+            return CreateAiCombatHeri(setup);
+        default:
+            return CreateNullController(setup);  // aircraft, submarines, map objects and the rest
+    }
+}
+
 CNullController* CAiMgr::CreateNullController(const ControllerSetup& setup) {
     auto* controller = new CNullController(m_world);
     Fill(controller, setup);
@@ -49,25 +87,31 @@ CRemoteController* CAiMgr::CreateRemoteController(const ControllerSetup& setup) 
     return controller;
 }
 
-CAiBase* CAiMgr::CreateAi(const ControllerSetup& setup, bool withSkills) {
-    auto* controller = new CAiHold(m_world);
+CAiBase* CAiMgr::FillAi(CAiBase* controller, const ControllerSetup& setup, bool withSkills) const {
     Fill(controller, setup);
     if (withSkills) {
         CopySkills(controller, setup);
     }
+    controller->SetAiSetting(setup.AiSetting);
     return controller;
 }
 
-CAiBase* CAiMgr::CreateAiPowerLoader(const ControllerSetup& setup) { return CreateAi(setup, setup.Side != 1); }
+CAiBase* CAiMgr::CreateAi(const ControllerSetup& setup, bool withSkills, const char* standsFor) {
+    return FillAi(new CAiHold(m_world, standsFor), setup, withSkills);
+}
 
-CAiBase* CAiMgr::CreateAiTank(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiPowerLoader(const ControllerSetup& setup) {
+    return FillAi(new CAiPowerLoader(m_world), setup, setup.Side != 1);
+}
 
-CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiTank(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTank"); }
 
-CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiWheelVehicle"); }
 
-CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTrack"); }
 
-CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiGGHoudai"); }
 
-CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) { return CreateAi(setup, false); }
+CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTrain"); }
+
+CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiCombatHeri"); }

@@ -20,12 +20,17 @@ public:
     CAiMgr(const CAiMgr&) = delete;
     CAiMgr& operator=(const CAiMgr&) = delete;
 
+    // The controller a squad member gets: by its kind, and for the AI kind by its unit's type
+    // (an inert one for the types no AI drives). Null for an AI member without a unit or an
+    // unknown kind.
+    CUnitController* CreateController(const ControllerSetup& setup);
+
     CNullController* CreateNullController(const ControllerSetup& setup);
     // Skills from the crew record {side, AI number}.
     CPlayerController* CreatePlayerController(const ControllerSetup& setup);
     CRemoteController* CreateRemoteController(const ControllerSetup& setup);
-    // The computer controllers of the unit classes; skills from the crew record for a power
-    // loader (not on side 1), zero for the others.
+    // The computer controllers of the unit classes, with the member's AI setting; skills from
+    // the crew record for a power loader (not on side 1), zero for the others.
     CAiBase* CreateAiPowerLoader(const ControllerSetup& setup);
     CAiBase* CreateAiTank(const ControllerSetup& setup);
     CAiBase* CreateAiWheelVehicle(const ControllerSetup& setup);
@@ -39,7 +44,10 @@ public:
 private:
     void Fill(CUnitController* controller, const ControllerSetup& setup) const;
     void CopySkills(CUnitController* controller, const ControllerSetup& setup) const;
-    CAiBase* CreateAi(const ControllerSetup& setup, bool withSkills);
+    // The set-up, the skills when asked, and the member's AI setting.
+    CAiBase* FillAi(CAiBase* controller, const ControllerSetup& setup, bool withSkills) const;
+    // The hold-still controller of the classes whose own AI comes later.
+    CAiBase* CreateAi(const ControllerSetup& setup, bool withSkills, const char* standsFor);
 
     CBattleWorld* m_world;
     CAiData m_aiData;

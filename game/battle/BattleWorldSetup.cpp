@@ -164,49 +164,11 @@ CUnitController* CBattleWorld::CreateController(CSquad* squad, CSquadMember* mem
     setup.AiParam = record.AiParam;
     setup.AiNumber = record.AiNumber;
     setup.AiSetting = record.AiSetting;
-    switch (setup.Kind) {
-    case kControllerInert:
-        return m_aiMgr->CreateNullController(setup);
-    case kControllerPlayer:
-        return m_aiMgr->CreatePlayerController(setup);
-    case kControllerRemote: {
-        CRemoteController* remote = m_aiMgr->CreateRemoteController(setup);
-        remote->SetPlayer(record.NetSlot);
-        return remote;
+    CUnitController* controller = m_aiMgr->CreateController(setup);
+    if (setup.Kind == kControllerRemote && controller) {
+        static_cast<CRemoteController*>(controller)->SetPlayer(record.NetSlot);
     }
-    case kControllerAi:
-        break;
-    default:
-        return nullptr;
-    }
-    if (!setup.Unit) {
-        return nullptr;
-    }
-    switch (setup.Unit->GetType()) {
-    case kUnitPowerLoader:
-        setup.AiParam = 0;
-        return m_aiMgr->CreateAiPowerLoader(setup);
-    case kUnitTank:
-    case kUnitCaterpillar:
-    case kUnitTrackedCarrier:
-        return m_aiMgr->CreateAiTank(setup);
-    case kUnitWheelVehicle:
-    case kUnitMlrs:
-        return m_aiMgr->CreateAiWheelVehicle(setup);
-    case kUnitTruck:
-        return m_aiMgr->CreateAiTrack(setup);
-    case kUnitGunBattery:
-        return m_aiMgr->CreateAiGGHoudai(setup);
-    case kUnitTrain:
-        return m_aiMgr->CreateAiTrain(setup);
-    case kUnitCombatHeri:
-        return m_aiMgr->CreateAiCombatHeri(setup);
-    case 7: case 9: case 10: case 11: case 12: case 14: case 15: case 16: case 17:
-    case 19: case 20: case 21: case 22: case 23: case 24:
-        return m_aiMgr->CreateNullController(setup);
-    default:
-        return nullptr;
-    }
+    return controller;
 }
 
 // A member's InitialScan makes its unit scanned that far in every unit's table.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/ai/AiBase.h"
+#include "game/ai/AiHold.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
@@ -107,9 +107,9 @@ public:
     static inline int destroyed = 0;
 };
 
-class FakeAi : public CAiBase {
+class FakeAi : public CAiHold {
 public:
-    explicit FakeAi(CBattleWorld* world) : CAiBase(world) { Kind = kControllerAi; }
+    explicit FakeAi(CBattleWorld* world) : CAiHold(world) { Kind = kControllerAi; }
     bool Update() override { return true; }
     bool HandleOrder(const CMessage& order) override {
         orders.push_back(order);
