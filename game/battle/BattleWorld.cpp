@@ -188,7 +188,7 @@ void CBattleWorld::StepBattle(bool clientDamageOff) {
     }
     m_unitMgr->UpdateContacts();
     if (clientDamageOff) {
-        m_bulletMgr->SetDamageEnabled(false);
+        m_bulletMgr->SetDamageFlag(false);
     }
     m_bulletMgr->CheckHits();
     m_cartridgeMgr->CheckHits();

@@ -3,39 +3,160 @@
 #include <algorithm>
 
 #include "engine/core/DebugLog.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMgr.h"
+#include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
 #include "game/data/BulletData.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
+#include "game/weapons/IdleBullet.h"
+#include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
 
-BulletMgr::BulletMgr(CBattleWorld* world)
-    : m_units(&world->GetUnitMgr()->GetUnitList()), m_bulletData(std::make_unique<CBulletData>()) {
-    DebugPrint("\n============================================== %s", "Initialize BulletMgr");
-    const std::string path = std::string(world->GetBaseDirectory()) + SJIS("\\Data\\Bullet\\弾リスト.dat");
-    m_bulletData->Load(path.c_str());
-}
+namespace {
 
-BulletMgr::~BulletMgr() { DebugPrint("\n============================================== %s", "Destroy BulletMgr"); }
-
-void BulletMgr::CheckHits() {
-    for (CRefObject* o = m_units->GetHead(); o; o = o->GetNext()) {
-        auto* unit = static_cast<CUnit*>(o);
-        if (unit->IsAlive()) {
-            IncomingMissile* records = unit->GetIncomingMissiles();
-            std::fill(records, records + kIncomingMissiles, IncomingMissile{});
-        }
+template <class F>
+void ForEachPool(const CRefList& pools, F&& f) {
+    for (CRefObject* o = pools.GetHead(); o; o = o->GetNext()) {
+        f(static_cast<CBullet*>(o));
     }
 }
 
-void BulletMgr::BlastDamage(const CVector3& point, int32_t amount, float radius, CBullet* source) {
-    if (!m_damageEnabled) {
+template <class F>
+void ForEachLiveUnit(CBattleWorld* world, F&& f) {
+    UnitMgr* units = world ? world->GetUnitMgr() : nullptr;
+    if (!units) {
         return;
     }
-    for (CRefObject* o = m_units->GetHead(); o; o = o->GetNext()) {
+    for (CRefObject* o = units->GetUnitList().GetHead(); o; o = o->GetNext()) {
         auto* unit = static_cast<CUnit*>(o);
-        if (unit->IsAlive() && (unit->GetPosition() - point).Length() <= radius) {
-            unit->Damage(amount, &point, source);
+        if (unit->IsAlive()) {
+            f(unit);
         }
     }
+}
+
+}  // namespace
+
+BulletMgr::BulletMgr(CBattleWorld* world)
+    : m_bulletFolder(std::string(world->GetBaseDirectory()) + "\\Data\\Bullet\\"),
+      m_visual(world->GetVisualContext()),
+      m_sounds(world->GetSoundEffectMgr()),
+      m_world(world),
+      m_effects(world->GetEffectMgr()),
+      m_bulletData(std::make_unique<CBulletData>()) {
+    DebugPrint("\n============================================== %s", "Initialize BulletMgr");
+    m_bulletData->Load((m_bulletFolder + SJIS("弾リスト.dat")).c_str());
+}
+
+BulletMgr::~BulletMgr() {
+    DebugPrint("\n============================================== %s", "Release BulletMgr");
+    ReleaseAllAndUnlink();
+}
+
+CBullet* BulletMgr::CreateBullet(const BulletSetup& setup) {
+    switch (setup.Type) {
+        case kBulletRifle: return CreateRifleBullet(setup);
+        case kBulletCannon: return CreateCannonBullet(setup);
+        case kBulletGrenade: return CreateGrenade(setup);
+        case kBulletMissile: return CreateMissileBullet(setup);
+        case kBulletRocket: return CreateRocketBullet(setup);
+        case kBulletProbe: return CreateProveBullet(setup);
+        default: return nullptr;
+    }
+}
+
+CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateRifleBullet"); }
+
+CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
+    return CreateIdleBullet(setup, "CreateCannonBullet");
+}
+
+CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateGrenade"); }
+
+CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
+    return CreateIdleBullet(setup, "CreateMissileBullet");
+}
+
+CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
+    return CreateIdleBullet(setup, "CreateRocketBullet");
+}
+
+CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateProveBullet"); }
+
+CBullet* BulletMgr::CreateIdleBullet(const BulletSetup& setup, const char* creator) {
+    DebugPrint("○ %s Start", creator);
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (!record) {
+        return nullptr;
+    }
+    auto* pool = new CIdleBullet(setup.Type, m_visual);
+    pool->Configure(setup, record);
+    return Adopt(pool);
+}
+
+CBullet* BulletMgr::Adopt(CBullet* pool) {
+    pool->Init();
+    AddTail(pool);
+    return pool;
+}
+
+void BulletMgr::CheckHits() {
+    ListenForWhizzes();
+    HitTestUnits();
+    HitTestMap();
+    RebuildIncomingMissiles();
+}
+
+void BulletMgr::ListenForWhizzes() {
+    CameraMgr* cameras = m_visual ? m_visual->GetCameraMgr() : nullptr;
+    CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (!camera) {
+        return;  // no view, no listener
+    }
+    const CVector3 listener = *camera->GetPosition();
+    ForEachPool(*this, [&](CBullet* pool) {
+        if (pool->GetType() == kBulletRifle) {
+            pool->NearMissSound(listener);
+        }
+    });
+}
+
+void BulletMgr::HitTestUnits() {
+    ForEachLiveUnit(m_world, [this](CUnit* unit) {
+        ForEachPool(*this, [&](CBullet* pool) {
+            if (pool->GetShooter() != unit) {
+                pool->HitTestUnit(unit, m_damageFlag);
+            }
+        });
+    });
+}
+
+void BulletMgr::HitTestMap() {
+    CBattleMap* map = m_world ? m_world->GetMap() : nullptr;
+    ForEachPool(*this, [map](CBullet* pool) { pool->HitTestMap(map); });
+}
+
+void BulletMgr::RebuildIncomingMissiles() {
+    ForEachLiveUnit(m_world, [this](CUnit* unit) {
+        IncomingMissile* records = unit->GetIncomingMissiles();
+        std::fill(records, records + kIncomingMissiles, IncomingMissile{});
+        ForEachPool(*this, [unit](CBullet* pool) {
+            if (pool->GetType() == kBulletMissile) {
+                pool->MarkIncoming(unit);
+            }
+        });
+    });
+}
+
+void BulletMgr::BlastDamage(const CVector3& point, int32_t damage, float radius, CBullet* source) {
+    if (m_damageFlag == 0) {
+        return;
+    }
+    ForEachLiveUnit(m_world, [&](CUnit* unit) {
+        if ((unit->GetPosition() - point).LengthSq() <= radius * radius) {
+            unit->Damage(damage, &point, source);
+        }
+    });
 }

@@ -1,37 +1,76 @@
 #pragma once
-// The projectile side of a battle: the projectile list, the hit tests of every weapon's pool
-// once per frame, and blast damage. On a network client its damage switch is off: projectiles
-// still fly and hit, but the host decides the damage.
+// The projectile side of a battle: makes every weapon's projectile pool from the bullet list
+// and links it in its list (the weapon holds the reference), and once per frame hit-tests every
+// pool against the units and the map and rebuilds the units' incoming-missile records. It also
+// deals blast damage. On a network client the damage flag is off: projectiles still fly and
+// hit, but the host decides the damage to units.
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "engine/core/RefList.h"
+#include "game/weapons/Bullet.h"
 
 class CBattleWorld;
-class CBullet;
 class CBulletData;
-class CRefList;
+class CUnit;
 class CVector3;
+class CY3DVisualContext;
+class EffectMgr;
+class SoundEffectMgr;
+struct BulletRecord;
 
-class BulletMgr {
+class BulletMgr : public CRefList {
 public:
-    // Loads the projectile list; the world's unit manager must exist. Damage starts on.
+    // Takes the world's visual context, sound-effect and effect managers (which may be null)
+    // and loads the bullet list; with a list that failed to load every pool request yields
+    // null. The damage flag starts on.
     explicit BulletMgr(CBattleWorld* world);
     BulletMgr(const BulletMgr&) = delete;
     BulletMgr& operator=(const BulletMgr&) = delete;
+    // Releases the pools still linked.
     ~BulletMgr();
 
-    // Once per battle frame, after the contact update: every live unit's incoming-missile
-    // records are cleared for the pools to refill, then the pools hit-test their projectiles.
+    // A new pool of the setup's type with the caller holding its one reference; null for a
+    // type outside 0-5 or a record the list does not have.
+    CBullet* CreateBullet(const BulletSetup& setup);
+    // Once per battle frame, after the contact update: near-miss whizzes, every pool against
+    // every live unit other than its shooter, every pool against the map, then the incoming-
+    // missile records of every live unit.
     void CheckHits();
-    void SetDamageEnabled(bool enabled) { m_damageEnabled = enabled; }
-    bool IsDamageEnabled() const { return m_damageEnabled; }
-    // With damage on: Damage(amount, point, source) on every live unit whose position lies
-    // within radius of point.
-    void BlastDamage(const CVector3& point, int32_t amount, float radius, CBullet* source);
+    // With the damage flag on: Damage(damage, point, source) on every live unit within radius
+    // of the point, the full amount at any distance inside it.
+    void BlastDamage(const CVector3& point, int32_t damage, float radius, CBullet* source);
+    void SetDamageFlag(bool on) { m_damageFlag = on ? 1 : 0; }
+    uint8_t GetDamageFlag() const { return m_damageFlag; }
 
     const CBulletData* GetBulletData() const { return m_bulletData.get(); }
+    const std::string& GetBulletFolder() const { return m_bulletFolder; }
+    CY3DVisualContext* GetVisualContext() const { return m_visual; }
+    SoundEffectMgr* GetSoundEffectMgr() const { return m_sounds; }
+    EffectMgr* GetEffectMgr() const { return m_effects; }
 
 private:
-    CRefList* m_units;
+    CBullet* CreateRifleBullet(const BulletSetup& setup);
+    CBullet* CreateCannonBullet(const BulletSetup& setup);
+    CBullet* CreateGrenade(const BulletSetup& setup);
+    CBullet* CreateMissileBullet(const BulletSetup& setup);
+    CBullet* CreateRocketBullet(const BulletSetup& setup);
+    CBullet* CreateProveBullet(const BulletSetup& setup);
+    // A pool of a type whose flight is made later: takes no shot.
+    CBullet* CreateIdleBullet(const BulletSetup& setup, const char* creator);
+    // Init, link last, hand over.
+    CBullet* Adopt(CBullet* pool);
+    void ListenForWhizzes();
+    void HitTestUnits();
+    void HitTestMap();
+    void RebuildIncomingMissiles();
+
+    std::string m_bulletFolder;  // the program folder followed by "\Data\Bullet\"
+    CY3DVisualContext* m_visual;
+    SoundEffectMgr* m_sounds;
+    CBattleWorld* m_world;
+    EffectMgr* m_effects;
     std::unique_ptr<CBulletData> m_bulletData;
-    bool m_damageEnabled = true;
+    uint8_t m_damageFlag = 1;
 };

@@ -1,23 +1,43 @@
 #pragma once
-// Spent cartridges of a battle: the cartridge list and, once per frame, the cartridges
-// against the ground.
+// Spent cartridges of a battle: makes every weapon's cartridge pool from the cartridge list and
+// links it in its list (the weapon holds the reference), and once per frame ends the cases that
+// have reached the ground.
 #include <memory>
+#include <string>
+
+#include "engine/core/RefList.h"
+#include "game/weapons/Cartridge.h"
 
 class CBattleWorld;
 class CCartridgeData;
+class CY3DVisualContext;
+class SoundEffectMgr;
 
-class CartridgeMgr {
+class CartridgeMgr : public CRefList {
 public:
+    // Takes the world's visual context and sound-effect manager and loads the cartridge list;
+    // with a list that failed to load every pool request yields null.
     explicit CartridgeMgr(CBattleWorld* world);
     CartridgeMgr(const CartridgeMgr&) = delete;
     CartridgeMgr& operator=(const CartridgeMgr&) = delete;
+    // Releases the pools still linked.
     ~CartridgeMgr();
 
-    // Once per battle frame. No weapon ejects cartridges yet.
-    void CheckHits() {}
+    // A new pool with the caller holding its one reference; null for a type outside 0-2 or a
+    // record the list does not have.
+    CCartridge* CreateCartridge(const CartridgeRequest& request);
+    // Once per battle frame, after the projectiles' hit tests: every pool against the ground.
+    void CheckHits();
 
     const CCartridgeData* GetCartridgeData() const { return m_cartridgeData.get(); }
+    const std::string& GetCartridgeFolder() const { return m_cartridgeFolder; }
 
 private:
+    CCartridge* CreateRifleCartridge(const CartridgeRequest& request);
+
+    std::string m_cartridgeFolder;  // the program folder followed by "\Data\Cartridge\"
+    CY3DVisualContext* m_visual;
+    SoundEffectMgr* m_sounds;
+    CBattleWorld* m_world;
     std::unique_ptr<CCartridgeData> m_cartridgeData;
 };

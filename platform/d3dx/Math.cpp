@@ -121,4 +121,26 @@ bool PlaneIntersectLine(const Plane& p, const Vector3& v1, const Vector3& v2, Ve
     return true;
 }
 
+bool IntersectTri(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& origin,
+                  const Vector3& direction, float* u, float* v, float* distance) {
+    const Vector3 edge1 = Vec3Subtract(p1, p0);
+    const Vector3 edge2 = Vec3Subtract(p2, p0);
+    const Vector3 p = Vec3Cross(direction, edge2);
+    const float det = Vec3Dot(edge1, p);
+    if (det == 0.0f) return false;  // the ray runs in the triangle's plane
+    const float inverse = 1.0f / det;
+    const Vector3 s = Vec3Subtract(origin, p0);
+    const float hitU = Vec3Dot(s, p) * inverse;
+    if (!(hitU >= 0.0f && hitU <= 1.0f)) return false;
+    const Vector3 q = Vec3Cross(s, edge1);
+    const float hitV = Vec3Dot(direction, q) * inverse;
+    if (!(hitV >= 0.0f && hitU + hitV <= 1.0f)) return false;
+    const float t = Vec3Dot(edge2, q) * inverse;
+    if (!(t >= 0.0f)) return false;
+    if (u) *u = hitU;
+    if (v) *v = hitV;
+    if (distance) *distance = t;
+    return true;
+}
+
 }  // namespace d3dx

@@ -43,4 +43,10 @@ float PlaneDotCoord(const Plane& p, const Vector3& v);
 // Where the line through v1 and v2 meets the plane; false when it runs parallel.
 bool PlaneIntersectLine(const Plane& p, const Vector3& v1, const Vector3& v2, Vector3* out);
 
+// Whether the ray from origin along direction meets the triangle (either face) at a distance
+// of 0 or more, in units of the direction's length; u and v are the barycentric coordinates
+// of the hit toward p1 and p2. Outputs are written only on a hit (each may be null).
+bool IntersectTri(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& origin,
+                  const Vector3& direction, float* u, float* v, float* distance);
+
 }  // namespace d3dx

@@ -95,7 +95,7 @@ TEST_F(WorldTest, NetworkHostIgnoresPauseAndNeverEnds) {
     Step(5);
     EXPECT_EQ(w.GetFrame(), 5u);
     EXPECT_EQ(w.GetEndState(), kEndRunning);
-    EXPECT_TRUE(w.GetBulletMgr()->IsDamageEnabled());
+    EXPECT_EQ(w.GetBulletMgr()->GetDamageFlag(), 1);
 }
 
 TEST_F(WorldTest, NetworkClientProjectilesCauseNoDamage) {
@@ -105,7 +105,7 @@ TEST_F(WorldTest, NetworkClientProjectilesCauseNoDamage) {
     CBattleWorld& w = Build(&net);
     Step(1);
     EXPECT_EQ(w.GetFrame(), 1u);
-    EXPECT_FALSE(w.GetBulletMgr()->IsDamageEnabled());
+    EXPECT_EQ(w.GetBulletMgr()->GetDamageFlag(), 0);
     CUnit* unit = w.GetUnitAt(0);
     const int32_t durability = unit->GetDurability();
     w.GetBulletMgr()->BlastDamage(unit->GetPosition(), 100, 50.0f, nullptr);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/battle/SquadMember.h"
-#include "game/weapons/Bullet.h"
+#include "game/weapons/IdleBullet.h"
 #include "tests/game/units/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -129,7 +129,7 @@ TEST_F(LoaderWeaponsTest, LampsForMissilesEnemySensorsAndTheTarget) {
     TestLoader& l = MakeLoader(kStart);
     TestLoader other;
     other.Side = 1;
-    CBullet pool(nullptr);
+    CIdleBullet pool(kBulletRifle, nullptr);
     l.IncomingMissiles[5].Pool = &pool;
     Step(ControlBlock{});
     EXPECT_EQ(l.GetWarnings()[2], 0);
@@ -222,7 +222,7 @@ TEST_F(LoaderWeaponsTest, ADestroyingHitCreditsTheAttackerOnce) {
     attacker.Member = &member;
     RecordingWeapon gun(1);
     gun.SetOwner(&attacker);
-    CBullet pool(&gun);
+    CIdleBullet pool(kBulletRifle, nullptr, &gun);
     l.Contacts[9].Unit = &attacker;
     l.SetDurability(10);
     const CVector3 side(1000.0f, 0.0f, 500.0f);

@@ -6,7 +6,7 @@
 
 #include "game/battle/SquadMember.h"
 #include "game/units/StaticUnit.h"
-#include "game/weapons/Bullet.h"
+#include "game/weapons/IdleBullet.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/units/UnitTestSupport.h"
 
@@ -44,7 +44,7 @@ struct Attacker {
     CSquadMember member{nullptr, nullptr, 0, 0};
     TestUnit unit;
     CWeapon weapon{0, 0};
-    CBullet pool{&weapon};
+    CIdleBullet pool{kBulletRifle, nullptr, &weapon};
 };
 
 TEST(UnitBase, StaticUnitsStartWithTheirTypeAndTheSharedDefaults) {
