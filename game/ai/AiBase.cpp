@@ -26,6 +26,15 @@ const CVector3& CAiBase::GetRoutePoint(int32_t index) const {
     return index >= 0 && index < kRoutePoints ? RoutePoints[index] : none;
 }
 
+void CAiBase::ForgetUnit(const CUnit* unit) {
+    if (EscortedUnit == unit) {
+        EscortedUnit = nullptr;
+    }
+    if (TargetUnit == unit) {
+        TargetUnit = nullptr;
+    }
+}
+
 bool CAiBase::CountThink() {
     ++ThinkCounter;
     if (ThinkCounter < ThinkInterval) {

@@ -60,6 +60,8 @@ public:
     virtual bool HoldStep() = 0;
     // A radio reply by index; only the power loader says anything.
     virtual bool Report(int32_t reply) = 0;
+    // The unit leaves the battle: every reference the controller keeps to it is dropped.
+    virtual void ForgetUnit(const CUnit* unit);
 
     // The standing order being carried out.
     int32_t GetOrderState() const { return OrderState; }

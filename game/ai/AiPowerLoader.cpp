@@ -140,6 +140,16 @@ void CAiPowerLoader::RequestRadar() {
     }
 }
 
+void CAiPowerLoader::ForgetUnit(const CUnit* unit) {
+    CAiBase::ForgetUnit(unit);
+    if (LastFoundEnemy == unit) {
+        LastFoundEnemy = nullptr;
+    }
+    if (LastAttacker == unit) {
+        LastAttacker = nullptr;
+    }
+}
+
 // ---- Orders
 
 bool CAiPowerLoader::HandleOrder(const CMessage& order) {

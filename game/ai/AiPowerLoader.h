@@ -58,6 +58,7 @@ public:
     // In single play and for the player's own squad only: "<member> : <reply>" in the
     // message log. Always true.
     bool Report(int32_t reply) override;
+    void ForgetUnit(const CUnit* unit) override;
 
     // Some weapon has ammunition.
     bool HasAmmo() const;

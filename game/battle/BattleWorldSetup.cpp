@@ -220,6 +220,14 @@ void CBattleWorld::RemoveUnit(CUnit* unit) {
         std::fill(other->GetContacts(), other->GetContacts() + kMaxUnits, UnitContact{});
     }
     // Nobody may keep driving or pointing at the deleted unit.
+    for (int32_t s = 0; s < GetSquadCount(); ++s) {
+        for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
+            CSquadMember* member = GetMember(s, slot);
+            if (auto* ai = member ? dynamic_cast<CAiBase*>(member->GetController()) : nullptr) {
+                ai->ForgetUnit(unit);
+            }
+        }
+    }
     if (CSquadMember* member = unit ? unit->GetMember() : nullptr) {
         if (member->GetUnit() == unit) {
             member->SetUnit(nullptr);

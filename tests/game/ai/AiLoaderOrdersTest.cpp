@@ -331,3 +331,53 @@ TEST_F(AiLoaderOrders, AFormationWithoutALeaderStaysPut) {
     EXPECT_EQ(UnitOf(member)->GetControl().Forward, 0.0f);
     EXPECT_EQ(UnitOf(member)->GetControl().Turn, 0.0f);
 }
+
+TEST_F(AiLoaderOrders, AUnitRemovedFromTheBattleIsForgotten) {
+    CAiPowerLoader* escort = AddLoader(2, CVector3(0, 0, 0));
+    escort->HandleOrder(Order(kMsgEscort, 1));
+    ai->HandleOrder(Order(kMsgScan, 1));
+    world.RemoveUnit(other);
+    EXPECT_EQ(escort->GetEscortedUnit(), nullptr);
+    EXPECT_EQ(ai->GetTargetUnit(), nullptr);
+    for (int i = 0; i < 61; ++i) {
+        escort->Update();
+        ai->Update();
+    }
+    EXPECT_EQ(UnitOf(escort)->GetControl().Forward, 0.0f);
+}
+
+TEST_F(AiLoaderOrders, AProbeRunFiresTheLauncherAtThePointAndEnds) {
+    CWeapon launcher(kWeaponProbe, 0);
+    launcher.SetAmmo(2);
+    UnitOf(ai)->SetWeaponAt(8, &launcher);
+    ai->HandleOrder(Order(kMsgRoute, 2, {kA, kB}));
+    ai->HandleOrder(Order(kMsgProbe, 0, {CVector3(100, 0, 100)}));
+    EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+    EXPECT_EQ(ai->GetTaskState(), kAiProbe);
+    ai->Update();  // on the point: no turn
+    ai->Update();  // arrives
+    const ControlBlock& control = UnitOf(ai)->GetControl();
+    EXPECT_EQ(control.WeaponSelect[8], 1);
+    EXPECT_EQ(control.Fire, 1);
+    EXPECT_EQ(ai->GetTaskState(), kAiNone);
+    EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+    EXPECT_EQ(ai->GetMovePhase(), kPhaseEnded);
+}
+
+TEST_F(AiLoaderOrders, AScanStopsShortOfTheTargetAndWaitsForTheScanToComplete) {
+    ai->HandleOrder(Order(kMsgScan, 1));  // the target stands at (200, 0, 300)
+    AxisUnit* unit = UnitOf(ai);
+    unit->SetPosition(200, 0, 270);
+    unit->Know(1, other, 30.0f);
+    ai->Update();
+    ai->Update();
+    EXPECT_EQ(ai->GetMovePhase(), kPhaseScanWait);
+    for (int i = 0; i < 5; ++i) ai->Update();
+    EXPECT_EQ(ai->GetOrderState(), kAiScan);
+    EXPECT_EQ(unit->GetControl().Forward, 0.0f);
+
+    unit->GetContacts()[1].ScanProgress = 1000;
+    ai->Update();
+    EXPECT_EQ(ai->GetOrderState(), kAiNone);
+    EXPECT_EQ(ai->GetMovePhase(), kPhaseEnded);
+}

@@ -42,11 +42,9 @@ inline CMessage Order(int32_t code, int32_t param = 0, std::vector<CVector3> poi
 class AiLoaderTest : public WorldTest {
 protected:
     AiLoaderTest() { squad = AddSquad(1, 0); }
-    ~AiLoaderTest() override {
-        for (CAiPowerLoader* ai : made) ai->Release();
-    }
 
-    // A unit in the squad's slot with its controller from the factory.
+    // A unit in the squad's slot with its controller from the factory, attached to the member
+    // (which releases the slot's previous controller).
     CAiPowerLoader* AddLoader(int32_t slot, const CVector3& at, int32_t side = 0) {
         auto* unit = new AxisUnit(side);
         world.GetUnitMgr()->AddUnit(unit);
@@ -59,13 +57,12 @@ protected:
         setup.Member = squad->GetMember(slot);
         setup.Unit = unit;
         auto* ai = static_cast<CAiPowerLoader*>(world.GetAiMgr()->CreateAiPowerLoader(setup));
-        made.push_back(ai);
+        squad->GetMember(slot)->AttachController(ai);
         return ai;
     }
     static AxisUnit* UnitOf(const CAiPowerLoader* ai) { return static_cast<AxisUnit*>(ai->GetUnit()); }
 
     CSquad* squad = nullptr;
-    std::vector<CAiPowerLoader*> made;
 };
 
 }  // namespace ai_test
