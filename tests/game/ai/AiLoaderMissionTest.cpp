@@ -161,8 +161,12 @@ TEST_F(AiLoaderMission, OrdersNeedingEquipmentAreRefusedWithoutIt) {
     EmptyWeapons(3);
     Give(3, Order(kMsgAttack, world->GetUnitIndex(UnitOf(0, 1))));
     EXPECT_EQ(AiOf(3)->GetOrderState(), kAiNone);
+    Step(1);
+    const int32_t status = Member(2)->GetStatus();
     Give(2, Order(kMsgScan, world->GetUnitIndex(UnitOf(0, 1))));
     EXPECT_EQ(AiOf(2)->GetOrderState(), kAiScan);
+    Step(1);
+    EXPECT_EQ(Member(2)->GetStatus(), status);  // a scan shows the status from before it
     EXPECT_EQ(Log(), (std::vector<std::string>{Line(1, kReplyNoProbe), Line(3, kReplyNoAmmo), Line(2, kReplyScan)}));
 }
 
@@ -199,4 +203,37 @@ TEST(AiLoaderBattle, AnAiBattleReplaysToTheSameChecksum) {
     EXPECT_NE(first, 0u);
     EXPECT_EQ(run(), first);
     platform::SetProgramFolder({});
+}
+
+TEST_F(AiLoaderMission, DriveAxesAreWrittenOnlyWhereTheProbeFindsGround) {
+    struct ProbeCase {
+        const char* what;
+        int32_t yaw;
+        int32_t axis;
+        float value;
+        bool written;
+    };
+    const ProbeCase cases[] = {
+        {"driving off the map's edge", 16384, kAxisMove, 1.0f, false},
+        {"driving away from the edge", 49152, kAxisMove, 1.0f, true},
+        {"backing off the edge", 49152, kAxisMove, -1.0f, false},
+        {"stepping sideways off the edge", 0, kAxisSide, 1.0f, false},
+        {"stepping sideways away from the edge", 0, kAxisSide, -1.0f, true},
+        {"turning on the spot", 16384, kAxisTurn, 0.5f, true},
+    };
+    // Two units inside the east edge of the grid.
+    const float x = float(world->GetMap()->GetCellsX()) * CBattleMap::kCellSize - 2.0f;
+    CUnit* unit = UnitOf(1);
+    CAiPowerLoader* ai = AiOf(1);
+    for (const ProbeCase& c : cases) {
+        unit->SetPosition(CVector3(x, world->GetMap()->GetGroundHeight(x, 600), 600));
+        unit->SetYaw(c.yaw);
+        Step(1);  // the unit takes its heading
+        unit->SetPosition(CVector3(x, unit->GetPosition().y, 600));
+        const bool written = ai->ProbeAndSetAxis(c.axis, c.value);
+        const ControlBlock* control = ai->GetControl();
+        const float axis = c.axis == kAxisMove ? control->Forward : c.axis == kAxisSide ? control->Strafe : control->Turn;
+        EXPECT_EQ(written, c.written) << c.what;
+        EXPECT_EQ(axis, c.written ? c.value : 0.0f) << c.what;
+    }
 }
