@@ -1,5 +1,6 @@
 #include "game/ai/AiPowerLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
