@@ -50,6 +50,15 @@ bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const 
 
 }  // namespace
 
+bool HasLandingSound(const CBattleMap& map, float x, float z) {
+    MapCell cell;
+    if (!map.GetCell(x, z, &cell)) {
+        return false;
+    }
+    const uint32_t kind = cell.Flags & 0xF;
+    return kind <= 4 || kind == 7;
+}
+
 void CBullet::Configure(const BulletSetup& setup, const BulletRecord* record) {
     m_type = setup.Type;
     m_number = setup.Number;

@@ -60,6 +60,10 @@ struct ProjectileEntry {
     float FallSpeed = 0.0f;  // negative: down
 };
 
+// Whether a projectile or a case landing on the ground under (x, z) makes its landing sound:
+// ground kinds 0-4 and 7 do; the other kinds and points off the cell grid are silent.
+bool HasLandingSound(const CBattleMap& map, float x, float z);
+
 class CBullet : public CRefObject {
 public:
     // The weapon may also come later with Configure.

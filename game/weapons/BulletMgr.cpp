@@ -10,7 +10,9 @@
 #include "game/data/BulletData.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
+#include "game/shell/SoundEffectMgr.h"
 #include "game/weapons/IdleBullet.h"
+#include "game/weapons/RifleBullet.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
 
@@ -67,7 +69,25 @@ CBullet* BulletMgr::CreateBullet(const BulletSetup& setup) {
     }
 }
 
-CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateRifleBullet"); }
+CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
+    DebugPrint("○ CreateRifleBullet Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (!record) {
+        return nullptr;
+    }
+    auto* pool = new CRifleBullet(m_visual);
+    pool->Configure(setup, record);
+    if (!pool->CreateBuffers()) {
+        pool->Release();
+        return nullptr;
+    }
+    CSoundEffect* whiz[CRifleBullet::kWhizSounds];
+    for (int32_t k = 0; k < CRifleBullet::kWhizSounds; ++k) {
+        whiz[k] = CreateSound(CRifleBullet::kFirstWhizSound + k);
+    }
+    pool->SetSounds(CreateSound(record->ImpactSoundUnit), CreateSound(record->ImpactSoundGround), whiz);
+    return Adopt(pool);
+}
 
 CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
     return CreateIdleBullet(setup, "CreateCannonBullet");
@@ -94,6 +114,13 @@ CBullet* BulletMgr::CreateIdleBullet(const BulletSetup& setup, const char* creat
     auto* pool = new CIdleBullet(setup.Type, m_visual);
     pool->Configure(setup, record);
     return Adopt(pool);
+}
+
+CSoundEffect* BulletMgr::CreateSound(int32_t number) {
+    if (!m_sounds || number < 0) {
+        return nullptr;
+    }
+    return m_sounds->CreateSoundEffect(SoundKey{kWeaponSoundCategory, number, 0});
 }
 
 CBullet* BulletMgr::Adopt(CBullet* pool) {

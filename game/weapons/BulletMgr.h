@@ -13,6 +13,7 @@
 
 class CBattleWorld;
 class CBulletData;
+class CSoundEffect;
 class CUnit;
 class CVector3;
 class CY3DVisualContext;
@@ -22,6 +23,8 @@ struct BulletRecord;
 
 class BulletMgr : public CRefList {
 public:
+    static constexpr int32_t kWeaponSoundCategory = 2;
+
     // Takes the world's visual context, sound-effect and effect managers (which may be null)
     // and loads the bullet list; with a list that failed to load every pool request yields
     // null. The damage flag starts on.
@@ -59,6 +62,8 @@ private:
     CBullet* CreateProveBullet(const BulletSetup& setup);
     // A pool of a type whose flight is made later: takes no shot.
     CBullet* CreateIdleBullet(const BulletSetup& setup, const char* creator);
+    // A weapon sound (sound category 2) of the number; null for a number below 0 or none made.
+    CSoundEffect* CreateSound(int32_t number);
     // Init, link last, hand over.
     CBullet* Adopt(CBullet* pool);
     void ListenForWhizzes();

@@ -3,7 +3,14 @@
 #include "engine/core/DebugLog.h"
 #include "game/battle/BattleWorld.h"
 #include "game/data/CartridgeData.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/shell/SoundEffectMgr.h"
+#include "game/weapons/RifleCartridge.h"
 #include "platform/encoding/Encoding.h"
+
+#include <cstdio>
 
 CartridgeMgr::CartridgeMgr(CBattleWorld* world)
     : m_cartridgeFolder(std::string(world->GetBaseDirectory()) + "\\Data\\Cartridge\\"),
@@ -29,10 +36,28 @@ CCartridge* CartridgeMgr::CreateCartridge(const CartridgeRequest& request) {
 
 CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) {
     DebugPrint("○ CreateRifleCartridge Start");
-    if (!m_cartridgeData->GetData(ListKey{request.Type, request.Number})) {
+    const CartridgeRecord* record = m_cartridgeData->GetData(ListKey{request.Type, request.Number});
+    if (!record) {
         return nullptr;
     }
-    return nullptr;  // cases are not thrown yet
+    const uint32_t count = request.EntryCount > 0 ? uint32_t(request.EntryCount) : 0;
+    auto* pool = new CRifleCartridge(count, request.Owner);
+    CModelMgr* models = m_visual ? m_visual->GetModelMgr() : nullptr;
+    if (models) {
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "%s%s", m_cartridgeFolder.c_str(), record->FileName);
+        desc.userValue = kCaseModelUserValue;
+        desc.animationChannels = 1;
+        for (uint32_t i = 0; i < count; ++i) {
+            pool->SetModel(i, models->CreateModel(desc));
+        }
+    }
+    if (m_sounds && record->FallSoundGround >= 0) {
+        pool->SetLandingSound(m_sounds->CreateSoundEffect(SoundKey{kLandingSoundCategory, record->FallSoundGround, 0}));
+    }
+    pool->Init();
+    AddTail(pool);
+    return pool;
 }
 
 void CartridgeMgr::CheckHits() {

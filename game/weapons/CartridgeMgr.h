@@ -15,6 +15,9 @@ class SoundEffectMgr;
 
 class CartridgeMgr : public CRefList {
 public:
+    static constexpr int32_t kLandingSoundCategory = 3;
+    static constexpr uint32_t kCaseModelUserValue = 768;
+
     // Takes the world's visual context and sound-effect manager and loads the cartridge list;
     // with a list that failed to load every pool request yields null.
     explicit CartridgeMgr(CBattleWorld* world);
