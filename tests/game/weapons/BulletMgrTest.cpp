@@ -1,0 +1,161 @@
+// The bullet and cartridge managers of a battle world: pools made by type from the sample
+// lists, the per-frame hit tests that spare the shooter and honour the damage flag, blasts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/battle/BattleWorld.h"
+#include "game/data/BulletData.h"
+#include "game/data/CartridgeData.h"
+#include "game/units/UnitMgr.h"
+#include "game/weapons/BulletMgr.h"
+#include "game/weapons/CartridgeMgr.h"
+#include "game/weapons/RifleBullet.h"
+#include "game/weapons/RifleCartridge.h"
+#include "tests/game/weapons/ProjectileTestSupport.h"
+
+using namespace projectile_test;
+
+namespace {
+
+class BulletMgrTest : public ProjectileFixture {
+protected:
+    void SetUp() override {
+        ProjectileFixture::SetUp();
+        CompileSample<CBulletData>("Bullet", "弾リスト");
+        CompileSample<CCartridgeData>("Cartridge", "薬莢リスト");
+        world = std::make_unique<CBattleWorld>(nullptr, nullptr, nullptr, ".");
+    }
+    void TearDown() override {
+        world.reset();
+        ProjectileFixture::TearDown();
+    }
+
+    // The sample list text compiled to Data/<folder>/<name>.dat.
+    template <class List>
+    void CompileSample(const std::string& folderName, const std::string& name) {
+        const std::string text = CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / (name + ".txt"));
+        folder.Write("Data/" + folderName + "/list.txt", platform::Utf8ToCp932(text));
+        List list;
+        ASSERT_TRUE(list.Load(("Data\\" + folderName + "\\list.txt").c_str()));
+        ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data\\" + folderName + "\\" + name + ".dat").c_str()));
+    }
+    // The unit joins the world's unit list; the test keeps owning it.
+    void Join(CUnit& unit) {
+        unit.AddRef();
+        world->GetUnitMgr()->GetUnitList().AddTail(&unit);
+    }
+    BulletMgr& Bullets() { return *world->GetBulletMgr(); }
+
+    std::unique_ptr<CBattleWorld> world;
+};
+
+TEST_F(BulletMgrTest, PoolsAreMadeByTypeFromTheList) {
+    struct Case {
+        int32_t type, number;
+        bool made;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{0, 2, false}, Case{1, 0, true}, Case{5, 0, true},
+                          Case{6, 0, false}, Case{-1, 0, false}, Case{0, -1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.number);
+        BulletSetup setup;
+        setup.Type = c.type;
+        setup.Number = c.number;
+        setup.EntryCount = 8;
+        setup.Weapon = &weapon;
+        CBullet* pool = Bullets().CreateBullet(setup);
+        ASSERT_EQ(pool != nullptr, c.made);
+        if (!pool) continue;
+        EXPECT_EQ(pool->GetType(), c.type);
+        EXPECT_EQ(pool->GetEntryCount(), 8u);
+        EXPECT_EQ(Bullets().GetCount(), 1);
+        Aim(muzzle, CVector3(100, 10, 100), CVector3(0, 0, 1));
+        EXPECT_EQ(pool->Fire(&muzzle, nullptr), c.type == kBulletRifle) << "only rifle bullets fly so far";
+        pool->Release();
+        EXPECT_EQ(Bullets().GetCount(), 0) << "a released pool leaves the list";
+    }
+    BulletSetup rifle;
+    rifle.EntryCount = 2;
+    ASSERT_NE(Bullets().CreateBullet(rifle), nullptr);
+    world.reset();  // the manager releases the pool it still lists
+}
+
+// A bullet standing in a unit's box hits it at the next frame's check: any unit but the shooter,
+// damaged only with the damage flag on.
+TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
+    for (bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        loader_test::TestLoader& mate = MakeLoader(CVector3(300, 0, 300));
+        Join(shooter);  // tested first: were it not spared, it would take the bullet
+        Join(mate);
+        shooter.Durability = 1000;
+        BulletSetup setup;
+        setup.EntryCount = 4;
+        setup.Damage = 25;
+        setup.Speed = 0.01f;
+        setup.Range = 100.0f;
+        setup.Weapon = &weapon;
+        CBullet* pool = Bullets().CreateBullet(setup);
+        ASSERT_NE(pool, nullptr);
+        CVector3 centre;
+        mate.GetModel()->GetCenter(&centre);
+        mate.SetPlace(CVector3(300, 0, 300));
+        shooter.Attach(mate.GetModel(), nullptr);  // the shooter stands in the same place
+        Aim(muzzle, centre, CVector3(0, 0, 1));
+        ASSERT_TRUE(pool->Fire(&muzzle, nullptr));
+        pool->Update();
+        Bullets().SetDamageFlag(flag);
+        Bullets().CheckHits();
+        EXPECT_EQ(pool->GetActiveCount(), 0);
+        EXPECT_EQ(mate.GetDurability(), flag ? 975 : 1000);
+        EXPECT_EQ(shooter.GetDurability(), 1000);
+        shooter.Attach(nullptr, nullptr);
+        pool->Release();
+        world->GetUnitMgr()->GetUnitList().Erase(&mate);
+        world->GetUnitMgr()->GetUnitList().Erase(&shooter);
+        mate.Release();
+        shooter.Release();
+    }
+}
+
+TEST_F(BulletMgrTest, ABlastDamagesEveryLiveUnitInItsRadiusInFull) {
+    loader_test::TestLoader& near = MakeLoader(CVector3(100, 0, 100));
+    Join(near);
+    Join(shooter);
+    shooter.Durability = 1000;
+    shooter.Position = CVector3(114.9f, 0, 100);
+    const CVector3 point(100, 0, 100);
+    Bullets().BlastDamage(point, 40, 15.0f, nullptr);
+    EXPECT_EQ(near.GetDurability(), 960);
+    EXPECT_EQ(shooter.GetDurability(), 960) << "14.9 units away takes the same";
+    shooter.Position = CVector3(115.1f, 0, 100);
+    Bullets().BlastDamage(point, 40, 15.0f, nullptr);
+    EXPECT_EQ(shooter.GetDurability(), 960);
+    EXPECT_EQ(near.GetDurability(), 920);
+    Bullets().SetDamageFlag(false);
+    Bullets().BlastDamage(point, 40, 15.0f, nullptr);
+    EXPECT_EQ(near.GetDurability(), 920) << "no damage with the flag off";
+    world->GetUnitMgr()->GetUnitList().Erase(&near);
+    world->GetUnitMgr()->GetUnitList().Erase(&shooter);
+    near.Release();
+    shooter.Release();
+}
+
+TEST_F(BulletMgrTest, CartridgePoolsAreMadeForThreeTypes) {
+    CartridgeMgr& cases = *world->GetCartridgeMgr();
+    for (int32_t type : {-1, 3}) {
+        EXPECT_EQ(cases.CreateCartridge(CartridgeRequest{type, 0, 4, &weapon}), nullptr) << type;
+    }
+    EXPECT_EQ(cases.CreateCartridge(CartridgeRequest{0, 5, 4, &weapon}), nullptr) << "no such record";
+    for (int32_t type : {0, 1, 2}) {
+        auto* pool = static_cast<CRifleCartridge*>(cases.CreateCartridge(CartridgeRequest{type, 0, 4, &weapon}));
+        ASSERT_NE(pool, nullptr) << type;
+        EXPECT_EQ(pool->GetEntryCount(), 4u);
+        EXPECT_EQ(pool->GetOwner(), &weapon);
+        EXPECT_EQ(cases.GetCount(), 1);
+        pool->Release();
+    }
+    EXPECT_EQ(cases.GetCount(), 0);
+}
+
+}  // namespace
