@@ -30,18 +30,7 @@ constexpr uint32_t kLegColour = 0xFF505A48;
 
 ModelPart Part(const char* name, int32_t parent, float x, float y, float z, float w = 0, float h = 0, float d = 0,
                uint32_t colour = kHullColour, int32_t id = 0) {
-    ModelPart part;
-    part.name = name;
-    part.parent = parent;
-    part.offset[0] = x;
-    part.offset[1] = y;
-    part.offset[2] = z;
-    part.size[0] = w;
-    part.size[1] = h;
-    part.size[2] = d;
-    part.colour = colour;
-    part.id = id;
-    return part;
+    return BoxPart(name, parent, x, y, z, w, h, d, colour, id);
 }
 
 // The file names of the unit list's power-loader records (the first section of each country).

@@ -10,6 +10,7 @@
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
 #include "apps/mkdata/VehicleSteps.h"
+#include "apps/mkdata/WeaponSteps.h"
 #include "apps/mkdata/WorldSteps.h"
 
 #include <cstdio>
@@ -31,6 +32,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ModelBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : WeaponBuildSteps()) {
         steps.push_back(step);
     }
     for (const BuildStep& step : VehicleBuildSteps()) {

@@ -196,13 +196,6 @@ void FillUnitModel(CModelCache& image) {
     AddBobbing(image, 3, parts[3].offset, kUnitAnimationLength);
 }
 
-void FillWeaponModel(CModelCache& image) {
-    FillParts(image, {MakePart("Root", -1, {}),
-                      MakePart("Body", 0, {}, {{0.2f, 0.25f, 0.8f}}, 0xFF404040),
-                      MakePart("Barrel", 1, {{0, 0.1f, 0.4f}}, {{0.06f, 0.06f, 0.6f}}, 0xFF202020, 857),
-                      MakePart("Muzzle", 2, {{0, 0.03f, 0.3f}})});
-}
-
 void FillBulletModel(CModelCache& image) {
     FillParts(image, {MakePart("Root", -1, {}),
                       MakePart("Body", 0, {}, {{0.05f, 0.05f, 0.2f}}, 0xFFC0A040),
@@ -213,8 +206,8 @@ void FillSmallModel(CModelCache& image, uint32_t colour) {
     FillParts(image, {MakePart("Root", -1, {}), MakePart("Body", 0, {}, {{0.1f, 0.1f, 0.1f}}, colour)});
 }
 
-// The model file names a list text gives after "ファイル名" keys ("ファイル名 : ",
-// "ファイル名（左） : " and "ファイル名（右） : "), each once, "なし" left out.
+}  // namespace
+
 bool ListedModels(const fs::path& text, std::set<std::string>& names) {
     std::string utf8;
     if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
@@ -234,6 +227,8 @@ bool ListedModels(const fs::path& text, std::set<std::string>& names) {
     return true;
 }
 
+namespace {
+
 bool WriteListedModels(const BuildContext& context, const char* list, const char* folder,
                        void (*fill)(CModelCache& image)) {
     std::set<std::string> names;
@@ -246,6 +241,22 @@ bool WriteListedModels(const BuildContext& context, const char* list, const char
 }
 
 }  // namespace
+
+ModelPart BoxPart(const char* name, int32_t parent, float x, float y, float z, float w, float h, float d,
+                  uint32_t colour, int32_t id) {
+    ModelPart part;
+    part.name = name;
+    part.parent = parent;
+    part.offset[0] = x;
+    part.offset[1] = y;
+    part.offset[2] = z;
+    part.size[0] = w;
+    part.size[1] = h;
+    part.size[2] = d;
+    part.colour = colour;
+    part.id = id;
+    return part;
+}
 
 void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts) { FillParts(image, parts); }
 
@@ -268,8 +279,6 @@ bool WriteBoxModel(const fs::path& file, const BoxModelDesc& desc) {
 std::vector<BuildStep> ModelBuildSteps() {
     return {
         {"unit models", [](const BuildContext& c) { return WriteListedModels(c, "ユニットリスト", "Unit", FillUnitModel); }},
-        {"weapon models",
-         [](const BuildContext& c) { return WriteListedModels(c, "武器リスト", "Weapon", FillWeaponModel); }},
         {"bullet models", [](const BuildContext& c) { return WriteListedModels(c, "弾リスト", "Bullet", FillBulletModel); }},
         {"cartridge models",
          [](const BuildContext& c) {

@@ -2,6 +2,7 @@
 // Sample models of the Data tree, written as engine model files.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,14 @@ struct ModelPart {
     uint32_t colour = 0xFF808080;
 };
 
+// A part at (x, y, z) from its parent carrying a w x h x d box (none when a size is zero).
+ModelPart BoxPart(const char* name, int32_t parent, float x, float y, float z, float w = 0, float h = 0, float d = 0,
+                  uint32_t colour = 0xFF808080, int32_t id = 0);
 // Fills an engine model file image with the parts, in list order.
 void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts);
+// The model file names a list text gives after "ファイル名" keys ("ファイル名 : ",
+// "ファイル名（左） : " and "ファイル名（右） : "), each once, "なし" left out.
+bool ListedModels(const std::filesystem::path& text, std::set<std::string>& names);
 // Writes a model file image (folders are made); false when it cannot be written.
 bool WriteModelImage(const std::filesystem::path& file, const CModelCache& image);
 
@@ -52,7 +59,6 @@ bool WriteBoxModel(const std::filesystem::path& file, const BoxModelDesc& desc);
 //   Data/Unit      units: Root, Body (box), UpperBody (box), Legs (box, animated), Mount00 to
 //                  Mount10, the grip frames (ids 351, 352) and the track frames (boxes, ids 426,
 //                  427), in that order of the frame list;
-//   Data/Weapon    weapons: Root, Body (box), Barrel (box, id 857), Muzzle;
 //   Data/Bullet    projectiles: Root, Body (box), the flame "Frame3_000bMFlare_Layer1" (box);
 //   Data/Cartridge, Data/Effect: Root and one small box.
 std::vector<BuildStep> ModelBuildSteps();

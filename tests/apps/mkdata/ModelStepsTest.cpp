@@ -1,4 +1,5 @@
 #include "apps/mkdata/ModelSteps.h"
+#include "apps/mkdata/WeaponSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ TEST_F(ModelStepsTest, BoxFacesAreHitFromOutside) {
 TEST_F(ModelStepsTest, ListedModelsCarryTheFramesTheBattleLooksFor) {
     BuildContext context{GM_SAMPLE_DATA_DIR, folder.Path()};
     for (const BuildStep& step : ModelBuildSteps()) EXPECT_TRUE(step.run(context)) << step.name;
+    for (const BuildStep& step : WeaponBuildSteps()) EXPECT_TRUE(step.run(context)) << step.name;
     auto ids = [](CModel* model) {
         std::vector<int32_t> out;
         for (int32_t i = 0; i < model->GetFrameCount(); ++i)

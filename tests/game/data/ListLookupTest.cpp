@@ -77,7 +77,7 @@ TEST(ListLookup, WeaponKeysAndTypeCodes) {
     }
     ASSERT_TRUE(weapons.FindType(0, 7).has_value());
     EXPECT_EQ(weapons.FindType(0, 7)->Count, 5);
-    EXPECT_EQ(weapons.FindType(0, 16)->Count, 0);
+    EXPECT_EQ(weapons.FindType(2, 16)->Count, 0);
     EXPECT_FALSE(weapons.FindType(0, 24).has_value());
     EXPECT_FALSE(weapons.FindType(0, -1).has_value());
     EXPECT_FALSE(weapons.FindType(3, 0).has_value());
