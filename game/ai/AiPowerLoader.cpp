@@ -386,7 +386,7 @@ void CAiPowerLoader::PlaceProbe() {
         const CWeapon* weapon = Unit->GetWeapon(slot);
         if (weapon && weapon->GetType() == kWeaponProbe && weapon->GetAmmo() > 0) {
             Control.WeaponSelect[slot] = 1;
-            if (!weapon->IsTriggerPulled()) {
+            if (!weapon->IsFiring()) {
                 Control.Fire = 1;
             }
             return;

@@ -382,7 +382,7 @@ bool CPowerLoader::ApplyCrewSkill(const float factors[kCrewSkills]) {
     BackSpeed *= g;
     CWeapon* rightHand = Weapons[1];
     if (rightHand && rightHand->GetType() == kWeaponSniperRifle) {
-        WeaponParams params = rightHand->GetData();
+        WeaponParam params = rightHand->GetData();
         params.AttackPower = TruncateToInt(float(params.AttackPower) * factors[kCrewSniping]);
         rightHand->SetData(params);
     }

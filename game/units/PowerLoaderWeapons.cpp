@@ -93,7 +93,7 @@ bool CPowerLoader::SetWeapon(int32_t slot, CWeapon* weapon) {
     return true;
 }
 
-// A spare magazine in a pocket adds a quarter of another weapon's capacity to its ammunition.
+// A spare magazine in a pocket adds a quarter of another weapon's magazine to its ammunition.
 void CPowerLoader::FeedMagazine(int32_t slot, CWeapon* magazine) {
     if (slot != 4 && slot != 5) {
         return;
@@ -111,8 +111,8 @@ void CPowerLoader::FeedMagazine(int32_t slot, CWeapon* magazine) {
     if (!fed) {
         return;
     }
-    const int64_t added = TruncateToInt(double(float(fed->GetData().Capacity) * kMagazineShare));
-    fed->SetAmmo(int32_t(std::clamp<int64_t>(int64_t(fed->GetAmmo()) + added, INT32_MIN, INT32_MAX)));
+    const int64_t added = TruncateToInt(double(float(fed->GetData().Magazine) * kMagazineShare));
+    fed->SetAmmo(uint32_t(std::clamp<int64_t>(int64_t(fed->GetAmmo()) + added, 0, UINT32_MAX)));
 }
 
 // The machine's own grip frame shows the shoulder weapon's mounting for the fitting pairs.

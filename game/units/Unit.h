@@ -119,6 +119,8 @@ public:
     UnitContact* GetContacts() { return Contacts; }
     const UnitContact* GetContacts() const { return Contacts; }
     const UnitSpec* GetParam() const { return &Spec; }
+    // Writable for the sensors that widen the unit's detection while they work.
+    UnitSpec* GetParam() { return &Spec; }
     IncomingMissile* GetIncomingMissiles() { return IncomingMissiles; }
     CUnit* GetTarget() const { return Target; }
     CUnit* GetPrevTarget() const { return PrevTarget; }
@@ -151,6 +153,7 @@ public:
     // Durability = value; LifeRatio follows (0 when the maximum is not above 0).
     void SetDurability(int32_t value);
     uint8_t GetRadarState() const { return RadarOn; }
+    void SetRadarState(uint8_t on) { RadarOn = on; }
     const uint8_t* GetWarnings() const { return Warnings; }
     void ClearWarning(int32_t lamp);
     bool IsZoomed() const { return Zoomed != 0; }

@@ -125,13 +125,13 @@ TEST_F(WorldTest, WeaponsFollowTheSlotAndTheUnitsCountry) {
     for (CWeapon* weapon = weapons->GetFirstWeapon(); weapon; weapon = static_cast<CWeapon*>(weapon->GetNext())) {
         EXPECT_EQ(weapon->GetType(), 0);
         EXPECT_EQ(weapon->GetReg(), slot % 2);
-        EXPECT_EQ(weapon->IsLeft(), !(slot == 1 || slot == 3 || slot == 5)) << slot;
+        EXPECT_EQ(weapon->GetMountSlot(), slot == 1 || slot == 3 || slot == 5 ? 1 : 0) << slot;
         ++slot;
     }
     const WeaponRecord* rifle = weapons->GetWeaponData()->GetData(WeaponKey{0, 0, 0});
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(weapons->GetFirstWeapon()->GetData().AttackPower, rifle->Attack);
-    EXPECT_EQ(weapons->GetFirstWeapon()->GetAmmo(), rifle->Ammo);
+    EXPECT_EQ(weapons->GetFirstWeapon()->GetAmmo(), uint32_t(rifle->Ammo));
 }
 
 TEST_F(WorldTest, PowerFactorOutsideItsRangeCountsAsOne) {

@@ -81,21 +81,21 @@ public:
 // A weapon that records the loader's calls.
 class RecordingWeapon : public CWeapon {
 public:
-    RecordingWeapon(int32_t type, int32_t reg = 0, int32_t capacity = 0, float weight = 0.0f) : CWeapon(type, reg) {
-        WeaponParams params;
-        params.Capacity = capacity;
+    RecordingWeapon(int32_t type, int32_t reg = 0, int32_t magazine = 0, float weight = 0.0f) : CWeapon(type, reg) {
+        WeaponParam params;
+        params.Magazine = magazine;
         params.Weight = weight;
         params.AttackPower = 100;
         SetData(params);
     }
-    void Update() override { ++updates; }
-    void PullTrigger() override {
+    bool Update() override { return ++updates > 0; }
+    bool PullTrigger() override {
         ++pulls;
-        CWeapon::PullTrigger();
+        return CWeapon::PullTrigger();
     }
-    void ReleaseTrigger() override {
+    bool ReleaseTrigger() override {
         ++releases;
-        CWeapon::ReleaseTrigger();
+        return CWeapon::ReleaseTrigger();
     }
     void SetReady(int32_t ready) override {
         readies.push_back(ready);

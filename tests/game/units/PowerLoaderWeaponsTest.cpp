@@ -36,7 +36,7 @@ TEST_F(LoaderWeaponsTest, NextWeaponSkipsSensorsMagazinesAndEmptySlots) {
     EXPECT_TRUE(l.HasPassiveSensorFitted());
 }
 
-// A spare magazine in a pocket adds a quarter of the fed weapon's capacity.
+// A spare magazine in a pocket adds a quarter of the fed weapon's magazine.
 TEST_F(LoaderWeaponsTest, SpareMagazinesFeedTheirWeapon) {
     const struct {
         const char* name;

@@ -24,14 +24,14 @@ constexpr float kGround = 0.0f;
 class CountingWeapon : public CWeapon {
 public:
     CountingWeapon() : CWeapon(16, 0) {}
-    void Update() override { ++updates; }
-    void PullTrigger() override {
+    bool Update() override { return ++updates > 0; }
+    bool PullTrigger() override {
         ++pulls;
-        CWeapon::PullTrigger();
+        return CWeapon::PullTrigger();
     }
-    void ReleaseTrigger() override {
+    bool ReleaseTrigger() override {
         ++releases;
-        CWeapon::ReleaseTrigger();
+        return CWeapon::ReleaseTrigger();
     }
     int updates = 0;
     int pulls = 0;

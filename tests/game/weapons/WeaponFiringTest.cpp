@@ -1,0 +1,244 @@
+// The guns' fire step as timelines of frames: cadence, single presses, the empty click, what
+// a full pool does to the shot, the ejection port and the aim point.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "game/data/ByteCodec.h"
+#include "game/weapons/Effect.h"
+#include "game/weapons/WeaponGun.h"
+#include "tests/game/weapons/WeaponTestSupport.h"
+
+using namespace weapon_test;
+
+namespace {
+
+class FakeFlash : public CEffect {
+public:
+    void StartAt(const CVector3&) override {}
+    void StartAttached(CFrame* frame) override { starts.push_back(frame); }
+    void Update() override {}
+    int32_t IsActive() const override { return 0; }
+    std::vector<CFrame*> starts;
+};
+
+// What happened in a run of frames.
+struct Timeline {
+    std::vector<int> shots;   // 1-based frames in which a round was spent
+    std::vector<bool> pulls;  // PullTrigger results of the frames the input was held
+};
+
+class GunTest : public WeaponFolder {
+protected:
+    // A gun of the sample list with the interval and magazine, a recording pool (room
+    // projectiles; -1 none), cases and flash, resting (its counter at the interval).
+    CWeaponGun* Gun(int32_t type, int32_t interval, uint32_t magazine, int32_t room = 1000, bool left = false) {
+        auto* gun = static_cast<CWeaponGun*>(Make(type, 0, left));
+        EXPECT_NE(gun, nullptr);
+        gun->GetData().FireInterval = interval;
+        gun->SetAmmo(magazine);
+        pool = room >= 0 ? new FakePool(room) : nullptr;
+        gun->SetBulletPool(pool);
+        thrown = new FakeCases;
+        gun->SetCartridgePool(thrown);
+        flash = new FakeFlash;
+        gun->SetMuzzleFlash(flash);
+        for (int i = 0; i < interval; ++i) gun->Update();
+        return gun;
+    }
+
+    // Frames 1 to frames; held(f) says whether the fire input is down in frame f.
+    static Timeline Play(CWeapon* w, int frames, const std::function<bool(int)>& held) {
+        Timeline run;
+        for (int f = 1; f <= frames; ++f) {
+            if (held(f)) {
+                run.pulls.push_back(w->PullTrigger());
+            } else {
+                w->ReleaseTrigger();
+            }
+            const uint32_t before = w->GetAmmo();
+            w->Update();
+            if (w->GetAmmo() < before) run.shots.push_back(f);
+        }
+        return run;
+    }
+    static std::function<bool(int)> Between(int from, int to) {
+        return [=](int f) { return f >= from && f <= to; };
+    }
+
+    FakePool* pool = nullptr;
+    FakeCases* thrown = nullptr;
+    FakeFlash* flash = nullptr;
+};
+
+TEST_F(GunTest, CadenceTimelines) {
+    const struct {
+        const char* name;
+        int32_t interval;
+        uint32_t magazine;
+        int frames;
+        std::function<bool(int)> held;
+        std::vector<int> shots;
+    } cases[] = {
+        {"interval 10 held 25 frames", 10, 30, 30, Between(1, 25), {1, 11, 21}},
+        {"interval 6 held 60 frames", 6, 30, 60, Between(1, 60), {1, 7, 13, 19, 25, 31, 37, 43, 49, 55}},
+        {"a one-frame press", 10, 30, 30, Between(1, 1), {1}},
+        {"a press during the cool-down fires when it ends", 10, 30, 20, [](int f) { return f == 1 || f >= 5; }, {1, 11}},
+        {"a press released before the cool-down ends is lost", 10, 30, 20, [](int f) { return f == 1 || (f >= 5 && f <= 8); }, {1}},
+        {"interval 0 fires every frame until empty", 0, 3, 6, Between(1, 6), {1, 2, 3}},
+        {"interval 1 fires every frame", 1, 30, 3, Between(1, 3), {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWeaponGun* gun = Gun(kWeaponAssaultRifle, c.interval, c.magazine);
+        const Timeline run = Play(gun, c.frames, c.held);
+        EXPECT_EQ(run.shots, c.shots);
+        EXPECT_EQ(gun->GetAmmo(), c.magazine - uint32_t(c.shots.size()));
+        EXPECT_EQ(pool->fired, int32_t(c.shots.size()));
+        EXPECT_EQ(thrown->ports.size(), c.shots.size());
+        EXPECT_EQ(flash->starts.size(), c.shots.size());
+        for (const FakePool::Call& call : pool->calls) {
+            EXPECT_EQ(call.muzzle, gun->GetFrame(0));
+            EXPECT_EQ(call.target, nullptr);
+        }
+    }
+}
+
+TEST_F(GunTest, FiringLastsUntilTheCoolDownEnds) {
+    CWeaponGun* gun = Gun(kWeaponAssaultRifle, 10, 30);
+    Play(gun, 1, Between(1, 1));
+    for (int f = 2; f <= 10; ++f) {
+        EXPECT_TRUE(gun->IsFiring()) << f;
+        Play(gun, 1, Between(0, 0));
+    }
+    EXPECT_FALSE(gun->IsFiring());
+    EXPECT_EQ(gun->GetShotCounter(), 10);
+}
+
+TEST_F(GunTest, ANewGunFiresAnIntervalAfterItsCreation) {
+    auto* gun = static_cast<CWeaponGun*>(Make(kWeaponAssaultRifle));
+    gun->GetData().FireInterval = 10;
+    gun->SetBulletPool(new FakePool);
+    EXPECT_EQ(Play(gun, 15, Between(1, 15)).shots, std::vector<int>{11});
+}
+
+TEST_F(GunTest, AnEmptyGunClicksOncePerPress) {
+    CWeaponGun* gun = Gun(kWeaponAssaultRifle, 5, 1);
+    const Timeline run = Play(gun, 12, [](int f) { return f == 1 || (f >= 7 && f <= 9) || f == 12; });
+    EXPECT_EQ(run.shots, std::vector<int>{1});
+    EXPECT_EQ(run.pulls, (std::vector<bool>{true, false, true, true, false}));
+    EXPECT_FALSE(gun->IsFiring());
+    EXPECT_EQ(gun->GetAmmo(), 0u);
+}
+
+TEST_F(GunTest, WhatAFullPoolDoesToTheShot) {
+    const struct {
+        const char* name;
+        int32_t type;
+        int32_t room;  // -1: no pool
+        bool spent;
+    } cases[] = {
+        {"assault rifle: spent without a projectile", kWeaponAssaultRifle, 0, true},
+        {"submachine gun: spent", kWeaponSubMachineGun, 0, true},
+        {"sniper rifle: lost", kWeaponSniperRifle, 0, false},
+        {"hand cannon: lost", kWeaponHandCannon, 0, false},
+        {"grenade launcher: waits", kWeaponGrenadeLauncher, 0, false},
+        {"assault rifle without a pool fires", kWeaponAssaultRifle, -1, true},
+        {"grenade launcher without a pool fires", kWeaponGrenadeLauncher, -1, true},
+        {"sniper rifle without a pool never fires", kWeaponSniperRifle, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWeaponGun* gun = Gun(c.type, 10, 5, c.room);
+        const Timeline run = Play(gun, 3, Between(1, 1));
+        EXPECT_EQ(run.shots.size(), c.spent ? 1u : 0u);
+        EXPECT_EQ(thrown->ports.size(), c.spent ? 1u : 0u);
+        EXPECT_EQ(flash->starts.size(), c.spent ? 1u : 0u);
+        if (pool) EXPECT_EQ(pool->fired, 0);
+    }
+}
+
+TEST_F(GunTest, TheSniperRifleMayFireAgainAfterALostShot) {
+    CWeaponGun* gun = Gun(kWeaponSniperRifle, 10, 5, 0);
+    Play(gun, 10, Between(1, 1));
+    EXPECT_FALSE(gun->IsFiring());
+    pool->room = 1;
+    EXPECT_EQ(Play(gun, 1, Between(1, 1)).shots, std::vector<int>{1});
+}
+
+TEST_F(GunTest, TheGrenadeLauncherWaitsForItsPoolUntilReleased) {
+    CWeaponGun* gun = Gun(kWeaponGrenadeLauncher, 10, 5, 0);
+    Timeline run = Play(gun, 6, [this](int f) {
+        if (f == 4) pool->room = 1;  // the grenade in flight has landed
+        return true;
+    });
+    EXPECT_EQ(run.shots, std::vector<int>{4});
+    EXPECT_EQ(pool->calls.size(), 4u);
+
+    gun = Gun(kWeaponGrenadeLauncher, 10, 5, 0);
+    run = Play(gun, 3, Between(1, 2));
+    EXPECT_TRUE(run.shots.empty());
+    EXPECT_FALSE(gun->IsFiring()) << "releasing cancels the waiting shot";
+    pool->room = 1;
+    EXPECT_EQ(Play(gun, 1, Between(1, 1)).shots, std::vector<int>{1}) << "the next pull fires at once";
+
+    CWeaponGun* rifle = Gun(kWeaponAssaultRifle, 10, 5);
+    Play(rifle, 2, Between(1, 1));
+    EXPECT_TRUE(rifle->IsFiring()) << "other guns keep firing through the cool-down";
+}
+
+TEST_F(GunTest, CasesLeaveByTheSlotsPort) {
+    CByteWriter noRight;
+    noRight.I32(1);
+    for (int32_t position : {3, -1, -1, -1, -1, -1, -1, -1, 4, -1}) noRight.I32(position);
+    folder.Write("Data/Weapon/NoRight.PRM", noRight.Data());
+    const struct {
+        const char* name;
+        int32_t type;
+        bool left, withRightPort;
+        const char* port;
+    } cases[] = {
+        {"right hand: right port", kWeaponAssaultRifle, false, true, "EjectR"},
+        {"left hand: left port", kWeaponAssaultRifle, true, true, "EjectL"},
+        {"right hand without a right port: left port", kWeaponAssaultRifle, false, false, "EjectL"},
+        {"two hands, given the left model: right port", kWeaponSniperRifle, true, true, "EjectR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWeaponGun* gun = Gun(c.type, 5, 5, 1000, c.left);
+        if (!c.withRightPort) ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoRight.PRM"));
+        Play(gun, 1, Between(1, 1));
+        ASSERT_EQ(thrown->ports.size(), 1u);
+        EXPECT_STREQ(thrown->ports[0]->GetName(), c.port);
+    }
+}
+
+TEST_F(GunTest, WithoutAMuzzleFrameNothingIsShot) {
+    CByteWriter noMuzzle;
+    noMuzzle.I32(1);
+    for (int32_t position : {-1, -1, -1, -1, -1, -1, -1, -1, 4, 5}) noMuzzle.I32(position);
+    folder.Write("Data/Weapon/NoMuzzle.PRM", noMuzzle.Data());
+    CWeaponGun* gun = Gun(kWeaponAssaultRifle, 5, 5);
+    ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoMuzzle.PRM"));
+    const Timeline run = Play(gun, 20, Between(1, 20));
+    EXPECT_TRUE(run.shots.empty());
+    EXPECT_TRUE(pool->calls.empty());
+    EXPECT_TRUE(thrown->ports.empty());
+    EXPECT_EQ(gun->GetAimPoint()->x, 0.0f);
+    EXPECT_TRUE(gun->CheckLineOfFire());
+}
+
+TEST_F(GunTest, TheAimPointLiesSevenTenthsOfTheRangeAlongTheMuzzle) {
+    CWeaponGun* gun = Gun(kWeaponAssaultRifle, 5, 5);
+    gun->GetData().Range = 100.0f;
+    gun->GetModel()->UpdateAnimation();
+    gun->Update();
+    const CMatrix& m = gun->GetFrame(0)->GetWorldMatrix();
+    const CVector3* aim = gun->GetAimPoint();
+    EXPECT_FLOAT_EQ(aim->x, m.Get(4, 1) + m.Get(3, 1) * 70.0f);
+    EXPECT_FLOAT_EQ(aim->y, m.Get(4, 2) + m.Get(3, 2) * 70.0f);
+    EXPECT_FLOAT_EQ(aim->z, m.Get(4, 3) + m.Get(3, 3) * 70.0f);
+    EXPECT_NE(aim->z, 0.0f);
+}
+
+}  // namespace
