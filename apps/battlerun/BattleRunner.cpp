@@ -21,6 +21,7 @@
 #include "game/shell/Config.h"
 #include "game/units/PowerLoader.h"
 #include "game/units/Unit.h"
+#include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/NullBackend.h"
@@ -105,6 +106,34 @@ void ApplyKills(const RunOptions& options, CBattleWorld* world, int32_t step) {
     }
 }
 
+// The rounds the player unit's weapons spent, counted step by step.
+class ShotCount {
+public:
+    void Step(const CUnit* player) {
+        for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+            const CWeapon* weapon = player ? player->GetWeapon(slot) : nullptr;
+            const uint32_t ammo = weapon ? weapon->GetAmmo() : 0;
+            if (weapon && m_seen[slot] && ammo < m_ammo[slot]) m_shots[slot] += m_ammo[slot] - ammo;
+            m_ammo[slot] = ammo;
+            m_seen[slot] = weapon != nullptr;
+        }
+    }
+    // "player weapon SLOT type T ammo A shots S" for every weapon of the player unit.
+    void Print(const CUnit* player) const {
+        for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+            const CWeapon* weapon = player ? player->GetWeapon(slot) : nullptr;
+            if (!weapon) continue;
+            std::printf("player weapon %d type %d ammo %u shots %u\n", slot, weapon->GetType(), weapon->GetAmmo(),
+                        m_shots[slot]);
+        }
+    }
+
+private:
+    uint32_t m_ammo[kWeaponSlots]{};
+    uint32_t m_shots[kWeaponSlots]{};
+    bool m_seen[kWeaponSlots]{};
+};
+
 // One line per state table of the mission script: "script NAME s0 s1 ...".
 void PrintScriptStates(const CMissionScriptEngine& script) {
     static const struct {
@@ -120,7 +149,7 @@ void PrintScriptStates(const CMissionScriptEngine& script) {
     }
 }
 
-void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps) {
+void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, const ShotCount& shots) {
     const CBattleWorld* world = scene.GetWorld();
     const int32_t end = world->GetEndState();
     std::printf("steps %d\n", steps);
@@ -136,6 +165,7 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
         if (const auto* loader = dynamic_cast<const CPowerLoader*>(player))
             std::printf("player walk speed %.6f\n", double(loader->GetWalkSpeed()));
     }
+    shots.Print(player);
     std::printf("checksum %016" PRIx64 "\n", BattleChecksum::Compute(*world));
     if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);
     PrintScriptStates(world->GetScript());
@@ -146,6 +176,8 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
           const RunOptions& options) {
     const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
     int32_t step = 0;
+    ShotCount shots;
+    shots.Step(scene.GetWorld()->GetPlayerUnit());
     for (; step < options.steps && !scene.IsWithdrawn(); ++step) {
         KeyboardBlock keyboard{};
         MouseBlock mouse{};
@@ -153,10 +185,11 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         input.SetState(keyboard, mouse);
         ApplyKills(options, scene.GetWorld(), step);
         scene.Update();
+        shots.Step(scene.GetWorld()->GetPlayerUnit());
         if (!options.shot.empty() && step == shotStep && !WriteShot(context, scene, options))
             return Fail("cannot write " + options.shot);
     }
-    PrintEnd(options, scene, step);
+    PrintEnd(options, scene, step, shots);
     return 0;
 }
 
