@@ -89,22 +89,6 @@ CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
     return Adopt(pool);
 }
 
-CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateCannonBullet");
-}
-
-CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateGrenade"); }
-
-CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateMissileBullet");
-}
-
-CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateRocketBullet");
-}
-
-CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateProveBullet"); }
-
 CBullet* BulletMgr::CreateIdleBullet(const BulletSetup& setup, const char* creator) {
     DebugPrint("○ %s Start", creator);
     const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
