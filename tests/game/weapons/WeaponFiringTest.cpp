@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "game/battle/Squad.h"
+#include "game/battle/SquadMember.h"
 #include "game/data/ByteCodec.h"
+#include "game/units/PowerLoader.h"
 #include "game/weapons/Effect.h"
 #include "game/weapons/WeaponGun.h"
 #include "tests/game/weapons/WeaponTestSupport.h"
@@ -239,6 +242,54 @@ TEST_F(GunTest, TheAimPointLiesSevenTenthsOfTheRangeAlongTheMuzzle) {
     EXPECT_FLOAT_EQ(aim->y, m.Get(4, 2) + m.Get(3, 2) * 70.0f);
     EXPECT_FLOAT_EQ(aim->z, m.Get(4, 3) + m.Get(3, 3) * 70.0f);
     EXPECT_NE(aim->z, 0.0f);
+}
+
+// A unit of the test's squad whose model the test places.
+class Mate : public CPowerLoader {
+public:
+    void SetModelForTest(CModel* model) { Model = model; }
+};
+
+TEST_F(GunTest, SquadMatesOnTheLineOfFireBlockIt) {
+    const struct {
+        const char* name;
+        float along;  // where the mate stands on the line, in ranges from the muzzle
+        bool sameSquad;
+        bool clear;
+    } cases[] = {
+        {"a mate at the end of the range", 1.0f, true, false},
+        {"a mate at the muzzle", 0.0f, true, false},
+        {"a mate halfway: only the ends count", 0.5f, true, true},
+        {"a mate beyond the range", 1.5f, true, true},
+        {"a unit of another squad at the end", 1.0f, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWeaponGun* gun = Gun(kWeaponAssaultRifle, 5, 5);
+        gun->GetData().Range = 50.0f;
+        gun->GetModel()->UpdateAnimation();
+        const CMatrix& m = gun->GetFrame(0)->GetWorldMatrix();
+        CSquad squad(nullptr, 0, 0, "Fox");
+        CSquad other(nullptr, 0, 1, "Hound");
+        Mate owner, mate;
+        owner.SetSquad(&squad, squad.GetMember(0), 0);
+        squad.GetMember(0)->SetUnit(&owner);
+        CSquad& mates = c.sameSquad ? squad : other;
+        mate.SetSquad(&mates, mates.GetMember(1), 0);
+        mates.GetMember(1)->SetUnit(&mate);
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
+        mate.SetModelForTest(models.CreateModel(desc));
+        const float d = 50.0f * c.along;
+        const CVector3 at(m.Get(4, 1) + m.Get(3, 1) * d, m.Get(4, 2) + m.Get(3, 2) * d - 0.1f,
+                          m.Get(4, 3) + m.Get(3, 3) * d);
+        mate.GetModel()->SetPosition(&at);
+        mate.GetModel()->UpdateAnimation();
+        gun->SetOwner(&owner);
+        EXPECT_EQ(gun->CheckLineOfFire(), c.clear);
+        gun->SetOwner(nullptr);
+        EXPECT_TRUE(gun->CheckLineOfFire()) << "no owner, no squad";
+    }
 }
 
 }  // namespace
