@@ -3,6 +3,7 @@
 //                             the repository's data folder)
 // Each step is independent; every step runs and the failed ones are named.
 #include "apps/mkdata/BattleDataSteps.h"
+#include "apps/mkdata/BulletSteps.h"
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
@@ -35,6 +36,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : WeaponBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : BulletBuildSteps()) {  // after the bullet models
         steps.push_back(step);
     }
     for (const BuildStep& step : VehicleBuildSteps()) {
