@@ -28,7 +28,7 @@ constexpr int kWeaponSlots = 11;
 constexpr uint32_t kHullColour = 0xFF6A7A5A;
 constexpr uint32_t kLegColour = 0xFF505A48;
 
-ModelPart Part(const char* name, int32_t parent, float x, float y, float z, float w = 0, float h = 0, float d = 0,
+ModelPart LoaderPart(const char* name, int32_t parent, float x, float y, float z, float w = 0, float h = 0, float d = 0,
                uint32_t colour = kHullColour, int32_t id = 0) {
     return BoxPart(name, parent, x, y, z, w, h, d, colour, id);
 }
@@ -79,21 +79,21 @@ bool WriteLoaders(const BuildContext& context) {
 
 void FillLoaderModel(CModelCache& image) {
     std::vector<ModelPart> parts = {
-        Part("Root", -1, 0, 0, 0),
-        Part("Legs", 0, 0, 0, 0, 1.2f, 0.6f, 1.0f, kLegColour),
-        Part("LegL", 1, -0.6f, 0, 0, 0.5f, 2.4f, 0.8f, kLegColour),
-        Part("LegR", 1, 0.6f, 0, 0, 0.5f, 2.4f, 0.8f, kLegColour),
-        Part("UpperBody", 1, 0, 2.4f, 0, 2.6f, 2.0f, 2.0f),
+        LoaderPart("Root", -1, 0, 0, 0),
+        LoaderPart("Legs", 0, 0, 0, 0, 1.2f, 0.6f, 1.0f, kLegColour),
+        LoaderPart("LegL", 1, -0.6f, 0, 0, 0.5f, 2.4f, 0.8f, kLegColour),
+        LoaderPart("LegR", 1, 0.6f, 0, 0, 0.5f, 2.4f, 0.8f, kLegColour),
+        LoaderPart("UpperBody", 1, 0, 2.4f, 0, 2.6f, 2.0f, 2.0f),
     };
     for (int slot = 0; slot < kWeaponSlots; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "Mount%02d", slot);
         const float side = slot % 2 ? 1.0f : -1.0f;
         const float y = slot < 2 ? 0.6f : slot < 4 ? 2.0f : slot < 6 ? 1.0f : 1.4f;
-        parts.push_back(Part(name, kUpperBodyFrame, side * 1.5f, y, slot < 6 ? 0.4f : -0.9f));
+        parts.push_back(LoaderPart(name, kUpperBodyFrame, side * 1.5f, y, slot < 6 ? 0.4f : -0.9f));
     }
-    parts.push_back(Part("GripL", kUpperBodyFrame, -1.0f, 2.0f, 0, 0.3f, 0.3f, 0.3f, kLegColour, 351));
-    parts.push_back(Part("GripR", kUpperBodyFrame, 1.0f, 2.0f, 0, 0.3f, 0.3f, 0.3f, kLegColour, 352));
+    parts.push_back(LoaderPart("GripL", kUpperBodyFrame, -1.0f, 2.0f, 0, 0.3f, 0.3f, 0.3f, kLegColour, 351));
+    parts.push_back(LoaderPart("GripR", kUpperBodyFrame, 1.0f, 2.0f, 0, 0.3f, 0.3f, 0.3f, kLegColour, 352));
     FillModelParts(image, parts);
 }
 

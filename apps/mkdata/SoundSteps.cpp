@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMusicRate = 44100;
 constexpr double kEffectSeconds = 0.25;
 constexpr double kMusicSeconds = 4.0;
@@ -40,7 +40,7 @@ std::vector<int16_t> EffectTone(int step, int rate) {
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double envelope = std::exp(-6.0 * t) * std::min(1.0, t * 200.0);
-        pcm[static_cast<size_t>(i)] = Sample(0.5 * envelope * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t)));
+        pcm[static_cast<size_t>(i)] = Sample(0.5 * envelope * (std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(4 * std::numbers::pi * hz * t)));
     }
     return pcm;
 }
@@ -56,8 +56,8 @@ std::vector<int16_t> MusicPiece(int step) {
         const double t = static_cast<double>(i) / kMusicRate;
         const double inBeat = static_cast<double>(i % beat) / beat;
         const double hz = Note(step + chord[(i / beat) % 4]);
-        const double melody = std::sin(kPi * inBeat) * std::sin(2 * kPi * hz * t);
-        const double root = std::sin(2 * kPi * Note(step - 12) * t);
+        const double melody = std::sin(std::numbers::pi * inBeat) * std::sin(2 * std::numbers::pi * hz * t);
+        const double root = std::sin(2 * std::numbers::pi * Note(step - 12) * t);
         pcm[static_cast<size_t>(i) * 2] = Sample(0.3 * melody + 0.15 * root);
         pcm[static_cast<size_t>(i) * 2 + 1] = Sample(0.2 * melody + 0.2 * root);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -12,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kCellsPerPatch = 64;
 constexpr int kTileSide = 32;    // pixels of a tile picture
 constexpr int kDetailSide = 64;  // pixels of the detail texture
@@ -25,8 +25,8 @@ bool SideAllowed(int side) {
 
 // The ground's shape at (u, v) in [0, 1]^2 (u along x, v along z), in [0, 1].
 double Ground(double u, double v) {
-    const double hills = 0.5 + 0.22 * std::sin(2 * kPi * (1.5 * u + 0.2)) * std::cos(2 * kPi * (1.2 * v - 0.1)) +
-                         0.12 * std::sin(2 * kPi * (3.7 * u + 2.9 * v)) + 0.06 * std::cos(2 * kPi * (7.3 * v - 5.1 * u));
+    const double hills = 0.5 + 0.22 * std::sin(2 * std::numbers::pi * (1.5 * u + 0.2)) * std::cos(2 * std::numbers::pi * (1.2 * v - 0.1)) +
+                         0.12 * std::sin(2 * std::numbers::pi * (3.7 * u + 2.9 * v)) + 0.06 * std::cos(2 * std::numbers::pi * (7.3 * v - 5.1 * u));
     // Fall to the ground level over the outer twelfth of each side (the terrain's border rows
     // are at height 0).
     auto ramp = [](double t) {
@@ -40,10 +40,10 @@ void PutU16(std::string& out, uint32_t v) { out += char(v & 0xFF), out += char((
 void PutU32(std::string& out, uint32_t v) { PutU16(out, v & 0xFFFF), PutU16(out, v >> 16); }
 
 // A picture in 0xAARRGGBB, top row first.
-struct Picture {
+struct Canvas {
     int width, height;
     std::vector<uint32_t> pixels;
-    Picture(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0xFF000000) {}
+    Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0xFF000000) {}
     uint32_t& At(int x, int y) { return pixels[size_t(y) * width + x]; }
 };
 
@@ -62,7 +62,7 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
 }
 
 // A DirectDraw surface of 16-bit R5G6B5 pixels, one level.
-std::string EncodeDds565(const Picture& p) {
+std::string EncodeDds565(const Canvas& p) {
     std::string out = "DDS ";
     PutU32(out, 124);
     PutU32(out, 0x100F);  // caps, height, width, pitch, pixel format
@@ -92,7 +92,7 @@ bool WriteBytes(const fs::path& file, const std::string& bytes) {
     return bool(out);
 }
 
-bool WritePicture(const fs::path& file, const Picture& p) { return WriteBytes(file, EncodeDds565(p)); }
+bool WritePicture(const fs::path& file, const Canvas& p) { return WriteBytes(file, EncodeDds565(p)); }
 
 // The terrain's ground colour for a normalised height and the height's change over one cell.
 uint32_t GroundColour(double height, double slope) {
@@ -103,10 +103,10 @@ uint32_t GroundColour(double height, double slope) {
 
 // Tile (i, j) of a terrain: patch column i, patch row P - 1 - j. The picture's top row lies at
 // the patch's far z edge.
-Picture TilePicture(int side, int i, int j) {
+Canvas TilePicture(int side, int i, int j) {
     const int patches = side / kCellsPerPatch;
     const int pz = patches - 1 - j;
-    Picture p(kTileSide, kTileSide);
+    Canvas p(kTileSide, kTileSide);
     for (int y = 0; y < kTileSide; ++y) {
         for (int x = 0; x < kTileSide; ++x) {
             const double u = (i * kCellsPerPatch + (x + 0.5) * kCellsPerPatch / kTileSide) / side;
@@ -121,8 +121,8 @@ Picture TilePicture(int side, int i, int j) {
 
 // Grey speckles around the middle grey (a detail stage doubles its product, so middle grey
 // leaves the tile as it is).
-Picture DetailPicture() {
-    Picture p(kDetailSide, kDetailSide);
+Canvas DetailPicture() {
+    Canvas p(kDetailSide, kDetailSide);
     uint32_t state = 12345;
     for (uint32_t& c : p.pixels) {
         state = state * 1103515245u + 12345u;
@@ -135,17 +135,17 @@ Picture DetailPicture() {
 // Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
 // The side faces shade from deep blue at the top to a pale horizon at the middle row, with a
 // line of hazy distant hills on it whose shape differs from face to face; below lies haze.
-Picture SkyPicture(int n) {
+Canvas SkyPicture(int n) {
     const uint32_t zenith = Rgb(0.18, 0.34, 0.64), horizon = Rgb(0.72, 0.80, 0.88), hills = Rgb(0.52, 0.60, 0.66);
     const uint32_t haze = Rgb(0.62, 0.68, 0.72);
     const int middle = kSkySide / 2;
-    Picture p(kSkySide, kSkySide);
+    Canvas p(kSkySide, kSkySide);
     for (int y = 0; y < kSkySide; ++y) {
         for (int x = 0; x < kSkySide; ++x) {
             uint32_t c = n == 5 ? zenith : haze;
             if (n <= 4) {
                 const double t = double(y) / middle;
-                const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * kPi * x * (n + 1) / kSkySide + n));
+                const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * std::numbers::pi * x * (n + 1) / kSkySide + n));
                 c = y < ridge ? Mix(zenith, horizon, t * t) : y < middle ? hills : haze;
             }
             p.At(x, y) = c;
@@ -180,7 +180,7 @@ MovieSpec OpeningMovie() {
     for (int i = 0; i < frames; ++i) {
         const double time = double(i) / spec.soundRate;
         const double swell = std::min(1.0, time) * std::min(1.0, (double(frames - i) / spec.soundRate) * 4);
-        const double chord = std::sin(2 * kPi * 220.0 * time) + std::sin(2 * kPi * 277.2 * time) + std::sin(2 * kPi * 329.6 * time);
+        const double chord = std::sin(2 * std::numbers::pi * 220.0 * time) + std::sin(2 * std::numbers::pi * 277.2 * time) + std::sin(2 * std::numbers::pi * 329.6 * time);
         const auto s = int16_t(std::lround(6000.0 * swell * chord));
         spec.sound.push_back(s), spec.sound.push_back(s);
     }

@@ -13,6 +13,7 @@
 #include "WidgetScene.h"
 #include "WorldScene.h"
 #include "engine/render/HiddenRenderContext.h"
+#include "engine/render/SpriteEntry.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
@@ -21,12 +22,6 @@
 using namespace gfx;
 
 namespace {
-
-struct SpriteVertex {
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
 
 void DrawQuad(CY3DVisualContext& context, float left, float top, float right, float bottom, const uint32_t colors[4]) {
     // Corners on pixel edges, as the sprites place them.

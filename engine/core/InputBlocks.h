@@ -10,6 +10,16 @@ struct KeyboardBlock {
 };
 static_assert(sizeof(KeyboardBlock) == 320);
 
+inline constexpr uint32_t kKeyEventPress = 0x8000;
+
+// Whether the block's events hold a press of the key.
+inline bool WasKeyPressed(const KeyboardBlock& keyboard, int key) {
+    for (uint32_t event : keyboard.events) {
+        if ((event & kKeyEventPress) != 0 && static_cast<int>(event & 0xFF) == key) return true;
+    }
+    return false;
+}
+
 struct MouseBlock {
     int32_t screenX;
     int32_t screenY;

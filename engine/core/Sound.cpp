@@ -2,6 +2,7 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/SoundErrorText.h"
+#include "engine/core/SoundVector.h"
 #include "engine/core/SoundMgr.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
@@ -10,11 +11,6 @@
 #include <string>
 
 namespace {
-
-AudioVector ToAudio(const CVector3& v)
-{
-    return {v.x, v.y, v.z};
-}
 
 std::string LogName(const char* name)
 {

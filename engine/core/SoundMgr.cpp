@@ -2,6 +2,7 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/SoundErrorText.h"
+#include "engine/core/SoundVector.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
@@ -33,11 +34,6 @@ const char* OutputLine(int output)
     case kAudioOutputDSound: return "FSOUND_SetOutput (Direct Sound) Complete.";
     default: return "FSOUND_SetOutput (A3D) Complete.";
     }
-}
-
-AudioVector ToAudio(const CVector3& v)
-{
-    return {v.x, v.y, v.z};
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ParticleMgr.h"
 #include "engine/render/RenderHost.h"
+#include "engine/render/ScreenVertex.h"
 #include "engine/render/ShaderMgr.h"
 #include "engine/render/SpriteMgr.h"
 #include "engine/render/Surface.h"
@@ -24,14 +25,6 @@
 using namespace gfx;
 
 namespace {
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t color;
-};
-static_assert(sizeof(ScreenVertex) == 20);
-
-constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
 const char* const kDeviceTypeNames[4] = {"ピュアデバイス", "ハードウェアＴｎＬ", "ソフトウェアＴｎＬ",
                                          "リファレンスラスタライザー"};

@@ -11,6 +11,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ScreenOverlay.h"
+#include "engine/render/ScreenVertex.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
@@ -24,14 +25,8 @@ using namespace gfx;
 
 namespace {
 
-constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr uint32_t kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr uint32_t kScreenStride = 20;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t color;
-};
 
 }  // namespace
 

@@ -28,7 +28,6 @@ constexpr float kFar = 500.0f;
 constexpr int32_t kAngleStep = 100;
 constexpr float kDistanceStep = 0.5f;
 constexpr int32_t kFullTurn = 65536;
-constexpr uint32_t kPressBit = 0x8000;
 // The eye never goes below the ground plus this.
 constexpr float kAboveGround = 1.0f;
 // 4-byte count; a path of 18000 records takes 504 KB.
@@ -172,10 +171,7 @@ void CBattleCamera::NextCameraTarget(CBattleWorld* world) {
 void CBattleCamera::ProcessInput(int32_t startMode, const KeyboardBlock& live, bool paused, CBattleWorld* world,
                                  OverlayFlags& overlays) {
     if (startMode == kPlayCamera) {
-        for (uint32_t event : live.events) {
-            if ((event & kPressBit) && (event & 0xFF) == DIK_J && m_visual)
-                m_visual->SetShadowEnable(!m_visual->IsShadowOn());
-        }
+        if (WasKeyPressed(live, DIK_J) && m_visual) m_visual->SetShadowEnable(!m_visual->IsShadowOn());
         if (!paused) PlayStep(world, overlays);
         return;
     }

@@ -40,7 +40,6 @@ constexpr int32_t kPlayerDataB = 3;  // SaveData_B.dat
 constexpr int32_t kMapLayout = 1;
 // The fade to black runs over the last 255 frames of the count-down.
 constexpr int32_t kFadeFrames = 256;
-constexpr uint32_t kPressBit = 0x8000;
 constexpr int32_t kObjectiveAchieved = 3;
 // The end-screen strip: texture rectangles {left, top, right, bottom}, centred on 800 x 600.
 constexpr int32_t kStripWidth = 210;
@@ -54,12 +53,7 @@ constexpr int32_t kFoxLeaderReg = 3;
 
 bool Down(const KeyboardBlock& keys, int key) { return (keys.keys[key] & 0x80) != 0; }
 
-bool Pressed(const KeyboardBlock& keys, int key) {
-    for (uint32_t event : keys.events) {
-        if ((event & kPressBit) && int(event & 0xFF) == key) return true;
-    }
-    return false;
-}
+bool Pressed(const KeyboardBlock& keys, int key) { return WasKeyPressed(keys, key); }
 
 void CopyText(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");

@@ -13,7 +13,7 @@ constexpr int32_t kFileVersion = 1;
 constexpr int32_t kMaxPlacements = 65536;
 constexpr int32_t kMaxWalls = 1 << 20;
 constexpr int32_t kMaxSectorIndices = 1 << 20;
-constexpr size_t kMaxFileBytes = 256u << 20;
+constexpr size_t kMaxMapFileBytes = 256u << 20;
 
 template <class V, class E>
 void EnvironmentFields(V& v, E& e) {
@@ -242,7 +242,7 @@ bool CMapData::Read(const char* path) {
     }
     m_path = path;
     std::string image;
-    return ReadGameFile(m_path, kMaxFileBytes, image) && Decode(image);
+    return ReadGameFile(m_path, kMaxMapFileBytes, image) && Decode(image);
 }
 
 bool CMapData::WriteTo(const char* path) {

@@ -12,7 +12,7 @@ namespace {
 // Far beyond any mission; keeps a damaged count from asking for a huge allocation.
 constexpr int32_t kMaxSquads = 1024;
 constexpr int32_t kMaxListEntries = 65536;
-constexpr size_t kMaxFileBytes = 16u << 20;
+constexpr size_t kMaxMissionFileBytes = 16u << 20;
 
 template <class V, class H>
 void HeaderFields(V& v, H& h) {
@@ -177,7 +177,7 @@ bool CMissionData::Read(const char* path) {
     m_path = path;
     m_squads.clear();
     std::string image;
-    if (!ReadGameFile(m_path, kMaxFileBytes, image) || !Decode(image)) {
+    if (!ReadGameFile(m_path, kMaxMissionFileBytes, image) || !Decode(image)) {
         return false;
     }
     // A game path is CP932: the byte of '\' may end a double-byte character.

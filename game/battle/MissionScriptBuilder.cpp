@@ -8,7 +8,7 @@
 
 namespace {
 
-void CopyText(char* field, size_t size, const char* utf8) {
+void CopyCp932Text(char* field, size_t size, const char* utf8) {
     const std::string cp932 = platform::Utf8ToCp932(utf8 ? utf8 : "");
     const std::string_view cut = platform::CutAtCharBoundary(cp932, size - 1);
     std::memset(field, 0, size);
@@ -37,7 +37,7 @@ ObjectiveEntry Objective(const char* utf8, int32_t points, bool hidden) {
     ObjectiveEntry entry;
     entry.InitialState = hidden ? kScriptDormant : kScriptArmed;
     entry.Points = points;
-    CopyText(entry.Text, sizeof entry.Text, utf8);
+    CopyCp932Text(entry.Text, sizeof entry.Text, utf8);
     return entry;
 }
 
@@ -114,7 +114,7 @@ void MissionScriptBuilder::Secondary(const char* utf8, int32_t points, bool hidd
 
 void MissionScriptBuilder::Radio(const char* utf8, int32_t next) {
     RadioMessage message;
-    CopyText(message.Text, sizeof message.Text, utf8);
+    CopyCp932Text(message.Text, sizeof message.Text, utf8);
     message.Next = next;
     m_radio.push_back(message);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kTypeHeaders[kUnitTypes] = {
+constexpr const char* kUnitTypeHeaders[kUnitTypes] = {
     "＜パワーローダー＞", "＜戦車＞",     "＜装甲車（装軌車両）＞", "＜装甲車（装輪車両）＞", "＜対空車両＞",
     "＜トラック＞",       "＜対地砲台＞", "＜対空砲台＞",           "＜ＭＬＲＳ＞",           "＜野砲＞",
     "＜ミサイルランチャー＞", "＜レーダー＞", "＜歩兵＞",           "＜列車＞",               "＜戦闘機＞",
@@ -127,11 +127,11 @@ template class TDataList<UnitListTraits>;
 CUnitData::~CUnitData() = default;
 
 std::string UnitListTraits::SectionLabel(int section) {
-    return CountryTypeLabel(section, kUnitTypes, kTypeHeaders);
+    return CountryTypeLabel(section, kUnitTypes, kUnitTypeHeaders);
 }
 
 bool UnitListTraits::SkipHeader(CListTextReader& in, int section) {
-    return SkipCountryTypeHeader(in, section, kUnitTypes, kTypeHeaders);
+    return SkipCountryTypeHeader(in, section, kUnitTypes, kUnitTypeHeaders);
 }
 
 bool UnitListTraits::ReadRecord(CListTextReader& in, UnitRecord& r, int section) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kTypeHeaders[kWeaponTypes] = {
+constexpr const char* kWeaponTypeHeaders[kWeaponTypes] = {
     "＜アサルトライフル（片手）＞",   "＜サブマシンガン（片手）＞",     "＜グレネードランチャー（片手）＞",
     "＜センサー（片手）＞",           "＜スナイパーライフル（両手）＞", "＜ハンドキャノン（両手）＞",
     "＜ショルダーキャノン（肩）＞",   "＜ミサイルランチャー（肩）＞",   "＜ロケットランチャー（肩）＞",
@@ -73,11 +73,11 @@ template class TDataList<WeaponListTraits>;
 CWeaponData::~CWeaponData() = default;
 
 std::string WeaponListTraits::SectionLabel(int section) {
-    return CountryTypeLabel(section, kWeaponTypes, kTypeHeaders);
+    return CountryTypeLabel(section, kWeaponTypes, kWeaponTypeHeaders);
 }
 
 bool WeaponListTraits::SkipHeader(CListTextReader& in, int section) {
-    return SkipCountryTypeHeader(in, section, kWeaponTypes, kTypeHeaders);
+    return SkipCountryTypeHeader(in, section, kWeaponTypes, kWeaponTypeHeaders);
 }
 
 bool WeaponListTraits::ReadRecord(CListTextReader& in, WeaponRecord& r, int section) {

@@ -12,7 +12,6 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kPressBit = 0x8000;
 // Replay files above this size are not read (18000 recorded frames take 6.7 MB).
 constexpr size_t kMaxReplayFileBytes = 64u << 20;
 
@@ -166,9 +165,7 @@ bool CInputRecorder::IsHeld(int32_t binding) const {
 
 bool CInputRecorder::IsPressed(int32_t binding) const {
     if (const int key = KeyOfBinding(binding); key >= 0) {
-        return std::any_of(std::begin(m_keyboard.events), std::end(m_keyboard.events), [key](uint32_t e) {
-            return (e & kPressBit) != 0 && static_cast<int>(e & 0xFF) == key;
-        });
+        return WasKeyPressed(m_keyboard, key);
     }
     const int button = MouseButtonOfBinding(binding);
     return button >= 0 && m_mouse.buttons[button] != 0 && m_mouse.changed[button] != 0;
@@ -190,7 +187,7 @@ void CInputRecorder::DeriveActions() {
 
 void CInputRecorder::DeriveKeyFlags() {
     for (uint32_t e : m_keyboard.events) {
-        if ((e & kPressBit) == 0) {
+        if ((e & kKeyEventPress) == 0) {
             continue;
         }
         if (const int flag = KeyFlagOf(static_cast<uint8_t>(e & 0xFF)); flag >= 0) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 7.0f;
+constexpr float kPlaneEyeHeight = 7.0f;
 
 }  // namespace
 
@@ -77,6 +77,6 @@ bool CCargoPlane::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }
 
-int32_t CCargoPlane::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CCargoPlane::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kPlaneEyeHeight); }
 
-int32_t CCargoPlane::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CCargoPlane::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kPlaneEyeHeight); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 7.0f;
+constexpr float kHeliEyeHeight = 7.0f;
 constexpr float kMainRotorStep = 1.0f;
 constexpr float kTailRotorStep = 6.0f;
 
@@ -190,6 +190,6 @@ void CCombatHeri::Tail(float horizontalSpeed) {
     UpdateWeapons();
 }
 
-int32_t CCombatHeri::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CCombatHeri::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kHeliEyeHeight); }
 
-int32_t CCombatHeri::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CCombatHeri::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kHeliEyeHeight); }

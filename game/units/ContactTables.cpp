@@ -8,6 +8,7 @@
 #include "engine/render/Model.h"
 #include "game/battle/BattleMap.h"
 #include "game/units/Unit.h"
+#include "game/units/VectorOps.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -25,7 +26,6 @@ CUnit* Head(const CRefList& units) { return static_cast<CUnit*>(units.GetHead())
 // A unit takes part in the geometry while it is alive and has a model to measure.
 bool Present(const CUnit* unit) { return unit->IsAlive() && unit->GetModel(); }
 
-float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 CVector3 Row(const CMatrix& m, int row) {
     const float* r = m.GetData() + (row - 1) * 4;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kBatteryEyeHeight = 6.0f;
 constexpr float kWreckAnimationSpeed = 2.0f;
 
 }  // namespace
@@ -112,8 +112,8 @@ void CGGHoudai::Tail() {
 
 bool CGGHoudai::Draw() { return DrawWithWeapons(); }
 
-int32_t CGGHoudai::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CGGHoudai::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kBatteryEyeHeight); }
 
-int32_t CGGHoudai::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CGGHoudai::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kBatteryEyeHeight); }
 
 CMatrix* CGGHoudai::GetAimMatrix() { return AimMatrixOf(TurretFrame); }

@@ -27,7 +27,6 @@ constexpr float kPitchDown = -1.0f;
 constexpr float kTwistStep = 0.16f;
 constexpr float kQuarterPi = std::numbers::pi_v<float> / 4.0f;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
-constexpr int32_t kDashState = 4;
 constexpr int kFrameInfoValues = 2 * CPowerLoader::kAnimRanges + 2;
 constexpr int kPlayAreaLamp = 0;
 constexpr int kInnerAreaLamp = 1;

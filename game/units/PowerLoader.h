@@ -20,6 +20,8 @@ public:
     static constexpr int kStepFrames = 4;
     static constexpr int kSounds = 12;
     static constexpr uint32_t kDashCooldown = 180;
+    // The motion state of a dash.
+    static constexpr int32_t kDashState = 4;
 
     // Sound handles, in the unit list's order of the twelve sound entries.
     enum SoundHandle : int32_t {

@@ -50,7 +50,6 @@ constexpr int32_t kUpperChannel = 3;
 constexpr int32_t kLegChannel = 1;
 constexpr int32_t kUpperDashRanges[9] = {3, 4, 4, 7, 5, 5, 5, 6, 4};
 constexpr int32_t kLegDashRanges[9] = {3, 4, 7, 7, 7, 5, 6, 6, 6};
-constexpr int32_t kDashState = 4;
 constexpr int32_t kLeanBack = 500;
 constexpr int32_t kLeanForward = -2200;
 constexpr float kDashLead = 1.0f;

@@ -33,7 +33,6 @@ CVector3 Cross(const CVector3& u, const CVector3& v) {
     return CVector3(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
 }
 
-float Dot(const CVector3& u, const CVector3& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
 
 // Whether p lies outside the edge (a, b): the edge's cross product disagrees in sign with the
 // face normal in some component.

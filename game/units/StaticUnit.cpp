@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kStaticEyeHeight = 6.0f;
 
 }  // namespace
 
@@ -68,9 +68,9 @@ bool CStaticUnit::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }
 
-int32_t CStaticUnit::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CStaticUnit::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kStaticEyeHeight); }
 
-int32_t CStaticUnit::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CStaticUnit::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kStaticEyeHeight); }
 
 CMatrix* CStaticUnit::GetAimMatrix() { return Model ? Model->GetWorldMatrix() : nullptr; }
 

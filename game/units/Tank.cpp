@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kTankEyeHeight = 6.0f;
 constexpr int32_t kTrackScrollStep = 2;
 constexpr int32_t kTrackScrollLast = 10;
 constexpr float kWreckAnimationSpeed = 2.0f;
@@ -160,9 +160,9 @@ void CTankBase::AfterFall() {
     Motion.Normalize();
 }
 
-int32_t CTankBase::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight, TurretFrame); }
+int32_t CTankBase::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kTankEyeHeight, TurretFrame); }
 
-int32_t CTankBase::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight, TurretFrame); }
+int32_t CTankBase::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kTankEyeHeight, TurretFrame); }
 
 CMatrix* CTankBase::GetAimMatrix() { return AimMatrixOf(TurretFrame); }
 

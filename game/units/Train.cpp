@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kTrainEyeHeight = 6.0f;
 
 }  // namespace
 
@@ -78,6 +78,6 @@ bool CTrain::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }
 
-int32_t CTrain::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CTrain::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kTrainEyeHeight); }
 
-int32_t CTrain::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CTrain::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kTrainEyeHeight); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kChaseEyeHeight = 6.0f;
+constexpr float kWheelEyeHeight = 6.0f;
 constexpr int32_t kWreckChannel = 1;
 
 }  // namespace
@@ -99,8 +99,8 @@ bool CWheelVehicle::Wreck() {
     return true;
 }
 
-int32_t CWheelVehicle::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CWheelVehicle::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kWheelEyeHeight); }
 
-int32_t CWheelVehicle::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kChaseEyeHeight); }
+int32_t CWheelVehicle::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kWheelEyeHeight); }
 
 CMatrix* CWheelVehicle::GetAimMatrix() { return AimMatrixOf(nullptr); }

@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kNanosPerSecond = 1000000000;
-constexpr uint64_t kNanosPerMilli = 1000000;
 
 RealClock g_realClock;
 std::atomic<Clock*> g_clock{nullptr};

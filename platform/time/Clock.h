@@ -5,6 +5,8 @@
 
 namespace platform {
 
+inline constexpr uint64_t kNanosPerMilli = 1000000;
+
 // Nanoseconds on the monotonic clock (never jumps, unrelated to wall time).
 uint64_t MonotonicNanoseconds();
 

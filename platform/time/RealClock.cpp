@@ -2,10 +2,6 @@
 
 namespace platform {
 
-namespace {
-constexpr uint64_t kNanosPerMilli = 1000000;
-}
-
 uint32_t RealClock::TimeGetTime() { return MonotonicMilliseconds(); }
 
 uint32_t RealClock::TickCount() { return MonotonicMilliseconds(); }

@@ -11,7 +11,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kIoBufferSize = 4096;
+constexpr int kOutputBufferSize = 4096;
 constexpr int kSoundChannels = 2;
 
 int WritePacket(void* opaque, uint8_t* buf, int size) {
@@ -41,9 +41,9 @@ public:
     bool Open(const MovieSpec& spec) {
         av_log_set_level(AV_LOG_ERROR);  // the muxer's advice on buffer sizes for disc formats
         if (avformat_alloc_output_context2(&m_format, nullptr, "mpeg", nullptr) < 0 || !m_format) return false;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferSize));
         if (!buffer) return false;
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 1, &m_out, nullptr, WritePacket, nullptr);
+        m_io = avio_alloc_context(buffer, kOutputBufferSize, 1, &m_out, nullptr, WritePacket, nullptr);
         if (!m_io) {
             av_free(buffer);
             return false;

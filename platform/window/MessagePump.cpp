@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-WindowRegistry& Registry() { return WindowRegistry::Instance(); }
-
 // A cross-thread SendMessage waits on this until the window thread has dispatched the message.
 class SendWait {
 public:

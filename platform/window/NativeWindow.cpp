@@ -10,8 +10,6 @@
 namespace platform {
 namespace {
 
-WindowRegistry& Registry() { return WindowRegistry::Instance(); }
-
 // The window if it is live and belongs to the calling thread (SDL calls stay on that thread).
 WindowPtr OwnWindow(HWND hwnd) {
     WindowPtr w = Registry().Find(hwnd);

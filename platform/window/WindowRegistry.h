@@ -61,6 +61,8 @@ private:
     std::uint32_t wakeEventType_ = 0;
 };
 
+inline WindowRegistry& Registry() { return WindowRegistry::Instance(); }
+
 // Drops the queued messages of a window that is being destroyed; senders waiting on them get 0.
 void DropPostedMessages(HWND hwnd);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-int32_t I32At(const std::string& bytes, size_t offset) {
+int32_t MapI32At(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) {
         value = (value << 8) | static_cast<unsigned char>(bytes.at(offset + i));
@@ -20,7 +20,7 @@ int32_t I32At(const std::string& bytes, size_t offset) {
     return static_cast<int32_t>(value);
 }
 
-void PutI32(std::string& bytes, size_t offset, int32_t value) {
+void PutMapI32(std::string& bytes, size_t offset, int32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
     }
@@ -61,26 +61,26 @@ TEST(MapDataTest, DefaultMapIsHeaderAndEmptyBlocks) {
     CMapData map;
     const std::string bytes = map.Encode();
     ASSERT_EQ(bytes.size(), 461u);
-    EXPECT_EQ(I32At(bytes, 0), 1);
+    EXPECT_EQ(MapI32At(bytes, 0), 1);
     EXPECT_EQ(bytes.substr(4, 7), platform::Utf8ToCp932("未設定") + '\0');
     EXPECT_EQ(bytes[416], 1);
-    EXPECT_EQ(I32At(bytes, 417), 3);
-    EXPECT_EQ(I32At(bytes, 441), 0);
+    EXPECT_EQ(MapI32At(bytes, 417), 3);
+    EXPECT_EQ(MapI32At(bytes, 441), 0);
 }
 
 TEST(MapDataTest, RecordsLieAtTheirFileOffsets) {
     const std::string bytes = SampleMap().Encode();
     EXPECT_EQ(bytes.substr(132, 12), std::string("Data\\Map\\T1") + '\0');
-    EXPECT_EQ(I32At(bytes, 417), 1);
+    EXPECT_EQ(MapI32At(bytes, 417), 1);
     const size_t placement1 = CMapData::kHeaderBytes + CMapData::kPlacementBytes;
-    EXPECT_EQ(I32At(bytes, placement1 + 64), 2);
+    EXPECT_EQ(MapI32At(bytes, placement1 + 64), 2);
     EXPECT_EQ(bytes[placement1 + 73], 1);
-    EXPECT_EQ(I32At(bytes, placement1 + 98), 77);
-    EXPECT_EQ(I32At(bytes, kCellsAt - 8), 8);
-    EXPECT_EQ(I32At(bytes, kCellsAt + 9 * 12 + 4), 3);
-    EXPECT_EQ(I32At(bytes, kObjectListsAt), 4);
-    EXPECT_EQ(I32At(bytes, kWallCountAt), 2);
-    EXPECT_EQ(I32At(bytes, kSectorWallsAt), 4);
+    EXPECT_EQ(MapI32At(bytes, placement1 + 98), 77);
+    EXPECT_EQ(MapI32At(bytes, kCellsAt - 8), 8);
+    EXPECT_EQ(MapI32At(bytes, kCellsAt + 9 * 12 + 4), 3);
+    EXPECT_EQ(MapI32At(bytes, kObjectListsAt), 4);
+    EXPECT_EQ(MapI32At(bytes, kWallCountAt), 2);
+    EXPECT_EQ(MapI32At(bytes, kSectorWallsAt), 4);
     EXPECT_EQ(bytes.size(), kSectorWallsAt + 4 + 8 + 4 + 4 + 12);
 }
 
@@ -168,24 +168,24 @@ TEST(MapDataTest, DamagedImagesAreRefusedAndChangeNothing) {
     const DamagedMap cases[] = {
         {"empty", [](std::string& b) { b.clear(); }},
         {"header cut", [](std::string& b) { b.resize(420); }},
-        {"negative placements", [=](std::string& b) { PutI32(b, placementCount, -1); }},
-        {"more placements than bytes", [=](std::string& b) { PutI32(b, placementCount, 400); }},
-        {"huge placement count", [=](std::string& b) { PutI32(b, placementCount, 0x7FFFFFFF); }},
+        {"negative placements", [=](std::string& b) { PutMapI32(b, placementCount, -1); }},
+        {"more placements than bytes", [=](std::string& b) { PutMapI32(b, placementCount, 400); }},
+        {"huge placement count", [=](std::string& b) { PutMapI32(b, placementCount, 0x7FFFFFFF); }},
         {"placement cut", [](std::string& b) { b.resize(CMapData::kHeaderBytes + 150); }},
-        {"negative width", [=](std::string& b) { PutI32(b, width, -8); }},
-        {"grid too wide", [=](std::string& b) { PutI32(b, width, 2048); PutI32(b, width + 4, 0); }},
-        {"more cells than bytes", [=](std::string& b) { PutI32(b, width, 1024); PutI32(b, width + 4, 1024); }},
+        {"negative width", [=](std::string& b) { PutMapI32(b, width, -8); }},
+        {"grid too wide", [=](std::string& b) { PutMapI32(b, width, 2048); PutMapI32(b, width + 4, 0); }},
+        {"more cells than bytes", [=](std::string& b) { PutMapI32(b, width, 1024); PutMapI32(b, width + 4, 1024); }},
         {"cells cut", [](std::string& b) { b.resize(kCellsAt + 100); }},
-        {"object table not one list per sector", [](std::string& b) { PutI32(b, kObjectListsAt, 3); }},
-        {"huge object table", [](std::string& b) { PutI32(b, kObjectListsAt, 0x7FFFFFFF); }},
-        {"sector list longer than bytes", [](std::string& b) { PutI32(b, kObjectListsAt + 4, 0x10000000); }},
-        {"object index past the placements", [](std::string& b) { PutI32(b, kObjectListsAt + 8, 2); }},
-        {"negative object index", [](std::string& b) { PutI32(b, kObjectListsAt + 12, -1); }},
+        {"object table not one list per sector", [](std::string& b) { PutMapI32(b, kObjectListsAt, 3); }},
+        {"huge object table", [](std::string& b) { PutMapI32(b, kObjectListsAt, 0x7FFFFFFF); }},
+        {"sector list longer than bytes", [](std::string& b) { PutMapI32(b, kObjectListsAt + 4, 0x10000000); }},
+        {"object index past the placements", [](std::string& b) { PutMapI32(b, kObjectListsAt + 8, 2); }},
+        {"negative object index", [](std::string& b) { PutMapI32(b, kObjectListsAt + 12, -1); }},
         {"wall count missing", [](std::string& b) { b.resize(kWallCountAt + 2); }},
-        {"more walls than bytes", [](std::string& b) { PutI32(b, kWallCountAt, 50); }},
-        {"huge wall count", [](std::string& b) { PutI32(b, kWallCountAt, 0x7FFFFFFF); }},
-        {"wall table not one list per sector", [](std::string& b) { PutI32(b, kSectorWallsAt, 5); }},
-        {"wall index past the walls", [](std::string& b) { PutI32(b, kSectorWallsAt + 8, 2); }},
+        {"more walls than bytes", [](std::string& b) { PutMapI32(b, kWallCountAt, 50); }},
+        {"huge wall count", [](std::string& b) { PutMapI32(b, kWallCountAt, 0x7FFFFFFF); }},
+        {"wall table not one list per sector", [](std::string& b) { PutMapI32(b, kSectorWallsAt, 5); }},
+        {"wall index past the walls", [](std::string& b) { PutMapI32(b, kSectorWallsAt + 8, 2); }},
         {"wall lists cut", [](std::string& b) { b.resize(b.size() - 4); }},
     };
     for (const DamagedMap& c : cases) {

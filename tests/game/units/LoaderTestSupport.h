@@ -27,6 +27,9 @@
 
 namespace loader_test {
 
+// Where the tests put a loader: open, level ground.
+inline const CVector3 kStart(500.0f, 0.0f, 500.0f);
+
 // The loader with its fields open to the tests.
 class TestLoader : public CPowerLoader {
 public:

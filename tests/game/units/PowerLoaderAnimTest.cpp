@@ -13,7 +13,6 @@ using namespace loader_test;
 
 namespace {
 
-const CVector3 kStart(500.0f, 0.0f, 500.0f);
 
 class LoaderAnimTest : public LoaderFixture {
 protected:

@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kWalk = 0.3f;
 constexpr float kBack = 0.1f;
-const CVector3 kStart(500.0f, 0.0f, 500.0f);
 
 class LoaderMoveTest : public LoaderFixture {};
 

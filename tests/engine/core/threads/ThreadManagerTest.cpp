@@ -48,7 +48,7 @@ private:
     std::function<void(CThread&)> m_body;
 };
 
-void UntilStopped(CThread& self) {
+void RunUntilStopped(CThread& self) {
     while (self.IsRunning()) {
         self.Sleep(-1);
     }
@@ -81,8 +81,8 @@ TEST(ThreadManager, NullOrUnstartableThreadsLeaveNoRecord) {
 
 TEST(ThreadManager, StopAllFromARegisteredThreadStopsTheOthers) {
     TakeEvents();
-    ASSERT_EQ(RegistThread(new CNotingThread("a", UntilStopped)), 0);
-    ASSERT_EQ(RegistThread(new CNotingThread("b", UntilStopped)), 0);
+    ASSERT_EQ(RegistThread(new CNotingThread("a", RunUntilStopped)), 0);
+    ASSERT_EQ(RegistThread(new CNotingThread("b", RunUntilStopped)), 0);
     std::atomic<int> first{-1};
     std::atomic<int> second{-1};
     ASSERT_EQ(RegistThread(new CNotingThread("stopper",
