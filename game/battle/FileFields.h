@@ -4,6 +4,7 @@
 // is little-endian and unaligned; texts are fixed-size blocks.
 #include "engine/core/Vector3.h"
 #include "game/data/ByteCodec.h"
+#include "game/shell/GameFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -86,7 +87,3 @@ void CopyText(char (&field)[N], std::string_view text) {
         std::memcpy(field, text.data(), std::min(text.size(), N - 1));
     }
 }
-
-// Whole-file reads and writes of a game path (the writes replace the file safely).
-bool ReadGameFile(const std::string& path, size_t maxBytes, std::string& image);
-bool WriteGameFile(const std::string& path, std::string_view image);

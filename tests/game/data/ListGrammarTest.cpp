@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 std::string Record(int number, const std::string& name = "徹甲弾") {
     return "(" + std::to_string(number) + ")" + name +
            "\nファイル名 : Bullet.yxf\nライトサイズ : 1.5\nライト色赤成分 : 1.0\nライト色緑成分 : 0.5\n"

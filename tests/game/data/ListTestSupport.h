@@ -45,6 +45,13 @@ private:
     CTempFolder m_temp;
 };
 
+// The text with the first occurrence of from replaced; a failure when there is none.
+inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 // The sample text of a list from the repository's data folder (UTF-8).
 inline std::string SampleListText(const std::string& name) {
     return CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / (name + ".txt"));

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 const char* const kSlotTags[11] = {"左手武器 : ", "右手武器 : ", "左肩武器 : ", "右肩武器 : ",
                                    "左ポケット武器 : ", "右ポケット武器 : ", "本体武器１ : ", "本体武器２ : ",
                                    "本体武器３ : ", "本体武器４ : ", "本体武器５ : "};
