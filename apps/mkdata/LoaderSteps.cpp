@@ -52,11 +52,6 @@ bool LoaderModelNames(const fs::path& text, std::set<std::string>& names) {
     return true;
 }
 
-std::string FrameInfoName(const std::string& model) {
-    const size_t dot = model.find_last_of('.');
-    return dot == std::string::npos ? model : model.substr(0, dot + 1) + "PRM";
-}
-
 bool WriteLoaders(const BuildContext& context) {
     std::set<std::string> names;
     if (!LoaderModelNames(context.source / "lists" / "ユニットリスト.txt", names)) return false;

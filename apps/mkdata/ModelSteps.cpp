@@ -260,6 +260,11 @@ ModelPart BoxPart(const char* name, int32_t parent, float x, float y, float z, f
 
 void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts) { FillParts(image, parts); }
 
+std::string FrameInfoName(const std::string& model) {
+    const size_t dot = model.find_last_of('.');
+    return dot == std::string::npos ? model : model.substr(0, dot + 1) + "PRM";
+}
+
 bool WriteModelImage(const fs::path& file, const CModelCache& image) { return WriteImage(file, image); }
 
 void FillBoxModel(CModelCache& image, const BoxModelDesc& desc) {

@@ -36,6 +36,8 @@ void FillModelParts(CModelCache& image, const std::vector<ModelPart>& parts);
 // The model file names a list text gives after "ファイル名" keys ("ファイル名 : ",
 // "ファイル名（左） : " and "ファイル名（右） : "), each once, "なし" left out.
 bool ListedModels(const std::filesystem::path& text, std::set<std::string>& names);
+// The frame-information file of a model: its name with the extension "PRM".
+std::string FrameInfoName(const std::string& model);
 // Writes a model file image (folders are made); false when it cannot be written.
 bool WriteModelImage(const std::filesystem::path& file, const CModelCache& image);
 

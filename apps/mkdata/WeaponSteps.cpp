@@ -16,11 +16,6 @@ constexpr int kFrames = 8;
 constexpr size_t kShortBytes = 20;
 constexpr uint32_t kWeaponColour = 0xFF404040;
 
-std::string FrameInfoName(const std::string& model) {
-    const size_t dot = model.find_last_of('.');
-    return dot == std::string::npos ? model : model.substr(0, dot + 1) + "PRM";
-}
-
 bool WriteFile(const fs::path& file, const std::string& bytes) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);

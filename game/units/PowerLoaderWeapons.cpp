@@ -3,6 +3,7 @@
 // the target, and the view and zoom cameras.
 #include <algorithm>
 
+#include "engine/render/BoxMath.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
@@ -53,7 +54,6 @@ bool ShowsGrip(int32_t side, int32_t type, int32_t reg, const CWeapon* weapon) {
     return false;
 }
 
-CVector3 RowOf(const CMatrix& m, int row) { return CVector3(m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)); }
 
 }  // namespace
 
@@ -246,8 +246,8 @@ int32_t CPowerLoader::SetupViewCamera(CCamera* camera) {
     }
     const CVector3 target = Plus(*Model->GetPosition(), CVector3(0.0f, kViewHeight, 0.0f));
     const CVector3 offset(0.0f, 3.0f, -10.0f);
-    CVector3 eye = Plus(target, Plus(Plus(Times(RowOf(*turn, 1), offset.x), Times(RowOf(*turn, 2), offset.y)),
-                                     Times(RowOf(*turn, 3), offset.z)));
+    CVector3 eye = Plus(target, Plus(Plus(Times(boxmath::Row(*turn, 1), offset.x), Times(boxmath::Row(*turn, 2), offset.y)),
+                                     Times(boxmath::Row(*turn, 3), offset.z)));
     if (Map) {
         eye.y = std::max(eye.y, Map->GetGroundHeight(eye.x, eye.z) + kCameraClearance);
     }
@@ -267,8 +267,8 @@ int32_t CPowerLoader::SetupZoomCamera(CCamera* camera) {
         return 0;
     }
     const CMatrix& m = muzzle->GetWorldMatrix();
-    const CVector3 eye = RowOf(m, 4);
-    const CVector3 target = Plus(eye, RowOf(m, 3));
+    const CVector3 eye = boxmath::Row(m, 4);
+    const CVector3 target = Plus(eye, boxmath::Row(m, 3));
     const CVector3 up(0.0f, 1.0f, 0.0f);
     camera->SetPerspective(kZoomFov / ZoomFactor, kNear, kFar, 0.0f);
     camera->ResetOrientation();

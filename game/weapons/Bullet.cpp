@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Frustum.h"
+#include "engine/render/BoxMath.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-CVector3 Row(const CMatrix& m, int row) { return CVector3(m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)); }
 
 d3dx::Vector3 ToD3dx(const CVector3& v) { return {v.x, v.y, v.z}; }
 
@@ -103,7 +103,7 @@ int32_t CBullet::LaunchEntry(CFrame* muzzle, CUnit* target) {
         entry.WhizDone = 0;
         entry.Target = target;
         entry.FallSpeed = 0.0f;
-        m_current[i] = Row(entry.Matrix, 4);
+        m_current[i] = boxmath::Row(entry.Matrix, 4);
         ++m_activeCount;
         return int32_t(i);
     }
@@ -112,8 +112,8 @@ int32_t CBullet::LaunchEntry(CFrame* muzzle, CUnit* target) {
 
 void CBullet::StepEntry(int32_t index) {
     ProjectileEntry& entry = m_entries[size_t(index)];
-    const CVector3 p = Row(entry.Matrix, 4);
-    const CVector3 f = Row(entry.Matrix, 3);
+    const CVector3 p = boxmath::Row(entry.Matrix, 4);
+    const CVector3 f = boxmath::Row(entry.Matrix, 3);
     m_previous[size_t(index)] = p;
     const CVector3 next(p.x + f.x * m_speed, p.y + f.y * m_speed, p.z + f.z * m_speed);
     entry.Matrix.Set(4, 1, next.x);
@@ -172,7 +172,7 @@ bool CBullet::TestMapEntries(CBattleMap* map) {
         if (hit) {
             continue;  // one map-object hit per call: later entries test the ground only
         }
-        const CVector3 forward = Row(m_entries[i].Matrix, 3);
+        const CVector3 forward = boxmath::Row(m_entries[i].Matrix, 3);
         for (const SectorObjectNode* node = map->GetSectorObjects(at.x, at.z); node; node = node->Next) {
             CBuildingObject* object = node->Object;
             if (object && object->GetDurability() > 0 && RayHitsObject(*object, m_previous[i], forward)) {
@@ -211,7 +211,7 @@ void CBullet::MarkIncoming(CUnit* unit) const {
         if (d > 0.0f) {  // at the centre itself there is no direction to give
             const float inverse = 1.0f / d;
             v = CVector3(v.x * inverse, v.y * inverse, v.z * inverse);
-            local = CVector3(Row(w, 1).Dot(v), Row(w, 2).Dot(v), Row(w, 3).Dot(v));
+            local = CVector3(boxmath::Row(w, 1).Dot(v), boxmath::Row(w, 2).Dot(v), boxmath::Row(w, 3).Dot(v));
         }
         record->Pool = const_cast<CBullet*>(this);
         record->LocalDir = local;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Frustum.h"
+#include "engine/render/BoxMath.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
 #include "game/battle/Squad.h"
@@ -23,7 +24,6 @@ constexpr int kEjectLeft = 0;
 constexpr int kEjectRight = 1;
 constexpr int32_t kRightHandSlot = 1;
 
-CVector3 Row(const CMatrix& m, int row) { return CVector3(m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)); }
 
 // p + d x s, one float operation per component.
 CVector3 Along(const CVector3& p, const CVector3& d, float s) {
@@ -120,8 +120,8 @@ bool CWeapon::CheckLineOfFire() {
     }
     const CMatrix& m = muzzle->GetWorldMatrix();
     CVector3 segment[2];
-    segment[0] = Row(m, 4);
-    segment[1] = Along(segment[0], Row(m, 3), m_param.Range);
+    segment[0] = boxmath::Row(m, 4);
+    segment[1] = Along(segment[0], boxmath::Row(m, 3), m_param.Range);
     for (int slot = 0; slot < kSquadSlots; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* mate = member ? member->GetUnit() : nullptr;
@@ -171,7 +171,7 @@ void CWeapon::UpdateAimPoint(float rangeFactor) {
         return;
     }
     const CMatrix& m = m_frames[0]->GetWorldMatrix();
-    m_aimPoint = Along(Row(m, 4), Row(m, 3), m_param.Range * rangeFactor);
+    m_aimPoint = Along(boxmath::Row(m, 4), boxmath::Row(m, 3), m_param.Range * rangeFactor);
 }
 
 void CWeapon::CountShotFrame(int32_t& shotCounter) {
