@@ -5,6 +5,8 @@
 #include "engine/core/Lzss.h"
 #include "engine/core/PackWriter.h"
 #include "fuzz/support/ListCheck.h"
+#include "game/battle/MapData.h"
+#include "game/battle/MissionData.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
 #include "game/shell/PlayerData.h"
@@ -268,7 +270,8 @@ void ImageSeeds(CSeedWriter& seeds, const fs::path& corpora) {
     }
 }
 
-// Config.dat, a replay and a save file from their own encoders; the .X test models.
+// Config.dat, a replay, a save file, a map and a mission from their own encoders; the .X test
+// models.
 void GameFileSeeds(CSeedWriter& seeds, const fs::path& corpora) {
     seeds.Add("config", "defaults", CConfig::Encode(CConfig::Defaults()));
     std::vector<InputFrame> frames(3);
@@ -285,6 +288,11 @@ void GameFileSeeds(CSeedWriter& seeds, const fs::path& corpora) {
     state.selectedProfile = 0;
     state.progress = {10, 3600};
     seeds.Add("save", "one", CPlayerData::EncodeSave(state));
+    CMapData map;
+    map.SetDefaults();
+    map.Placements().resize(2);
+    seeds.Add("battle_files", "map", std::string(1, '\0') + map.Encode());
+    seeds.Add("battle_files", "mission", std::string(1, '\1') + CMissionData().Encode());
     std::vector<fs::path> folders{fs::path(GM_SOURCE_DIR) / "tests/platform/d3dx/xfiles"};
     if (!corpora.empty()) {
         folders.push_back(corpora / "x");
