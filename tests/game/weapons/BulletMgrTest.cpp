@@ -4,14 +4,17 @@
 
 #include <filesystem>
 
+#include "apps/mkdata/WeaponSteps.h"
 #include "game/battle/BattleWorld.h"
 #include "game/data/BulletData.h"
 #include "game/data/CartridgeData.h"
+#include "game/data/WeaponData.h"
 #include "game/units/UnitMgr.h"
 #include "game/weapons/BulletMgr.h"
 #include "game/weapons/CartridgeMgr.h"
 #include "game/weapons/RifleBullet.h"
 #include "game/weapons/RifleCartridge.h"
+#include "game/weapons/WeaponMgr.h"
 #include "tests/game/weapons/ProjectileTestSupport.h"
 
 using namespace projectile_test;
@@ -156,6 +159,60 @@ TEST_F(BulletMgrTest, CartridgePoolsAreMadeForThreeTypes) {
         pool->Release();
     }
     EXPECT_EQ(cases.GetCount(), 0);
+}
+
+// A loader holding the sample assault rifle fires at a still enemy loader 50 units ahead: every
+// round it spends hits (the bullets, 12 units a frame, end a move inside the enemy's box), and
+// each hit takes the rifle's attack off the enemy.
+TEST_F(BulletMgrTest, ALoaderWithARifleHitsAStillEnemyWithEveryRound) {
+    CompileSample<CWeaponData>("Weapon", "武器リスト");
+    const BuildContext context{GM_SAMPLE_DATA_DIR, folder.Path()};
+    for (const BuildStep& step : WeaponBuildSteps()) ASSERT_TRUE(step.run(context)) << step.name;
+    WeaponMgrLinks links;
+    links.models = &models;
+    links.bullets = world->GetBulletMgr();
+    links.cartridges = world->GetCartridgeMgr();
+    links.baseDirectory = ".";
+    auto weapons = std::make_unique<WeaponMgr>(links);
+
+    // In line with the rifle in the right hand, which fires straight ahead from x = 301.5.
+    loader_test::TestLoader& enemy = MakeLoader(CVector3(301.5f, 0, 350));
+    ModelDesc desc;
+    std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
+    desc.animationChannels = 12;
+    loader_test::TestLoader attacker;
+    attacker.Attach(models.CreateModel(desc), map.get());
+    ASSERT_TRUE(attacker.LoadFrameInfo(kFrameInfo));
+    attacker.Spec.MaxDurability = 1000;
+    attacker.SetDurability(1000);
+    attacker.SetPlace(CVector3(300, 0, 300));  // facing +z, toward the enemy
+    Join(attacker);
+    Join(enemy);
+
+    WeaponSetup setup{0, 0, 0, 0, 1.0f};  // the assault rifle in the right hand
+    CWeapon* rifle = weapons->CreateWeapon(setup);
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_TRUE(attacker.SetWeapon(1, rifle));
+    const uint32_t ammo = rifle->GetAmmo();
+    const int32_t attack = rifle->GetData().AttackPower;
+    ASSERT_GT(attack, 0);
+    for (int frame = 0; frame < 400; ++frame) {
+        Bullets().CheckHits();
+        const ControlBlock control = loader_test::Selecting(1, frame >= 60 && frame < 180);
+        attacker.SetControl(&control);
+        attacker.Update();
+    }
+    const int32_t rounds = int32_t(ammo - rifle->GetAmmo());
+    EXPECT_GT(rounds, 10);
+    EXPECT_EQ(enemy.GetDurability(), 1000 - rounds * attack);
+    EXPECT_EQ(attacker.GetDurability(), 1000);
+
+    world->GetUnitMgr()->GetUnitList().Erase(&attacker);
+    world->GetUnitMgr()->GetUnitList().Erase(&enemy);
+    attacker.Release();
+    enemy.Release();
+    attacker.SetWeapon(1, nullptr);
+    weapons.reset();
 }
 
 }  // namespace
