@@ -5,6 +5,7 @@
 #include "engine/render/ModelMgr.h"
 #include "game/battle/BuildingObject.h"
 #include "game/battle/MapData.h"
+#include "game/data/EffectData.h"
 #include "game/data/MapObjectList.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/weapons/EffectMgr.h"
@@ -12,6 +13,7 @@
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/engine/render/model/ModelTestSupport.h"
 #include "tests/game/shell/data/SoundFixture.h"
+#include "tests/game/weapons/effects/EffectListText.h"
 
 #include <climits>
 #include <cmath>
@@ -91,6 +93,7 @@ protected:
         SoundListTest::SetUp();
         ASSERT_TRUE(gfx_.Initialize(ContextFixture::GameDesc()));
         CompileList<CSoundData>("SOUND", "効果音リスト", SoundList());
+        CompileList<CEffectData>("Effect", "エフェクトリスト", effect_test::EffectList({{{}, {}, {}, {"boom.yxf"}}}));
         WriteTone("Data/SOUND/44K/boom.wav", kRate, kRate / 5);
         WriteModel("house.yxf", false);
         WriteModel("house_B.yxf", false);
@@ -206,25 +209,31 @@ TEST_F(MapObjectTest, ABuildingThatTakesDamageIsDestroyedOnce) {
     EXPECT_TRUE(house->Damage(2));
     EXPECT_EQ(house->GetDurability(), 10);
     EXPECT_FALSE(house->IsDestroyed());
-    EXPECT_EQ(explosion->GetStartCount(), 0);
+    EXPECT_EQ(explosion->GetState(), kEffectIdle);
     EXPECT_LT(Render(kRate / 20), 1.0) << "no sound while it stands";
 
     EXPECT_TRUE(house->Damage(10));
     EXPECT_EQ(house->GetDurability(), 0);
     EXPECT_TRUE(house->IsDestroyed());
-    EXPECT_EQ(explosion->GetStartCount(), 1);
+    EXPECT_EQ(explosion->GetState(), kEffectRunning);
     EXPECT_EQ(explosion->GetFrame(), house->GetModel()->GetFirstFrame());
     EXPECT_EQ(explosion->IsActive(), 1);
+    EXPECT_TRUE(house->Update());
+    EXPECT_EQ(explosion->GetFrameCounter(), 1);
     EXPECT_GT(Render(kRate / 20), 3000.0) << "the destruction is heard";
     Render(kRate / 4);  // the sound ends
 
     EXPECT_TRUE(house->Damage(5));
     EXPECT_EQ(house->GetDurability(), 0);
-    EXPECT_EQ(explosion->GetStartCount(), 1) << "a further hit changes nothing";
+    EXPECT_EQ(explosion->GetFrameCounter(), 1) << "a further hit does not start it again";
     EXPECT_LT(Render(kRate / 20), 1.0);
 
+    for (int frame = 2; frame <= 128; ++frame) {
+        EXPECT_TRUE(house->Update());
+    }
+    EXPECT_EQ(explosion->IsActive(), 1);
     EXPECT_TRUE(house->Update());
-    EXPECT_EQ(explosion->IsActive(), 0) << "the destroyed object steps its explosion";
+    EXPECT_EQ(explosion->IsActive(), 0) << "the destroyed object steps its explosion to its end";
 }
 
 TEST_F(MapObjectTest, IndestructibleObjectsNeverLoseDurability) {
