@@ -12,6 +12,7 @@
 #include "game/units/UnitMgr.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/weapons/IdleBullet.h"
+#include "game/weapons/ProveBullet.h"
 #include "game/weapons/RifleBullet.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
@@ -117,6 +118,11 @@ void BulletMgr::CheckHits() {
     ListenForWhizzes();
     HitTestUnits();
     HitTestMap();
+    ForEachPool(*this, [](CBullet* pool) {
+        if (pool->GetType() == kBulletProbe) {
+            static_cast<CProveBullet*>(pool)->Detect();
+        }
+    });
     RebuildIncomingMissiles();
 }
 

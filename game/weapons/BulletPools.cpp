@@ -1,17 +1,72 @@
+// The creators of the shell, grenade, missile, rocket and probe pools.
+#include "engine/core/DebugLog.h"
+#include "game/battle/BattleWorld.h"
+#include "game/data/BulletData.h"
 #include "game/weapons/BulletMgr.h"
+#include "game/weapons/Grenade.h"
+#include "game/weapons/MissileBullet.h"
+#include "game/weapons/ModelBullet.h"
+#include "game/weapons/ProveBullet.h"
 
-CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateCannonBullet");
+namespace {
+
+// Configures the new pool and builds its entries' models, trails, impacts and sounds.
+template <class Pool>
+Pool* BuildModelPool(BulletMgr& mgr, Pool* pool, const BulletSetup& setup, const BulletRecord& record,
+                     bool groundSound) {
+    pool->Configure(setup, &record);
+    pool->Build(mgr, record, groundSound);
+    return pool;
 }
 
-CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateGrenade"); }
+}  // namespace
+
+CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
+    DebugPrint("○ CreateCannonBullet Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return Adopt(BuildModelPool(*this, new CCannonBullet(m_visual), setup, *record, false));
+}
+
+CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) {
+    DebugPrint("○ CreateGrenade Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return Adopt(BuildModelPool(*this, new CGrenade(m_visual, this), setup, *record, true));
+}
 
 CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateMissileBullet");
+    DebugPrint("○ CreateMissileBullet Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return Adopt(BuildModelPool(*this, new CMissileBullet(m_visual), setup, *record, true));
 }
 
 CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
-    return CreateIdleBullet(setup, "CreateRocketBullet");
+    DebugPrint("○ CreateRocketBullet Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return Adopt(BuildModelPool(*this, new CRocketBullet(m_visual), setup, *record, true));
 }
 
-CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) { return CreateIdleBullet(setup, "CreateProveBullet"); }
+CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) {
+    DebugPrint("○ CreateProveBullet Start");
+    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    if (record == nullptr) {
+        return nullptr;
+    }
+    auto* pool = new CProveBullet(m_visual);
+    pool->Configure(setup, record);
+    pool->Build((m_bulletFolder + record->FileName).c_str());
+    Adopt(pool);
+    pool->SetUnitMgr(m_world != nullptr ? m_world->GetUnitMgr() : nullptr);
+    return pool;
+}

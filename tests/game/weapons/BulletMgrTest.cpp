@@ -73,7 +73,7 @@ TEST_F(BulletMgrTest, PoolsAreMadeByTypeFromTheList) {
         EXPECT_EQ(pool->GetEntryCount(), 8u);
         EXPECT_EQ(Bullets().GetCount(), 1);
         Aim(muzzle, CVector3(100, 10, 100), CVector3(0, 0, 1));
-        EXPECT_EQ(pool->Fire(&muzzle, nullptr), c.type == kBulletRifle) << "only rifle bullets fly so far";
+        EXPECT_TRUE(pool->Fire(&muzzle, nullptr)) << "every type flies";
         pool->Release();
         EXPECT_EQ(Bullets().GetCount(), 0) << "a released pool leaves the list";
     }

@@ -1,0 +1,204 @@
+#include "game/weapons/ProveBullet.h"
+
+#include <cstdio>
+
+#include "engine/render/Frame.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelMgr.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/BuildingObject.h"
+#include "game/units/Unit.h"
+#include "game/units/UnitMgr.h"
+#include "platform/d3dx/Math.h"
+
+namespace {
+
+CVector3 ProbeAt(const CMatrix& m) { return CVector3(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3)); }
+
+d3dx::Vector3 ProbeD3dx(const CVector3& v) { return {v.x, v.y, v.z}; }
+
+// Whether a ray straight down from the point meets one of the object's collision faces (faces
+// naming vertices the collision data does not have are skipped).
+bool RestsOn(const CBuildingObject& object, const CVector3& from) {
+    const CModel* model = object.GetModel();
+    CFrame* frame = model != nullptr ? model->GetCollisionFrame() : nullptr;
+    const CMesh* mesh = frame != nullptr ? frame->GetMesh() : nullptr;
+    if (mesh == nullptr || !frame->HasCollision()) {
+        return false;
+    }
+    const CVector3* vertices = frame->GetCollisionVertices();
+    const uint16_t* faces = mesh->GetCollisionFaces();
+    const uint32_t vertexCount = mesh->GetCollisionVertexCount();
+    const d3dx::Vector3 down{0.0f, -1.0f, 0.0f};
+    for (uint32_t f = 0; f < mesh->GetCollisionFaceCount(); ++f) {
+        const uint16_t* v = faces + size_t(f) * 3;
+        if (v[0] >= vertexCount || v[1] >= vertexCount || v[2] >= vertexCount) {
+            continue;
+        }
+        if (d3dx::IntersectTri(ProbeD3dx(vertices[v[0]]), ProbeD3dx(vertices[v[1]]), ProbeD3dx(vertices[v[2]]), ProbeD3dx(from),
+                               down, nullptr, nullptr, nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CProveBullet::~CProveBullet() {
+    for (CModel* model : m_models) {
+        if (model != nullptr) {
+            model->Release();
+        }
+    }
+}
+
+void CProveBullet::Build(const char* modelPath) {
+    m_radiusSq = m_range * m_range;
+    m_models.assign(m_entryCount, nullptr);
+    CModelMgr* models = m_context != nullptr ? m_context->GetModelMgr() : nullptr;
+    for (uint32_t i = 0; models != nullptr && i < m_entryCount; ++i) {
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "%s", modelPath);
+        desc.userValue = 512;
+        desc.animationChannels = 1;
+        if (CModel* model = models->CreateModel(desc)) {
+            model->SetFog(true, -1);
+            model->SetCullingEnabled(true);
+            m_models[i] = model;
+        }
+    }
+}
+
+bool CProveBullet::Fire(CFrame* muzzle, CUnit*) {
+    const int32_t i = LaunchEntry(muzzle, nullptr);
+    if (i < 0) {
+        return false;
+    }
+    PlaceModel(i);
+    return true;
+}
+
+void CProveBullet::PlaceModel(int32_t index) {
+    if (CModel* model = m_models[size_t(index)]) {
+        model->SetFromMatrix(&m_entries[size_t(index)].Matrix);
+        model->UpdateAnimation();
+    }
+}
+
+bool CProveBullet::Update() {
+    if (m_activeCount <= 0) {
+        return true;
+    }
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        ProjectileEntry& entry = m_entries[i];
+        if (entry.State != kProjectileFlying) {
+            continue;
+        }
+        const CVector3 p = ProbeAt(entry.Matrix);
+        m_previous[i] = p;
+        entry.FallSpeed -= kGravity;
+        entry.Matrix.Set(4, 2, p.y + entry.FallSpeed);
+        m_current[i] = ProbeAt(entry.Matrix);
+        PlaceModel(int32_t(i));
+    }
+    return true;
+}
+
+bool CProveBullet::Draw() {
+    if (m_activeCount <= 0) {
+        return true;
+    }
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        const int32_t state = m_entries[i].State;
+        if ((state == kProjectileFlying || state == kProjectilePlaced) && m_models[i] != nullptr) {
+            m_models[i]->Draw(true);
+        }
+    }
+    return true;
+}
+
+bool CProveBullet::HitTestMap(CBattleMap* map) {
+    if (map == nullptr) {
+        return false;
+    }
+    bool hit = false;
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        ProjectileEntry& entry = m_entries[i];
+        if (entry.State != kProjectileFlying) {
+            continue;
+        }
+        CVector3& at = m_current[i];
+        const float ground = map->GetGroundHeight(at.x, at.z);
+        if (at.y < ground) {
+            entry.State = kProjectilePlaced;
+            at.y = ground;  // the matrix keeps the last fall step
+            hit = true;
+            continue;
+        }
+        if (hit) {
+            continue;
+        }
+        for (const SectorObjectNode* node = map->GetSectorObjects(at.x, at.z); node != nullptr; node = node->Next) {
+            CBuildingObject* object = node->Object;
+            if (object != nullptr && object->GetDurability() > 0 && RestsOn(*object, m_previous[i])) {
+                object->Damage(m_damage);
+                entry.State = kProjectilePlaced;
+                at = m_previous[i];
+                hit = true;
+                break;
+            }
+        }
+    }
+    return hit;
+}
+
+bool CProveBullet::Detect() {
+    if (m_activeCount <= 0 || m_units == nullptr) {
+        return true;
+    }
+    CUnit* owner = GetShooter();
+    if (owner == nullptr) {
+        return true;  // nobody to tell
+    }
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        if (m_entries[i].State == kProjectilePlaced) {
+            DetectAround(ProbeAt(m_entries[i].Matrix), owner);
+        }
+    }
+    return true;
+}
+
+void CProveBullet::DetectAround(const CVector3& probe, CUnit* owner) {
+    UnitContact* contacts = owner->GetContacts();
+    int32_t index = 0;
+    for (CRefObject* o = m_units->GetUnitList().GetHead(); o != nullptr && index < kContactCount;
+         o = o->GetNext(), ++index) {
+        auto* unit = static_cast<CUnit*>(o);
+        const CModel* model = unit->GetModel();
+        if (unit == owner || model == nullptr) {
+            continue;
+        }
+        CVector3 centre;
+        model->GetCenter(&centre);
+        if ((centre - probe).LengthSq() < m_radiusSq) {
+            contacts[index].Detected = 1;
+        }
+    }
+}
+
+bool CProveBullet::GetProbePosition(CVector3& out, int32_t n) const {
+    const ProjectileEntry* entry = GetEntry(n);
+    if (entry == nullptr) {
+        return false;
+    }
+    out = ProbeAt(entry->Matrix);
+    return true;
+}
+
+int32_t CProveBullet::GetProbeState(int32_t n) const {
+    const ProjectileEntry* entry = GetEntry(n);
+    return entry != nullptr ? entry->State : kProjectileFree;
+}
