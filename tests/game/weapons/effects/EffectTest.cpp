@@ -9,26 +9,31 @@
 #include "game/weapons/BulletMoveEffect.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/MFlushEffect.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelCache.h"
 #include "platform/encoding/Encoding.h"
+#include "tests/engine/render/context/ContextFixture.h"
+#include "tests/engine/render/model/ModelTestSupport.h"
 #include "tests/game/shell/data/ShellDataFixture.h"
 #include "tests/game/weapons/effects/EffectListText.h"
 
 namespace {
 
 // Effects made without a visual context, so none has a model: what a headless battle or a
-// missing model file gives.
+// missing model file gives. EffectModelTest below makes the same effects with models.
 class EffectTest : public ShellDataTest {
 protected:
     void SetUp() override {
         ShellDataTest::SetUp();
         const std::string text =
-            effect_test::EffectList({{{"flash0.yxf", "flash1.yxf", "flash2.yxf"}, {"hit.yxf"}, {"trail.yxf"}, {"boom.yxf"}}});
+            effect_test::EffectList({{{"fx.yxf", "fx.yxf", "fx.yxf"}, {"fx.yxf"}, {"fx.yxf"}, {"fx.yxf"}}});
         temp_.Write("Data/Effect/list.txt", platform::Utf8ToCp932(text));
         CEffectData list;
         ASSERT_TRUE(list.LoadText(platform::Utf8ToCp932("Data/Effect/list.txt").c_str()));
         ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data/Effect/エフェクトリスト.dat").c_str()));
-        mgr_ = std::make_unique<EffectMgr>(nullptr, ".");
+        mgr_ = std::make_unique<EffectMgr>(Context(), ".");
     }
+    virtual CY3DVisualContext* Context() { return nullptr; }
     void TearDown() override {
         mgr_.reset();
         ShellDataTest::TearDown();
@@ -47,6 +52,8 @@ protected:
 
     std::unique_ptr<EffectMgr> mgr_;
     CFrame muzzle_{nullptr, 0};
+
+    void ExpectLifetimes(bool withModels);
 };
 
 TEST_F(EffectTest, KindsMakeTheirClassesAndOtherKindsOrMissingRecordsMakeNothing) {
@@ -88,9 +95,9 @@ TEST_F(EffectTest, WithoutAListNothingIsMade) {
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
-// Without a model the effects still count down and finish on time, so an owner waiting for
-// them (a projectile entry, a unit's wreck) is never held up.
-TEST_F(EffectTest, EffectsWithoutAModelFinishOnTheirOwnUpdate) {
+// Every effect finishes on the update its kind gives, with a model or without one, so an
+// owner waiting for it (a projectile entry, a unit's wreck) is never held up.
+void EffectTest::ExpectLifetimes(bool withModels) {
     struct Case {
         ListKey key;
         bool attached;
@@ -107,6 +114,7 @@ TEST_F(EffectTest, EffectsWithoutAModelFinishOnTheirOwnUpdate) {
         SCOPED_TRACE(testing::Message() << "kind " << c.key.section << " record " << c.key.index);
         CEffect* effect = mgr_->CreateEffect(c.key);
         ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(effect->GetModel() != nullptr, withModels);
         for (int round = 0; round < 2; ++round) {  // a second start runs the same course
             if (c.attached) {
                 effect->StartAttached(&muzzle_);
@@ -120,6 +128,8 @@ TEST_F(EffectTest, EffectsWithoutAModelFinishOnTheirOwnUpdate) {
         effect->Release();
     }
 }
+
+TEST_F(EffectTest, EffectsWithoutAModelFinishOnTheirOwnUpdate) { ExpectLifetimes(false); }
 
 TEST_F(EffectTest, StopFinishesTheTrailOnlyAndEndsTheOthersAtOnce) {
     CEffect* hit = mgr_->CreateEffect({1, 0});
@@ -148,6 +158,46 @@ TEST_F(EffectTest, ReleasingTheLastReferenceUnlinksTheEffect) {
     EXPECT_EQ(mgr_->GetCount(), 1);
     EXPECT_EQ(mgr_->GetList().GetHead(), kept);
     mgr_->Draw();  // reaches only what is left
+}
+
+// The same effects with a one-mesh model each.
+class EffectModelTest : public EffectTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gfx_.Initialize(ContextFixture::GameDesc()));
+        EffectTest::SetUp();
+        CModelCache image;
+        model_test::FillSample(image, "NONE");
+        ASSERT_TRUE(image.Write("Data\\Effect\\fx.yxf"));
+        mgr_ = std::make_unique<EffectMgr>(gfx_.context.get(), ".");
+    }
+    CY3DVisualContext* Context() override { return gfx_.context.get(); }
+
+    ContextFixture gfx_;
+};
+
+TEST_F(EffectModelTest, EffectsWithAModelFinishOnTheSameUpdate) { ExpectLifetimes(true); }
+
+TEST_F(EffectModelTest, AnImpactStandsWhereItStartedAndAFinishingTrailHidesItsSegments) {
+    CEffect* hit = mgr_->CreateEffect({1, 0});
+    ASSERT_NE(hit->GetModel(), nullptr);
+    hit->StartAt(CVector3(4.0f, 5.0f, 6.0f));
+    hit->Update();
+    EXPECT_FLOAT_EQ(hit->GetModel()->GetPosition()->x, 4.0f);
+    EXPECT_FLOAT_EQ(hit->GetModel()->GetPosition()->z, 6.0f);
+    mgr_->Draw();
+
+    auto* trail = dynamic_cast<CBulletMoveEffect*>(mgr_->CreateEffect({2, 0}));
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->GetSegmentCount(), 1);
+    trail->StartAttached(&muzzle_);
+    trail->Update();
+    EXPECT_EQ(trail->GetPhase(0), 1);
+    trail->Stop(true);
+    // The segment completes its 32-frame strip, is hidden, and the trail turns idle after.
+    EXPECT_EQ(UpdatesUntilIdle(trail), 32);
+    EXPECT_EQ(trail->GetPhase(0), CBulletMoveEffect::kPhaseFrames);
+    mgr_->Draw();
 }
 
 }  // namespace
