@@ -17,11 +17,10 @@
 
 namespace {
 
-
 d3dx::Vector3 ToD3dx(const CVector3& v) { return {v.x, v.y, v.z}; }
 
-// Whether the unbounded ray meets one of the object's collision faces. Faces naming a vertex
-// the collision data does not have are skipped.
+}  // namespace
+
 bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const CVector3& direction) {
     const CModel* model = object.GetModel();
     CFrame* frame = model ? model->GetCollisionFrame() : nullptr;
@@ -47,8 +46,6 @@ bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const 
     }
     return false;
 }
-
-}  // namespace
 
 bool HasLandingSound(const CBattleMap& map, float x, float z) {
     MapCell cell;

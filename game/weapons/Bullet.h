@@ -64,6 +64,10 @@ struct ProjectileEntry {
 // ground kinds 0-4 and 7 do; the other kinds and points off the cell grid are silent.
 bool HasLandingSound(const CBattleMap& map, float x, float z);
 
+// Whether the unbounded ray meets one of the object's collision faces. Faces naming a vertex
+// the collision data does not have are skipped.
+bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const CVector3& direction);
+
 class CBullet : public CRefObject {
 public:
     // The weapon may also come later with Configure.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/render/BoxMath.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
@@ -11,41 +12,6 @@
 #include "game/battle/BuildingObject.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
-#include "platform/d3dx/Math.h"
-
-namespace {
-
-CVector3 ProbeAt(const CMatrix& m) { return CVector3(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3)); }
-
-d3dx::Vector3 ProbeD3dx(const CVector3& v) { return {v.x, v.y, v.z}; }
-
-// Whether a ray straight down from the point meets one of the object's collision faces (faces
-// naming vertices the collision data does not have are skipped).
-bool RestsOn(const CBuildingObject& object, const CVector3& from) {
-    const CModel* model = object.GetModel();
-    CFrame* frame = model != nullptr ? model->GetCollisionFrame() : nullptr;
-    const CMesh* mesh = frame != nullptr ? frame->GetMesh() : nullptr;
-    if (mesh == nullptr || !frame->HasCollision()) {
-        return false;
-    }
-    const CVector3* vertices = frame->GetCollisionVertices();
-    const uint16_t* faces = mesh->GetCollisionFaces();
-    const uint32_t vertexCount = mesh->GetCollisionVertexCount();
-    const d3dx::Vector3 down{0.0f, -1.0f, 0.0f};
-    for (uint32_t f = 0; f < mesh->GetCollisionFaceCount(); ++f) {
-        const uint16_t* v = faces + size_t(f) * 3;
-        if (v[0] >= vertexCount || v[1] >= vertexCount || v[2] >= vertexCount) {
-            continue;
-        }
-        if (d3dx::IntersectTri(ProbeD3dx(vertices[v[0]]), ProbeD3dx(vertices[v[1]]), ProbeD3dx(vertices[v[2]]), ProbeD3dx(from),
-                               down, nullptr, nullptr, nullptr)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 CProveBullet::~CProveBullet() {
     for (CModel* model : m_models) {
@@ -97,11 +63,11 @@ bool CProveBullet::Update() {
         if (entry.State != kProjectileFlying) {
             continue;
         }
-        const CVector3 p = ProbeAt(entry.Matrix);
+        const CVector3 p = boxmath::Row(entry.Matrix, 4);
         m_previous[i] = p;
         entry.FallSpeed -= kGravity;
         entry.Matrix.Set(4, 2, p.y + entry.FallSpeed);
-        m_current[i] = ProbeAt(entry.Matrix);
+        m_current[i] = boxmath::Row(entry.Matrix, 4);
         PlaceModel(int32_t(i));
     }
     return true;
@@ -143,7 +109,7 @@ bool CProveBullet::HitTestMap(CBattleMap* map) {
         }
         for (const SectorObjectNode* node = map->GetSectorObjects(at.x, at.z); node != nullptr; node = node->Next) {
             CBuildingObject* object = node->Object;
-            if (object != nullptr && object->GetDurability() > 0 && RestsOn(*object, m_previous[i])) {
+            if (object != nullptr && object->GetDurability() > 0 && RayHitsObject(*object, m_previous[i], CVector3(0.0f, -1.0f, 0.0f))) {
                 object->Damage(m_damage);
                 entry.State = kProjectilePlaced;
                 at = m_previous[i];
@@ -165,7 +131,7 @@ bool CProveBullet::Detect() {
     }
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         if (m_entries[i].State == kProjectilePlaced) {
-            DetectAround(ProbeAt(m_entries[i].Matrix), owner);
+            DetectAround(boxmath::Row(m_entries[i].Matrix, 4), owner);
         }
     }
     return true;
@@ -194,7 +160,7 @@ bool CProveBullet::GetProbePosition(CVector3& out, int32_t n) const {
     if (entry == nullptr) {
         return false;
     }
-    out = ProbeAt(entry->Matrix);
+    out = boxmath::Row(entry->Matrix, 4);
     return true;
 }
 

@@ -34,15 +34,6 @@ protected:
         ProjectileFixture::TearDown();
     }
 
-    // The sample list text compiled to Data/<folder>/<name>.dat.
-    template <class List>
-    void CompileSample(const std::string& folderName, const std::string& name) {
-        const std::string text = CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / (name + ".txt"));
-        folder.Write("Data/" + folderName + "/list.txt", platform::Utf8ToCp932(text));
-        List list;
-        ASSERT_TRUE(list.Load(("Data\\" + folderName + "\\list.txt").c_str()));
-        ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data\\" + folderName + "\\" + name + ".dat").c_str()));
-    }
     // The unit joins the world's unit list; the test keeps owning it.
     void Join(CUnit& unit) {
         unit.AddRef();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "game/shell/SoundEffect.h"
 #include "game/weapons/Weapon.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/encoding/Encoding.h"
 #include "tests/game/units/LoaderTestSupport.h"
 #include "tests/platform/audio/NullAudioDriver.h"
 #include "tests/platform/audio/TestWav.h"
+#include "tests/support/TempFolder.h"
 
 namespace projectile_test {
 
@@ -57,6 +60,16 @@ protected:
         sound.Release();
         CAudioDevice::SetDefaultOptions({});
         LoaderFixture::TearDown();
+    }
+
+    // The sample list text compiled to Data/<folder>/<name>.dat.
+    template <class List>
+    void CompileSample(const std::string& folderName, const std::string& name) {
+        const std::string text = CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / (name + ".txt"));
+        folder.Write("Data/" + folderName + "/list.txt", platform::Utf8ToCp932(text));
+        List list;
+        ASSERT_TRUE(list.Load(("Data\\" + folderName + "\\list.txt").c_str()));
+        ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data\\" + folderName + "\\" + name + ".dat").c_str()));
     }
 
     // A new handle on a one-second tone (the caller takes its reference).
