@@ -53,8 +53,6 @@ constexpr int32_t kFoxLeaderReg = 3;
 
 bool Down(const KeyboardBlock& keys, int key) { return (keys.keys[key] & 0x80) != 0; }
 
-bool Pressed(const KeyboardBlock& keys, int key) { return WasKeyPressed(keys, key); }
-
 void CopyText(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
@@ -309,7 +307,7 @@ void CBattleScene::ProcessInput() {
         return;
     }
     const bool paused = m_world->IsPaused();
-    if ((Down(live, DIK_LCONTROL) || Down(live, DIK_RCONTROL)) && Pressed(live, DIK_Q)) RequestWithdraw();
+    if ((Down(live, DIK_LCONTROL) || Down(live, DIK_RCONTROL)) && WasKeyPressed(live, DIK_Q)) RequestWithdraw();
     m_camera.ProcessInput(m_startMode, live, paused, m_world, m_overlays);
     if (m_view == kBattleView && paused) return;
 

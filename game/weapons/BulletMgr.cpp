@@ -11,7 +11,6 @@
 #include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
 #include "game/shell/SoundEffectMgr.h"
-#include "game/weapons/IdleBullet.h"
 #include "game/weapons/ProveBullet.h"
 #include "game/weapons/RifleBullet.h"
 #include "game/weapons/Weapon.h"
@@ -71,8 +70,7 @@ CBullet* BulletMgr::CreateBullet(const BulletSetup& setup) {
 }
 
 CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
-    DebugPrint("○ CreateRifleBullet Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateRifleBullet");
     if (!record) {
         return nullptr;
     }
@@ -90,15 +88,9 @@ CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
     return Adopt(pool);
 }
 
-CBullet* BulletMgr::CreateIdleBullet(const BulletSetup& setup, const char* creator) {
+const BulletRecord* BulletMgr::FindRecord(const BulletSetup& setup, const char* creator) const {
     DebugPrint("○ %s Start", creator);
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
-    if (!record) {
-        return nullptr;
-    }
-    auto* pool = new CIdleBullet(setup.Type, m_visual);
-    pool->Configure(setup, record);
-    return Adopt(pool);
+    return m_bulletData->GetData(ListKey{setup.Type, setup.Number});
 }
 
 CSoundEffect* BulletMgr::CreateSound(int32_t number) {

@@ -60,8 +60,8 @@ private:
     CBullet* CreateMissileBullet(const BulletSetup& setup);
     CBullet* CreateRocketBullet(const BulletSetup& setup);
     CBullet* CreateProveBullet(const BulletSetup& setup);
-    // A pool of a type whose flight is made later: takes no shot.
-    CBullet* CreateIdleBullet(const BulletSetup& setup, const char* creator);
+    // The list record the setup names, after the creator's trace line; null when there is none.
+    const BulletRecord* FindRecord(const BulletSetup& setup, const char* creator) const;
     // A weapon sound (sound category 2) of the number; null for a number below 0 or none made.
     CSoundEffect* CreateSound(int32_t number);
     // Init, link last, hand over.

@@ -1,5 +1,4 @@
 // The creators of the shell, grenade, missile, rocket and probe pools.
-#include "engine/core/DebugLog.h"
 #include "game/battle/BattleWorld.h"
 #include "game/data/BulletData.h"
 #include "game/weapons/BulletMgr.h"
@@ -22,8 +21,7 @@ Pool* BuildModelPool(BulletMgr& mgr, Pool* pool, const BulletSetup& setup, const
 }  // namespace
 
 CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
-    DebugPrint("○ CreateCannonBullet Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateCannonBullet");
     if (record == nullptr) {
         return nullptr;
     }
@@ -31,8 +29,7 @@ CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
 }
 
 CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) {
-    DebugPrint("○ CreateGrenade Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateGrenade");
     if (record == nullptr) {
         return nullptr;
     }
@@ -40,8 +37,7 @@ CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) {
 }
 
 CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
-    DebugPrint("○ CreateMissileBullet Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateMissileBullet");
     if (record == nullptr) {
         return nullptr;
     }
@@ -49,8 +45,7 @@ CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
 }
 
 CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
-    DebugPrint("○ CreateRocketBullet Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateRocketBullet");
     if (record == nullptr) {
         return nullptr;
     }
@@ -58,8 +53,7 @@ CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
 }
 
 CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) {
-    DebugPrint("○ CreateProveBullet Start");
-    const BulletRecord* record = m_bulletData->GetData(ListKey{setup.Type, setup.Number});
+    const BulletRecord* record = FindRecord(setup, "CreateProveBullet");
     if (record == nullptr) {
         return nullptr;
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/battle/SquadMember.h"
-#include "game/weapons/IdleBullet.h"
+#include "tests/game/weapons/IdleBullet.h"
 #include "tests/game/units/LoaderTestSupport.h"
 
 using namespace loader_test;

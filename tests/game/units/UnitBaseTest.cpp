@@ -6,7 +6,7 @@
 
 #include "game/battle/SquadMember.h"
 #include "game/units/StaticUnit.h"
-#include "game/weapons/IdleBullet.h"
+#include "tests/game/weapons/IdleBullet.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/units/UnitTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/units/Unit.h"
-#include "game/weapons/IdleBullet.h"
+#include "tests/game/weapons/IdleBullet.h"
 #include "tests/game/weapons/ProjectileTestSupport.h"
 
 using namespace projectile_test;

@@ -1,6 +1,6 @@
 #pragma once
-// A pool of a bullet type whose flight is not built yet: it takes no shot, so nothing of it
-// ever flies, hits or is drawn.
+// A test pool that takes no shot, so nothing of it ever flies, hits or is drawn: for tests
+// that need a weapon's pool without its flight.
 #include "game/weapons/Bullet.h"
 
 class CIdleBullet : public CBullet {
