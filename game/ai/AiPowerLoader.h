@@ -7,6 +7,7 @@
 #include "game/ai/AiBase.h"
 
 class CWeapon;
+struct UnitContact;
 
 // Radio replies by index.
 enum AiReply : int32_t {
@@ -39,6 +40,15 @@ enum AiAttackMode : int32_t {
     kAttackSnipeAlt = 9,
     kAttackNormal = 6,
     kAttackMines = 10,
+};
+
+// Weapon classes of the attack's weapon choice; 1 to 3 are also the weapon preferences.
+enum AiWeaponClass : int32_t {
+    kClassNone = 0,
+    kClassClose = 1,
+    kClassMiddle = 2,
+    kClassLong = 3,
+    kClassSniping = 4,
 };
 
 class CAiPowerLoader : public CAiBase {
@@ -74,6 +84,10 @@ public:
 
     // The reply text of an index (CP932); empty outside the table.
     static const char* GetReplyText(int32_t reply);
+    // The attack's class of a weapon type.
+    static int32_t WeaponClass(int32_t type);
+    // How much higher a grenade launcher aims at a target that far away.
+    static float GrenadeBias(float distance);
 
     int32_t GetStrafePick() const { return StrafePick; }
     int32_t GetSparePick() const { return SparePick; }
@@ -106,6 +120,38 @@ private:
     void RequestRadar();
     // The attack ends when its target is gone; true while the target is still worth shooting.
     bool CheckTarget();
+
+    // Thinking: an approach turns into an attack once the line to the target is clear.
+    void CheckApproach();
+    // A blocked map cell lies on the grid line from the unit to the target.
+    bool IsLineBlocked(const CUnit* target) const;
+    // The nearest live enemy the squad knows about (the lower index on a tie), or null.
+    const UnitContact* FindNearestEnemy() const;
+    // The last enemy in the table that has hit the unit (only those the squad knows, when
+    // knownOnly), or null.
+    CUnit* FindAttacker(bool knownOnly) const;
+    // Attacks the enemy, as a task when keeping formation or escorting; drives toward it first
+    // when the unit cannot see it itself.
+    void Engage(const UnitContact& enemy);
+    // Turns on the attacker when answering fire; false when not.
+    bool AnswerAttacker(CUnit* attacker, bool returnFire);
+
+    // The attack steps' common start: the target check, the line check (blocked: an approach
+    // when approachWhenBlocked) and the target's contact entry; null when there is nothing to
+    // shoot at this frame.
+    const UnitContact* BeginAttack(bool approachWhenBlocked);
+    // Loaded and reaching that far.
+    static bool IsUsable(const CWeapon* weapon, float distance);
+    // Pitches the aim toward the target's centre, lowered a little and raised by bias.
+    void AimPitch(float bias);
+    // Turns by the target's sideways component l (f forward): fully beyond fullTurn, finely
+    // within it; a target on the left is turned to only with leftTurn.
+    void TurnBody(float l, float f, float fullTurn, bool leftTurn);
+    // Fires when the line of fire is clear, else steps aside.
+    void FireWhenClear(CWeapon* weapon);
+    // Fires the weapon of the chosen slot (-1 none) as its type allows, once it is raised and
+    // the target lies within the window ahead.
+    void FireInWindow(int32_t slot, float l, float f, float window, bool sniping);
 
     // Movement steps (per phase) and thinking's upkeep.
     void DriveStep();

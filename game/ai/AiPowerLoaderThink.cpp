@@ -1,6 +1,11 @@
-// The power loader's decision step and attack steps. Target choice and firing are not built
-// yet: thinking keeps the movement on course, and an attack only ends when its target is gone.
+// The power loader's decision step, every 60 updates: whether to fight the nearest enemy the
+// squad knows about or whoever is shooting at the unit, and otherwise keeping the movement on
+// course.
+#include <span>
+
 #include "game/ai/AiPowerLoader.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
 
 namespace {
@@ -10,18 +15,135 @@ constexpr float kRouteCourseTolerance = 0.001745f;  // a tenth of a degree
 
 }  // namespace
 
-void CAiPowerLoader::Think() { KeepMovementOnCourse(); }
+void CAiPowerLoader::Think() {
+    const bool escorting = OrderState == kAiEscort || TaskState == kAiEscort;
+    const bool approaching = OrderState == kAiApproach || TaskState == kAiApproach;
+    const bool freeEngagement = AiSetting > 0 ? !approaching : escorting;
+    const bool returnFire = AiSetting >= 0;
 
-void CAiPowerLoader::AttackStep() { CheckTarget(); }
-
-void CAiPowerLoader::SnipeStep() { CheckTarget(); }
-
-bool CAiPowerLoader::CheckTarget() {
-    if (TargetUnit && TargetUnit->IsAlive() && TargetUnit->GetDurability() >= 1) {
-        return true;
+    if (approaching) {
+        CheckApproach();
     }
-    EndState(kAiAttack);
-    return false;
+    const UnitContact* enemy = FindNearestEnemy();
+    if (enemy && AttackMode != kAttackCeaseFire) {
+        if (enemy->Unit != LastFoundEnemy) {
+            if (enemy->Detected) {
+                Reply(kReplyEnemyFound);
+            }
+            LastFoundEnemy = enemy->Unit;
+        }
+        if (freeEngagement) {
+            Engage(*enemy);
+        } else if (!AnswerAttacker(FindAttacker(true), returnFire)) {
+            KeepMovementOnCourse();
+        }
+        return;
+    }
+    CUnit* attacker = FindAttacker(false);
+    if (attacker && AttackMode != kAttackCeaseFire && returnFire) {
+        OrderState = kAiRoute;  // goes to look where the shots came from
+        SetSinglePointRoute(attacker->GetPosition());
+        SetRouteGoal();
+        MovePhase = kPhaseTurn;
+        return;
+    }
+    KeepMovementOnCourse();
+}
+
+bool CAiPowerLoader::IsLineBlocked(const CUnit* target) const {
+    const CBattleMap* map = World->GetMap();
+    if (!map || !Unit || !target) {
+        return false;
+    }
+    const CVector3& from = Unit->GetPosition();
+    const CVector3& to = target->GetPosition();
+    int32_t col = 0;
+    int32_t row = 0;
+    return map->FindBlockedCell(CBattleMap::CellIndex(from.x), CBattleMap::CellIndex(from.z), CBattleMap::CellIndex(to.x),
+                                CBattleMap::CellIndex(to.z), &col, &row) != 0;
+}
+
+void CAiPowerLoader::CheckApproach() {
+    // A target that is gone is handed to the attack step, which ends the attack.
+    const bool gone = !TargetUnit || !TargetUnit->IsAlive();
+    if (!gone && IsLineBlocked(TargetUnit)) {
+        return;
+    }
+    if (OrderState == kAiApproach) {
+        OrderState = kAiAttack;
+    } else {
+        TaskState = kAiAttack;
+    }
+}
+
+const UnitContact* CAiPowerLoader::FindNearestEnemy() const {
+    if (!Unit) {
+        return nullptr;
+    }
+    const UnitContact* nearest = nullptr;
+    for (const UnitContact& entry : std::span(Unit->GetContacts(), kMaxUnits)) {
+        const CUnit* other = entry.Unit;
+        if (!other || !entry.KnownToSquad || other->GetSide() == Side || other->GetType() == kUnitMapObject ||
+            !other->IsAlive()) {
+            continue;
+        }
+        if (!nearest || entry.Distance < nearest->Distance) {
+            nearest = &entry;
+        }
+    }
+    return nearest;
+}
+
+CUnit* CAiPowerLoader::FindAttacker(bool knownOnly) const {
+    if (!Unit) {
+        return nullptr;
+    }
+    CUnit* attacker = nullptr;  // the last one in the table answers
+    for (const UnitContact& entry : std::span(Unit->GetContacts(), kMaxUnits)) {
+        if (entry.Unit && entry.AttackedBy && (!knownOnly || entry.KnownToSquad) && entry.Unit->GetSide() != Side) {
+            attacker = entry.Unit;
+        }
+    }
+    return attacker;
+}
+
+void CAiPowerLoader::Engage(const UnitContact& enemy) {
+    if (TaskState == kAiRoute || TaskState == kAiScan || TaskState == kAiProbe) {
+        TaskState = kAiNone;
+    }
+    const bool keepsStation = OrderState == kAiFormation || OrderState == kAiEscort;
+    if (keepsStation) {
+        TaskState = kAiAttack;  // the formation or escort resumes after the fight
+    } else {
+        OrderState = kAiAttack;
+    }
+    TargetUnit = enemy.Unit;
+    Unit->SetTarget(enemy.Unit);
+    ResetAttackMode();
+    if (!keepsStation && (enemy.SightBlocked || !enemy.Detected)) {
+        // Known only through the squad: drive toward it first.
+        TaskState = kAiRoute;
+        SetSinglePointRoute(enemy.Unit->GetPosition());
+        SetRouteGoal();
+        MovePhase = kPhaseTurn;
+    }
+}
+
+bool CAiPowerLoader::AnswerAttacker(CUnit* attacker, bool returnFire) {
+    if (!attacker || !returnFire) {
+        return false;
+    }
+    if (attacker != LastAttacker) {
+        Reply(kReplyCounterAttack);
+        LastAttacker = attacker;
+    }
+    SetOrderOrTask(kAiAttack);
+    TargetUnit = attacker;
+    Unit->SetTarget(attacker);
+    if (AttackMode != kAttackSnipe) {
+        AttackMode = kAttackNormal;
+    }
+    return true;
 }
 
 void CAiPowerLoader::KeepMovementOnCourse() {

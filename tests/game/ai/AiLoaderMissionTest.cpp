@@ -151,7 +151,8 @@ TEST_F(AiLoaderMission, ALoopingRouteAroundABuildingIsDrivenInOrder) {
     // One report per route point reached, none for the detour points.
     EXPECT_EQ(mapMode->GetRoutes()->GetCount(2), 0);
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-    EXPECT_EQ(Log(), (std::vector<std::string>{Line(2, kReplyRoute)}));
+    // The enemy seen on the way is announced; with the default AI setting the route goes on.
+    EXPECT_EQ(Log(), (std::vector<std::string>{Line(2, kReplyRoute), Line(2, kReplyEnemyFound)}));
 }
 
 TEST_F(AiLoaderMission, OrdersNeedingEquipmentAreRefusedWithoutIt) {
