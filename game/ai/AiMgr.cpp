@@ -4,6 +4,7 @@
 
 #include "game/ai/AiHold.h"
 #include "game/ai/AiPowerLoader.h"
+#include "game/ai/AiTank.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/ControllerSetup.h"
 #include "game/battle/NullController.h"
@@ -104,14 +105,16 @@ CAiBase* CAiMgr::CreateAiPowerLoader(const ControllerSetup& setup) {
     return FillAi(new CAiPowerLoader(m_world), setup, setup.Side != 1);
 }
 
-CAiBase* CAiMgr::CreateAiTank(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTank"); }
+CAiBase* CAiMgr::CreateAiTank(const ControllerSetup& setup) { return FillAi(new CAiTank(m_world), setup, false); }
 
-CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiWheelVehicle"); }
+CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) {
+    return FillAi(new CAiWheelVehicle(m_world), setup, false);
+}
 
-CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTrack"); }
+CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return FillAi(new CAiTrack(m_world), setup, false); }
 
 CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiGGHoudai"); }
 
-CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiTrain"); }
+CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return FillAi(new CAiTrain(m_world), setup, false); }
 
 CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiCombatHeri"); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ai/AiHold.h"
+#include "game/ai/AiTank.h"
 #include "game/battle/NullController.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/RemoteController.h"
@@ -17,6 +18,10 @@ constexpr int32_t kNoUnit = -1;
 std::string ClassOf(const CUnitController* c) {
     if (!c) return "none";
     if (dynamic_cast<const CAiPowerLoader*>(c)) return "CAiPowerLoader";
+    if (dynamic_cast<const CAiTank*>(c)) return "CAiTank";
+    if (dynamic_cast<const CAiWheelVehicle*>(c)) return "CAiWheelVehicle";
+    if (dynamic_cast<const CAiTrack*>(c)) return "CAiTrack";
+    if (dynamic_cast<const CAiTrain*>(c)) return "CAiTrain";
     if (const auto* hold = dynamic_cast<const CAiHold*>(c)) return hold->GetStandsFor();
     if (dynamic_cast<const CPlayerController*>(c)) return "player";
     if (dynamic_cast<const CRemoteController*>(c)) return "remote";
