@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
 #include "platform/d3dx/BmpWriter.h"
 
@@ -11,41 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A picture in 0xAARRGGBB, top row first.
-struct Picture {
-    int width, height;
-    std::vector<uint32_t> pixels;
-    Picture(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0) {}
-    void Fill(int left, int top, int right, int bottom, uint32_t color) {
-        for (int y = top; y < bottom && y < height; ++y)
-            for (int x = left; x < right && x < width; ++x) pixels[size_t(y) * width + x] = color;
-    }
-    // A filled box with a one-pixel border.
-    void Box(int left, int top, int right, int bottom, uint32_t fill, uint32_t border) {
-        Fill(left, top, right, bottom, border);
-        Fill(left + 1, top + 1, right - 1, bottom - 1, fill);
-    }
-};
-
 uint32_t Mix(uint32_t a, uint32_t b, int step, int steps) {
     uint32_t out = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
         const int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
         out |= uint32_t(ca + (cb - ca) * step / steps) << shift;
-    }
-    return out;
-}
-
-// Uncompressed 32-bit Targa, rows from the top (descriptor bit 5), 8 alpha bits.
-std::string EncodeTga32(const Picture& p) {
-    std::string out(18, '\0');
-    out[2] = 2;
-    out[12] = char(p.width & 0xFF), out[13] = char(p.width >> 8);
-    out[14] = char(p.height & 0xFF), out[15] = char(p.height >> 8);
-    out[16] = 32;
-    out[17] = 0x28;
-    for (uint32_t c : p.pixels) {
-        out += char(c & 0xFF), out += char((c >> 8) & 0xFF), out += char((c >> 16) & 0xFF), out += char(c >> 24);
     }
     return out;
 }

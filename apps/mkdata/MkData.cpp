@@ -5,6 +5,7 @@
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BulletSteps.h"
 #include "apps/mkdata/BuildStep.h"
+#include "apps/mkdata/EffectSteps.h"
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/LoaderSteps.h"
@@ -33,6 +34,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ModelBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : EffectBuildSteps()) {  // after the lists and the generic models
         steps.push_back(step);
     }
     for (const BuildStep& step : WeaponBuildSteps()) {

@@ -163,15 +163,7 @@ Part MakePart(std::string name, int32_t parent, Point offset, Point size = {}, u
     return part;
 }
 
-bool WriteImage(const fs::path& file, const CModelCache& image) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec || !platform::WriteFileReplacing(file, image.Serialize())) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
-        return false;
-    }
-    return true;
-}
+bool WriteImage(const fs::path& file, const CModelCache& image) { return WriteSampleFile(file, image.Serialize()); }
 
 // ---- The models of the lists
 
@@ -267,6 +259,16 @@ std::string FrameInfoName(const std::string& model) {
 
 bool WriteModelImage(const fs::path& file, const CModelCache& image) { return WriteImage(file, image); }
 
+bool WriteSampleFile(const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec || !platform::WriteFileReplacing(file, bytes)) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
 void FillBoxModel(CModelCache& image, const BoxModelDesc& desc) {
     std::vector<Part> parts = {MakePart("Root", -1, {}),
                                MakePart(desc.name, 0, {}, {{desc.width, desc.height, desc.depth}}, desc.colour)};
@@ -289,11 +291,6 @@ std::vector<BuildStep> ModelBuildSteps() {
          [](const BuildContext& c) {
              return WriteListedModels(c, "薬莢リスト", "Cartridge",
                                       [](CModelCache& image) { FillSmallModel(image, 0xFFC8A040); });
-         }},
-        {"effect models",
-         [](const BuildContext& c) {
-             return WriteListedModels(c, "エフェクトリスト", "Effect",
-                                      [](CModelCache& image) { FillSmallModel(image, 0x80FFA040); });
          }},
     };
 }

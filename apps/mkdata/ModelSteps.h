@@ -40,6 +40,8 @@ bool ListedModels(const std::filesystem::path& text, std::set<std::string>& name
 std::string FrameInfoName(const std::string& model);
 // Writes a model file image (folders are made); false when it cannot be written.
 bool WriteModelImage(const std::filesystem::path& file, const CModelCache& image);
+// Writes a file of the sample tree (folders are made); false, with a message, when it cannot.
+bool WriteSampleFile(const std::filesystem::path& file, const std::string& bytes);
 
 // A box standing on y = 0, centred on the x and z axes, with its collision faces.
 struct BoxModelDesc {
@@ -62,5 +64,6 @@ bool WriteBoxModel(const std::filesystem::path& file, const BoxModelDesc& desc);
 //                  Mount10, the grip frames (ids 351, 352) and the track frames (boxes, ids 426,
 //                  427), in that order of the frame list;
 //   Data/Bullet    projectiles: Root, Body (box), the flame "Frame3_000bMFlare_Layer1" (box);
-//   Data/Cartridge, Data/Effect: Root and one small box.
+//   Data/Cartridge cases: Root and one small box.
+// (The effect models and the model projectiles' own shapes: EffectSteps.h.)
 std::vector<BuildStep> ModelBuildSteps();

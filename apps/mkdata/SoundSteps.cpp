@@ -1,5 +1,6 @@
 #include "apps/mkdata/SoundSteps.h"
 
+#include "apps/mkdata/ModelSteps.h"
 #include "game/data/BgmData.h"
 #include "game/data/SoundData.h"
 #include "platform/audio/AudioEncoder.h"
@@ -43,6 +44,40 @@ std::vector<int16_t> EffectTone(int step, int rate) {
         pcm[static_cast<size_t>(i)] = Sample(0.5 * envelope * (std::sin(2 * std::numbers::pi * hz * t) + 0.3 * std::sin(4 * std::numbers::pi * hz * t)));
     }
     return pcm;
+}
+
+// The dry-fire click: two sharp metallic ticks, 60 ms.
+std::vector<int16_t> ClickSound(int rate) {
+    std::vector<int16_t> pcm(static_cast<size_t>(0.06 * rate));
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double t = static_cast<double>(i) / rate, late = t - 0.018;
+        double tick = std::exp(-250.0 * t) * std::sin(2 * std::numbers::pi * 3100.0 * t);
+        if (late >= 0.0) tick += 0.6 * std::exp(-300.0 * late) * std::sin(2 * std::numbers::pi * 2300.0 * late);
+        pcm[i] = Sample(0.7 * tick);
+    }
+    return pcm;
+}
+
+// A bullet passing by: a whistle that falls in pitch as it swells and fades, 0.3 s; the
+// variant shifts its pitch.
+std::vector<int16_t> WhizSound(int variant, int rate) {
+    std::vector<int16_t> pcm(static_cast<size_t>(0.3 * rate));
+    const double top = 2600.0 * (1.0 + 0.07 * variant), bottom = top * 0.4;
+    double phase = 0.0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double s = static_cast<double>(i) / static_cast<double>(pcm.size());
+        phase += 2 * std::numbers::pi * (top + (bottom - top) * s) / rate;
+        pcm[i] = Sample(0.5 * std::sin(std::numbers::pi * s) * std::sin(std::numbers::pi * s) * std::sin(phase));
+    }
+    return pcm;
+}
+
+// The sound for a list's file: the click and the whizzes by their names, a tone for the rest.
+std::vector<int16_t> EffectSound(const std::string& name, int step, int rate) {
+    if (name == "DryFire.wav") return ClickSound(rate);
+    if (name.size() == 9 && name.compare(0, 4, "Whiz") == 0 && name[4] >= '1' && name[4] <= '9')
+        return WhizSound(name[4] - '1', rate);
+    return EffectTone(step % 36, rate);
 }
 
 // Four seconds of a major triad played as an arpeggio over a held root, stereo; it loops
@@ -93,13 +128,7 @@ bool WriteSound(const fs::path& file, const std::vector<int16_t>& pcm, int rate,
     } else {
         bytes = EncodeWav(pcm, rate, channels);
     }
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec || !platform::WriteFileReplacing(file, bytes)) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
-        return false;
-    }
-    return true;
+    return WriteSampleFile(file, bytes);
 }
 
 bool BuildEffects(const BuildContext& context) {
@@ -118,8 +147,8 @@ bool BuildEffects(const BuildContext& context) {
             if (name.empty()) {
                 continue;
             }
-            ok = WriteSound(folder / "44K" / name, EffectTone(step % 36, 44100), 44100, 1) && ok;
-            ok = WriteSound(folder / "22K" / name, EffectTone(step % 36, 22050), 22050, 1) && ok;
+            ok = WriteSound(folder / "44K" / name, EffectSound(name, step, 44100), 44100, 1) && ok;
+            ok = WriteSound(folder / "22K" / name, EffectSound(name, step, 22050), 22050, 1) && ok;
         }
     }
     return ok;

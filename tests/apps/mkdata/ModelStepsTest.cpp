@@ -121,11 +121,9 @@ TEST_F(ModelStepsTest, ListedModelsCarryTheFramesTheBattleLooksFor) {
     ASSERT_NE(missile, nullptr);
     EXPECT_NE(FindFrame(missile, "Frame3_000bMFlare_Layer1"), nullptr);
     missile->Release();
-    for (const char* path : {"Data\\Cartridge\\Cartridge_Small.yxf", "Data\\Effect\\Dust.yxf"}) {
-        CModel* model = Load(path);
-        EXPECT_NE(model, nullptr) << path;
-        if (model) model->Release();
-    }
+    CModel* cartridge = Load("Data\\Cartridge\\Cartridge_Small.yxf");
+    EXPECT_NE(cartridge, nullptr);
+    if (cartridge) cartridge->Release();
 }
 
 TEST(ModelStepsImageTest, BoxModelImageSurvivesTheFileRoundTrip) {
