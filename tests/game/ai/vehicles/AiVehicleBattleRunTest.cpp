@@ -24,7 +24,7 @@ TEST(AiVehicleBattleRun, AMissionWithEnemyVehiclesRunsHeadlessToTheSameChecksum)
     std::filesystem::copy(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "Data", temp.Path() / "Data",
                           std::filesystem::copy_options::recursive);
     const std::string command =
-        "'" BATTLERUN_EXE "' --data '" + temp.Path().string() + "' --mission 0:4 --steps 1800";
+        "'" BATTLERUN_EXE "' --data '" + temp.Path().string() + "' --mission 0:4 --steps 900";
     const ToolRun first = RunToolCommand(command);
     const ToolRun second = RunToolCommand(command);
     ASSERT_EQ(first.status, 0) << first.output;

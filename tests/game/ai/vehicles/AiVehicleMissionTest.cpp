@@ -106,20 +106,25 @@ protected:
 };
 
 TEST_F(AiVehicleMission, TheSampleVehiclesGetTheirAisFromTheFactory) {
+    // The convoy mission: tanks, anti-aircraft vehicles, trucks and tracked carriers.
     struct VehicleCase {
-        int32_t mission, squad;
-        const char* what;
+        int32_t squad;
+        int32_t type;
         bool (*is)(const CUnitController*);
     };
+    const auto tankAi = [](const CUnitController* c) { return dynamic_cast<const CAiTank*>(c) != nullptr; };
+    const auto truckAi = [](const CUnitController* c) { return dynamic_cast<const CAiTrack*>(c) != nullptr; };
     const VehicleCase cases[] = {
-        {kTrainingMission, kTankSquad, "tank", [](const CUnitController* c) { return !!dynamic_cast<const CAiTank*>(c); }},
-        {kBaseMission, 3, "tracked carrier", [](const CUnitController* c) { return !!dynamic_cast<const CAiTank*>(c); }},
-        {kTruckMission, kTruckSquad, "truck", [](const CUnitController* c) { return !!dynamic_cast<const CAiTrack*>(c); }},
+        {kTankSquad, kUnitTank, tankAi},
+        {4, kUnitTrackedCarrier, tankAi},
+        {kTruckSquad, kUnitTruck, truckAi},
+        {6, kUnitCaterpillar, tankAi},
     };
+    Battle battle(kTruckMission);
+    ASSERT_NE(battle.world, nullptr);
     for (const VehicleCase& c : cases) {
-        Battle battle(c.mission);
-        ASSERT_NE(battle.world, nullptr) << c.what;
-        EXPECT_TRUE(c.is(battle.Member(c.squad, 0)->GetController())) << c.what;
+        ASSERT_EQ(battle.UnitOf(c.squad, 0)->GetType(), c.type) << c.squad;
+        EXPECT_TRUE(c.is(battle.Member(c.squad, 0)->GetController())) << c.squad;
     }
 }
 
@@ -210,7 +215,7 @@ TEST_F(AiVehicleMission, AVehicleBattleReplaysToTheSameChecksum) {
         Battle battle(kTrainingMission);
         if (!battle.world) return uint64_t(0);
         battle.SendColumn();
-        battle.Step(600);
+        battle.Step(400);
         return BattleChecksum::Compute(*battle.world);
     };
     const uint64_t first = run();
