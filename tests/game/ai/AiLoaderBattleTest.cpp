@@ -186,10 +186,15 @@ TEST_F(AiLoaderBattle, TwoSquadsFightUntilOneIsDestroyedTheSameWayEveryRun) {
     EXPECT_EQ(second.generatorIndex, first.generatorIndex);
 }
 
-TEST_F(AiLoaderBattle, ABuildingBetweenMakesANormalAttackerGoRoundWhileTheSniperWaits) {
+// An attacker and a sniper south of the warehouse, their target standing north of it.
+std::vector<MissionSquad> BuildingBetween() {
     const std::vector<std::pair<int32_t, int32_t>> rifle = {{kRightHand, kWeaponAssaultRifle}};
-    LoaderBattle battle({MakeSquad(0, {{1190, 970, 0, rifle}, {1210, 970, 0, {{kRightHand, kWeaponSniperRifle}}}}, -1),
-                         MakeSquad(1, {{1200, 1030, kFacingSouth, rifle, kControllerInert}}, 0)});
+    return {MakeSquad(0, {{1190, 970, 0, rifle}, {1210, 970, 0, {{kRightHand, kWeaponSniperRifle}}}}, -1),
+            MakeSquad(1, {{1200, 1030, kFacingSouth, rifle, kControllerInert}}, 0)};
+}
+
+TEST_F(AiLoaderBattle, ABuildingBetweenMakesANormalAttackerGoRoundWhileTheSniperWaits) {
+    LoaderBattle battle(BuildingBetween());
     ASSERT_NE(battle.world, nullptr);
     ASSERT_TRUE(battle.world->GetMap()->IsBlocked(1200, 1000));
     CAiPowerLoader* attacker = battle.Ai(0, 0);
@@ -216,4 +221,18 @@ TEST_F(AiLoaderBattle, ABuildingBetweenMakesANormalAttackerGoRoundWhileTheSniper
     EXPECT_LT(Flat(battle.Unit(0, 1)->GetPosition(), sniperStart), 1.0f);
     EXPECT_EQ(sniper->GetOrderState(), kAiAttack);
     EXPECT_EQ(battle.Unit(0, 1)->GetControl().Fire, 0);
+}
+
+TEST_F(AiLoaderBattle, ATargetDestroyedBehindTheBuildingEndsTheApproach) {
+    LoaderBattle battle(BuildingBetween());
+    ASSERT_NE(battle.world, nullptr);
+    CAiPowerLoader* attacker = battle.Ai(0, 0);
+    battle.world->GetMember(0, 0)->Deliver(Order(kMsgAttack, battle.world->GetUnitIndex(battle.Unit(1, 0))));
+    battle.world->Update();
+    ASSERT_EQ(attacker->GetOrderState(), kAiApproach);
+
+    battle.Unit(1, 0)->SetDurability(0);
+    battle.Unit(1, 0)->SetAlive(false);
+    for (int32_t step = 0; step < 61; ++step) battle.world->Update();  // one think and one attack step
+    EXPECT_EQ(attacker->GetOrderState(), kAiNone);
 }
