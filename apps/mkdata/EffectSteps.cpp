@@ -253,14 +253,14 @@ struct FireLook {
     float size;
     const Palette* palette;
 };
-const FireLook kImpactLooks[] = {{1.5f, &kSpark}, {4.0f, &kFire}, {8.0f, &kFire}};
+const FireLook kImpactLooks[] = {{1.5f, &kSpark}, {4.0f, &kFire}, {12.0f, &kFire}};
 const FireLook kExplosionLooks[] = {{6.0f, &kFire}, {10.0f, &kFire}, {16.0f, &kFire}};
 
 struct TrailLook {
     float size;
     const Palette* palette;
 };
-const TrailLook kTrailLooks[] = {{0.35f, &kTracer}, {1.2f, &kSmokeGrey}, {1.0f, &kSmokeGrey}};
+const TrailLook kTrailLooks[] = {{0.35f, &kTracer}, {2.4f, &kSmokeGrey}, {2.0f, &kSmokeGrey}};
 
 template <class T, size_t N>
 const T& LookOf(const T (&looks)[N], size_t index) {
@@ -304,7 +304,7 @@ bool WriteEffect(const fs::path& folder, int section, size_t index, const std::s
             const FireLook look = section == kImpact ? LookOf(kImpactLooks, index)
                                                      : FireLook{section == kSmoke ? 6.0f : 2.0f,
                                                                 section == kSmoke ? &kSmokeGrey : &kDustBrown};
-            FillBillboardModel(image, texture, look.size, 0.0f, 0.25f);
+            FillBillboardModel(image, texture, look.size, look.size * 0.3f, 0.25f);
             picture = FireAtlas(4, 32, *look.palette);
             break;
         }
