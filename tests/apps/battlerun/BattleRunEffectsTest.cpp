@@ -1,6 +1,6 @@
-// battlerun --shot on the sample game: the player's loader fires its shoulder missile, which
-// flies ahead trailing smoke and bursts on the hillside. The pictures of the same step with and
-// without the shot are compared; the one with the shot stays in the build folder to be looked at.
+// battlerun --shot on the sample game: effects in a battle, each picture compared with the
+// picture of the same step without the event that makes the effect. The pictures with the
+// effects stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,49 +34,72 @@ protected:
                  fs::copy_options::recursive);
     }
 
-    // The picture of step kShotStep after the input script.
-    Shot RunWith(const std::string& input, const fs::path& picture) {
+    // The picture of a step after the input script.
+    Shot RunWith(const std::string& input, const std::string& options, int step, const fs::path& picture) {
         temp_.Write("input.txt", input);
         const ToolRun run = RunToolCommand("'" BATTLERUN_EXE "' --data '" + (temp_.Path() / "game").string() +
-                                           "' --steps " + std::to_string(kShotStep + 1) + " --input '" +
-                                           (temp_.Path() / "input.txt").string() + "' --shot '" + picture.string() +
-                                           "' --at " + std::to_string(kShotStep));
+                                           "' --steps " + std::to_string(step + 1) + " --input '" +
+                                           (temp_.Path() / "input.txt").string() + "' " + options + " --shot '" +
+                                           picture.string() + "' --at " + std::to_string(step));
         EXPECT_EQ(run.status, 0) << run.output;
         return Shot{CTempFolder::Read(picture)};
     }
 
-    // The missile leaves at about step 91 (its launcher fires 90 frames after it is made) and
-    // bursts about 20 steps later; the burst shows for 64 frames and the trail fades in 32.
-    static constexpr int kShotStep = 120;
     CTempFolder temp_;
 };
 
-TEST_F(BattleRunEffectsTest, AMissileLeavesASmokeTrailAndBurstsInFireAhead) {
-    const std::string select = "0 next-weapon\n20 next-weapon\n";  // rifle, then the shoulder missile
-    const Shot idle = RunWith(select, temp_.Path() / "idle.bmp");
-    fs::create_directories(SHOT_DIR);
-    const Shot fired = RunWith(select + "60-100 fire\n", fs::path(SHOT_DIR) / "missile-burst.bmp");
-    ASSERT_TRUE(idle.Valid());
-    ASSERT_TRUE(fired.Valid());
-    // Effects are added onto the scene, so they only brighten it. Fire: bright and warm.
-    int brighter = 0, fire = 0, fireAhead = 0;
+// Pixels the effects brighten (effects are added onto the scene, so they only brighten it),
+// and of those the bright, warm ones of fire, all and in the upper middle of the view.
+struct Brightened {
+    int all = 0, fire = 0, fireAhead = 0;
+};
+Brightened Compare(const Shot& before, const Shot& after) {
+    Brightened out;
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
             int a[3], b[3];
-            idle.Rgb(x, y, a);
-            fired.Rgb(x, y, b);
+            before.Rgb(x, y, a);
+            after.Rgb(x, y, b);
             if (b[0] + b[1] + b[2] - (a[0] + a[1] + a[2]) < 90) continue;
-            ++brighter;
+            ++out.all;
             if (b[0] >= 200 && b[0] - b[2] >= 80) {
-                ++fire;
-                fireAhead += (y < 300 && x > 200 && x < 600) ? 1 : 0;
+                ++out.fire;
+                out.fireAhead += (y < 300 && x > 200 && x < 600) ? 1 : 0;
             }
         }
     }
-    EXPECT_GT(brighter, 400) << "burst and trail";
-    EXPECT_GT(fire, 100) << "the burst's fire";
-    EXPECT_GT(fireAhead * 10, fire * 9) << "the burst lies ahead of the loader, above the screen's middle";
-    EXPECT_GT(brighter - fire, 100) << "the trail";
+    return out;
+}
+
+TEST_F(BattleRunEffectsTest, TheBattleShowsMissileTrailsBurstsAndExplosions) {
+    const std::string missile = "0 next-weapon\n20 next-weapon\n", turn = "0-40 turn=20\n";
+    const struct Case {
+        const char* name;  // of the picture left in the build folder
+        std::string quietInput, input, options;
+        int step;
+        bool trail;
+    } cases[] = {
+        // The loader selects its rifle, then its shoulder missile, and holds the trigger; the
+        // missile leaves at about step 91 (the launcher fires 90 frames after it is made) and
+        // bursts on the hillside about 20 steps later. The burst shows for 64 frames, the
+        // trail fades in 32.
+        {"missile-burst", missile, missile + "60-100 fire\n", "", 120, true},
+        // The loader turns to look along its squad; the mate beside it is destroyed at step
+        // 100 and explodes (128 frames).
+        {"squad-mate-explosion", turn, turn, "--kill 0:1@100", 130, false},
+    };
+    fs::create_directories(SHOT_DIR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shot quiet = RunWith(c.quietInput, "", c.step, temp_.Path() / "quiet.bmp");
+        const Shot shown = RunWith(c.input, c.options, c.step, fs::path(SHOT_DIR) / (std::string(c.name) + ".bmp"));
+        ASSERT_TRUE(quiet.Valid());
+        ASSERT_TRUE(shown.Valid());
+        const Brightened b = Compare(quiet, shown);
+        EXPECT_GT(b.fire, 300) << "the fire of the burst";
+        EXPECT_GT(b.fireAhead * 10, b.fire * 9) << "ahead of the loader, above the screen's middle";
+        if (c.trail) EXPECT_GT(b.all - b.fire, 100) << "the smoke trail";
+    }
 }
 
 }  // namespace
