@@ -137,7 +137,11 @@ bool CAiPowerLoader::AnswerAttacker(CUnit* attacker, bool returnFire) {
         Reply(kReplyCounterAttack);
         LastAttacker = attacker;
     }
-    SetOrderOrTask(kAiAttack);
+    if (OrderState == kAiNone) {
+        OrderState = kAiAttack;  // a task left standing on its own stays set
+    } else {
+        TaskState = kAiAttack;
+    }
     TargetUnit = attacker;
     Unit->SetTarget(attacker);
     if (AttackMode != kAttackSnipe) {
