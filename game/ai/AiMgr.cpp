@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "game/ai/AiHold.h"
+#include "game/ai/AiCombatHeri.h"
+#include "game/ai/AiGGHoudai.h"
 #include "game/ai/AiPowerLoader.h"
 #include "game/ai/AiTank.h"
 #include "game/battle/BattleWorld.h"
@@ -97,10 +98,6 @@ CAiBase* CAiMgr::FillAi(CAiBase* controller, const ControllerSetup& setup, bool 
     return controller;
 }
 
-CAiBase* CAiMgr::CreateAi(const ControllerSetup& setup, bool withSkills, const char* standsFor) {
-    return FillAi(new CAiHold(m_world, standsFor), setup, withSkills);
-}
-
 CAiBase* CAiMgr::CreateAiPowerLoader(const ControllerSetup& setup) {
     return FillAi(new CAiPowerLoader(m_world), setup, setup.Side != 1);
 }
@@ -113,8 +110,12 @@ CAiBase* CAiMgr::CreateAiWheelVehicle(const ControllerSetup& setup) {
 
 CAiBase* CAiMgr::CreateAiTrack(const ControllerSetup& setup) { return FillAi(new CAiTrack(m_world), setup, false); }
 
-CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiGGHoudai"); }
+CAiBase* CAiMgr::CreateAiGGHoudai(const ControllerSetup& setup) {
+    return FillAi(new CAiGGHoudai(m_world), setup, false);
+}
 
 CAiBase* CAiMgr::CreateAiTrain(const ControllerSetup& setup) { return FillAi(new CAiTrain(m_world), setup, false); }
 
-CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) { return CreateAi(setup, false, "CAiCombatHeri"); }
+CAiBase* CAiMgr::CreateAiCombatHeri(const ControllerSetup& setup) {
+    return FillAi(new CAiCombatHeri(m_world), setup, false);
+}

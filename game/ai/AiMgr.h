@@ -46,8 +46,6 @@ private:
     void CopySkills(CUnitController* controller, const ControllerSetup& setup) const;
     // The set-up, the skills when asked, and the member's AI setting.
     CAiBase* FillAi(CAiBase* controller, const ControllerSetup& setup, bool withSkills) const;
-    // The hold-still controller of the classes whose own AI comes later.
-    CAiBase* CreateAi(const ControllerSetup& setup, bool withSkills, const char* standsFor);
 
     CBattleWorld* m_world;
     CAiData m_aiData;

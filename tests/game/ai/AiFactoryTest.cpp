@@ -2,6 +2,8 @@
 // AI factories copy into the controllers they make.
 #include <string>
 
+#include "game/ai/AiCombatHeri.h"
+#include "game/ai/AiGGHoudai.h"
 #include "game/ai/AiHold.h"
 #include "game/ai/AiTank.h"
 #include "game/battle/NullController.h"
@@ -22,6 +24,8 @@ std::string ClassOf(const CUnitController* c) {
     if (dynamic_cast<const CAiWheelVehicle*>(c)) return "CAiWheelVehicle";
     if (dynamic_cast<const CAiTrack*>(c)) return "CAiTrack";
     if (dynamic_cast<const CAiTrain*>(c)) return "CAiTrain";
+    if (dynamic_cast<const CAiCombatHeri*>(c)) return "CAiCombatHeri";
+    if (dynamic_cast<const CAiGGHoudai*>(c)) return "CAiGGHoudai";
     if (const auto* hold = dynamic_cast<const CAiHold*>(c)) return hold->GetStandsFor();
     if (dynamic_cast<const CPlayerController*>(c)) return "player";
     if (dynamic_cast<const CRemoteController*>(c)) return "remote";

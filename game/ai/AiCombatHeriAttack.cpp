@@ -1,0 +1,259 @@
+// The helicopter's decision step and its attack steps.
+#include <cmath>
+#include <span>
+
+#include "game/ai/AiCombatHeri.h"
+#include "game/battle/BattleWorld.h"
+#include "game/units/Unit.h"
+#include "game/weapons/Weapon.h"
+
+namespace {
+
+bool IsKnownEnemy(const UnitContact& c, int32_t side) {
+    return c.Unit && c.KnownToSquad && c.Unit->GetSide() != side && c.Unit->IsAlive();
+}
+
+// A weapon with rounds that reaches distance.
+bool HeriWeaponReaches(const CWeapon* weapon, float distance) {
+    return weapon && weapon->GetAmmo() > 0 && weapon->GetData().Range >= distance;
+}
+
+}  // namespace
+
+// ---- Thinking
+
+const UnitContact* CAiCombatHeri::FindVisibleEnemy() const {
+    const UnitContact* best = nullptr;
+    for (const UnitContact& c : std::span(Unit->GetContacts(), kMaxUnits)) {
+        if (IsKnownEnemy(c, Side) && c.Unit->GetType() != kUnitMapObject && (!best || c.Distance < best->Distance)) {
+            best = &c;
+        }
+    }
+    return best;
+}
+
+const UnitContact* CAiCombatHeri::FindAttacker() const {
+    const UnitContact* last = nullptr;
+    for (const UnitContact& c : std::span(Unit->GetContacts(), kMaxUnits)) {
+        if (IsKnownEnemy(c, Side) && c.AttackedBy) {
+            last = &c;
+        }
+    }
+    return last;
+}
+
+bool CAiCombatHeri::Think() {
+    if (!Unit) {
+        return true;
+    }
+    if (Unit->GetRadarState() == 0) {
+        Control.RadarToggle = 1;
+    }
+    const UnitContact* enemy = FindVisibleEnemy();
+    if (enemy && AttackMode != kHeriCeaseFire) {
+        CUnit* target = enemy->Unit;
+        if (AiSetting > 0) {
+            if (TaskState == kDetourTask) {
+                TaskState = kAiNone;
+            }
+            if (OrderState == kAiFormation || OrderState == kAiEscort) {
+                TaskState = kAttackTask;
+                TargetUnit = target;
+                Unit->SetTarget(target);
+                ResetAttackMode();
+            } else if (OrderState >= kAiNone && OrderState <= kAiSupply) {
+                OrderState = kAiAttack;
+                TargetUnit = target;
+                Unit->SetTarget(target);
+                ResetAttackMode();
+                if (enemy->SightBlocked || !enemy->Detected) {
+                    TaskState = kDetourTask;  // fly to where it is first
+                    FlyToUnit(target);
+                }
+            }
+        } else if (const UnitContact* attacker = FindAttacker()) {
+            OrderState = kAiAttack;
+            TargetUnit = attacker->Unit;
+            Unit->SetTarget(TargetUnit);
+            AttackMode = kHeriSnipe;
+        }
+        return true;
+    }
+    const UnitContact* attacker = FindAttacker();
+    if (attacker && AttackMode != kHeriCeaseFire) {
+        OrderState = kAiRoute;
+        FlyToUnit(attacker->Unit);
+        return true;
+    }
+
+    // Heading upkeep.
+    if (TaskState == kAiNone && OrderState == kAiFormation) {
+        if (const CUnit* leader = GetLeaderUnit()) {
+            const CVector3& at = leader->GetPosition();
+            const CVector3& was = RoutePoints[0];
+            if (was.x != at.x || was.y != at.y || was.z != at.z) {
+                SetFormationGoal();  // the leader has moved
+            }
+        }
+        if (std::fabs(LateralToGoal()) >= kCourseTolerance) {
+            MovePhase = kPhaseTurn;
+        }
+    } else if (TaskState == kAiNone && OrderState == kAiRoute && MovePhase == kPhaseDrive) {
+        if (std::fabs(LateralToGoal()) >= kFineCourseTolerance) {
+            MovePhase = kPhaseTurn;
+        }
+    } else if (TaskState != kAiNone && TaskState != kDetourTask) {
+        return true;
+    }
+    if (MovePhase == kPhaseDrive && std::fabs(LateralToGoal()) >= kCourseTolerance) {
+        MovePhase = kPhaseTurn;
+    }
+    return true;
+}
+
+// ---- Attacking
+
+bool CAiCombatHeri::CheckTarget() {
+    if (TargetUnit && TargetUnit->IsAlive() && TargetUnit->GetDurability() >= 1 && TargetContact()) {
+        return true;
+    }
+    if (TaskState == kAttackTask) {
+        TaskState = kAiNone;  // the standing formation or escort order resumes
+    } else {
+        OrderState = kAiNone;
+    }
+    return false;
+}
+
+const UnitContact* CAiCombatHeri::TargetContact() const {
+    const int32_t index = World->GetUnitIndex(TargetUnit);
+    return Unit && index >= 0 && index < kMaxUnits ? &Unit->GetContacts()[index] : nullptr;
+}
+
+void CAiCombatHeri::Fire(CWeapon* weapon, float& fallback) {
+    if (weapon->CheckLineOfFire()) {
+        Control.Fire = 1;
+    } else {
+        fallback = 1.0f;
+    }
+}
+
+bool CAiCombatHeri::SnipeStep() {
+    if (!CheckTarget()) {
+        return true;
+    }
+    const UnitContact& c = *TargetContact();
+    const float x = c.LocalDir.x, z = c.LocalDir.z;
+    if (x < -kSnipeWindow) {
+        SetAxis(kAxisTurn, -1.0f);
+        return true;
+    }
+    if (x > kSnipeWindow || z < 0.0f) {
+        SetAxis(kAxisTurn, 1.0f);
+        return true;
+    }
+    for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+        CWeapon* weapon = Unit->GetWeapon(slot);
+        if (!HeriWeaponReaches(weapon, c.Distance)) {
+            continue;
+        }
+        Control.WeaponSelect[slot] = 1;
+        if (weapon->GetReady() != kWeaponRaised) {
+            return true;
+        }
+        bool shoot = false;
+        switch (weapon->GetType()) {
+            case kWeaponAssaultRifle:
+            case kWeaponSubMachineGun:
+            case kWeaponShoulderMachineGun:
+                shoot = true;
+                break;
+            case kWeaponGrenadeLauncher:
+            case kWeaponSniperRifle:
+            case kWeaponHandCannon:
+            case kWeaponShoulderCannon:
+            case kWeaponShoulderRocket:
+            case kWeaponShoulderGrenade:
+                shoot = !weapon->IsFiring();
+                break;
+            case kWeaponShoulderMissile:
+            case kWeaponBodyMissile:
+                shoot = !weapon->IsFiring() && weapon->GetAimMode() == kAimTarget;
+                break;
+            default:
+                break;  // selected, but nothing this step fires
+        }
+        if (shoot) {
+            Fire(weapon, Control.Strafe);
+        }
+        return true;
+    }
+    return true;
+}
+
+bool CAiCombatHeri::AttackStep() {
+    if (!CheckTarget()) {
+        return true;
+    }
+    SetAxis(kAxisMove, 1.0f);
+    const UnitContact& c = *TargetContact();
+    const float x = c.LocalDir.x, z = c.LocalDir.z;
+    if (FirePhase == kHeriTurningIn) {
+        if (x < -0.03f) {
+            Control.Turn = -1.0f;
+        } else if (x < -0.001f) {
+            Control.Turn = -0.1f;
+        } else if (x <= 0.001f) {
+            Control.Turn = z < 0.0f ? 1.0f : 0.0f;
+        } else if (x <= 0.03f) {
+            Control.Turn = 0.1f;
+        } else {
+            Control.Turn = 1.0f;
+        }
+        const CVector3& p = Unit->GetPosition();
+        const float h = CellHeight(p.x, p.z) + AltitudeOffset;
+        if (p.y < h) {
+            Control.Pitch = -0.1f;
+        } else if (p.y > h + kRunHeightBand) {
+            Control.Pitch = 0.1f;
+        }
+        if (x > -kRunAimWindow && x < kRunAimWindow && z >= 0.0f) {
+            // Lined up: the run starts with a missile, without waiting for the launcher to rise.
+            for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
+                CWeapon* weapon = Unit->GetWeapon(slot);
+                if (HeriWeaponReaches(weapon, c.Distance) && weapon->GetType() == kWeaponBodyMissile) {
+                    FirePhase = kHeriFiringRun;
+                    BurstCounter = 0;
+                    Control.WeaponSelect[slot] = 1;
+                    if (!weapon->IsFiring()) {
+                        Fire(weapon, Control.Turn);
+                    }
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    if (BurstCounter >= kRunFrames) {
+        FirePhase = kHeriTurningIn;
+        BurstCounter = 0;
+        return true;
+    }
+    ++BurstCounter;
+    if (x > -kRunFireWindow && x < kRunFireWindow && z >= 0.0f) {
+        for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
+            CWeapon* weapon = Unit->GetWeapon(slot);
+            if (!HeriWeaponReaches(weapon, c.Distance) ||
+                (weapon->GetType() != kWeaponBodyMachineGun && weapon->GetType() != kWeaponBodyMissile)) {
+                continue;
+            }
+            Control.WeaponSelect[slot] = 1;
+            if (weapon->GetReady() == kWeaponRaised &&
+                (weapon->GetType() == kWeaponBodyMachineGun || !weapon->IsFiring())) {
+                Fire(weapon, Control.Turn);
+            }
+            break;
+        }
+    }
+    return true;
+}
