@@ -64,7 +64,17 @@ void CBattleWorld::CreateManagers() {
     m_unitMgr = std::make_unique<UnitMgr>(links);
     m_bulletMgr = std::make_unique<BulletMgr>(this);
     m_cartridgeMgr = std::make_unique<CartridgeMgr>(this);
-    m_weaponMgr = std::make_unique<WeaponMgr>(this);
+    // The weapons take their models where the units take theirs, so a battle without a window
+    // has weapon frames to fire from too.
+    WeaponMgrLinks weaponLinks;
+    weaponLinks.visual = m_visual;
+    weaponLinks.models = links.models;
+    weaponLinks.sounds = m_soundEffectMgr.get();
+    weaponLinks.bullets = m_bulletMgr.get();
+    weaponLinks.cartridges = m_cartridgeMgr.get();
+    weaponLinks.effects = m_effectMgr.get();
+    weaponLinks.baseDirectory = m_baseDirectory.c_str();
+    m_weaponMgr = std::make_unique<WeaponMgr>(weaponLinks);
 }
 
 CBattleWorld::~CBattleWorld() {
