@@ -10,6 +10,7 @@
 #include "game/ai/AiGGHoudai.h"
 #include "game/ai/AiMgr.h"
 #include "game/battle/ControllerSetup.h"
+#include "tests/game/ai/AiLoaderTestSupport.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
 namespace air_test {
@@ -41,16 +42,8 @@ public:
     bool lineClear = true;
 };
 
-inline CMessage MakeOrder(int32_t code, int32_t param = 0, std::vector<CVector3> points = {}) {
-    CMessage m;
-    m.Code = code;
-    m.Param = param;
-    for (size_t i = 0; i < points.size() && i < size_t(kRoutePoints); ++i) {
-        m.Route[i].Used = 1;
-        m.Route[i].Position = points[i];
-    }
-    return m;
-}
+// An order record with its route points.
+using ai_test::Order;
 
 class AirAiTest : public WorldTest {
 protected:

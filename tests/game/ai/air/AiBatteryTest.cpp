@@ -12,18 +12,18 @@ TEST_F(BatteryAi, OrdersOnlySetTheStateTheConsoleShows) {
         int32_t orderState;
     };
     const OrderCase cases[] = {
-        {MakeOrder(kMsgFormation), kAiFormation},
-        {MakeOrder(kMsgRoute, 7, {CVector3(8, 0, 8), CVector3(16, 0, 16)}), kAiRoute},
-        {MakeOrder(kMsgRoute, 0), kAiNone},
-        {MakeOrder(kMsgStop), kAiHold},
-        {MakeOrder(kMsgRetreat), kAiRetreat},
-        {MakeOrder(kMsgEscort, 0), kAiEscort},
-        {MakeOrder(kMsgDefend), kAiDefend},
-        {MakeOrder(kMsgRadar), kAiRadar},
-        {MakeOrder(kMsgJamming), kAiJamming},
-        {MakeOrder(kMsgSupply), kAiSupply},
-        {MakeOrder(kMsgAttackMode, 4), kAiNone},
-        {MakeOrder(kMsgScan, 0), kAiNone},
+        {Order(kMsgFormation), kAiFormation},
+        {Order(kMsgRoute, 7, {CVector3(8, 0, 8), CVector3(16, 0, 16)}), kAiRoute},
+        {Order(kMsgRoute, 0), kAiNone},
+        {Order(kMsgStop), kAiHold},
+        {Order(kMsgRetreat), kAiRetreat},
+        {Order(kMsgEscort, 0), kAiEscort},
+        {Order(kMsgDefend), kAiDefend},
+        {Order(kMsgRadar), kAiRadar},
+        {Order(kMsgJamming), kAiJamming},
+        {Order(kMsgSupply), kAiSupply},
+        {Order(kMsgAttackMode, 4), kAiNone},
+        {Order(kMsgScan, 0), kAiNone},
     };
     for (const OrderCase& c : cases) {
         CAiGGHoudai* ai = AddBattery(CVector3(0, 0, 0));
@@ -40,7 +40,7 @@ TEST_F(BatteryAi, OrdersOnlySetTheStateTheConsoleShows) {
 TEST_F(BatteryAi, AnAttackOrderWaitsForTheNextThink) {
     CAiGGHoudai* ai = AddBattery(CVector3(0, 0, 0));
     AirUnit* enemy = AddEnemy(ai, 100);
-    ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(enemy)));
+    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
     EXPECT_EQ(ai->GetOrderState(), kAiAttack);
     EXPECT_EQ(UnitOf(ai)->GetTarget(), enemy);
     ai->Update();

@@ -35,26 +35,26 @@ class HeriAi : public AirAiTest {};
 TEST_F(HeriAi, OrdersSetTheStatesTheyName) {
     const CVector3 a(10, 0, 10), b(20, 0, 20), c(30, 0, 30);
     const OrderCase cases[] = {
-        {"formation", MakeOrder(kMsgFormation), kAiFormation, kHeriRun, kPhaseTurn, 0},
-        {"plain route", MakeOrder(kMsgRoute, 3, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 3},
-        {"looping route", MakeOrder(kMsgRoute, 7, {a, b}), kAiRoute, kHeriRun, kPhaseTurn, 2},
-        {"route past five points", MakeOrder(kMsgRoute, 40, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 5},
-        {"route without points", MakeOrder(kMsgRoute, 0), kAiNone, kHeriRun, kPhaseIdle, 0},
-        {"hold", MakeOrder(kMsgStop), kAiHold, kHeriRun, kPhaseIdle, 0},
-        {"retreat", MakeOrder(kMsgRetreat), kAiRetreat, kHeriRun, kPhaseIdle, 0},
-        {"attack", MakeOrder(kMsgAttack, 0), kAiAttack, kHeriRun, kPhaseIdle, 0},
-        {"escort", MakeOrder(kMsgEscort, 0), kAiEscort, kHeriRun, kPhaseTurn, 0},
-        {"defend", MakeOrder(kMsgDefend), kAiDefend, kHeriRun, kPhaseIdle, 0},
-        {"weapon preference", MakeOrder(kMsgAttackMode, 2), kAiNone, kHeriRun, kPhaseIdle, 0},
-        {"snipe", MakeOrder(kMsgAttackMode, 4), kAiNone, kHeriSnipe, kPhaseIdle, 0},
-        {"hold fire A", MakeOrder(kMsgAttackMode, 5), kAiNone, kHeriHoldA, kPhaseIdle, 0},
-        {"hold fire B", MakeOrder(kMsgAttackMode, 6), kAiNone, kHeriHoldB, kPhaseIdle, 0},
-        {"cease fire", MakeOrder(kMsgAttackMode, 7), kAiNone, kHeriCeaseFire, kPhaseIdle, 0},
-        {"radar", MakeOrder(kMsgRadar), kAiRadar, kHeriRun, kPhaseIdle, 0},
-        {"jamming", MakeOrder(kMsgJamming), kAiJamming, kHeriRun, kPhaseIdle, 0},
-        {"supply", MakeOrder(kMsgSupply), kAiSupply, kHeriRun, kPhaseIdle, 0},
-        {"scan", MakeOrder(kMsgScan, 0), kAiNone, kHeriRun, kPhaseIdle, 0},
-        {"probe", MakeOrder(kMsgProbe, 0, {a}), kAiNone, kHeriRun, kPhaseIdle, 0},
+        {"formation", Order(kMsgFormation), kAiFormation, kHeriRun, kPhaseTurn, 0},
+        {"plain route", Order(kMsgRoute, 3, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 3},
+        {"looping route", Order(kMsgRoute, 7, {a, b}), kAiRoute, kHeriRun, kPhaseTurn, 2},
+        {"route past five points", Order(kMsgRoute, 40, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 5},
+        {"route without points", Order(kMsgRoute, 0), kAiNone, kHeriRun, kPhaseIdle, 0},
+        {"hold", Order(kMsgStop), kAiHold, kHeriRun, kPhaseIdle, 0},
+        {"retreat", Order(kMsgRetreat), kAiRetreat, kHeriRun, kPhaseIdle, 0},
+        {"attack", Order(kMsgAttack, 0), kAiAttack, kHeriRun, kPhaseIdle, 0},
+        {"escort", Order(kMsgEscort, 0), kAiEscort, kHeriRun, kPhaseTurn, 0},
+        {"defend", Order(kMsgDefend), kAiDefend, kHeriRun, kPhaseIdle, 0},
+        {"weapon preference", Order(kMsgAttackMode, 2), kAiNone, kHeriRun, kPhaseIdle, 0},
+        {"snipe", Order(kMsgAttackMode, 4), kAiNone, kHeriSnipe, kPhaseIdle, 0},
+        {"hold fire A", Order(kMsgAttackMode, 5), kAiNone, kHeriHoldA, kPhaseIdle, 0},
+        {"hold fire B", Order(kMsgAttackMode, 6), kAiNone, kHeriHoldB, kPhaseIdle, 0},
+        {"cease fire", Order(kMsgAttackMode, 7), kAiNone, kHeriCeaseFire, kPhaseIdle, 0},
+        {"radar", Order(kMsgRadar), kAiRadar, kHeriRun, kPhaseIdle, 0},
+        {"jamming", Order(kMsgJamming), kAiJamming, kHeriRun, kPhaseIdle, 0},
+        {"supply", Order(kMsgSupply), kAiSupply, kHeriRun, kPhaseIdle, 0},
+        {"scan", Order(kMsgScan, 0), kAiNone, kHeriRun, kPhaseIdle, 0},
+        {"probe", Order(kMsgProbe, 0, {a}), kAiNone, kHeriRun, kPhaseIdle, 0},
     };
     for (const OrderCase& c : cases) {
         CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
@@ -69,9 +69,9 @@ TEST_F(HeriAi, OrdersSetTheStatesTheyName) {
 
 TEST_F(HeriAi, ARouteWithoutPointsRestartsTheLoadedRoute) {
     CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
-    ai->HandleOrder(MakeOrder(kMsgRoute, 2, {CVector3(10, 0, 10), CVector3(20, 0, 20)}));
-    ai->HandleOrder(MakeOrder(kMsgStop));
-    ai->HandleOrder(MakeOrder(kMsgRoute, 0));
+    ai->HandleOrder(Order(kMsgRoute, 2, {CVector3(10, 0, 10), CVector3(20, 0, 20)}));
+    ai->HandleOrder(Order(kMsgStop));
+    ai->HandleOrder(Order(kMsgRoute, 0));
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
     EXPECT_EQ(ai->GetRouteCount(), 2);
     EXPECT_EQ(ai->GetGoal().x, 10.0f);
@@ -152,7 +152,7 @@ TEST_F(HeriAi, AnEnemyOutOfSightIsApproachedOnADetourLegFirst) {
 TEST_F(HeriAi, AnAttackOverAFormationEndsBackInTheFormation) {
     CAiCombatHeri* ai = AddHeri(1, CVector3(0, 50, 0));
     AddHeri(0, CVector3(0, 50, 20));
-    ai->HandleOrder(MakeOrder(kMsgFormation));
+    ai->HandleOrder(Order(kMsgFormation));
     AirUnit* enemy = AddEnemy(ai, 300);
     Run(ai, 60);
     EXPECT_EQ(ai->GetOrderState(), kAiFormation);
@@ -168,8 +168,8 @@ TEST_F(HeriAi, HoldFireModesKeepTheAttackOrderAndDoNothing) {
     TestWeapon missile(kWeaponBodyMissile, 1000, 4, kAimTarget);
     Arm(ai, 6, &missile);
     AirUnit* enemy = AddEnemy(ai, 300);
-    ai->HandleOrder(MakeOrder(kMsgAttackMode, 5));
-    ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(enemy)));
+    ai->HandleOrder(Order(kMsgAttackMode, 5));
+    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
     Run(ai, 200);
     EXPECT_EQ(ai->GetOrderState(), kAiAttack);
     EXPECT_EQ(Sent(ai).Forward, 0.0f);
@@ -188,7 +188,7 @@ TEST_F(HeriAi, TurningInSteersByTheTargetsSidewaysOffset) {
         CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
         AirUnit* enemy = AddEnemy(ai, 300);
         EntryAbout(ai, enemy).LocalDir = CVector3(c.x, 0, c.z);
-        ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(enemy)));
+        ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
         Run(ai, 1);
         EXPECT_EQ(Sent(ai).Turn, c.turn) << c.x << ", " << c.z;
         EXPECT_EQ(Sent(ai).Forward, 1.0f);
@@ -205,7 +205,7 @@ TEST_F(HeriAi, AnAttackRunFiresAMissileThenTheMachineGunForNineHundredFrames) {
     AirUnit* enemy = AddEnemy(ai, 300);
     UnitContact& entry = EntryAbout(ai, enemy);
     missile.SetReady(kWeaponStowed);  // the run's first shot does not wait for the launcher
-    ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(enemy)));
+    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
 
     Run(ai, 1);
     EXPECT_EQ(ai->GetFirePhase(), kHeriFiringRun);
@@ -232,7 +232,7 @@ TEST_F(HeriAi, AnAttackRunFiresAMissileThenTheMachineGunForNineHundredFrames) {
 
     // A new target does not restart the run.
     AirUnit* other = AddEnemy(ai, 200);
-    ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(other)));
+    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(other)));
     Run(ai, 1);
     EXPECT_EQ(ai->GetFirePhase(), kHeriFiringRun);
     EXPECT_EQ(ai->GetBurstCounter(), 4);
@@ -270,8 +270,8 @@ TEST_F(HeriAi, SnipingTurnsOntoTheTargetAndFiresWhatItMay) {
         Arm(ai, 8, &weapon);
         AirUnit* enemy = AddEnemy(ai, 300);
         EntryAbout(ai, enemy).LocalDir = CVector3(c.x, 0, c.z);
-        ai->HandleOrder(MakeOrder(kMsgAttackMode, 4));
-        ai->HandleOrder(MakeOrder(kMsgAttack, world.GetUnitIndex(enemy)));
+        ai->HandleOrder(Order(kMsgAttackMode, 4));
+        ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
         Run(ai, 1);
         EXPECT_EQ(Sent(ai).Turn, c.turn) << c.what;
         EXPECT_EQ(Sent(ai).Fire, c.fire) << c.what;
@@ -282,7 +282,7 @@ TEST_F(HeriAi, SnipingTurnsOntoTheTargetAndFiresWhatItMay) {
 
 TEST_F(HeriAi, ALostTargetEndsTheAttack) {
     CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
-    ai->HandleOrder(MakeOrder(kMsgAttack, 99));  // no unit at that index
+    ai->HandleOrder(Order(kMsgAttack, 99));  // no unit at that index
     Run(ai, 1);
     EXPECT_EQ(ai->GetOrderState(), kAiNone);
     EXPECT_EQ(ai->GetTargetUnit(), nullptr);
@@ -302,7 +302,7 @@ TEST_F(HeriAi, FormationAndEscortPlacesAroundTheLeadUnit) {
     for (const PlaceCase& c : cases) {
         CAiCombatHeri* lead = AddHeri(0, CVector3(100, 50, 100));
         CAiCombatHeri* ai = c.slot == 0 ? lead : AddHeri(c.slot, CVector3(0, 50, 0));
-        ai->HandleOrder(MakeOrder(c.code, world.GetUnitIndex(lead->GetUnit())));
+        ai->HandleOrder(Order(c.code, world.GetUnitIndex(lead->GetUnit())));
         EXPECT_EQ(ai->GetGoal().x, c.x) << c.code << " / " << c.slot;
         EXPECT_EQ(ai->GetGoal().z, c.z) << c.code << " / " << c.slot;
         EXPECT_FALSE(ai->IsOnDetour());
@@ -313,7 +313,7 @@ TEST_F(HeriAi, AWingmanArrivesWithinTwoUnitsAndTurnsLikeItsLeader) {
     CAiCombatHeri* lead = AddHeri(0, CVector3(100, 50, 100));
     CAiCombatHeri* ai = AddHeri(3, CVector3(116, 50, 90.1f));
     UnitOf(ai)->SetFacing(CVector3(0, 0, -1));
-    ai->HandleOrder(MakeOrder(kMsgFormation));
+    ai->HandleOrder(Order(kMsgFormation));
     ASSERT_EQ(ai->GetGoal().x, 116.0f);
     Run(ai, 1);  // facing away from a goal behind it: turns
     EXPECT_EQ(ai->GetMovePhase(), kPhaseTurn);
@@ -346,7 +346,7 @@ TEST_F(HeriAi, RoutesAreFlownPointByPointAtTheKeptHeight) {
     };
     for (const RouteCase& c : cases) {
         CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
-        ai->HandleOrder(MakeOrder(kMsgRoute, c.param, {p[0], p[1], p[2]}));
+        ai->HandleOrder(Order(kMsgRoute, c.param, {p[0], p[1], p[2]}));
         std::vector<int32_t> reached;
         int32_t last = 0;
         // The stand-in flies by hand: it faces the goal when turning and jumps onto it when flying.
@@ -379,7 +379,7 @@ TEST_F(HeriAi, OnARouteTheHelicopterClimbsOrSinksBackToItsHeight) {
     const HeightCase cases[] = {{47.0f, -0.1f}, {49.5f, 0.0f}, {50.5f, 0.0f}, {53.0f, 0.1f}};
     for (const HeightCase& c : cases) {
         CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
-        ai->HandleOrder(MakeOrder(kMsgRoute, 1, {CVector3(0, 0, 200)}));
+        ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 200)}));
         Run(ai, 2);  // measures 50 above the (absent) map, turns, then flies
         ASSERT_EQ(ai->GetAltitudeOffset(), 50.0f);
         ASSERT_EQ(ai->GetMovePhase(), kPhaseDrive);
@@ -392,7 +392,7 @@ TEST_F(HeriAi, OnARouteTheHelicopterClimbsOrSinksBackToItsHeight) {
 
 TEST_F(HeriAi, AGoalRightUnderTheHelicopterGivesNoInvalidAxes) {
     CAiCombatHeri* ai = AddHeri(0, CVector3(20, 50, 20));
-    ai->HandleOrder(MakeOrder(kMsgRoute, 1, {CVector3(20, 0, 20)}));
+    ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(20, 0, 20)}));
     Run(ai, 3);
     EXPECT_TRUE(Finite(Sent(ai)));
     EXPECT_EQ(ai->GetOrderState(), kAiHold);  // arrived at once
