@@ -26,7 +26,7 @@ enum UnitType : int32_t {
 
 // Weapon type codes of the weapon list.
 enum WeaponType : int32_t {
-    kRifle = 0, kShoulderMissile = 7, kShoulderMachineGun = 9, kTankGun = 16, kCannon = 17, kMachineGun = 19,
+    kRifle = 0, kShoulderMissile = 7, kShoulderMachineGun = 9, kTankGun = 16, kMachineGun = 19, kBodyMissile = 21,
 };
 enum Slot : int { kRightHand = 1, kLeftShoulder = 2, kRightShoulder = 3, kBody1 = 6, kBody2 = 7 };
 
@@ -135,9 +135,11 @@ void ArmUnit(UnitSetup& unit) {
             break;
         case kTank: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
         case kTracked:
-        case kAntiAir:
-        case kHeli: SetWeapon(unit, kBody1, kMachineGun); break;
-        case kBattery: SetWeapon(unit, kBody1, kCannon); break;
+        case kAntiAir: SetWeapon(unit, kBody1, kMachineGun); break;
+        // Helicopters open an attack run with a missile and go on with the gun.
+        case kHeli: SetWeapon(unit, kBody1, kBodyMissile), SetWeapon(unit, kBody2, kMachineGun); break;
+        // Batteries carry the tank gun: the only gun their gunners fire.
+        case kBattery: SetWeapon(unit, kBody1, kTankGun); break;
         default: break;  // trucks and planes carry nothing
     }
 }

@@ -298,3 +298,32 @@ TEST_F(AirMission, TwoRunsOfABattleEndTheSame) {
     EXPECT_NE(first, 0u);
     EXPECT_EQ(run(), first);
 }
+
+TEST(AirMissionSample, TheCampaignsHelicoptersAndBatteriesGetTheirAisAndWeapons) {
+    platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
+    CMissionMgr manager(nullptr, nullptr, nullptr, ".");
+    CBattleWorld* world = manager.BuildMission(0, 7, nullptr);  // the base, with batteries and helicopters
+    ASSERT_NE(world, nullptr);
+    int helicopters = 0, batteries = 0;
+    for (int32_t s = 0; s < world->GetSquadCount(); ++s) {
+        for (int32_t slot = 0; slot < kMissionSquadMembers; ++slot) {
+            const CSquadMember* member = world->GetMember(s, slot);
+            const CUnit* unit = member ? member->GetUnit() : nullptr;
+            if (!unit) continue;
+            if (unit->GetType() == kUnitCombatHeri) {
+                ++helicopters;
+                EXPECT_NE(dynamic_cast<const CAiCombatHeri*>(member->GetController()), nullptr);
+                ASSERT_NE(unit->GetWeapon(kBody1), nullptr);
+                EXPECT_EQ(unit->GetWeapon(kBody1)->GetType(), kWeaponBodyMissile);
+            } else if (unit->GetType() == kUnitGunBattery) {
+                ++batteries;
+                EXPECT_NE(dynamic_cast<const CAiGGHoudai*>(member->GetController()), nullptr);
+                ASSERT_NE(unit->GetWeapon(kBody1), nullptr);
+                EXPECT_EQ(unit->GetWeapon(kBody1)->GetType(), kWeaponTankCannon);
+            }
+        }
+    }
+    EXPECT_EQ(helicopters, 2);
+    EXPECT_EQ(batteries, 3);
+    platform::SetProgramFolder({});
+}
