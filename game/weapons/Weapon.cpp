@@ -1,5 +1,7 @@
 #include "game/weapons/Weapon.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Frustum.h"
@@ -22,7 +24,6 @@ constexpr int32_t kFrameInfoVersion = 1;
 constexpr size_t kFrameInfoBytes = 4 + 4 * (kWeaponFrames + kEjectionFrames);
 constexpr int kEjectLeft = 0;
 constexpr int kEjectRight = 1;
-constexpr int32_t kRightHandSlot = 1;
 
 
 // p + d x s, one float operation per component.
@@ -57,7 +58,9 @@ void CWeapon::SetBulletPool(CBullet* pool) { Replace(m_bulletPool, pool); }
 
 void CWeapon::SetCartridgePool(CCartridge* pool) { Replace(m_cartridgePool, pool); }
 
-bool CWeapon::LoadFrameInfo(const char* path) {
+bool CWeapon::LoadFrameInfo(const char* path) { return ReadFrameInfo(path, true); }
+
+bool CWeapon::ReadFrameInfo(const char* path, bool ejectionPorts) {
     auto resolved = platform::ResolveGamePath(path ? path : "", platform::PathUse::Read);
     std::string bytes;
     if (!resolved || !platform::ReadWholeFile(*resolved, kFrameInfoBytes, bytes)) {
@@ -65,12 +68,14 @@ bool CWeapon::LoadFrameInfo(const char* path) {
     }
     CByteReader in(bytes);
     int32_t version = 0;
-    int32_t positions[kWeaponFrames + kEjectionFrames]{};
+    int32_t positions[kWeaponFrames + kEjectionFrames];
+    std::fill(std::begin(positions), std::end(positions), -1);
     if (!in.I32(version) || version != kFrameInfoVersion) {
         return false;
     }
-    for (int32_t& position : positions) {
-        if (!in.I32(position)) {
+    const int count = kWeaponFrames + (ejectionPorts ? kEjectionFrames : 0);
+    for (int i = 0; i < count; ++i) {
+        if (!in.I32(positions[i])) {
             return false;  // a damaged file sets no frame at all
         }
     }
@@ -166,6 +171,15 @@ void CWeapon::PlaceModel() {
     }
 }
 
+void CWeapon::UpdatePools() {
+    if (m_bulletPool) {
+        m_bulletPool->Update();
+    }
+    if (m_cartridgePool) {
+        m_cartridgePool->Update();
+    }
+}
+
 void CWeapon::UpdateAimPoint(float rangeFactor) {
     if (!m_frames[0]) {
         return;
@@ -182,18 +196,16 @@ void CWeapon::CountShotFrame(int32_t& shotCounter) {
     }
 }
 
-void CWeapon::EjectCase() {
+void CWeapon::EjectCase(int32_t rightPortSlot) {
     if (!m_cartridgePool) {
         return;
     }
-    CFrame* port = m_mountSlot == kRightHandSlot && m_ejectionFrames[kEjectRight] ? m_ejectionFrames[kEjectRight]
+    CFrame* port = m_mountSlot == rightPortSlot && m_ejectionFrames[kEjectRight] ? m_ejectionFrames[kEjectRight]
                                                                                     : m_ejectionFrames[kEjectLeft];
     m_cartridgePool->Emit(port);
 }
 
-void CWeapon::PlayAtModel(CSoundEffect* sound) const {
+int32_t CWeapon::PlayAtModel(CSoundEffect* sound) const {
     const CModel* model = SoundModel();
-    if (sound && model) {
-        sound->Play3D(-1, *model->GetPosition());
-    }
+    return sound && model ? sound->Play3D(-1, *model->GetPosition()) : -1;
 }

@@ -64,6 +64,9 @@ enum WeaponAimMode : int32_t {
 constexpr int kWeaponFrames = 8;     // frame 0 is the muzzle
 constexpr int kEjectionFrames = 2;   // left-side port, right-side port
 constexpr int32_t kNoMountSlot = -1;  // vehicle-body weapons
+constexpr int32_t kRightHandSlot = 1;
+constexpr int32_t kLeftShoulderSlot = 2;
+constexpr int32_t kRightShoulderSlot = 3;
 
 // The weapon's parameters, copied from its list record.
 struct WeaponParam {
@@ -167,15 +170,21 @@ protected:
     bool StandardPull(CSoundEffect* click);
     // The model on the mount frame, its animation and matrices advanced.
     void PlaceModel();
+    // One frame of the projectile pool, then of the cartridge pool, each when present.
+    void UpdatePools();
     // Aim point = muzzle position + muzzle forward x (range x factor).
     void UpdateAimPoint(float rangeFactor);
     // Frames since the last shot go up, capped at the fire interval, which ends firing.
     void CountShotFrame(int32_t& shotCounter);
-    // The cartridge pool throws a case: from the right-side port in the right hand when it
-    // exists, else from the left-side port.
-    void EjectCase();
-    // Plays the sound once at the sound model's position; nothing without either.
-    void PlayAtModel(CSoundEffect* sound) const;
+    // Reads the frame-information file; without ejectionPorts the two port positions are left
+    // unread and both ports stay none.
+    bool ReadFrameInfo(const char* path, bool ejectionPorts);
+    // The cartridge pool throws a case: from the right-side port when the weapon sits in
+    // rightPortSlot and that port exists, else from the left-side port.
+    void EjectCase(int32_t rightPortSlot = kRightHandSlot);
+    // Plays the sound once at the sound model's position on any free channel; the channel,
+    // -1 when nothing plays (no sound or no model).
+    int32_t PlayAtModel(CSoundEffect* sound) const;
     // The model whose position the weapon's sounds take: its own.
     virtual const CModel* SoundModel() const { return m_model; }
     // Releases and nulls one owned object.

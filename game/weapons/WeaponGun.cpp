@@ -23,12 +23,7 @@ void CWeaponGun::SetDryFireSound(CSoundEffect* sound) { Replace(m_dryFireSound, 
 bool CWeaponGun::Update() {
     FireStep();
     PlaceModel();
-    if (m_bulletPool) {
-        m_bulletPool->Update();
-    }
-    if (m_cartridgePool) {
-        m_cartridgePool->Update();
-    }
+    UpdatePools();
     if (m_muzzleFlash) {
         m_muzzleFlash->Update();
     }
@@ -47,7 +42,7 @@ CWeaponGun::PoolAnswer CWeaponGun::AskPool() {
     if (!m_bulletPool) {
         return m_refusal == PoolRefusal::kShotLost ? PoolAnswer::kSkip : PoolAnswer::kFire;
     }
-    if (m_bulletPool->Fire(m_frames[0], nullptr) || m_refusal == PoolRefusal::kShotSpent) {
+    if (m_bulletPool->Fire(m_frames[0], ShotTarget()) || m_refusal == PoolRefusal::kShotSpent) {
         return PoolAnswer::kFire;
     }
     return m_refusal == PoolRefusal::kShotWaits ? PoolAnswer::kWait : PoolAnswer::kSkip;
@@ -62,7 +57,7 @@ void CWeaponGun::FireStep() {
             return;
         }
         if (answer == PoolAnswer::kFire) {
-            EjectCase();
+            EjectCase(RightPortSlot());
             if (m_muzzleFlash) {
                 m_muzzleFlash->StartAttached(m_frames[0]);
             }

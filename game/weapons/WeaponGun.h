@@ -39,6 +39,10 @@ public:
 protected:
     // The aim point lies this share of the range ahead of the muzzle.
     virtual float AimRangeFactor() const { return 0.7f; }
+    // The unit the pool's projectiles are given: none for guns that shoot along the muzzle.
+    virtual CUnit* ShotTarget() const { return nullptr; }
+    // The mount slot whose cases leave by the right-side port.
+    virtual int32_t RightPortSlot() const { return kRightHandSlot; }
 
     CEffect* m_muzzleFlash = nullptr;
     int32_t m_shotCounter = 0;

@@ -14,12 +14,12 @@
 #include "game/weapons/Cartridge.h"
 #include "game/weapons/CartridgeMgr.h"
 #include "game/weapons/EffectMgr.h"
-#include "game/weapons/WeaponBody.h"
 #include "game/weapons/WeaponGun.h"
 #include "game/weapons/WeaponHandSensor.h"
+#include "game/weapons/WeaponLauncher.h"
+#include "game/weapons/WeaponMachinegun.h"
 #include "game/weapons/WeaponMgrPlan.h"
 #include "game/weapons/WeaponPocket.h"
-#include "game/weapons/WeaponShoulder.h"
 #include "platform/encoding/Encoding.h"
 
 namespace {
@@ -111,9 +111,7 @@ CWeapon* WeaponMgr::Build(const WeaponSetup& setup, const WeaponRecord& record, 
     weapon->SetPowerFactor(setup.PowerFactor);
     FillParam(weapon, record, plan);
     LoadModels(weapon, plan);
-    if (plan.kind == WeaponClass::kGun && plan.flash && m_effects) {
-        static_cast<CWeaponGun*>(weapon)->SetMuzzleFlash(m_effects->CreateEffect(*plan.flash));
-    }
+    MakeFlashes(weapon, plan);
     MakePools(weapon, record, plan);
     MakeSounds(weapon, plan);
     weapon->Reload();
@@ -163,9 +161,33 @@ void WeaponMgr::LoadModels(CWeapon* weapon, const WeaponPlan& plan) const {
         model->SetFog(true, -1);
         model->SetCullingEnabled(true);
     }
+    if (plan.barrelFrame) {
+        static_cast<CWeaponShoulderMachinegun*>(weapon)->FindBarrelFrame();
+    }
     if (!plan.bracketPath.empty()) {
         weapon->SetMountModel(LoadModel(plan.bracketPath, 0, false));
         if (CModel* bracket = weapon->GetMountModel()) bracket->SetCullingEnabled(true);
+    }
+}
+
+void WeaponMgr::MakeFlashes(CWeapon* weapon, const WeaponPlan& plan) const {
+    if (!plan.flash || !m_effects) {
+        return;
+    }
+    if (plan.kind == WeaponClass::kGun) {
+        static_cast<CWeaponGun*>(weapon)->SetMuzzleFlash(m_effects->CreateEffect(*plan.flash));
+        return;
+    }
+    if (plan.kind != WeaponClass::kMachineGun) {
+        return;
+    }
+    auto* gun = static_cast<CWeaponMachinegun*>(weapon);
+    // One flash on frame 0, or one on every muzzle frame there is.
+    const int frames = plan.flashPerMuzzle ? kWeaponFrames : 1;
+    for (int i = 0; i < frames; ++i) {
+        if (!plan.flashPerMuzzle || weapon->GetFrame(i)) {
+            gun->SetMuzzleFlash(i, m_effects->CreateEffect(*plan.flash));
+        }
     }
 }
 
@@ -201,6 +223,9 @@ void WeaponMgr::MakeSounds(CWeapon* weapon, const WeaponPlan& plan) const {
             if (click) gun->SetDryFireSound(sound(plan.sounds.size() - 1));
             break;
         }
+        case WeaponClass::kMachineGun:
+            static_cast<CWeaponMachinegun*>(weapon)->SetSounds(sound(0), sound(1), sound(2), sound(3));
+            break;
         case WeaponClass::kHandSensor: static_cast<CWeaponHandSensor*>(weapon)->SetSounds(sound(0), sound(1)); break;
         case WeaponClass::kProbeLauncher: static_cast<CWeaponPocketProve*>(weapon)->SetSounds(sound(0), sound(1)); break;
         default: break;

@@ -59,6 +59,7 @@ private:
     CWeapon* Build(const WeaponSetup& setup, const WeaponRecord& record, const WeaponPlan& plan);
     void FillParam(CWeapon* weapon, const WeaponRecord& record, const WeaponPlan& plan) const;
     void LoadModels(CWeapon* weapon, const WeaponPlan& plan) const;
+    void MakeFlashes(CWeapon* weapon, const WeaponPlan& plan) const;
     void MakePools(CWeapon* weapon, const WeaponRecord& record, const WeaponPlan& plan) const;
     void MakeSounds(CWeapon* weapon, const WeaponPlan& plan) const;
     CModel* LoadModel(const std::string& path, uint32_t userValue, bool shadow) const;

@@ -24,6 +24,7 @@ struct TypeRow {
 };
 
 constexpr WeaponClass G = WeaponClass::kGun;
+constexpr WeaponClass MG = WeaponClass::kMachineGun;
 
 // Indexed by type code 0-23.
 constexpr TypeRow kTypes[kWeaponTypeCount] = {
@@ -36,7 +37,7 @@ constexpr TypeRow kTypes[kWeaponTypeCount] = {
     {G, "CreateShoulderCannon", Mount::kShoulder, Flash::kAlways, true, Cases::kAlways, Sounds::kGun},
     {G, "CreateShoulderMissile", Mount::kShoulder, Flash::kNone, true, Cases::kNone, Sounds::kGun},
     {G, "CreateShoulderRocket", Mount::kShoulder, Flash::kNone, true, Cases::kNone, Sounds::kGun},
-    {G, "CreateShoulderMachinegun", Mount::kShoulder, Flash::kAlways, true, Cases::kNone, Sounds::kBurst},
+    {MG, "CreateShoulderMachinegun", Mount::kShoulder, Flash::kAlways, true, Cases::kNone, Sounds::kBurst},
     {G, "CreateShoulderGrenadeLauncher", Mount::kShoulder, Flash::kAlways, true, Cases::kAlways, Sounds::kGun},
     {WeaponClass::kProbeLauncher, "CreatePocketProve", Mount::kPocket, Flash::kNone, true, Cases::kNone, Sounds::kGun},
     {WeaponClass::kPassiveSensor, "CreatePocketPassiveSensor", Mount::kPocket, Flash::kNone, false, Cases::kNone,
@@ -49,7 +50,7 @@ constexpr TypeRow kTypes[kWeaponTypeCount] = {
     {G, "CreateBodyTankCannon", Mount::kBody, Flash::kNone, true, Cases::kNone, Sounds::kFireOnly},
     {WeaponClass::kNone, nullptr, Mount::kBody, Flash::kNone, false, Cases::kNone, Sounds::kNone},
     {WeaponClass::kNone, nullptr, Mount::kBody, Flash::kNone, false, Cases::kNone, Sounds::kNone},
-    {G, "CreateBodyMachinegun", Mount::kBody, Flash::kPerMuzzle, true, Cases::kNone, Sounds::kBurstNoClick},
+    {MG, "CreateBodyMachinegun", Mount::kBody, Flash::kPerMuzzle, true, Cases::kNone, Sounds::kBurstNoClick},
     {WeaponClass::kNone, nullptr, Mount::kBody, Flash::kNone, false, Cases::kNone, Sounds::kNone},
     {G, "CWeaponBodyMissile", Mount::kBody, Flash::kNone, true, Cases::kNone, Sounds::kFireOnly},
     {WeaponClass::kNone, nullptr, Mount::kBody, Flash::kNone, false, Cases::kNone, Sounds::kNone},
@@ -135,6 +136,7 @@ WeaponPlan PlanWeapon(const WeaponSetup& setup, const WeaponRecord& record, cons
         plan.flash = ListKey{0, record.FireEffect};
     }
     plan.flashPerMuzzle = row.flash == Flash::kPerMuzzle;
+    plan.barrelFrame = setup.Type == kWeaponShoulderMachineGun;
     plan.pool = row.pool;
     plan.cartridges = row.cases == Cases::kAlways ||
                       (row.cases == Cases::kWhenNumbered && record.CartridgeKind != -1 && record.CartridgeReg >= 0);

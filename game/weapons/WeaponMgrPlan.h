@@ -18,6 +18,7 @@ struct WeaponRecord;
 enum class WeaponClass {
     kNone,  // the type has no class: no weapon
     kGun,
+    kMachineGun,
     kHandSensor,
     kProbeLauncher,
     kMultiSensor,
@@ -33,6 +34,7 @@ struct WeaponPlan {
     std::string bracketPath;  // empty: no mounting bracket
     std::optional<ListKey> flash;
     bool flashPerMuzzle = false;  // one flash per muzzle frame instead of one on frame 0
+    bool barrelFrame = false;     // the model's spinning barrel frame is looked up
     bool pool = false;
     bool cartridges = false;
     bool scaledAttack = true;    // attack times the power factor

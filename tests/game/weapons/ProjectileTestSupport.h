@@ -19,6 +19,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
 #include "tests/game/units/LoaderTestSupport.h"
+#include "tests/game/weapons/ToneSound.h"
 #include "tests/platform/audio/NullAudioDriver.h"
 #include "tests/platform/audio/TestWav.h"
 #include "tests/support/TempFolder.h"
@@ -53,8 +54,7 @@ protected:
         weapon.SetOwner(&shooter);
         CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});
         Silence();
-        folder.Write("tone.wav", std::string_view(reinterpret_cast<const char*>(MakeToneWav(kRate, 1, kRate).data()),
-                                                  44 + size_t(kRate) * 2));
+        tone_sound::WriteTone(folder, kRate);
     }
     void TearDown() override {
         sound.Release();
@@ -73,18 +73,7 @@ protected:
     }
 
     // A new handle on a one-second tone (the caller takes its reference).
-    CSoundEffect* Tone() {
-        SoundDesc desc{};
-        std::snprintf(desc.name, sizeof desc.name, "tone.wav");
-        desc.kind = 1;
-        desc.volume = 255;
-        desc.minDistance = 1.0f;
-        desc.maxDistance = 1000.0f;
-        desc.loopEnd = -1;
-        CSound* sample = sound.GetSoundMgr()->CreateSound(desc);
-        EXPECT_NE(sample, nullptr);
-        return new CSoundEffect(2, 1, sample);
-    }
+    CSoundEffect* Tone() { return tone_sound::MakeTone(sound); }
     // Sounds playing: channels are taken lowest first, and the loopback device never advances,
     // so a started sound plays on and the next free channel tells how many play.
     int Playing() {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/data/ByteCodec.h"
-#include "game/weapons/WeaponBody.h"
 #include "game/weapons/WeaponGun.h"
 #include "game/weapons/WeaponHandSensor.h"
+#include "game/weapons/WeaponMachinegun.h"
 #include "game/weapons/WeaponMgrPlan.h"
 #include "game/weapons/WeaponPocket.h"
 #include "tests/game/weapons/WeaponTestSupport.h"
@@ -57,7 +57,7 @@ const TypeCase kTypeCases[] = {
     {6, WC::kGun, "CreateShoulderCannon", 2, 3, true, false, true, true, true, {5, 108}},
     {7, WC::kGun, "CreateShoulderMissile", 2, 3, true, false, false, true, false, {5, 108}},
     {8, WC::kGun, "CreateShoulderRocket", 2, 3, true, true, false, true, false, {5, 108}},
-    {9, WC::kGun, "CreateShoulderMachinegun", 2, 3, true, true, true, true, false, {5, 6, 7, 108}},
+    {9, WC::kMachineGun, "CreateShoulderMachinegun", 2, 3, true, true, true, true, false, {5, 6, 7, 108}},
     {10, WC::kGun, "CreateShoulderGrenadeLauncher", 2, 3, true, false, true, true, true, {5, 108}},
     {11, WC::kProbeLauncher, "CreatePocketProve", 4, 5, false, false, false, true, false, {5, 108}},
     {12, WC::kPassiveSensor, "CreatePocketPassiveSensor", 4, 5, false, false, false, false, false, {}},
@@ -67,7 +67,7 @@ const TypeCase kTypeCases[] = {
     {16, WC::kGun, "CreateBodyTankCannon", -1, -1, true, false, false, true, false, {5}},
     {17, WC::kNone, nullptr, -1, -1, false, false, false, false, false, {}},
     {18, WC::kNone, nullptr, -1, -1, false, false, false, false, false, {}},
-    {19, WC::kGun, "CreateBodyMachinegun", -1, -1, true, false, true, true, false, {5, 6, 7}},
+    {19, WC::kMachineGun, "CreateBodyMachinegun", -1, -1, true, false, true, true, false, {5, 6, 7}},
     {20, WC::kNone, nullptr, -1, -1, false, false, false, false, false, {}},
     {21, WC::kGun, "CWeaponBodyMissile", -1, -1, true, false, false, true, false, {5}},
     {22, WC::kNone, nullptr, -1, -1, false, false, false, false, false, {}},
@@ -169,6 +169,7 @@ class WeaponMgrTest : public WeaponFolder {};
 bool IsClass(const CWeapon* w, WC kind) {
     switch (kind) {
         case WC::kGun: return dynamic_cast<const CWeaponGun*>(w) != nullptr;
+        case WC::kMachineGun: return dynamic_cast<const CWeaponMachinegun*>(w) != nullptr;
         case WC::kHandSensor: return dynamic_cast<const CWeaponHandSensor*>(w) != nullptr;
         case WC::kProbeLauncher: return dynamic_cast<const CWeaponPocketProve*>(w) != nullptr;
         case WC::kMultiSensor: return dynamic_cast<const CWeaponPocketMultiSensor*>(w) != nullptr;
@@ -202,8 +203,14 @@ TEST_F(WeaponMgrTest, EveryTypeOfTheListIsBuiltAsItsClass) {
         EXPECT_EQ(w->GetMuzzleCount(), c.model ? 1 : 0);
         if (c.model) {
             EXPECT_STREQ(w->GetFrame(0)->GetName(), "Muzzle");
-            EXPECT_STREQ(w->GetEjectionFrame(0)->GetName(), "EjectL");
-            EXPECT_STREQ(w->GetEjectionFrame(1)->GetName(), "EjectR");
+            // Machine guns and the weapons without cases read no ejection ports.
+            const bool ports = c.type <= 6 || c.type == 10;
+            EXPECT_EQ(w->GetEjectionFrame(0) != nullptr, ports);
+            EXPECT_EQ(w->GetEjectionFrame(1) != nullptr, ports);
+            if (ports) {
+                EXPECT_STREQ(w->GetEjectionFrame(0)->GetName(), "EjectL");
+                EXPECT_STREQ(w->GetEjectionFrame(1)->GetName(), "EjectR");
+            }
         }
     }
     EXPECT_EQ(mgr->GetCount(), made);

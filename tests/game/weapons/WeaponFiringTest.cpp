@@ -2,34 +2,16 @@
 // a full pool does to the shot, the ejection port and the aim point.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/data/ByteCodec.h"
 #include "game/units/PowerLoader.h"
-#include "game/weapons/Effect.h"
 #include "game/weapons/WeaponGun.h"
 #include "tests/game/weapons/WeaponTestSupport.h"
 
 using namespace weapon_test;
 
 namespace {
-
-class FakeFlash : public CEffect {
-public:
-    void StartAt(const CVector3&) override {}
-    void StartAttached(CFrame* frame) override { starts.push_back(frame); }
-    void Update() override {}
-    int32_t IsActive() const override { return 0; }
-    std::vector<CFrame*> starts;
-};
-
-// What happened in a run of frames.
-struct Timeline {
-    std::vector<int> shots;   // 1-based frames in which a round was spent
-    std::vector<bool> pulls;  // PullTrigger results of the frames the input was held
-};
 
 class GunTest : public WeaponFolder {
 protected:
@@ -48,25 +30,6 @@ protected:
         gun->SetMuzzleFlash(flash);
         for (int i = 0; i < interval; ++i) gun->Update();
         return gun;
-    }
-
-    // Frames 1 to frames; held(f) says whether the fire input is down in frame f.
-    static Timeline Play(CWeapon* w, int frames, const std::function<bool(int)>& held) {
-        Timeline run;
-        for (int f = 1; f <= frames; ++f) {
-            if (held(f)) {
-                run.pulls.push_back(w->PullTrigger());
-            } else {
-                w->ReleaseTrigger();
-            }
-            const uint32_t before = w->GetAmmo();
-            w->Update();
-            if (w->GetAmmo() < before) run.shots.push_back(f);
-        }
-        return run;
-    }
-    static std::function<bool(int)> Between(int from, int to) {
-        return [=](int f) { return f >= from && f <= to; };
     }
 
     FakePool* pool = nullptr;
@@ -205,6 +168,9 @@ TEST_F(GunTest, CasesLeaveByTheSlotsPort) {
         {"left hand: left port", kWeaponAssaultRifle, true, true, "EjectL"},
         {"right hand without a right port: left port", kWeaponAssaultRifle, false, false, "EjectL"},
         {"two hands, given the left model: right port", kWeaponSniperRifle, true, true, "EjectR"},
+        {"right shoulder: right port", kWeaponShoulderCannon, false, true, "EjectR"},
+        {"left shoulder: left port", kWeaponShoulderGrenade, true, true, "EjectL"},
+        {"right shoulder without a right port: left port", kWeaponShoulderCannon, false, false, "EjectL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // files, a weapon manager on it, and pools that record what the weapons ask of them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/data/WeaponData.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/Cartridge.h"
+#include "game/weapons/Effect.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponMgr.h"
 #include "platform/encoding/Encoding.h"
@@ -33,6 +35,10 @@ public:
     bool HitTestMap(CBattleMap*) override { return false; }
     bool Fire(CFrame* muzzle, CUnit* target) override {
         calls.push_back({muzzle, target});
+        if (muzzle) {
+            const CMatrix& m = muzzle->GetWorldMatrix();
+            positions.emplace_back(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
+        }
         if (room <= 0) return false;
         --room;
         ++fired;
@@ -45,6 +51,7 @@ public:
     int32_t room;
     int32_t fired = 0;
     std::vector<Call> calls;
+    std::vector<CVector3> positions;  // where each muzzle handed over stood
 };
 
 // A cartridge pool that records the ports it throws cases from.
@@ -60,6 +67,45 @@ public:
     }
     std::vector<CFrame*> ports;
 };
+
+// A muzzle flash that records the frames it is started on and how often it is stopped.
+class FakeFlash : public CEffect {
+public:
+    void StartAt(const CVector3&) override {}
+    void StartAttached(CFrame* frame) override { starts.push_back(frame); }
+    void Stop(bool) override { ++stops; }
+    void Update() override {}
+    int32_t IsActive() const override { return 0; }
+    std::vector<CFrame*> starts;
+    int32_t stops = 0;
+};
+
+// What happened in a run of frames.
+struct Timeline {
+    std::vector<int> shots;   // 1-based frames in which a round was spent
+    std::vector<bool> pulls;  // PullTrigger results of the frames the input was held
+};
+
+// Frames 1 to frames as the unit drives its weapon: the trigger pulled while held(f) says the
+// fire input is down in frame f, else released, then the weapon's update.
+inline Timeline Play(CWeapon* w, int frames, const std::function<bool(int)>& held) {
+    Timeline run;
+    for (int f = 1; f <= frames; ++f) {
+        if (held(f)) {
+            run.pulls.push_back(w->PullTrigger());
+        } else {
+            w->ReleaseTrigger();
+        }
+        const uint32_t before = w->GetAmmo();
+        w->Update();
+        if (w->GetAmmo() < before) run.shots.push_back(f);
+    }
+    return run;
+}
+
+inline std::function<bool(int)> Between(int from, int to) {
+    return [=](int f) { return f >= from && f <= to; };
+}
 
 // The sample weapon list, models and frame files in a temporary program folder.
 class WeaponFolder : public ::testing::Test {
