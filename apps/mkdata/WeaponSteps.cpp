@@ -53,19 +53,24 @@ bool WriteWeapons(const BuildContext& context) {
 }  // namespace
 
 void FillWeaponModel(CModelCache& image) {
+    // The barrel frame is a short drum that a rotary gun spins about its up axis; the tube and
+    // the muzzles hang on the body, so a spinning drum moves no muzzle.
     FillModelParts(image, {BoxPart("Root", -1, 0, 0, 0),
                            BoxPart("Body", 0, 0, 0, 0, 0.2f, 0.25f, 0.8f, kWeaponColour),
-                           BoxPart("Barrel", 1, 0, 0, 0.4f, 0.06f, 0.06f, 0.6f, 0xFF202020, 857),
-                           BoxPart("Muzzle", 2, 0, 0, 0.3f),
+                           BoxPart("Barrel", 1, 0, 0, 0.4f, 0.12f, 0.12f, 0.12f, 0xFF303030, 857),
+                           BoxPart("Muzzle", 1, 0, 0, 0.7f),
                            BoxPart("EjectL", 1, -0.1f, 0.1f, 0.1f),
-                           BoxPart("EjectR", 1, 0.1f, 0.1f, 0.1f)});
+                           BoxPart("EjectR", 1, 0.1f, 0.1f, 0.1f),
+                           BoxPart("Tube", 1, 0, 0, 0.4f, 0.06f, 0.06f, 0.6f, 0xFF202020),
+                           BoxPart("Muzzle2", 1, 0.08f, 0, 0.7f)});
 }
 
 std::string WeaponFrameInfo(int32_t version) {
     CByteWriter out;
     out.I32(version);
     out.I32(weapon_model::kMuzzleFrame);
-    for (int i = 1; i < kFrames; ++i) out.I32(-1);
+    out.I32(weapon_model::kSecondMuzzleFrame);
+    for (int i = 2; i < kFrames; ++i) out.I32(-1);
     out.I32(weapon_model::kEjectLeftFrame);
     out.I32(weapon_model::kEjectRightFrame);
     return out.Data();

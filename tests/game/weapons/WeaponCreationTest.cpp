@@ -200,7 +200,7 @@ TEST_F(WeaponMgrTest, EveryTypeOfTheListIsBuiltAsItsClass) {
         EXPECT_EQ(w->GetAmmo(), inert ? 0u : uint32_t(record->Ammo));
         const bool atTarget = c.type == 7 || c.type == 8 || c.type == 11 || c.type == 13 || c.type == 21;
         EXPECT_EQ(w->GetAimMode(), atTarget ? kAimTarget : kAimMuzzle);
-        EXPECT_EQ(w->GetMuzzleCount(), c.model ? 1 : 0);
+        EXPECT_EQ(w->GetMuzzleCount(), c.model ? 2 : 0) << "the sample models have two muzzles";
         if (c.model) {
             EXPECT_STREQ(w->GetFrame(0)->GetName(), "Muzzle");
             // Machine guns and the weapons without cases read no ejection ports.
@@ -294,7 +294,7 @@ TEST_F(FrameInfoTest, DamagedFilesSetNoFrame) {
         bool loads;
         bool muzzle, second, left, right;
     } cases[] = {
-        {"Data\\Weapon\\AR21_R.PRM", true, true, false, true, true},
+        {"Data\\Weapon\\AR21_R.PRM", true, true, true, true, true},
         {"Data\\Weapon\\PastEnd.PRM", true, false, true, true, false},
         {"Data\\Weapon\\Test_Short.PRM", false, false, false, false, false},
         {"Data\\Weapon\\Test_Old.PRM", false, false, false, false, false},
