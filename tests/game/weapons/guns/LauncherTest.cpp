@@ -62,6 +62,17 @@ TEST_F(LauncherTest, CadenceAndFullPoolTimelines) {
     }
 }
 
+TEST_F(LauncherTest, AnEmptyLauncherRefusesEveryNewPull) {
+    for (int32_t type : {kWeaponBodyMissile, kWeaponShoulderMissile, kWeaponTankCannon, kWeaponShoulderGrenade}) {
+        SCOPED_TRACE(type);
+        auto* gun = Armed<CWeaponGun>(type, 5, 0);
+        const Timeline run = Play(gun, 6, [](int f) { return f != 4; });
+        EXPECT_EQ(run.pulls, (std::vector<bool>{false, true, true, false, true})) << "held, it answers true";
+        EXPECT_TRUE(run.shots.empty());
+        EXPECT_TRUE(pool->calls.empty());
+    }
+}
+
 TEST_F(LauncherTest, WhatEachClassAimsAt) {
     const struct {
         int32_t type;

@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "game/data/ByteCodec.h"
+#include "game/data/EffectData.h"
+#include "game/weapons/EffectMgr.h"
 #include "game/weapons/WeaponMachinegun.h"
 #include "tests/game/weapons/guns/GunFixture.h"
 
@@ -71,6 +73,31 @@ TEST_F(MachinegunTest, TheBodyGunFiresItsMuzzlesInTurn) {
     ExpectAt(pool->positions[10], turn[2]);
     ExpectAt(pool->positions[11], turn[3]);
     for (FakeFlash* flash : flashes) EXPECT_EQ(flash->starts.size(), 2u) << "a new burst lights them again";
+}
+
+TEST_F(MachinegunTest, TheManagerGivesEveryMuzzleOfTheBodyGunItsFlash) {
+    const std::string text =
+        CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / "エフェクトリスト.txt");
+    folder.Write("Data/Effect/list.txt", platform::Utf8ToCp932(text));
+    CEffectData list;
+    ASSERT_TRUE(list.Load("Data\\Effect\\list.txt"));
+    ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data\\Effect\\エフェクトリスト.dat").c_str()));
+    EffectMgr effects(nullptr, ".");
+    WeaponMgrLinks links;
+    links.models = &models;
+    links.effects = &effects;
+    links.baseDirectory = ".";
+    WeaponMgr withFlashes(links);
+    const struct {
+        int32_t type;
+        std::vector<bool> flashes;  // on frames 0, 1 and 2; the sample models have two muzzles
+    } cases[] = {{kWeaponBodyMachineGun, {true, true, false}}, {kWeaponShoulderMachineGun, {true, false, false}}};
+    for (const auto& c : cases) {
+        WeaponSetup setup{0, c.type, 0, 0, 1.0f};
+        auto* gun = dynamic_cast<CWeaponMachinegun*>(withFlashes.CreateWeapon(setup));
+        ASSERT_NE(gun, nullptr);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(gun->GetMuzzleFlash(i) != nullptr, c.flashes[size_t(i)]) << c.type << " " << i;
+    }
 }
 
 TEST_F(MachinegunTest, GunsWithoutMuzzleFramesFireNothing) {
