@@ -111,6 +111,8 @@ bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
     BuildSectorObjects(data);
     ApplyEnvironment(data, fixedPalette);
     CreateOverview(folder);
+    m_heightBlocks.Build(m_cells, m_width, m_height);
+    m_heightBlocksStale = false;
     return true;
 }
 
@@ -221,6 +223,7 @@ void CBattleMap::Clear() {
     ReleaseOverview();
     m_sizeClass = 0;
     m_width = m_height = 0;
+    m_heightBlocksStale = true;
     m_patchesX = m_patchesZ = 0;
     m_sectorsX = m_sectorsZ = 0;
 }

@@ -6,6 +6,7 @@
 // objects change during the battle.
 #include "engine/core/RefList.h"
 #include "engine/core/Vector3.h"
+#include "game/battle/CellHeightBlocks.h"
 #include "game/battle/MapData.h"
 
 #include <cstdint>
@@ -181,6 +182,20 @@ public:
 
 private:
     static int32_t GridIndex(float v, float size);
+    // One pass of the line of sight: cell k lies sign * k cells along the main axis and
+    // sign * trunc(k * slope) across it from the start cell, where the line is at
+    // startHeight + k * rise.
+    struct SightPass {
+        int32_t startCol, startRow, sign;
+        bool alongColumns;
+        float slope, startHeight, rise;
+        void CellOf(int32_t k, int32_t* col, int32_t* row) const;
+        double LineHeight(int32_t k) const;
+    };
+    // Whether the height blocks show that no cell of steps i..j can block.
+    bool RunClear(const SightPass& pass, int32_t i, int32_t j) const;
+    // Whether a cell of steps i..j blocks.
+    bool RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step) const;
     CModelMgr* ModelMgr();
     void CreateLight();
     void BuildCells(const CMapData& data);
@@ -208,6 +223,9 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     std::vector<MapCell> m_cells;
+    // Kept for the line of sight; rebuilt there after a cell was handed out for writing.
+    mutable CellHeightBlocks m_heightBlocks;
+    mutable bool m_heightBlocksStale = true;
     CRefList m_obstacles;
     std::vector<CObstacle*> m_obstacleIndex;  // by label
     CRefList m_walls;

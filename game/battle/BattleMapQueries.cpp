@@ -6,6 +6,7 @@
 #include "game/battle/Obstacle.h"
 #include "game/battle/SteerRequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,6 +101,7 @@ const MapCell* CBattleMap::GetCellPtrAt(int32_t col, int32_t row) const {
 }
 
 MapCell* CBattleMap::GetCellPtrAt(int32_t col, int32_t row) {
+    m_heightBlocksStale = true;  // the caller may change the cell
     return const_cast<MapCell*>(static_cast<const CBattleMap*>(this)->GetCellPtrAt(col, row));
 }
 
@@ -114,6 +116,9 @@ bool CBattleMap::IsBlocked(float x, float z) const { return IsBlockedCell(CellIn
 
 // Two passes compare the line with the integer cell heights, from each end. Cells off the grid
 // do not block; with both points in one cell that cell is tested against each end's height.
+// Each pass goes in runs of one height block: the line's height changes monotonically along a
+// pass, so a run whose blocks all lie at or below the run's lower end cannot block and is
+// passed over without looking at its cells.
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
     int32_t c1 = CellIndex(x1), r1 = CellIndex(z1);
     int32_t c2 = CellIndex(x2), r2 = CellIndex(z2);
@@ -126,26 +131,64 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
         s = alongColumns ? float(dr) / float(dc) : float(dc) / float(dr);
         h = (y2 - y1) / float(n);
     }
-    auto blocks = [&](int32_t col, int32_t row, double lineHeight) {
-        const MapCell* cell = GetCellPtrAt(col, row);
-        return cell && cell->Height > TruncClamped(lineHeight);
-    };
-    int32_t step = n < 0 ? -1 : 1;
-    for (int32_t i = 0;; i += step) {
-        int32_t minor = TruncClamped(double(float(i) * s));
-        int32_t col = alongColumns ? c1 + i : c1 + minor;
-        int32_t row = alongColumns ? r1 + minor : r1 + i;
-        if (blocks(col, row, double(y1 + float(i) * h) + 0.5)) return false;
-        if (i == n) break;
+    if (m_heightBlocksStale) {
+        m_heightBlocks.Build(m_cells, m_width, m_height);
+        m_heightBlocksStale = false;
     }
-    for (int32_t i = 0;; i += step) {
-        int32_t minor = TruncClamped(double(float(i) * s));
-        int32_t col = alongColumns ? c2 - i : c2 - minor;
-        int32_t row = alongColumns ? r2 - minor : r2 - i;
-        if (blocks(col, row, double(y2 - float(i) * h) + 0.5)) return false;
-        if (i == n) break;
+    // From the far end the steps and the height change run backwards: y2 - k*h is y2 + k*(-h).
+    const SightPass passes[2] = {{c1, r1, 1, alongColumns, s, y1, h}, {c2, r2, -1, alongColumns, s, y2, -h}};
+    const bool runsSkippable = std::isfinite(y1) && std::isfinite(y2) && std::isfinite(h);
+    const int32_t step = n < 0 ? -1 : 1;
+    for (const SightPass& pass : passes) {
+        for (int32_t i = 0;; i += step) {
+            const int32_t j = i + step * std::min((n - i) * step, CellHeightBlocks::kBlockCells - 1);
+            if (!runsSkippable || !RunClear(pass, i, j)) {
+                if (RunBlocked(pass, i, j, step)) return false;
+            }
+            if (j == n) break;
+            i = j;
+        }
     }
     return true;
+}
+
+void CBattleMap::SightPass::CellOf(int32_t k, int32_t* col, int32_t* row) const {
+    const int32_t along = sign * k;
+    const int32_t across = sign * TruncClamped(double(float(k) * slope));
+    *col = startCol + (alongColumns ? along : across);
+    *row = startRow + (alongColumns ? across : along);
+}
+
+double CBattleMap::SightPass::LineHeight(int32_t k) const { return double(startHeight + float(k) * rise) + 0.5; }
+
+bool CBattleMap::RunClear(const SightPass& pass, int32_t i, int32_t j) const {
+    int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
+    pass.CellOf(i, &colI, &rowI);
+    pass.CellOf(j, &colJ, &rowJ);
+    const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
+    return m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ) <= TruncClamped(low);
+}
+
+bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step) const {
+    int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
+    pass.CellOf(i, &colI, &rowI);
+    pass.CellOf(j, &colJ, &rowJ);
+    const double hi = pass.LineHeight(i), hj = pass.LineHeight(j);
+    constexpr double kSafe = 2.0e9;  // heights that truncate to an i32 as they are
+    const bool direct = InGrid(colI, rowI) && InGrid(colJ, rowJ) && !m_cells.empty() && hi > -kSafe &&
+                        hi < kSafe && hj > -kSafe && hj < kSafe;
+    for (int32_t k = i;; k += step) {
+        int32_t col = 0, row = 0;
+        pass.CellOf(k, &col, &row);
+        if (direct) {
+            // The run lies on the grid and its heights in range: no checks per cell.
+            if (m_cells[size_t(row) * size_t(m_width) + size_t(col)].Height > int32_t(pass.LineHeight(k))) return true;
+        } else {
+            const MapCell* cell = GetCellPtrAt(col, row);
+            if (cell && cell->Height > TruncClamped(pass.LineHeight(k))) return true;
+        }
+        if (k == j) return false;
+    }
 }
 
 int32_t CBattleMap::CheckArea(const CVector3* position) const {

@@ -104,6 +104,7 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
 }
 
 void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map) {
+    SightMemo sight{};
     int32_t u = 0;
     for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
         if (!Present(unit)) {
@@ -112,11 +113,21 @@ void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map) {
             }
             continue;
         }
-        UpdateEntries(unit, u, map);
+        UpdateEntries(unit, u, map, sight);
     }
 }
 
-void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* map) {
+bool ContactTables::LineOfSight(const CBattleMap& map, const CVector3& from, const CVector3& to, int32_t a, int32_t b,
+                                SightMemo& memo) {
+    // The map's line of sight is the same both ways, so each pair is walked once a frame.
+    uint8_t& known = memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
+    if (known == kSightUnknown) {
+        known = map.HasLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z) ? kSightClear : kSightBlocked;
+    }
+    return known == kSightClear;
+}
+
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* map, SightMemo& sight) {
     for (UnitContact& entry : unit->Contacts) {
         entry.KnownToSquad = 0;
     }
@@ -124,7 +135,8 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* 
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
     const CVector3 from = unit->GetCenter();
-    for (UnitContact& entry : unit->Contacts) {
+    for (int32_t j = 0; j < kMaxUnits; ++j) {
+        UnitContact& entry = unit->Contacts[j];
         CUnit* other = entry.Unit;
         if (!other || !Present(other) || other == unit) {
             ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
@@ -140,8 +152,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* 
         const float angle = AngleOff(aim, entry.WorldDir);
         entry.InSensorAngle = spec.SensorAngle * 0.5f >= angle;
         if (entry.InSensorRange && entry.InSensorAngle) {
-            const CVector3 to = other->GetCenter();
-            entry.SightBlocked = map && !map->HasLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z);
+            entry.SightBlocked = map && !LineOfSight(*map, from, other->GetCenter(), index, j, sight);
         }
         entry.InAimCone = angle <= kAimConeHalfAngle;
         bool detected;

@@ -115,6 +115,42 @@ TEST_F(MapQueryTest, LineOfSightOverCellHeights) {
     }
 }
 
+TEST_F(MapQueryTest, LineOfSightFindsOneHighCellAnywhereAlongALongLine) {
+    // A wall across all rows at one column, on flat ground: wherever it stands along the line
+    // (run starts and ends, block edges, the end cells), one unit above the line blocks and the
+    // line's own truncated height does not. Each answer is the same from the other end.
+    struct Case {
+        int32_t wallCol;
+        float y1, y2;      // the line's heights at x = 2 and x = 602 (columns 0 and 150)
+        int32_t clearAt;   // the highest wall the line passes
+    } cases[] = {
+        {0, 10, 10, 10},    {1, 10, 10, 10},    {15, 10, 10, 10},   {16, 10, 10, 10},  {17, 10, 10, 10},
+        {31, 10, 10, 10},   {32, 10, 10, 10},   {64, 10, 10, 10},   {127, 10, 10, 10}, {149, 10, 10, 10},
+        {150, 10, 10, 10},  {140, 100, 0, 7},   {10, 100, 0, 93},   {75, 0, 100, 50},
+    };
+    for (const Case& c : cases) {
+        for (int32_t above : {0, 1}) {
+            for (int32_t row = 0; row < 64; ++row) SetHeight(c.wallCol, row, c.clearAt + above);
+            const bool forward = map.HasLineOfSight(2, c.y1, 42, 602, c.y2, 170);
+            const bool back = map.HasLineOfSight(602, c.y2, 170, 2, c.y1, 42);
+            EXPECT_EQ(forward, above == 0) << "wall at column " << c.wallCol << ", height " << c.clearAt + above;
+            EXPECT_EQ(back, forward) << "wall at column " << c.wallCol;
+            for (int32_t row = 0; row < 64; ++row) SetHeight(c.wallCol, row, 0);
+        }
+    }
+}
+
+TEST_F(MapQueryTest, LineOfSightBelowTheGroundIsBlockedEverywhere) {
+    // Lines under the whole grid, steep or flat: every run must be walked cell by cell.
+    for (int32_t col = 0; col < kSide; ++col)
+        for (int32_t row = 0; row < kSide; ++row) SetHeight(col, row, col == 200 ? 0 : -100);
+    EXPECT_TRUE(map.HasLineOfSight(2, -99.5f, 2, 700, -99.5f, 300));
+    EXPECT_FALSE(map.HasLineOfSight(2, -99.5f, 2, 900, -99.5f, 300));  // over column 200
+    EXPECT_FALSE(map.HasLineOfSight(2, -101.5f, 2, 700, -101.5f, 300));
+    EXPECT_TRUE(map.HasLineOfSight(2, -1, 2, 900, -1, 300));  // -0.5 truncates to 0: the 0 cell does not block
+    EXPECT_FALSE(map.HasLineOfSight(2, -2, 2, 900, -2, 300));
+}
+
 TEST_F(MapQueryTest, SectorTablesAreAbsentWithoutData) {
     EXPECT_EQ(map.GetSectorEntry(10.0f, 10.0f), nullptr);
     EXPECT_EQ(map.GetSectorObjects(10.0f, 10.0f), nullptr);
