@@ -203,10 +203,11 @@ void AddFrame(CModelCache& image, const char* name, int32_t parent, int32_t bill
     image.frames.push_back(frame);
 }
 
-// A quad across x and y facing -z, the cell (u, v) to (u + du, v + dv) on it.
-std::array<Corner, 4> FacingQuad(float half, float lift, float du, float dv) {
-    return {{{-half, lift + half, 0, 0, 0}, {half, lift + half, 0, du, 0}, {half, lift - half, 0, du, dv},
-             {-half, lift - half, 0, 0, dv}}};
+// A quad across x and y facing -z (the viewer, when it faces the camera), raised by lift and
+// brought forward by near, the cell (u, v) to (u + du, v + dv) on it.
+std::array<Corner, 4> FacingQuad(float half, float lift, float near, float du, float dv) {
+    return {{{-half, lift + half, -near, 0, 0}, {half, lift + half, -near, du, 0}, {half, lift - half, -near, du, dv},
+             {-half, lift - half, -near, 0, dv}}};
 }
 
 // Two crossed quads along +z from the origin, the cell's top edge at the muzzle.
@@ -221,9 +222,12 @@ void FillFlashModel(CModelCache& image, const std::string& texture, float length
     AddFrame(image, "Flash", 0, 0, &level);
 }
 
+// A camera-facing fire, raised by lift and brought forward by 0.3 of its size so that it shows
+// in front of the unit it bursts on.
 void FillBillboardModel(CModelCache& image, const std::string& texture, float size, float lift, float cell) {
+    const float near = size * 0.3f;
     const CModelCache::Level level =
-        QuadLevel("Fire", {FacingQuad(size / 2, lift, cell, cell)}, texture, size / 2 + std::fabs(lift));
+        QuadLevel("Fire", {FacingQuad(size / 2, lift, near, cell, cell)}, texture, size / 2 + lift + near);
     AddFrame(image, "Root", -1);
     AddFrame(image, "Fire", 0, kFaceCamera, &level);
 }
@@ -233,7 +237,7 @@ void FillBillboardModel(CModelCache& image, const std::string& texture, float si
 constexpr int kTrailSegments = 32;
 
 void FillTrailModel(CModelCache& image, const std::string& texture, float size) {
-    const CModelCache::Level level = QuadLevel("Puff", {FacingQuad(size / 2, 0, 0.125f, 1.0f)}, texture, size / 2);
+    const CModelCache::Level level = QuadLevel("Puff", {FacingQuad(size / 2, 0, 0, 0.125f, 1.0f)}, texture, size / 2);
     AddFrame(image, "Root", -1);
     for (int k = 0; k < kTrailSegments; ++k) {
         char name[32];
@@ -310,7 +314,8 @@ bool WriteEffect(const fs::path& folder, int section, size_t index, const std::s
         }
     }
     image.SetValid(true);
-    return WriteSampleFile(folder / model, image.Serialize()) && WriteSampleFile(folder / texture, EncodeTga32(picture));
+    return WriteSampleFile(folder / model, image.Serialize()) &&
+           WriteSampleFile(folder / texture, EncodeTga32(picture));
 }
 
 // A list's file name as one UTF-8 path component; empty for "なし" and names leaving the folder.

@@ -10,6 +10,7 @@
 //   trail          a row of camera-facing segment quads under a bare root frame, each showing
 //                  a cell of a strip of 8 cells (0.125 wide);
 //   explosion      one camera-facing quad showing a cell of an 8 x 8 atlas (raised by 0.35);
+//                  both fires stand 0.3 of their size nearer the camera than their centre;
 //   smoke, unit movement: like the impact (no effect class makes them).
 // Projectile models (Data/Bullet, the shell, grenade, missile and rocket sections): Root,
 // Body, the flame "Frame3_000bMFlare_Layer1" at the tail (the frame the trails follow), then
