@@ -33,15 +33,16 @@ constexpr int32_t kTrainingMission = 10;  // the mission-list entry whose map ha
 constexpr int32_t kSquadsPerSide = 16;
 constexpr int32_t kPowerLoader = 0;
 constexpr int32_t kRightHand = 1;
-constexpr int kWarmUpSteps = 600;
+constexpr int kWarmUpSteps = 120;
 constexpr int kMeasuredSteps = 1200;
 
 // The weapon of each squad slot.
 constexpr int32_t kSlotWeapons[kMissionSquadMembers] = {kWeaponAssaultRifle, kWeaponAssaultRifle,
                                                         kWeaponGrenadeLauncher, kWeaponSniperRifle};
 
-// Side 0 stands in four columns west of the base, side 1 east of it, facing each other
-// about 450 units apart; squads are eight rows 40 units apart, members 12 units apart.
+// Side 0 stands in two columns of squads west of the base, side 1 east of it, facing each
+// other about 460 units apart; squads are eight rows 40 units apart, their members abreast
+// 10 units apart (so that no member stands in a mate's line of fire).
 MissionMember MakeMember(int32_t side, int32_t squad, int32_t slot, const CBattleMap& map) {
     MissionMember member;
     std::snprintf(member.Name, sizeof member.Name, "Loader %d-%d-%d", side, squad, slot);
@@ -56,9 +57,9 @@ MissionMember MakeMember(int32_t side, int32_t squad, int32_t slot, const CBattl
     unit.Reg = side == 0 ? slot % 2 : 0;
     for (MissionWeaponSlot& weapon : unit.Weapons) weapon = MissionWeaponSlot{0, -1, 0};
     unit.Weapons[kRightHand] = MissionWeaponSlot{0, kSlotWeapons[slot], 0};
-    const float column = float(squad / 8) * 40.0f + float(slot) * 10.0f;
+    const float column = float(squad / 8) * 40.0f;
     const float x = side == 0 ? 1020.0f - column : 1480.0f + column;
-    const float z = 880.0f + float(squad % 8) * 40.0f + float(slot % 2) * 12.0f;
+    const float z = 880.0f + float(squad % 8) * 40.0f + float(slot) * 10.0f;
     unit.Position = CVector3(x, map.GetGroundHeight(x, z), z);
     unit.Yaw = side == 0 ? 16384 : 49152;  // east, west
     return member;
