@@ -46,11 +46,31 @@ void ClearEntry(UnitContact& entry, float distance) {
     entry.Detected = entry.KnownToSquad = entry.TargetedBy = entry.AttackedBy = entry.SeenBy = 0;
 }
 
-// The angle between the aiming axis and a direction, 0 in the dead band around straight ahead.
-float AngleOff(const CVector3& aim, const CVector3& direction) {
-    float c = Dot(aim, direction);
-    return c > 0.9999f && c < 1.0001f ? 0.0f : std::acos(c);
-}
+// The angle between the aiming axis and a direction given by its cosine, 0 in the dead band
+// around straight ahead.
+float AngleOff(float c) { return c > 0.9999f && c < 1.0001f ? 0.0f : std::acos(c); }
+
+// Whether AngleOff(c) <= limit. Where c lies clearly to one side of cos(limit) the answer needs
+// no arc cosine (which is monotonic and accurate far inside the margin); only near it, or
+// outside [-1, 1], is the angle itself taken.
+class AngleLimit {
+public:
+    explicit AngleLimit(float limit)
+        : m_limit(limit), m_cosine(std::cos(double(limit))), m_quick(limit > 0.001f && limit < 3.14f) {}
+    bool Holds(float c) const {
+        if (m_quick && c >= -1.0f && c <= 1.0f) {
+            if (double(c) >= m_cosine + kMargin) return true;
+            if (double(c) <= m_cosine - kMargin) return false;
+        }
+        return AngleOff(c) <= m_limit;
+    }
+
+private:
+    static constexpr double kMargin = 1e-4;
+    float m_limit;
+    double m_cosine;
+    bool m_quick;
+};
 
 // A range less the other unit's concealment, which counts as an unsigned number.
 float RangeAgainst(float range, int32_t concealment) { return range - float(uint32_t(concealment)); }
@@ -135,6 +155,8 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* 
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
     const CVector3 from = unit->GetCenter();
+    const AngleLimit sensorCone(spec.SensorAngle * 0.5f);
+    static const AngleLimit aimCone(kAimConeHalfAngle);
     for (int32_t j = 0; j < kMaxUnits; ++j) {
         UnitContact& entry = unit->Contacts[j];
         CUnit* other = entry.Unit;
@@ -149,12 +171,12 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* 
             const CWeapon* weapon = unit->Weapons[k];
             entry.InWeaponRange[k] = weapon && distance <= weapon->GetData().Range;
         }
-        const float angle = AngleOff(aim, entry.WorldDir);
-        entry.InSensorAngle = spec.SensorAngle * 0.5f >= angle;
+        const float cosine = Dot(aim, entry.WorldDir);
+        entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
             entry.SightBlocked = map && !LineOfSight(*map, from, other->GetCenter(), index, j, sight);
         }
-        entry.InAimCone = angle <= kAimConeHalfAngle;
+        entry.InAimCone = aimCone.Holds(cosine);
         bool detected;
         if (distance <= kNearDistance || (unit->Squad && unit->Squad == other->Squad)) {
             detected = true;

@@ -84,6 +84,17 @@ const ProjectileEntry* CBullet::GetEntry(int32_t index) const {
     return index >= 0 && uint32_t(index) < m_entryCount ? &m_entries[size_t(index)] : nullptr;
 }
 
+FlightBounds CBullet::GetFlightBounds() const {
+    FlightBounds bounds;
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        if (m_entries[i].State == kProjectileFlying) {
+            bounds.Add(m_previous[i]);
+            bounds.Add(m_current[i]);
+        }
+    }
+    return bounds;
+}
+
 int32_t CBullet::LaunchEntry(CFrame* muzzle, CUnit* target) {
     if (!muzzle || m_activeCount >= int32_t(m_entryCount)) {
         return -1;

@@ -9,6 +9,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/core/RefObject.h"
 #include "engine/core/Vector3.h"
+#include "game/weapons/FlightBounds.h"
 
 class BulletMgr;
 class CBattleMap;
@@ -116,6 +117,9 @@ public:
     CUnit* GetShooter() const;
     // Null for an index outside the pool.
     const ProjectileEntry* GetEntry(int32_t index) const;
+    // The box around the previous and current positions of every flying entry; empty when
+    // none flies.
+    FlightBounds GetFlightBounds() const;
     const CVector3& GetPreviousPosition(int32_t index) const { return m_previous[size_t(index)]; }
     const CVector3& GetCurrentPosition(int32_t index) const { return m_current[size_t(index)]; }
 

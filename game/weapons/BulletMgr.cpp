@@ -5,6 +5,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMgr.h"
+#include "engine/render/Model.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
 #include "game/data/BulletData.h"
@@ -132,14 +133,31 @@ void BulletMgr::ListenForWhizzes() {
     });
 }
 
+// A unit's hits can only come from pools whose flights reach its box: the others are passed
+// over, which leaves every hit and the order of the hits as testing them all gives.
 void BulletMgr::HitTestUnits() {
+    m_flights.clear();
+    ForEachPool(*this, [this](CBullet* pool) { m_flights.push_back(pool->GetFlightBounds()); });
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
+        FlightBounds reach = ReachOf(unit);
+        size_t p = 0;
         ForEachPool(*this, [&](CBullet* pool) {
-            if (pool->GetShooter() != unit) {
-                pool->HitTestUnit(unit, m_damageFlag);
+            const FlightBounds& flight = m_flights[p++];
+            if (pool->GetShooter() != unit && reach.MayMeet(flight) && pool->HitTestUnit(unit, m_damageFlag)) {
+                reach = ReachOf(unit);  // taken again in case the hit changed the unit
             }
         });
     });
+}
+
+FlightBounds BulletMgr::ReachOf(const CUnit* unit) {
+    const CModel* model = unit->GetModel();
+    if (!model) {
+        return {};  // a unit without a model cannot be hit
+    }
+    BoxVolume box;
+    model->GetBoxCornersAndPlanes(box.corners, box.planes);
+    return FlightBounds::AroundVolume(box);
 }
 
 void BulletMgr::HitTestMap() {

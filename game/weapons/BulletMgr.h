@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/RefList.h"
 #include "game/weapons/Bullet.h"
@@ -68,6 +69,8 @@ private:
     CBullet* Adopt(CBullet* pool);
     void ListenForWhizzes();
     void HitTestUnits();
+    // Where the unit's box can take a hit; empty without a model.
+    static FlightBounds ReachOf(const CUnit* unit);
     void HitTestMap();
     void RebuildIncomingMissiles();
 
@@ -78,4 +81,5 @@ private:
     EffectMgr* m_effects;
     std::unique_ptr<CBulletData> m_bulletData;
     uint8_t m_damageFlag = 1;
+    std::vector<FlightBounds> m_flights;  // per pool in list order, during the unit hit tests
 };
