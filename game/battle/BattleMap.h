@@ -190,6 +190,8 @@ private:
         bool alongColumns;
         float slope, startHeight, rise;
         void CellOf(int32_t k, int32_t* col, int32_t* row) const;
+        // Steps after k (going by step) whose cells stay in the height table's stretch of k's.
+        int32_t LeftInSpan(int32_t k, int32_t step) const;
         double LineHeight(int32_t k) const;
     };
     // Whether the height blocks show that no cell of steps i..j can block.

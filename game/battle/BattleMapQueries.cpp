@@ -116,9 +116,9 @@ bool CBattleMap::IsBlocked(float x, float z) const { return IsBlockedCell(CellIn
 
 // Two passes compare the line with the integer cell heights, from each end. Cells off the grid
 // do not block; with both points in one cell that cell is tested against each end's height.
-// Each pass goes in runs of one height block: the line's height changes monotonically along a
-// pass, so a run whose blocks all lie at or below the run's lower end cannot block and is
-// passed over without looking at its cells.
+// Each pass goes in runs that end where the stretches of the height table end: the line's
+// height changes monotonically along a pass, so a run whose stretches all lie at or below the
+// run's lower end cannot block and is passed over without looking at its cells.
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
     int32_t c1 = CellIndex(x1), r1 = CellIndex(z1);
     int32_t c2 = CellIndex(x2), r2 = CellIndex(z2);
@@ -141,7 +141,7 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
     const int32_t step = n < 0 ? -1 : 1;
     for (const SightPass& pass : passes) {
         for (int32_t i = 0;; i += step) {
-            const int32_t j = i + step * std::min((n - i) * step, CellHeightBlocks::kBlockCells - 1);
+            const int32_t j = i + step * std::min((n - i) * step, pass.LeftInSpan(i, step));
             if (!runsSkippable || !RunClear(pass, i, j)) {
                 if (RunBlocked(pass, i, j, step)) return false;
             }
@@ -159,6 +159,13 @@ void CBattleMap::SightPass::CellOf(int32_t k, int32_t* col, int32_t* row) const 
     *row = startRow + (alongColumns ? across : along);
 }
 
+int32_t CBattleMap::SightPass::LeftInSpan(int32_t k, int32_t step) const {
+    constexpr int32_t kSpan = CellHeightBlocks::kSpanCells;
+    const int32_t major = (alongColumns ? startCol : startRow) + sign * k;
+    const int32_t place = (major % kSpan + kSpan) % kSpan;
+    return sign * step > 0 ? kSpan - 1 - place : place;
+}
+
 double CBattleMap::SightPass::LineHeight(int32_t k) const { return double(startHeight + float(k) * rise) + 0.5; }
 
 bool CBattleMap::RunClear(const SightPass& pass, int32_t i, int32_t j) const {
@@ -166,7 +173,7 @@ bool CBattleMap::RunClear(const SightPass& pass, int32_t i, int32_t j) const {
     pass.CellOf(i, &colI, &rowI);
     pass.CellOf(j, &colJ, &rowJ);
     const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
-    return m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ) <= TruncClamped(low);
+    return m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ, pass.alongColumns) <= TruncClamped(low);
 }
 
 bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step) const {
