@@ -202,3 +202,15 @@ bool CAiBase::ProbeAndSetAxis(int32_t axis, float value) {
     *target = value;
     return true;
 }
+
+bool CAiBase::SetControl(const ControlBlock* control) {
+    Control = *control;
+    HandControlToUnit();
+    return true;
+}
+
+void CAiBase::HandControlToUnit() {
+    if (Unit) {
+        Unit->SetControl(&Control);
+    }
+}

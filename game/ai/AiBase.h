@@ -53,8 +53,8 @@ public:
     static constexpr uint32_t kThinkInterval = 60;
 
     // Copies the block and hands it to the unit at once.
-    virtual bool SetControl(const ControlBlock* control) = 0;
-    virtual ControlBlock* GetControl() = 0;
+    virtual bool SetControl(const ControlBlock* control);
+    virtual ControlBlock* GetControl() { return &Control; }
     virtual bool UpdateReverseFlag(int32_t, int32_t, int32_t) = 0;
     // The per-frame step of the hold state.
     virtual bool HoldStep() = 0;
@@ -98,6 +98,8 @@ public:
     bool ProbeAndSetAxis(int32_t axis, float value);
 
 protected:
+    // Hands this frame's control block to the unit, if there is one.
+    void HandControlToUnit();
     explicit CAiBase(CBattleWorld* world) : CUnitController(world) {}
 
     // Adds one to the think counter; true (and the counter back to 0) when a think is due.

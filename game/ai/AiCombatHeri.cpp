@@ -53,9 +53,7 @@ bool CAiCombatHeri::Update() {
         default:
             break;
     }
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
+    HandControlToUnit();
     return true;
 }
 
@@ -66,14 +64,6 @@ void CAiCombatHeri::AttackModeStep() {
         case kHeriRun: AttackStep(); break;
         default: break;  // holding: the order stays and nothing is done
     }
-}
-
-bool CAiCombatHeri::SetControl(const ControlBlock* control) {
-    Control = *control;
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
-    return true;
 }
 
 float CAiCombatHeri::CellHeight(float x, float z) const {

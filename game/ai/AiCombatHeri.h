@@ -41,8 +41,6 @@ public:
     // the task (else the order) and hands the block to the unit.
     bool Update() override;
     bool HandleOrder(const CMessage& order) override;
-    bool SetControl(const ControlBlock* control) override;
-    ControlBlock* GetControl() override { return &Control; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }

@@ -39,17 +39,7 @@ bool CAiGGHoudai::Update() {
         default:
             break;
     }
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
-    return true;
-}
-
-bool CAiGGHoudai::SetControl(const ControlBlock* control) {
-    Control = *control;
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
+    HandControlToUnit();
     return true;
 }
 

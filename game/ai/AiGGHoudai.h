@@ -21,8 +21,6 @@ public:
     // Thinks when due, clears the block, runs the step of the order and hands the block over.
     bool Update() override;
     bool HandleOrder(const CMessage& order) override;
-    bool SetControl(const ControlBlock* control) override;
-    ControlBlock* GetControl() override { return &Control; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }

@@ -120,17 +120,7 @@ bool CAiPowerLoader::Update() {
         default:
             break;
     }
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
-    return true;
-}
-
-bool CAiPowerLoader::SetControl(const ControlBlock* control) {
-    Control = *control;
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
+    HandControlToUnit();
     return true;
 }
 

@@ -61,8 +61,6 @@ public:
     // hands the control block to the unit.
     bool Update() override;
     bool HandleOrder(const CMessage& order) override;
-    bool SetControl(const ControlBlock* control) override;
-    ControlBlock* GetControl() override { return &Control; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     // In single play and for the player's own squad only: "<member> : <reply>" in the

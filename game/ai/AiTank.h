@@ -31,7 +31,6 @@ public:
     bool Update() override { return true; }
     bool HandleOrder(const CMessage&) override { return true; }
     bool SetControl(const ControlBlock*) override { return true; }
-    ControlBlock* GetControl() override { return &Control; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }

@@ -33,17 +33,7 @@ bool CAiTankBase::Update() {
         default:
             break;
     }
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
-    return true;
-}
-
-bool CAiTankBase::SetControl(const ControlBlock* control) {
-    Control = *control;
-    if (Unit) {
-        Unit->SetControl(&Control);
-    }
+    HandControlToUnit();
     return true;
 }
 

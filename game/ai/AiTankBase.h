@@ -29,8 +29,6 @@ public:
     // unit. Always true.
     bool Update() override;
     bool HandleOrder(const CMessage& order) override;
-    bool SetControl(const ControlBlock* control) override;
-    ControlBlock* GetControl() override { return &Control; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     // Vehicles never speak on the radio.

@@ -4,7 +4,6 @@
 
 #include "game/ai/AiCombatHeri.h"
 #include "game/ai/AiGGHoudai.h"
-#include "game/ai/AiHold.h"
 #include "game/ai/AiTank.h"
 #include "game/battle/NullController.h"
 #include "game/battle/PlayerController.h"
@@ -15,8 +14,7 @@ namespace {
 
 constexpr int32_t kNoUnit = -1;
 
-// The class a controller is: "inert", "player", "remote", "CAiPowerLoader" or the name of the
-// AI that a hold-still controller stands in for.
+// The class a controller is: "inert", "player", "remote" or the AI class's name.
 std::string ClassOf(const CUnitController* c) {
     if (!c) return "none";
     if (dynamic_cast<const CAiPowerLoader*>(c)) return "CAiPowerLoader";
@@ -26,7 +24,6 @@ std::string ClassOf(const CUnitController* c) {
     if (dynamic_cast<const CAiTrain*>(c)) return "CAiTrain";
     if (dynamic_cast<const CAiCombatHeri*>(c)) return "CAiCombatHeri";
     if (dynamic_cast<const CAiGGHoudai*>(c)) return "CAiGGHoudai";
-    if (const auto* hold = dynamic_cast<const CAiHold*>(c)) return hold->GetStandsFor();
     if (dynamic_cast<const CPlayerController*>(c)) return "player";
     if (dynamic_cast<const CRemoteController*>(c)) return "remote";
     if (dynamic_cast<const CNullController*>(c)) return "inert";

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/ai/AiHold.h"
+#include "tests/game/battle/AiHold.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
