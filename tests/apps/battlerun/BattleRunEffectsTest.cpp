@@ -37,7 +37,8 @@ protected:
     // The picture of a step after the input script.
     Shot RunWith(const std::string& input, const std::string& options, int step, const fs::path& picture) {
         temp_.Write("input.txt", input);
-        const ToolRun run = RunToolCommand("'" BATTLERUN_EXE "' --data '" + (temp_.Path() / "game").string() +
+        // The GL driver keeps allocations of its own until exit: no leak check in the child.
+        const ToolRun run = RunToolCommand("ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" + (temp_.Path() / "game").string() +
                                            "' --steps " + std::to_string(step + 1) + " --input '" +
                                            (temp_.Path() / "input.txt").string() + "' " + options + " --shot '" +
                                            picture.string() + "' --at " + std::to_string(step));
