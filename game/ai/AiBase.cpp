@@ -214,3 +214,23 @@ void CAiBase::HandControlToUnit() {
         Unit->SetControl(&Control);
     }
 }
+
+bool CAiBase::TakeRoute(const CMessage& order) {
+    if (LoadRoute(order)) {
+        return true;
+    }
+    if (RouteCount == 0) {
+        return false;
+    }
+    RouteIndex = 0;
+    return true;
+}
+
+void CAiBase::StartRoute(const CMessage& order) {
+    if (!TakeRoute(order)) {
+        return;
+    }
+    OrderState = kAiRoute;
+    SetRouteGoal();
+    MovePhase = kPhaseTurn;
+}

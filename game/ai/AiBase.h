@@ -107,6 +107,11 @@ protected:
     // Loads the route of a route order: count p (p <= 5) or p - 5 looping (p > 5), at most
     // five points; index 0. False (nothing changed) for a count of 0.
     bool LoadRoute(const CMessage& order);
+    // Loads the order's route; an order without points restarts the loaded route. False when
+    // there is no route to drive: the order is then ignored.
+    bool TakeRoute(const CMessage& order);
+    // Takes the order's route and sets out along it from its first goal.
+    void StartRoute(const CMessage& order);
     // A route of one point, not looping.
     void SetSinglePointRoute(const CVector3& point);
     // Clears the obstacle walk of the steering request.

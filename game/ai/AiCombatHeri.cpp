@@ -129,19 +129,6 @@ bool CAiCombatHeri::HandleOrder(const CMessage& order) {
     return true;
 }
 
-void CAiCombatHeri::StartRoute(const CMessage& order) {
-    // A route order without points restarts the loaded route; with none loaded it is ignored.
-    if (!LoadRoute(order)) {
-        if (RouteCount == 0) {
-            return;
-        }
-        RouteIndex = 0;
-    }
-    OrderState = kAiRoute;
-    SetRouteGoal();
-    MovePhase = kPhaseTurn;
-}
-
 void CAiCombatHeri::FlyToUnit(CUnit* unit) {
     SetSinglePointRoute(unit->GetPosition());
     SetRouteGoal();

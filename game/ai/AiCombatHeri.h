@@ -92,7 +92,6 @@ private:
     void PassRoutePoint(bool report);
     // Pitch that brings the unit back within one unit of the route height.
     void KeepRouteHeight();
-    void StartRoute(const CMessage& order);
     void FlyToUnit(CUnit* unit);
     void SetGoalAt(const CVector3& place);
 

@@ -72,19 +72,6 @@ bool CAiGGHoudai::HandleOrder(const CMessage& order) {
     return true;
 }
 
-void CAiGGHoudai::StartRoute(const CMessage& order) {
-    // A route order without points restarts the loaded route; with none loaded it is ignored.
-    if (!LoadRoute(order)) {
-        if (RouteCount == 0) {
-            return;
-        }
-        RouteIndex = 0;
-    }
-    OrderState = kAiRoute;
-    SetRouteGoal();
-    MovePhase = kPhaseTurn;
-}
-
 bool CAiGGHoudai::Think() {
     if (!Unit) {
         return true;

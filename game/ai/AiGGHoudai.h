@@ -36,7 +36,6 @@ private:
     // The sideways offset within which the turret counts as on target.
     static constexpr float kTurretOnTarget = 0.01f;
 
-    void StartRoute(const CMessage& order);
     // The unit's turret frame, or null (other unit classes, models without one).
     CFrame* TurretFrame() const;
     // Selects the first weapon that reaches the target and fires it when it may.

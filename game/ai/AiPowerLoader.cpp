@@ -155,7 +155,7 @@ bool CAiPowerLoader::HandleOrder(const CMessage& order) {
             MovePhase = kPhaseTurn;
             break;
         case kMsgRoute:
-            StartRoute(order);
+            StartReportedRoute(order);
             break;
         case kMsgStop:
             Reply(kReplyHold);
@@ -232,13 +232,9 @@ void CAiPowerLoader::EndState(int32_t state) {
     }
 }
 
-void CAiPowerLoader::StartRoute(const CMessage& order) {
-    // A route order without points restarts the loaded route; with none loaded it is ignored.
-    if (!LoadRoute(order)) {
-        if (RouteCount == 0) {
-            return;
-        }
-        RouteIndex = 0;
+void CAiPowerLoader::StartReportedRoute(const CMessage& order) {
+    if (!TakeRoute(order)) {
+        return;
     }
     if (OrderState != kAiRoute) {
         Reply(kReplyRoute);

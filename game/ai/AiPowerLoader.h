@@ -111,7 +111,8 @@ private:
     void StartAttack(CUnit* target);
     void StartScan(const CMessage& order);
     void StartProbe(const CMessage& order);
-    void StartRoute(const CMessage& order);
+    // The route order with its radio reply.
+    void StartReportedRoute(const CMessage& order);
     void SetAttackModeOrder(int32_t param);
     void SetRadarOrder(int32_t param);
     // The radar toggle of this frame: only when the unit's radar differs from the wanted one.

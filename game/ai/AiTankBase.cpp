@@ -69,19 +69,6 @@ bool CAiTankBase::HandleOrder(const CMessage& order) {
     return true;
 }
 
-void CAiTankBase::StartRoute(const CMessage& order) {
-    // A route order without points restarts the loaded route; with none loaded it is ignored.
-    if (!LoadRoute(order)) {
-        if (RouteCount == 0) {
-            return;
-        }
-        RouteIndex = 0;
-    }
-    OrderState = kAiRoute;
-    SetRouteGoal();
-    MovePhase = kPhaseTurn;
-}
-
 // ---- Thinking
 
 void CAiTankBase::Think() {

@@ -59,7 +59,6 @@ private:
 
     static bool IsAirUnit(const CUnit& unit);
 
-    void StartRoute(const CMessage& order);
     // order 5 (or a task on top of a standing order), the target on the unit, attack mode 1.
     void Engage(CUnit* target, bool asTask);
     // The hostile that hit this unit first in table order, else the nearest detected one.
