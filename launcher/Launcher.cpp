@@ -1,0 +1,167 @@
+#include "launcher/Launcher.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <pwd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace launcher {
+namespace {
+
+constexpr const char* kInstallerName = "gm6setup2";
+constexpr const char* kKeyFileName = "brisen/glenmarrow6-trial/AppPath";
+constexpr const char* kOpenerName = "xdg-open";
+constexpr const char* kReadmeName = "readme.txt";
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string Join(const std::string& folder, const char* name) {
+    return folder.empty() || folder.back() != '/' ? folder + "/" + name : folder + name;
+}
+
+std::string OwnFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return {};
+    return FolderOf(std::string(buffer.data(), static_cast<size_t>(n)));
+}
+
+std::string ConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && IsAbsolute(xdg)) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && IsAbsolute(home)) return Join(home, ".config");
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_dir != nullptr && IsAbsolute(user->pw_dir)) return Join(user->pw_dir, ".config");
+    return {};
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Searches only the absolute folders of PATH: a relative entry would mean the current folder.
+std::string FindOpener() {
+    const char* path = std::getenv("PATH");
+    std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string folder = list.substr(start, end - start);
+        if (IsAbsolute(folder)) {
+            const std::string candidate = Join(folder, kOpenerName);
+            if (IsExecutableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return std::string("/usr/bin/") + kOpenerName;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Starts program with the one argument (when given); -1 when it cannot be started.
+pid_t Start(const std::string& program, const std::string* argument) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    if (argument != nullptr) argv.push_back(const_cast<char*>(argument->c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void Log(std::FILE* log, const char* what, const std::string& detail) {
+    if (log != nullptr) std::fprintf(log, "launcher: %s %s\n", what, detail.c_str());
+}
+
+}  // namespace
+
+Paths DefaultPaths() {
+    Paths paths;
+    const std::string own = OwnFolder();
+    if (!own.empty()) paths.installer = Join(own, kInstallerName);
+    const std::string config = ConfigFolder();
+    if (!config.empty()) paths.keyFile = Join(config, kKeyFileName);
+    paths.opener = FindOpener();
+    return paths;
+}
+
+std::optional<std::string> ReadInstallFolder(const std::string& keyFile) {
+    if (!IsAbsolute(keyFile)) return std::nullopt;
+    std::ifstream in(keyFile, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(kKeyFileLimit + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const size_t count = static_cast<size_t>(in.gcount());
+    if (count > kKeyFileLimit) return std::nullopt;  // longer than the key file may be
+    bytes.resize(count);
+    const std::string folder = Trim(bytes);
+    if (!IsAbsolute(folder) || folder.find('\0') != std::string::npos || !IsFolder(folder)) return std::nullopt;
+    return folder;
+}
+
+Outcome Run(const Paths& paths, std::FILE* log) {
+    Outcome outcome;
+    const pid_t installer = IsAbsolute(paths.installer) ? Start(paths.installer, nullptr) : -1;
+    if (installer > 0) {
+        Log(log, "waiting for", paths.installer);
+        WaitFor(installer);
+        outcome.installerRan = true;
+    } else {
+        Log(log, "could not start", paths.installer);
+    }
+    const std::optional<std::string> folder = ReadInstallFolder(paths.keyFile);
+    if (!folder) {
+        Log(log, "no installed folder in", paths.keyFile);
+        return outcome;
+    }
+    const std::string readme = Join(*folder, kReadmeName);
+    if (!IsRegularFile(readme)) {
+        Log(log, "no read-me at", readme);
+        return outcome;
+    }
+    if (!IsAbsolute(paths.opener) || (outcome.opener = Start(paths.opener, &readme)) < 0) {
+        Log(log, "could not start", paths.opener);
+        return outcome;
+    }
+    Log(log, "opened", readme);
+    outcome.readme = readme;
+    return outcome;
+}
+
+}  // namespace launcher
