@@ -1,23 +1,59 @@
 #pragma once
-// The HUD over the battle view (reticles, zoom scope): what the battle scene reaches of it.
+// The HUD over the battle view: one element for each weapon slot of the player's unit, chosen
+// by the weapon's type (reticle, zoom scope or missile sight; none for sensors and equipment),
+// and the unit markers common to all. Each frame it updates and draws the markers and the
+// element of the selected slot. Owned by the battle scene, which makes it once the world is
+// built and calls Update and Draw in the frames that draw the battle view.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CBattleWorld;
+class CHudElement;
+class CPackFile;
+class CSprite;
+class CY3DVisualContext;
 
 class HudSystem {
 public:
-    HudSystem(CBattleWorld* world, const char* baseDirectory)
-        : m_world(world), m_baseDirectory(baseDirectory ? baseDirectory : "") {}
+    static constexpr int kWeaponSlots = 11;
+    static constexpr int32_t kLayout = 1;
+
+    HudSystem(CBattleWorld* world, const char* baseDirectory);
+    ~HudSystem();
     HudSystem(const HudSystem&) = delete;
     HudSystem& operator=(const HudSystem&) = delete;
 
-    // The argument is not used.
-    bool Init(int32_t) { return true; }
-    bool Update() { return true; }
-    bool Draw() { return true; }
+    // Opens the console's image pack and makes the elements; the argument is not used.
+    // Elements are made once: a weapon that changes slot later keeps its slot's element.
+    bool Init(int32_t unused);
+    bool Update();
+    bool Draw();
+    bool Reset();
+
+    CY3DVisualContext* GetVisualContext() const { return m_visual; }
+    CBattleWorld* GetWorld() const { return m_world; }
+    CPackFile* GetPack() const { return m_pack.get(); }
+    // A sprite batch of `capacity` entries (blend type 1) on an image of the pack; the caller
+    // owns its reference. Null without a render context or when the image cannot be read.
+    CSprite* CreateBatch(uint32_t capacity, const char* image) const;
+
+    // -1 before the first update and while no slot is selected.
+    int32_t GetCurrentSlot() const { return m_currentSlot; }
+    // Null for a slot without an element.
+    CHudElement* GetElement(int32_t slot) const;
+    CHudElement* GetUnitMarkers() const { return m_markers.get(); }
 
 private:
-    CBattleWorld* m_world;
+    // The element for a weapon type, or null (sensors, equipment and unknown types).
+    std::unique_ptr<CHudElement> MakeWeaponElement(int32_t slot);
+
     std::string m_baseDirectory;
+    CY3DVisualContext* m_visual;
+    CBattleWorld* m_world;
+    std::unique_ptr<CPackFile> m_pack;
+    int32_t m_currentSlot = -1;
+    std::array<std::unique_ptr<CHudElement>, kWeaponSlots> m_weapons;
+    std::unique_ptr<CHudElement> m_markers;
 };

@@ -1,0 +1,112 @@
+#include "game/interface/HudUnitMarkers.h"
+
+#include <span>
+
+#include "engine/core/Vector3.h"
+#include "engine/render/Sprite.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/Squad.h"
+#include "game/battle/SquadMember.h"
+#include "game/interface/HudSystem.h"
+#include "game/units/Unit.h"
+#include "game/units/UnitMgr.h"
+
+namespace {
+
+constexpr const char* kMarkerImage = "Keiki02.tga";
+constexpr int32_t kFriendMarker[4] = {77, 178, 126, 227};
+constexpr int32_t kEnemyMarker[4] = {128, 178, 177, 227};
+constexpr int32_t kMemberLabels[4][4] = {{1, 135, 30, 145}, {1, 146, 30, 156}, {1, 157, 30, 167}, {1, 168, 30, 178}};
+constexpr int32_t kFriendLabel[4] = {1, 234, 38, 244};
+constexpr int32_t kEnemyLabel[4] = {1, 223, 38, 233};
+constexpr int32_t kTargetMarker[4] = {77, 136, 116, 175};
+
+// The country a unit fights for: its squad's, or its own side without a squad.
+int32_t CountryOf(const CUnit* unit) { return unit->GetSquad() ? unit->GetSquad()->GetCountry() : unit->GetSide(); }
+
+CUnit* NextUnit(CUnit* unit) { return static_cast<CUnit*>(unit->GetNext()); }
+
+}  // namespace
+
+CHudUnitMarkers::CHudUnitMarkers(HudSystem* hud) : CHudElement(hud) {}
+
+CHudUnitMarkers::~CHudUnitMarkers() { CHudUnitMarkers::Release(); }
+
+bool CHudUnitMarkers::Init(int32_t) {
+    UnitMgr* units = m_world ? m_world->GetUnitMgr() : nullptr;
+    if (!units) return false;
+    // Sized by the units other than the player's, which the walk below records.
+    const CUnit* player = m_world->GetPlayerUnit();
+    const int32_t count = units->GetCount() - (units->IndexOf(player) >= 0 ? 1 : 0);
+    m_batch = m_hud->CreateBatch(uint32_t(2 * count + 1), kMarkerImage);
+    if (!m_batch) return false;
+    m_records.reserve(size_t(count));
+    for (CUnit* unit = units->GetHead(); unit; unit = NextUnit(unit)) {
+        if (unit != player) AddRecord(unit, player);
+    }
+    m_targetMarker = m_batch->AddSprite(kTargetMarker, 0, 0, 1, false);
+    return true;
+}
+
+void CHudUnitMarkers::AddRecord(CUnit* unit, const CUnit* player) {
+    const CSquad* ours = player ? player->GetSquad() : nullptr;
+    const bool sameCountry = player && CountryOf(unit) == CountryOf(player);
+    const int32_t* marker = sameCountry ? kFriendMarker : kEnemyMarker;
+    const int32_t* label = sameCountry ? kFriendLabel : kEnemyLabel;
+    const CSquadMember* member = unit->GetMember();
+    if (sameCountry && ours && unit->GetSquad() == ours && member && member->GetSlot() >= 0 && member->GetSlot() < 4)
+        label = kMemberLabels[member->GetSlot()];
+    Record record;
+    record.marker = m_batch->AddSprite(marker, 0, 0, 1, false);
+    record.label = m_batch->AddSprite(label, 0, 0, 1, false);
+    record.unit = unit;
+    m_records.push_back(record);
+}
+
+void CHudUnitMarkers::Release() {
+    if (!m_batch) return;
+    for (const Record& record : m_records) {
+        m_batch->RemoveSprite(record.marker);
+        m_batch->RemoveSprite(record.label);
+    }
+    m_batch->RemoveSprite(m_targetMarker);
+    m_batch->Release();
+    m_batch = nullptr;
+    m_records.clear();
+    m_targetMarker = -1;
+}
+
+bool CHudUnitMarkers::KnownToSquad(const CUnit* player, const CUnit* unit) const {
+    if (!player) return false;
+    for (const UnitContact& contact : std::span(player->GetContacts(), kMaxUnits)) {
+        if (contact.Unit == unit) return contact.KnownToSquad != 0;
+    }
+    return false;
+}
+
+bool CHudUnitMarkers::Update() {
+    if (!m_batch) return true;
+    const CUnit* player = m_world->GetPlayerUnit();
+    for (const Record& record : m_records) {
+        CVector3 screen;
+        const bool shown = record.unit != player && record.unit->IsAlive() && KnownToSquad(player, record.unit) &&
+                           Project(record.unit->GetCenter(), screen);
+        if (shown) {
+            m_batch->SetPosition(record.marker, int32_t(screen.x - 24.0f), int32_t(screen.y - 24.0f));
+            m_batch->SetPosition(record.label, int32_t(screen.x - 24.0f), int32_t(screen.y - 36.0f));
+        }
+        m_batch->SetVisible(record.marker, shown);
+        m_batch->SetVisible(record.label, shown);
+    }
+    CVector3 screen;
+    const CUnit* target = player ? player->GetTarget() : nullptr;
+    const bool targetShown = target && Project(target->GetCenter(), screen);
+    if (targetShown) m_batch->SetPosition(m_targetMarker, int32_t(screen.x - 19.0f), int32_t(screen.y - 19.0f));
+    m_batch->SetVisible(m_targetMarker, targetShown);
+    return true;
+}
+
+bool CHudUnitMarkers::Draw() {
+    if (m_batch) m_batch->Draw(0, 1);
+    return true;
+}
