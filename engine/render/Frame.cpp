@@ -62,6 +62,17 @@ bool CFrame::IsName(const char* name) const { return name && std::strcmp(m_name,
 
 void CFrame::SetShadowMesh(std::unique_ptr<CShadowMesh> shadow) { m_shadow = std::move(shadow); }
 
+void CFrame::SetMesh(CMesh* mesh) {
+    if (mesh == m_mesh) return;
+    m_mesh = mesh;
+    if (m_shadow) m_shadow = mesh ? std::make_unique<CShadowMesh>(m_context, mesh) : nullptr;
+    if (HasCollision()) {
+        m_collisionVertices.clear();
+        m_collisionPlanes.clear();
+        AllocCollision();
+    }
+}
+
 void CFrame::AllocCollision() {
     if (!m_mesh || m_mesh->GetCollisionVertexCount() == 0) return;
     m_collisionVertices.assign(m_mesh->GetCollisionVertexCount(), CVector3());
@@ -87,7 +98,9 @@ void CFrame::AllocTextureOffsets() {
 }
 
 void CFrame::SetTextureOffset(int32_t index, float u, float v) {
-    if (!m_mesh || m_textureOffsets.empty() || index < 0 || uint32_t(index) >= m_mesh->GetMaterialCount()) return;
+    if (!m_mesh || index < 0 || size_t(index) * 2 + 1 >= m_textureOffsets.size() ||
+        uint32_t(index) >= m_mesh->GetMaterialCount())
+        return;
     m_textureOffsets[size_t(index) * 2] = u;
     m_textureOffsets[size_t(index) * 2 + 1] = v;
 }

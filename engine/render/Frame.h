@@ -70,7 +70,9 @@ public:
 
     // Accessors the game uses besides the operations above.
     CMesh* GetMesh() const { return m_mesh; }
-    void SetMesh(CMesh* mesh) { m_mesh = mesh; }
+    // What the frame built from its previous mesh follows the new one: a shadow volume is
+    // made anew (none without a mesh) and the world collision arrays are sized for it.
+    void SetMesh(CMesh* mesh);
     CAnimation* GetAnimation() const { return m_animation; }
     // Whether an animation set moves this frame.
     bool HasAnimation() const { return m_animation != nullptr; }

@@ -515,15 +515,44 @@ void CopyText(char* field, size_t size, const char* text) {
     if (text) std::strncpy(field, text, size - 1);
 }
 
-// The texture's name relative to the model's folder (compared without regard to case and
-// separator), without a leading separator.
+// Path components with "." and empty parts dropped and each ".." taking back the part before
+// it (kept where there is none).
+std::vector<std::string> NormalPath(std::string_view path) {
+    std::vector<std::string> parts;
+    for (std::string& part : SplitPath(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+bool SamePart(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// The texture's name relative to the model's folder (parts compared without regard to case),
+// climbing out of it with ".." where the texture lies beside it; the name whole when the two
+// share no first folder.
 std::string RelativeName(std::string_view name, std::string_view folder) {
-    auto fold = [](char c) { return c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-    if (name.size() >= folder.size() &&
-        std::equal(folder.begin(), folder.end(), name.begin(), [&](char a, char b) { return fold(a) == fold(b); }))
-        name.remove_prefix(folder.size());
-    while (!name.empty() && (name[0] == '\\' || name[0] == '/')) name.remove_prefix(1);
-    return std::string(name);
+    const std::vector<std::string> file = NormalPath(name), base = NormalPath(folder);
+    size_t common = 0;
+    while (common < base.size() && common + 1 < file.size() && SamePart(base[common], file[common])) ++common;
+    std::string out;
+    if (common == 0 && !base.empty()) {
+        while (!name.empty() && (name[0] == '\\' || name[0] == '/')) name.remove_prefix(1);
+        return std::string(name);
+    }
+    for (size_t up = common; up < base.size(); ++up) out += "..\\";
+    for (size_t i = common; i < file.size(); ++i) {
+        if (i > common) out += '\\';
+        out += file[i];
+    }
+    return out;
 }
 
 template <class T>

@@ -112,6 +112,7 @@ void CSkyBox::Draw() {
     CameraMgr* cameras = m_skyContext ? m_skyContext->GetCameraMgr() : nullptr;
     CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
     if (!camera || !m_skyContext->GetDevice()) return;
+    const float far = camera->GetFar();
     camera->SetFar(1000.0f);
     cameras->SetCamera(camera);
     const CVector3* eye = camera->GetPosition();
@@ -124,4 +125,7 @@ void CSkyBox::Draw() {
     m_skyContext->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CCW);
     m_skyContext->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
     for (int32_t m = 0; m < GetMeshCount(); ++m) GetMesh(m)->Draw(*GetWorldMatrix());
+    // What is drawn after the sky uses the camera's own projection again.
+    camera->SetFar(far);
+    cameras->SetCamera(camera);
 }

@@ -43,6 +43,12 @@ private:
     bool Peek(XTokenKind kind) const { return !AtEnd() && m_t[m_pos].kind == kind; }
     size_t Remaining() const { return m_t.size() - m_pos; }
     bool Fail() { return m_ok = false; }
+    // Data that reads well but makes no sense (an index past its list, counts that disagree):
+    // the object holding it is damaged, the file around it may still be whole.
+    bool Damaged() {
+        m_damaged = true;
+        return Fail();
+    }
 
     const XToken* Expect(XTokenKind kind) {
         if (!m_ok || !Peek(kind)) return Fail(), nullptr;
@@ -179,9 +185,7 @@ private:
             scene->frames.emplace_back();
             ReadFrame(h, &scene->frames.back());
         } else if (h.type == "Mesh") {
-            scene->order.push_back({XObjectRef::kMesh, uint32_t(scene->meshes.size())});
-            scene->meshes.emplace_back();
-            ReadMesh(h, &scene->meshes.back());
+            ReadMeshInto(h, &scene->order, &scene->meshes);
         } else if (h.type == "AnimationSet") {
             scene->order.push_back({XObjectRef::kAnimationSet, uint32_t(scene->animationSets.size())});
             scene->animationSets.emplace_back();
@@ -209,9 +213,7 @@ private:
                 frame->children.emplace_back();
                 ReadFrame(child, &frame->children.back());
             } else if (child.type == "Mesh") {
-                frame->order.push_back({XObjectRef::kMesh, uint32_t(frame->meshes.size())});
-                frame->meshes.emplace_back();
-                ReadMesh(child, &frame->meshes.back());
+                ReadMeshInto(child, &frame->order, &frame->meshes);
             } else {
                 SkipBody();
             }
@@ -223,11 +225,11 @@ private:
         std::vector<std::vector<uint32_t>> faces(Count(4));
         for (auto& face : faces) {
             uint32_t n = Count(1);
-            if (n < 3) Fail();
+            if (n < 3) Damaged();
             face.resize(n);
             for (uint32_t& index : face) {
                 index = Dword();
-                if (index >= limit) Fail();
+                if (index >= limit) Damaged();
             }
             if (!m_ok) break;
         }
@@ -236,6 +238,24 @@ private:
 
     static void Fan(const std::vector<uint32_t>& face, std::vector<std::array<uint32_t, 3>>* out) {
         for (size_t k = 1; k + 1 < face.size(); ++k) out->push_back({face[0], face[k], face[k + 1]});
+    }
+
+    // A damaged mesh is passed over whole and left out; the rest of the file still reads.
+    void ReadMeshInto(const Header& h, std::vector<XObjectRef>* order, std::vector<XMesh>* meshes) {
+        const size_t body = m_pos;
+        const int depth = m_depth;
+        m_damaged = false;
+        XMesh mesh;
+        ReadMesh(h, &mesh);
+        if (!m_ok && m_damaged) {
+            m_ok = true;
+            m_pos = body;
+            m_depth = depth;
+            SkipBody();
+            return;
+        }
+        order->push_back({XObjectRef::kMesh, uint32_t(meshes->size())});
+        meshes->push_back(std::move(mesh));
     }
 
     void ReadMesh(const Header& h, XMesh* mesh) {
@@ -263,10 +283,11 @@ private:
         mesh->normals.resize(Count(3));
         for (Vector3& n : mesh->normals) n = Vector();
         std::vector<std::vector<uint32_t>> normalFaces = ReadFaces(uint32_t(mesh->normals.size()));
-        if (!m_ok || normalFaces.size() != faces.size()) return void(Fail());
+        if (!m_ok) return;
+        if (normalFaces.size() != faces.size()) return void(Damaged());
         mesh->normalTriangles.clear();
         for (size_t f = 0; f < faces.size(); ++f) {
-            if (normalFaces[f].size() != faces[f].size()) return void(Fail());
+            if (normalFaces[f].size() != faces[f].size()) return void(Damaged());
             Fan(normalFaces[f], &mesh->normalTriangles);
         }
         SkipChildren();
@@ -278,7 +299,7 @@ private:
             t.u = Float();
             t.v = Float();
         }
-        if (mesh->texCoords.size() != mesh->positions.size()) Fail();
+        if (mesh->texCoords.size() != mesh->positions.size()) Damaged();
         SkipChildren();
     }
 
@@ -288,7 +309,7 @@ private:
         for (uint32_t i = 0; i < count && m_ok; ++i) {
             uint32_t index = Dword();
             gfx::D3DCOLORVALUE c = Colour(true);
-            if (index >= mesh->vertexColours.size()) return void(Fail());
+            if (index >= mesh->vertexColours.size()) return void(Damaged());
             mesh->vertexColours[index] = c;
         }
         SkipChildren();
@@ -298,11 +319,11 @@ private:
     void ReadMaterialList(uint32_t faceCount, XMesh* mesh) {
         uint32_t materialCount = Count(1);
         uint32_t indexCount = Count(1);
-        if (indexCount > faceCount || (indexCount == 0 && faceCount > 0)) return void(Fail());
+        if (indexCount > faceCount || (indexCount == 0 && faceCount > 0)) return void(Damaged());
         std::vector<uint32_t> faceMaterials(faceCount);
         for (uint32_t f = 0; f < faceCount && m_ok; ++f) {
             faceMaterials[f] = f < indexCount ? Dword() : faceMaterials[indexCount - 1];
-            if (faceMaterials[f] >= materialCount) Fail();
+            if (faceMaterials[f] >= materialCount) Damaged();
         }
         mesh->materials.clear();
         Children(
@@ -313,10 +334,10 @@ private:
             },
             [&](const std::string& name) {
                 auto found = m_materials.find(name);
-                if (found == m_materials.end()) return void(Fail());
+                if (found == m_materials.end()) return void(Damaged());
                 mesh->materials.push_back(found->second);
             });
-        if (mesh->materials.size() > materialCount) Fail();
+        if (mesh->materials.size() > materialCount) Damaged();
         mesh->materials.resize(materialCount);
         mesh->triangleMaterials.clear();
         for (uint32_t face : mesh->triangleFaces) mesh->triangleMaterials.push_back(faceMaterials[face]);
@@ -353,7 +374,7 @@ private:
         s.vertices.resize(count);
         for (uint32_t& v : s.vertices) {
             v = Dword();
-            if (v >= mesh->positions.size()) Fail();
+            if (v >= mesh->positions.size()) Damaged();
         }
         s.weights.resize(count);
         for (float& w : s.weights) w = Float();
@@ -412,6 +433,7 @@ private:
     const std::vector<XToken>& m_t;
     size_t m_pos = 0;
     bool m_ok = true;
+    bool m_damaged = false;
     int m_depth = 0;
     std::map<std::string, XMaterial> m_materials;  // top-level materials, by name
 };

@@ -205,14 +205,20 @@ TEST(XFileRead, BinaryAndCompressedFormsGiveTheSameTree) {
     }
 }
 
+namespace {
+
+// The fixture text with the first `from` replaced by `to`.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
 TEST(XFileRead, DamagedFilesFail) {
-    std::string text = Fixture();
-    auto edit = [&text](const std::string& from, const std::string& to) {
-        std::string s = text;
-        size_t at = s.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? s : s.replace(at, from.size(), to);
-    };
+    const std::string text = Fixture();
+    auto edit = [&text](const std::string& from, const std::string& to) { return Edited(text, from, to); };
     std::string deep = "xof 0303txt 0032\n";
     for (int i = 0; i < 200; ++i) deep += "Frame {\n";
     for (int i = 0; i < 200; ++i) deep += "}\n";
@@ -228,17 +234,6 @@ TEST(XFileRead, DamagedFilesFail) {
         {"no header", text.substr(16)},
         {"unknown format", edit("txt ", "abc ")},
         {"unknown float size", edit("0032", "0016")},
-        {"face index past the vertices", edit("5; 3, 2, 4, 5, 0;;", "5; 3, 2, 4, 6, 0;;")},
-        {"face of two corners", edit("4; 0, 1, 2, 3;,", "2; 0, 1;,")},
-        {"normal face of another size", edit("4; 0, 0, 0, 0;,", "3; 0, 0, 0;,")},
-        {"normal index past the normals", edit("5; 1, 1, 1, 1, 1;;", "5; 1, 1, 2, 1, 1;;")},
-        {"fewer texture coordinates than vertices", edit("MeshTextureCoords {\n    6;", "MeshTextureCoords {\n    5;")},
-        {"vertex colour past the vertices", edit("4; 0.0; 0.0; 1.0; 0.5;;;", "6; 0.0; 0.0; 1.0; 0.5;;;")},
-        {"material index past the materials", edit("1;\n    1;;", "1;\n    2;;")},
-        {"more face indices than faces", edit("2;\n    1;\n    1;;", "2;\n    3;\n    1, 1, 1;;")},
-        {"unknown material reference", edit("{ Red }", "{ Green }")},
-        {"more materials than counted", edit("MeshMaterialList {\n    2;", "MeshMaterialList {\n    1;")},
-        {"skin weight past the vertices", edit("2, 5;", "2, 6;")},
         {"rotation key of three values", edit("1; 4; 0.5, 0.5, 0.5, 0.5;;;", "1; 3; 0.5, 0.5, 0.5;;;")},
         {"count past the data", edit("   6;\n   0.0; 0.0; 0.0;,", "   4000000000;\n   0.0; 0.0; 0.0;,")},
         {"negative count", edit("   6;\n   0.0; 0.0; 0.0;,", "   -6;\n   0.0; 0.0; 0.0;,")},
@@ -256,6 +251,52 @@ TEST(XFileRead, DamagedFilesFail) {
         XFileScene s;
         EXPECT_FALSE(Read(file, &s));
         EXPECT_TRUE(s.frames.empty() && s.meshes.empty() && s.animationSets.empty());
+    }
+}
+
+namespace {
+
+size_t MeshesIn(const std::vector<XFrame>& frames) {
+    size_t n = 0;
+    for (const XFrame& f : frames) n += f.meshes.size() + MeshesIn(f.children);
+    return n;
+}
+size_t FramesIn(const std::vector<XFrame>& frames) {
+    size_t n = frames.size();
+    for (const XFrame& f : frames) n += FramesIn(f.children);
+    return n;
+}
+
+}  // namespace
+
+// Data that reads but makes no sense damages only the mesh holding it: that mesh is left out
+// and the frames and animations around it still read.
+TEST(XFileRead, DamagedMeshIsLeftOutAndTheRestReads) {
+    const std::string text = Fixture();
+    auto edit = [&text](const std::string& from, const std::string& to) { return Edited(text, from, to); };
+    XFileScene whole;
+    ASSERT_TRUE(Read(text, &whole));
+    ASSERT_EQ(MeshesIn(whole.frames), 1u);
+    const std::pair<const char*, std::string> cases[] = {
+        {"face index past the vertices", edit("5; 3, 2, 4, 5, 0;;", "5; 3, 2, 4, 6, 0;;")},
+        {"face of two corners", edit("4; 0, 1, 2, 3;,", "2; 0, 1;,")},
+        {"normal face of another size", edit("4; 0, 0, 0, 0;,", "3; 0, 0, 0;,")},
+        {"normal index past the normals", edit("5; 1, 1, 1, 1, 1;;", "5; 1, 1, 2, 1, 1;;")},
+        {"fewer texture coordinates than vertices", edit("MeshTextureCoords {\n    6;", "MeshTextureCoords {\n    5;")},
+        {"vertex colour past the vertices", edit("4; 0.0; 0.0; 1.0; 0.5;;;", "6; 0.0; 0.0; 1.0; 0.5;;;")},
+        {"material index past the materials", edit("1;\n    1;;", "1;\n    2;;")},
+        {"more face indices than faces", edit("2;\n    1;\n    1;;", "2;\n    3;\n    1, 1, 1;;")},
+        {"unknown material reference", edit("{ Red }", "{ Green }")},
+        {"more materials than counted", edit("MeshMaterialList {\n    2;", "MeshMaterialList {\n    1;")},
+        {"skin weight past the vertices", edit("2, 5;", "2, 6;")},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        XFileScene s;
+        ASSERT_TRUE(Read(file, &s));
+        EXPECT_EQ(MeshesIn(s.frames), 0u);
+        EXPECT_EQ(FramesIn(s.frames), FramesIn(whole.frames));
+        EXPECT_EQ(s.animationSets.size(), whole.animationSets.size());
     }
 }
 
@@ -341,13 +382,14 @@ TEST(XFileCorpora, TextBinaryAndCompressedCubesAreTheSame) {
 
 TEST(XFileCorpora, DamagedFilesFailAndNoFileCrashes) {
     if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
-    for (const char* name : {"malformed_skinweights_oob.x", "OV_GetNextToken"}) {
-        SCOPED_TRACE(name);
-        XFileScene s;
-        std::string bytes = corpora::ReadBytes(corpora::Dir() / "x" / name);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_FALSE(Read(bytes, &s));
-    }
+    XFileScene s;
+    std::string bytes = corpora::ReadBytes(corpora::Dir() / "x" / "OV_GetNextToken");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_FALSE(Read(bytes, &s));
+    // A skin weight past the vertices damages only its mesh, which is left out.
+    bytes = corpora::ReadBytes(corpora::Dir() / "x" / "malformed_skinweights_oob.x");
+    ASSERT_TRUE(Read(bytes, &s));
+    EXPECT_EQ(s.meshes.size() + MeshesIn(s.frames), 0u);
     // Every file cut short: the small ones at many places, the large ones at two.
     for (const auto& entry : fs::directory_iterator(corpora::Dir() / "x")) {
         std::string bytes = corpora::ReadBytes(entry.path());

@@ -319,14 +319,7 @@ TEST_F(XModelTest, DamagedFilesFailAndUnloadableMeshesAreSkipped) {
     } damaged[] = {
         {"no .X file", "hello"},
         {"cut short", walker.substr(0, walker.size() / 2)},
-        {"face index out of range", edit("3; 0, 1, 2;;", "3; 0, 1, 3;;")},
-        {"material index out of range", edit("1, 0, 1;;", "1, 0, 3;;")},
         {"more faces than data", edit("  3;\n  4; 0, 1, 2, 3;,", "  300;\n  4; 0, 1, 2, 3;,")},
-        {"normal faces unlike the faces", edit("3; 1, 1, 1;,", "4; 1, 1, 1, 1;,")},
-        {"skin weight of a missing vertex", [] {
-             std::string ribbon = Ribbon(2, BoneName);
-             return ribbon.replace(ribbon.find("0, 1;"), 5, "0, 9;");
-         }()},
     };
     for (const Case& c : damaged) {
         SCOPED_TRACE(c.name);
@@ -373,7 +366,11 @@ TEST_F(XModelCorpora, FilesLoadAsModels) {
         EXPECT_EQ(skinned, c.skinned);
         EXPECT_EQ(model->GetAnimationCount(), c.animations);
     }
-    for (const char* name : {"malformed_skinweights_oob.x", "OV_GetNextToken"}) EXPECT_EQ(Load(Mgr(), name), nullptr) << name;
+    EXPECT_EQ(Load(Mgr(), "OV_GetNextToken"), nullptr);
+    // A skin weight past the vertices damages only its mesh, which is left out.
+    CModel* damaged = Load(Mgr(), "malformed_skinweights_oob.x");
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->GetMeshCount(), 0);
 }
 
 TEST_F(XModelCorpora, CubeFormsGiveTheSameModel) {
