@@ -131,7 +131,10 @@ function(gm_precompile_headers)
   set(common <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
       <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
       <system_error> <vector>)
-  file(WRITE ${PROJECT_BINARY_DIR}/gm_pch.cpp "")
+  # Written only when missing: a new time stamp would rebuild every precompiled header.
+  if(NOT EXISTS ${PROJECT_BINARY_DIR}/gm_pch.cpp)
+    file(WRITE ${PROJECT_BINARY_DIR}/gm_pch.cpp "")
+  endif()
   add_library(gm_pch STATIC ${PROJECT_BINARY_DIR}/gm_pch.cpp)
   target_precompile_headers(gm_pch PRIVATE ${common})
   set(test_pch "")

@@ -8,6 +8,8 @@
 #include "engine/core/ThreadSystem.h"
 #include "game/program/GameMain.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
 #include "platform/window/NativeWindow.h"
 
 CGameApplication::CGameApplication() = default;
@@ -53,6 +55,9 @@ int GameEntry(const char* commandLine) {
         DebugLog.Write(SJIS("\n○ AppInitializer完了"));
         if (mutex.CheckDoubleStart("")) {
             DebugLog.Write(SJIS("\n○ 二重起動なし"));
+            // Settings, saves and replays are written in the program folder; a write cut short
+            // by a kill leaves its temporary file there.
+            platform::RemoveStaleReplacingFiles(platform::GetProgramFolder());
             RegistThread(new CGameApplication);
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));

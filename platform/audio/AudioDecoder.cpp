@@ -8,15 +8,16 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
+
+#include "platform/audio/SampleConverter.h"
 
 namespace {
 
 constexpr int kIoBufferSize = 4096;
 // Highest sample rate taken; a damaged header may claim any rate, and stream buffers grow
 // with it.
-constexpr int kMaxRate = 384000;
+constexpr int kMaxRate = CSampleConverter::kMaxRate;
 constexpr const char* kFormats = "wav,mp3,ogg";
 // Largest block the decoding libraries may take while a sound is read. Decoding a sound needs
 // a few packets and frames at a time, whatever its length; a damaged header may claim any
@@ -69,11 +70,7 @@ struct CAudioDecoder::Impl {
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    SwrContext* swr = nullptr;
-    // What the resampler converts from, as the frames give it; it is rebuilt when a frame differs.
-    AVChannelLayout swrLayout{};
-    int swrFormat = -1;
-    int swrRate = 0;
+    std::unique_ptr<CSampleConverter> converter;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int streamIndex = -1;
@@ -85,16 +82,11 @@ struct CAudioDecoder::Impl {
     std::vector<std::int16_t> pending;
     std::size_t pendingPos = 0;  // in samples
 
-    bool Configure(const AVChannelLayout& layout, int format, int inRate);
-    bool ConvertFrame(const AVFrame& frame);
-    bool Convert(const std::uint8_t** in, int inSamples);
-
     ~Impl()
     {
         av_frame_free(&frame);
         av_packet_free(&packet);
-        swr_free(&swr);
-        av_channel_layout_uninit(&swrLayout);
+        converter.reset();
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         if (io) {
@@ -103,65 +95,6 @@ struct CAudioDecoder::Impl {
         }
     }
 };
-
-// Sets the resampler up to convert from this layout, sample format and rate into the output's
-// channels at the output's rate.
-bool CAudioDecoder::Impl::Configure(const AVChannelLayout& layout, int format, int inRate)
-{
-    if (layout.nb_channels <= 0 || inRate <= 0 || inRate > kMaxRate || format < 0)
-        return false;
-    AVChannelLayout in{};
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, layout.nb_channels);
-    else if (av_channel_layout_copy(&in, &layout) < 0)
-        return false;
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, channels);
-    swr_free(&swr);
-    int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &in,
-                                 static_cast<AVSampleFormat>(format), inRate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    av_channel_layout_uninit(&swrLayout);
-    swrFormat = -1;
-    if (rc < 0 || swr_init(swr) < 0 || av_channel_layout_copy(&swrLayout, &layout) < 0) {
-        swr_free(&swr);
-        return false;
-    }
-    swrFormat = format;
-    swrRate = inRate;
-    return true;
-}
-
-// Appends the converted samples to `pending`; in null drains what the resampler holds.
-bool CAudioDecoder::Impl::Convert(const std::uint8_t** in, int inSamples)
-{
-    int outMax = swr_get_out_samples(swr, inSamples);
-    if (outMax <= 0)
-        return outMax == 0;
-    std::size_t at = pending.size();
-    pending.resize(at + static_cast<std::size_t>(outMax) * channels);
-    auto* out = reinterpret_cast<std::uint8_t*>(pending.data() + at);
-    int got = swr_convert(swr, &out, outMax, in, inSamples);
-    pending.resize(at + static_cast<std::size_t>(std::max(got, 0)) * channels);
-    return got >= 0;
-}
-
-// Each frame is converted from its own layout, sample format and rate: a stream may change
-// them on the way (an MP3 whose later frames are mono).
-bool CAudioDecoder::Impl::ConvertFrame(const AVFrame& frame)
-{
-    const AVChannelLayout& layout = frame.ch_layout.nb_channels > 0 ? frame.ch_layout : codec->ch_layout;
-    int inRate = frame.sample_rate > 0 ? frame.sample_rate : codec->sample_rate;
-    if (!swr || frame.format != swrFormat || inRate != swrRate ||
-        av_channel_layout_compare(&layout, &swrLayout) != 0) {
-        if (swr)
-            Convert(nullptr, 0);
-        if (!Configure(layout, frame.format, inRate))
-            return false;
-    }
-    return Convert(const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
-}
 
 CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels)
     : m_data(data), m_size(size), m_wantChannels(channels)
@@ -234,7 +167,8 @@ bool CAudioDecoder::Open()
     d.rate = d.codec->sample_rate;
     int inChannels = d.codec->ch_layout.nb_channels;
     d.channels = m_wantChannels == 1 ? 1 : std::min(inChannels, 2);
-    if (!d.Configure(d.codec->ch_layout, d.codec->sample_fmt, d.rate))
+    d.converter = std::make_unique<CSampleConverter>(d.channels, d.rate);
+    if (!d.converter->Configure(d.codec->ch_layout, d.codec->sample_fmt, d.rate))
         return false;
 
     if (stream->duration > 0 && stream->time_base.den > 0)
@@ -258,7 +192,7 @@ bool CAudioDecoder::FillPending()
     while (!d.codecDone && d.pending.empty()) {
         int rc = avcodec_receive_frame(d.codec, d.frame);
         if (rc == 0) {
-            bool converted = d.ConvertFrame(*d.frame);
+            bool converted = d.converter->Convert(*d.frame, *d.codec, d.pending);
             av_frame_unref(d.frame);
             failures = converted ? 0 : failures + 1;
         } else if (rc == AVERROR_EOF) {
@@ -278,8 +212,8 @@ bool CAudioDecoder::FillPending()
         if (failures > kMaxFailedFrames)
             d.codecDone = true;  // nothing but failures: the rest cannot be read
     }
-    if (d.pending.empty() && d.swr)
-        d.Convert(nullptr, 0);  // samples the resampler still holds
+    if (d.pending.empty())
+        d.converter->Drain(d.pending);  // samples the resampler still holds
     return !d.pending.empty();
 }
 

@@ -11,6 +11,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The temporary file of a replacing write: the target's name, this mark and six characters
+// that mkstemp picks.
+constexpr std::string_view kReplacingMark = ".tmp-";
+constexpr size_t kUniqueChars = 6;
+
+bool IsReplacingFileName(std::string_view name) {
+    if (name.size() <= kReplacingMark.size() + kUniqueChars) return false;
+    const size_t mark = name.size() - kUniqueChars - kReplacingMark.size();
+    if (name.substr(mark, kReplacingMark.size()) != kReplacingMark) return false;
+    for (char c : name.substr(name.size() - kUniqueChars))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 // Closes a descriptor when the scope ends.
 class CFd {
 public:
@@ -87,7 +101,7 @@ bool ReadWholeFile(const fs::path& path, size_t maxBytes, std::string& out) {
 
 bool WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     fs::path folder = path.parent_path();
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + std::string(kReplacingMark) + std::string(kUniqueChars, 'X');
     CFd fd(::mkstemp(temp.data()));
     if (fd.Get() < 0) {
         return false;
@@ -102,6 +116,19 @@ bool WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     }
     SyncFolder(folder);
     return true;
+}
+
+size_t RemoveStaleReplacingFiles(const fs::path& folder) {
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        if (!IsReplacingFileName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

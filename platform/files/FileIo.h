@@ -15,4 +15,9 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
 // On failure the old file is left as it was and the temporary file is removed.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes from folder (not below it) the temporary files that WriteFileReplacing leaves when
+// the program is killed mid-write; other files stay. Returns how many were removed. Only the
+// one running copy of a program may call it for its folders.
+size_t RemoveStaleReplacingFiles(const std::filesystem::path& folder);
+
 }  // namespace platform

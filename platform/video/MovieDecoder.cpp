@@ -7,9 +7,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/audio/SampleConverter.h"
 
 namespace {
 
@@ -226,39 +227,18 @@ bool CMovieDecoder::DecodeSound(const uint8_t* data, size_t size, int maxSeconds
     rate = codec->sample_rate;
     channels = std::min(codec->ch_layout.nb_channels, 2);
     const size_t maxSamples = size_t(std::max(maxSeconds, 0)) * size_t(rate) * size_t(channels);
-    SwrContext* swr = nullptr;
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, channels);
+    CSampleConverter converter(channels, rate);
     bool ok = true;
-    int format = -1;
     while (AVFrame* frame = input.Next()) {
-        // Every frame of an MPEG audio stream has the first one's rate, layout and sample
-        // format; others (damage) are skipped.
-        if (frame->sample_rate != rate || frame->ch_layout.nb_channels != codec->ch_layout.nb_channels ||
-            (swr && frame->format != format))
-            continue;
-        if (!swr) {
-            format = frame->format;
-            if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
-                                    AVSampleFormat(frame->format), rate, 0, nullptr) < 0 ||
-                swr_init(swr) < 0) {
-                ok = false;
-                break;
-            }
-        }
-        const size_t at = pcm.size();
-        if (at + size_t(frame->nb_samples) * channels > maxSamples) {
+        // A frame that cannot be converted (damage) is skipped.
+        converter.Convert(*frame, *codec, pcm);
+        if (pcm.size() > maxSamples) {
             ok = false;
             break;
         }
-        pcm.resize(at + size_t(frame->nb_samples) * channels);
-        auto* dst = reinterpret_cast<uint8_t*>(pcm.data() + at);
-        const int got = swr_convert(swr, &dst, frame->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
-        pcm.resize(at + size_t(std::max(got, 0)) * channels);
     }
-    swr_free(&swr);
-    av_channel_layout_uninit(&out);
+    if (ok) converter.Drain(pcm);
+    ok = ok && pcm.size() <= maxSamples;
     if (!ok || pcm.empty()) {
         pcm.clear();
         return false;
