@@ -1,12 +1,15 @@
 #include "apps/mkdata/ImageSteps.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
 #include "platform/d3dx/BmpWriter.h"
+#include "platform/files/FileIo.h"
 
 namespace fs = std::filesystem;
 
@@ -56,16 +59,19 @@ Picture CursorImage() {
     return p;
 }
 
-// One button's picture: a framed plate with a marker on its left end.
-void Button(Picture& p, int left, int top, uint32_t fill, uint32_t border, uint32_t mark) {
+// One button's picture: a framed plate with a marker on its left end and its caption.
+void Button(Picture& p, const CCaptionFont& font, int left, int top, const char* caption, uint32_t fill,
+            uint32_t border, uint32_t mark, uint32_t ink) {
     p.Box(left, top, left + 176, top + 50, fill, border);
     p.Fill(left + 12, top + 18, left + 26, top + 32, mark);
-    p.Fill(left + 36, top + 23, left + 160, top + 27, border);
+    font.DrawCentred(p, left + 32, top, left + 172, top + 50, caption, ink);
 }
 
-// Title: the picture (1,1)-(801,601) and two buttons, normal and hover, at rows 602 and 704.
-Picture TitleImage() {
-    Picture p(1024, 1024);
+// Title: the picture (1,1)-(801,601) with the game's name, and two buttons, normal and hover,
+// at rows 602 (start) and 704 (exit), their captions drawn in. False without the font.
+bool TitleImage(Picture& p) {
+    const CCaptionFont title(48, true), subtitle(20), caption(20, true);
+    if (!title.IsReady() || !subtitle.IsReady() || !caption.IsReady()) return false;
     Gradient(p, 1, 1, 801, 401, 0xFF101830, 0xFF5A6A7A);
     Gradient(p, 1, 401, 801, 601, 0xFF2A3020, 0xFF101408);
     // A ridge line and a walking machine's outline against the sky.
@@ -79,18 +85,47 @@ Picture TitleImage() {
     p.Fill(620, 270, 700, 282, 0xFF181C20);
     p.Fill(300, 80, 760, 84, 0xFFC0D0E0);
     p.Fill(300, 150, 760, 154, 0xFFC0D0E0);
-    Button(p, 1, 602, 0xFF2A4A7A, 0xFF8AB0E0, 0xFF60C060);
-    Button(p, 178, 602, 0xFF3A6AAA, 0xFFFFFFFF, 0xFF90FF90);
-    Button(p, 1, 704, 0xFF2A4A7A, 0xFF8AB0E0, 0xFFC06060);
-    Button(p, 178, 704, 0xFF3A6AAA, 0xFFFFFFFF, 0xFFFF9090);
-    return p;
+    title.DrawCentred(p, 300, 84, 760, 150, "GlenMarrow", 0xFFE8F0F8);
+    subtitle.DrawCentred(p, 300, 158, 760, 190, "グレンマロウ　機甲歩兵戦記", 0xFFC0D0E0);
+    Button(p, caption, 1, 602, "ゲーム開始", 0xFF2A4A7A, 0xFF8AB0E0, 0xFF60C060, 0xFFC8D8F0);
+    Button(p, caption, 178, 602, "ゲーム開始", 0xFF3A6AAA, 0xFFFFFFFF, 0xFF90FF90, 0xFFFFFFFF);
+    Button(p, caption, 1, 704, "終了", 0xFF2A4A7A, 0xFF8AB0E0, 0xFFC06060, 0xFFC8D8F0);
+    Button(p, caption, 178, 704, "終了", 0xFF3A6AAA, 0xFFFFFFFF, 0xFFFF9090, 0xFFFFFFFF);
+    return true;
+}
+
+// The failed battle's end screen, Data\\Failed.dds: a panel (0,0)-(210,128) under a strip
+// (0,128) onward that scrolls across it, clear but for its words.
+bool FailedImage(Picture& p) {
+    const CCaptionFont heading(28, true), strip(18, true);
+    if (!heading.IsReady() || !strip.IsReady()) return false;
+    p.Box(0, 0, 210, 128, 0xFF301010, 0xFFC04040);
+    p.Box(4, 4, 206, 124, 0xFF401818, 0xFF802020);
+    heading.DrawCentred(p, 0, 8, 210, 64, "作戦失敗", 0xFFFF6060);
+    const char* const words = "MISSION FAILED　";
+    const int step = strip.Width(words);
+    for (int x = 0; step > 0 && x < p.width; x += step) strip.Draw(p, x, 128 + 84, words, 0xFFF0E0E0);
+    return true;
+}
+
+bool BuildFailedPicture(const BuildContext& context) {
+    Picture failed(512, 256);
+    if (!FailedImage(failed)) return false;
+    std::error_code ec;
+    fs::create_directories(context.out / "Data", ec);
+    return !ec && platform::WriteFileReplacing(context.out / "Data" / "Failed.dds", EncodeDds32(failed));
 }
 
 bool BuildSpritePack(const BuildContext& context) {
+    Picture title(1024, 1024);
+    if (!TitleImage(title)) {
+        std::fprintf(stderr, "mkdata: no Japanese font for the pictures' captions (IPAPGothic)\n");
+        return false;
+    }
     CPackWriter pack;
     const bool added = pack.AddEntry("top_kyoutuu01.bmp", EncodeBmp(TopImage())) &&
                        pack.AddEntry("Cursor.tga", EncodeTga32(CursorImage())) &&
-                       pack.AddEntry("Title02.tga", EncodeTga32(TitleImage()));
+                       pack.AddEntry("Title02.tga", EncodeTga32(title));
     std::error_code ec;
     fs::create_directories(context.out / "Data", ec);
     return added && !ec && pack.Write(context.out / "Data" / "Sprite.dat");
@@ -98,4 +133,6 @@ bool BuildSpritePack(const BuildContext& context) {
 
 }  // namespace
 
-std::vector<BuildStep> ImageBuildSteps() { return {{"Sprite.dat", BuildSpritePack}}; }
+std::vector<BuildStep> ImageBuildSteps() {
+    return {{"Sprite.dat", BuildSpritePack}, {"Failed.dds", BuildFailedPicture}};
+}

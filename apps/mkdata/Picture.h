@@ -32,3 +32,26 @@ inline std::string EncodeTga32(const Picture& p) {
     }
     return out;
 }
+
+// Uncompressed 32-bit DirectDraw surface (A8R8G8B8), one level.
+inline std::string EncodeDds32(const Picture& p) {
+    std::string out = "DDS ";
+    auto u32 = [&out](uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) out += char((v >> shift) & 0xFF);
+    };
+    u32(124);
+    u32(0x100F);  // caps, height, width, pitch, pixel format
+    u32(uint32_t(p.height));
+    u32(uint32_t(p.width));
+    u32(uint32_t(p.width) * 4);
+    out.append(4 + 4 + 44, '\0');  // depth, mip count, reserved
+    u32(32);
+    u32(0x41);  // RGB with alpha
+    u32(0);
+    u32(32);
+    for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) u32(mask);
+    u32(0x1000);  // texture
+    out.append(16, '\0');
+    for (uint32_t c : p.pixels) u32(c);
+    return out;
+}

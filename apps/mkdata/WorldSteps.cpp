@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "game/battle/BattleFog.h"
 #include "platform/video/MovieEncoder.h"
 
 namespace fs = std::filesystem;
@@ -133,11 +134,13 @@ Canvas DetailPicture() {
 }
 
 // Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
-// The side faces shade from deep blue at the top to a pale horizon at the middle row, with a
-// line of hazy distant hills on it whose shape differs from face to face; below lies haze.
+// The side faces shade from deep blue at the top to the battle fog's colour at the horizon (the
+// middle row), so that terrain fading into the fog meets a sky of its colour, with a line of
+// faint distant hills above it whose shape differs from face to face; below lies the fog.
 Canvas SkyPicture(int n) {
-    const uint32_t zenith = Rgb(0.18, 0.34, 0.64), horizon = Rgb(0.72, 0.80, 0.88), hills = Rgb(0.52, 0.60, 0.66);
-    const uint32_t haze = Rgb(0.62, 0.68, 0.72);
+    const uint32_t fog = 0xFF000000u | battle_fog::kColour;
+    const uint32_t zenith = Rgb(0.18, 0.34, 0.64), horizon = fog, hills = Mix(fog, Rgb(0.52, 0.60, 0.66), 0.35);
+    const uint32_t haze = fog;
     const int middle = kSkySide / 2;
     Canvas p(kSkySide, kSkySide);
     for (int y = 0; y < kSkySide; ++y) {
@@ -146,7 +149,7 @@ Canvas SkyPicture(int n) {
             if (n <= 4) {
                 const double t = double(y) / middle;
                 const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * std::numbers::pi * x * (n + 1) / kSkySide + n));
-                c = y < ridge ? Mix(zenith, horizon, t * t) : y < middle ? hills : haze;
+                c = y < ridge ? Mix(zenith, horizon, std::pow(t, 6)) : y < middle ? hills : haze;
             }
             p.At(x, y) = c;
         }

@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleFog.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/MissionMgr.h"
@@ -256,7 +257,7 @@ void CBattleScene::SetRenderStates() {
     m_visual->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
     m_visual->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
     m_visual->SetFogEnable(true);
-    m_visual->SetFog(D3DFOG_LINEAR, 0xFFFFFF, 400.0f, 500.0f, 0.005f);
+    m_visual->SetFog(D3DFOG_LINEAR, battle_fog::kColour, battle_fog::kStart, battle_fog::kEnd, battle_fog::kDensity);
 }
 
 void CBattleScene::CreateEndSprite() {

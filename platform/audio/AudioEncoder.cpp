@@ -59,6 +59,9 @@ struct OggEncoder {
         if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         }
+        // The same sound gives the same file: no random stream serial number, no version text.
+        format->flags |= AVFMT_FLAG_BITEXACT;
+        codec->flags |= AV_CODEC_FLAG_BITEXACT;
         if (avcodec_open2(codec, vorbis, nullptr) < 0 || avcodec_parameters_from_context(stream->codecpar, codec) < 0) {
             return false;
         }
