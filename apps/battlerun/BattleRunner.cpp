@@ -68,32 +68,6 @@ bool LoadScript(const RunOptions& options, CInputScript& script, std::string& er
     return true;
 }
 
-int32_t StartMode(const RunOptions& options) {
-    if (!options.record.empty()) return CBattleScene::kRecordInput;
-    if (!options.replay.empty()) return CBattleScene::kReplayInput;
-    return CBattleScene::kPlay;
-}
-
-// Draws the scene and writes the picture of the frame to the shot's file.
-bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
-    scene.Render();
-    context.CreateCaptureSurface();
-    bool written;
-    // Full screen shoots the presented frame, a window its back buffer.
-    if (context.IsFullScreen()) {
-        context.Present();
-        written = context.SaveScreenShot(kShotName);
-    } else {
-        written = context.SaveScreenShot(kShotName);
-        context.Present();
-    }
-    if (!written) return false;
-    const bool moved = CopyOver(fs::path(kShotName), options.shot);
-    std::error_code ec;
-    fs::remove(fs::path(kShotName), ec);
-    return moved;
-}
-
 // The --kill orders of this step.
 void ApplyKills(const RunOptions& options, CBattleWorld* world, int32_t step) {
     if (!world) return;
@@ -176,6 +150,7 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
           const RunOptions& options) {
     const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
     int32_t step = 0;
+    bool shotWritten = false;
     ShotCount shots;
     shots.Step(scene.GetWorld()->GetPlayerUnit());
     for (; step < options.steps && !scene.IsWithdrawn(); ++step) {
@@ -186,10 +161,14 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         ApplyKills(options, scene.GetWorld(), step);
         scene.Update();
         shots.Step(scene.GetWorld()->GetPlayerUnit());
-        if (!options.shot.empty() && step == shotStep && !WriteShot(context, scene, options))
-            return Fail("cannot write " + options.shot);
+        if (!options.shot.empty() && step == shotStep) {
+            if (!WriteShot(context, scene, options)) return Fail("cannot write " + options.shot);
+            shotWritten = true;
+        }
     }
     PrintEnd(options, scene, step, shots);
+    // A picture of a step the run never reached is not written either.
+    if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     return 0;
 }
 
@@ -221,7 +200,6 @@ int RunHeadless(const RunOptions& options) {
     CInputScript script;
     std::string error;
     if (!options.input.empty() && !LoadScript(options, script, error)) return Fail(error);
-    if (!options.replay.empty() && !CopyOver(options.replay, kReplayName)) return Fail("cannot read " + options.replay);
 
     CDirectInput input;
     int status = 0;
@@ -232,12 +210,41 @@ int RunHeadless(const RunOptions& options) {
         status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, options);
     }
     // The scene wrote the recording when it went.
-    if (status == 0 && !options.record.empty() && !CopyOver(kReplayName, options.record))
-        return Fail("cannot write " + options.record);
+    if (status == 0 && !RecordWritten(options)) return Fail("cannot write " + options.record);
     return status;
 }
 
 }  // namespace
+
+int32_t StartMode(const RunOptions& options) {
+    if (!options.record.empty()) return CBattleScene::kRecordInput;
+    if (!options.replay.empty()) return CBattleScene::kReplayInput;
+    return CBattleScene::kPlay;
+}
+
+// Draws the scene and writes the picture of the frame to the shot's file.
+bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
+    scene.Render();
+    context.CreateCaptureSurface();
+    bool written;
+    // Full screen shoots the presented frame, a window its back buffer.
+    if (context.IsFullScreen()) {
+        context.Present();
+        written = context.SaveScreenShot(kShotName);
+    } else {
+        written = context.SaveScreenShot(kShotName);
+        context.Present();
+    }
+    if (!written) return false;
+    const bool moved = CopyOver(fs::path(kShotName), options.shot);
+    std::error_code ec;
+    fs::remove(fs::path(kShotName), ec);
+    return moved;
+}
+
+bool RecordWritten(const RunOptions& options) {
+    return options.record.empty() || CopyOver(kReplayName, options.record);
+}
 
 int RunBattle(const RunOptions& options) {
     std::error_code ec;
@@ -250,6 +257,7 @@ int RunBattle(const RunOptions& options) {
     }
     platform::SetProgramFolder(folder);
     fs::current_path(folder, ec);
+    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + run.replay);
     InitMathTables();
     const int status = run.window ? RunInWindow(run) : RunHeadless(run);
     ReleaseMathTables();

@@ -49,3 +49,11 @@ private:
 
 // The exit status of the program.
 int RunBattle(const RunOptions& options);
+
+// The scene's start mode for the options: recording, replaying or plain play.
+int32_t StartMode(const RunOptions& options);
+// Draws the scene and writes the picture of the frame to the shot's file; false when no
+// picture was written.
+bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options);
+// Copies the recording the scene wrote when it went to the --record file; true without one.
+bool RecordWritten(const RunOptions& options);

@@ -1,6 +1,8 @@
 #include "InputScript.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
@@ -57,6 +59,8 @@ int32_t BindingOfName(std::string_view word, const int32_t (&bindings)[kActionCo
     return -1;
 }
 
+int32_t ClampToInt32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 bool CInputScript::ParseLine(std::string_view line, const int32_t (&bindings)[kActionCount], Span& span) const {
@@ -99,16 +103,21 @@ bool CInputScript::Parse(std::string_view text, const int32_t (&bindings)[kActio
 void CInputScript::Held(int32_t step, KeyboardBlock& keyboard, MouseBlock& mouse) const {
     keyboard = KeyboardBlock{};
     mouse = MouseBlock{};
+    // Overlapping spans add up; the sums are taken wide and kept in the blocks' range.
+    int64_t dx = 0, dy = 0, dz = 0;
     for (const Span& span : m_spans) {
         if (step < span.first || step > span.last) continue;
         for (int32_t code : span.bindings) {
             if (const int key = KeyOfBinding(code); key >= 0) keyboard.keys[key] = 0x80;
             if (const int button = MouseButtonOfBinding(code); button >= 0) mouse.buttons[button] = 1;
         }
-        mouse.deltaX += span.dx;
-        mouse.deltaY += span.dy;
-        mouse.deltaZ += span.dz;
+        dx += span.dx;
+        dy += span.dy;
+        dz += span.dz;
     }
+    mouse.deltaX = ClampToInt32(dx);
+    mouse.deltaY = ClampToInt32(dy);
+    mouse.deltaZ = ClampToInt32(dz);
 }
 
 void CInputScript::Frame(int32_t step, KeyboardBlock& keyboard, MouseBlock& mouse) const {

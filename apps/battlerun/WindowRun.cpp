@@ -1,6 +1,7 @@
 #include "WindowRun.h"
 
 #include <cstdio>
+#include <string>
 
 #include "BattleRunner.h"
 #include "engine/core/AppMain.h"
@@ -31,31 +32,47 @@ public:
             return;
         }
         m_input.Init(CInputDesc{800, 600, 0, 0});
-        CRunScene scene(&m_visual, nullptr, &m_input, m_options);
-        if (!scene.StartSingle(CBattleScene::kPlay) || !scene.GetWorld()) {
-            std::fprintf(stderr, "battlerun: the mission cannot be built\n");
-            m_status = 2;
-            return;
+        bool shotWritten = false;
+        {
+            CRunScene scene(&m_visual, nullptr, &m_input, m_options);
+            if (!scene.StartSingle(StartMode(m_options)) || !scene.GetWorld()) {
+                std::fprintf(stderr, "battlerun: the mission cannot be built\n");
+                m_status = 2;
+                return;
+            }
+            const int32_t shotStep = m_options.shotStep >= 0 ? m_options.shotStep : m_options.steps - 1;
+            int32_t steps = 0;
+            CFrameRate pacer;
+            pacer.SetFps(60);
+            RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); },
+                         [&] {
+                             scene.Update();
+                             // The picture is taken as the step ends, whether or not its frame
+                             // is drawn in time.
+                             if (!m_options.shot.empty() && steps == shotStep)
+                                 shotWritten = WriteShot(m_visual, scene, m_options);
+                             if (++steps >= m_options.steps || scene.IsWithdrawn()) Interrupt();
+                         },
+                         [&] {
+                             scene.Render();
+                             m_visual.Present();
+                         }},
+                        pacer);
+            std::printf("steps %d\nframe %u\nend state %d\nchecksum %016llx\n", steps,
+                        unsigned(scene.GetWorld()->GetFrame()), scene.GetWorld()->GetEndState(),
+                        static_cast<unsigned long long>(BattleChecksum::Compute(*scene.GetWorld())));
         }
-        int32_t steps = 0;
-        CFrameRate pacer;
-        pacer.SetFps(60);
-        RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); },
-                     [&] {
-                         scene.Update();
-                         if (++steps >= m_options.steps || scene.IsWithdrawn()) Interrupt();
-                     },
-                     [&] {
-                         scene.Render();
-                         m_visual.Present();
-                     }},
-                    pacer);
-        std::printf("steps %d\nframe %u\nend state %d\nchecksum %016llx\n", steps, unsigned(scene.GetWorld()->GetFrame()),
-                    scene.GetWorld()->GetEndState(),
-                    static_cast<unsigned long long>(BattleChecksum::Compute(*scene.GetWorld())));
+        // Every output asked for is written, or the run fails.
+        if (!m_options.shot.empty() && !shotWritten) Fail("cannot write " + m_options.shot);
+        else if (!RecordWritten(m_options)) Fail("cannot write " + m_options.record);
     }
 
 private:
+    void Fail(const std::string& text) {
+        std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+        m_status = 1;
+    }
+
     const RunOptions& m_options;
     int& m_status;
     CY3DVisualContext m_visual;

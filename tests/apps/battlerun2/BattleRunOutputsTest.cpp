@@ -1,0 +1,97 @@
+// battlerun: every output asked for is written or the run fails, and the input script's mouse
+// motion of overlapping spans adds up without overflowing.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "apps/battlerun/InputScript.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Overlapping spans sum their motion wide and keep it in the block's range.
+TEST(InputScriptMend, OverlappingMotionIsClampedNotWrapped) {
+    const struct Case {
+        const char* name;
+        const char* script;
+        int32_t dx, dy, dz;
+    } cases[] = {
+        {"past the top", "0-3 turn=2147483647\n1-3 turn=2147483647\n", INT32_MAX, 0, 0},
+        {"past the bottom", "0-3 look=-2147483648\n1-3 look=-1\n", 0, INT32_MIN, 0},
+        {"back in range", "0-3 wheel=2147483647\n1-3 wheel=2147483647\n1-3 wheel=-2147483647\n", 0, 0, 2147483647},
+        {"ordinary sums", "0-3 turn=4 look=-2\n1 turn=3 wheel=120\n", 7, -2, 120},
+    };
+    const int32_t bindings[kActionCount] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(c.script, bindings, error)) << error;
+        KeyboardBlock keyboard{};
+        MouseBlock mouse{};
+        script.Frame(1, keyboard, mouse);
+        EXPECT_EQ(mouse.deltaX, c.dx);
+        EXPECT_EQ(mouse.deltaY, c.dy);
+        EXPECT_EQ(mouse.deltaZ, c.dz);
+    }
+}
+
+// A copy of the sample game for each run's files.
+class BattleRunOutputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
+        fs::create_directories(temp_.Path() / "game");
+        fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp_.Path() / "game" / "Data", fs::copy_options::recursive);
+    }
+    ToolRun Run(const std::string& arguments) {
+        return RunToolCommand("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" +
+                              (temp_.Path() / "game").string() + "' " + arguments);
+    }
+    fs::path Shot(const char* name) const { return temp_.Path() / name; }
+
+    CTempFolder temp_;
+};
+
+// A picture asked for is written, in a window as without one; a picture of a step the run
+// never reaches fails the run.
+TEST_F(BattleRunOutputsTest, ARequestedPictureIsWrittenOrTheRunFails) {
+    const struct Case {
+        const char* name;
+        const char* mode;
+        const char* file;
+        int at;
+        int status;
+    } cases[] = {
+        {"window", "--window", "window.bmp", 20, 0},
+        {"no window", "", "hidden.bmp", 20, 0},
+        {"window, step never reached", "--window", "window-late.bmp", 400, 1},
+        {"no window, step never reached", "", "hidden-late.bmp", 400, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Run(std::string(c.mode) + " --steps 30 --shot '" + Shot(c.file).string() + "' --at " +
+                                std::to_string(c.at));
+        if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(fs::exists(Shot(c.file)), c.status == 0);
+        if (c.status == 0) EXPECT_GT(fs::file_size(Shot(c.file)), 800u * 600u * 3u);
+    }
+}
+
+// A recording asked for in a window run is written, and a replay of it reaches the same end.
+TEST_F(BattleRunOutputsTest, AWindowRunWritesItsRecording) {
+    const fs::path record = temp_.Path() / "window.rec";
+    const ToolRun recorded = Run("--window --steps 30 --record '" + record.string() + "'");
+    EXPECT_EQ(recorded.status, 0) << recorded.output;
+    ASSERT_TRUE(fs::exists(record));
+    const ToolRun replayed = Run("--steps 30 --replay '" + record.string() + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+}
+
+}  // namespace
