@@ -7,6 +7,7 @@
 
 #include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/Picture.h"
+#include "apps/mkdata/SquadImages.h"
 #include "engine/core/PackWriter.h"
 #include "platform/d3dx/BmpWriter.h"
 #include "platform/files/FileIo.h"
@@ -43,6 +44,7 @@ Picture TopImage() {
     Picture p(1024, 1024);
     Gradient(p, 1, 1, 801, 601, 0xFF0A1420, 0xFF1E3040);
     p.Box(1, 710, 801, 774, 0xFF203850, 0xFF8AB0E0);
+    DrawSquadStrips(p);
     return p;
 }
 
@@ -125,7 +127,7 @@ bool BuildSpritePack(const BuildContext& context) {
     CPackWriter pack;
     const bool added = pack.AddEntry("top_kyoutuu01.bmp", EncodeBmp(TopImage())) &&
                        pack.AddEntry("Cursor.tga", EncodeTga32(CursorImage())) &&
-                       pack.AddEntry("Title02.tga", EncodeTga32(title));
+                       pack.AddEntry("Title02.tga", EncodeTga32(title)) && AddSquadPictures(pack);
     std::error_code ec;
     fs::create_directories(context.out / "Data", ec);
     return added && !ec && pack.Write(context.out / "Data" / "Sprite.dat");

@@ -25,7 +25,8 @@ bool WriteFile(const fs::path& file, const std::string& bytes) {
 }
 
 void FillBracketModel(CModelCache& image) {
-    FillModelParts(image, {BoxPart("Root", -1, 0, 0, 0), BoxPart("Bracket", 0, 0, 0, 0, 0.3f, 0.3f, 0.3f, 0xFF505050)});
+    // A raised shoulder plate: it stands out above the hull where the machine's grip sits.
+    FillModelParts(image, {BoxPart("Root", -1, 0, 0, 0), BoxPart("Bracket", 0, 0, 0, 0, 0.9f, 0.5f, 1.2f, 0xFFB09030)});
 }
 
 bool WriteWeapons(const BuildContext& context) {

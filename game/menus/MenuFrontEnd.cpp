@@ -10,6 +10,8 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/data/MissionList.h"
 #include "game/menus/LobbyEvents.h"
+#include "game/menus/MenuDisplayModels.h"
+#include "game/menus/SquadScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "game/net/NetGame.h"
 #include "game/shell/Bgm.h"
@@ -49,6 +51,8 @@ CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound,
     m_effectMgr->SetEnable(settings->soundEffects != 0);
     m_pack = std::make_unique<CPackFile>();
     m_pack->Open((m_folder + "\\Data\\Sprite.dat").c_str());
+    m_unitModels = std::make_unique<MenuUnitMgr>(m_visual, m_folder.c_str());
+    m_weaponModels = std::make_unique<MenuWeaponMgr>(m_visual, m_folder.c_str());
 }
 
 CMenuFrontEnd::~CMenuFrontEnd() {
@@ -61,6 +65,8 @@ CMenuFrontEnd::~CMenuFrontEnd() {
     if (m_bgm) m_bgm->Release();
     m_bgm = nullptr;
     m_screen.reset();
+    m_weaponModels.reset();
+    m_unitModels.reset();
 }
 
 CPlayerData* CMenuFrontEnd::GetPlayerData(int index) const {
@@ -73,6 +79,8 @@ bool CMenuFrontEnd::Start(int32_t screen, int32_t replayMode) {
     SetRenderStates();
     CreateCommonSprites();
     m_players[0]->Load(screen == kResult || screen == kSingleTop ? kBattleSlot : 0);
+    m_unitModels->PreloadAll();
+    m_weaponModels->PreloadAll();
     for (int32_t i = 0; i < 4; ++i) {
         if (!m_sounds[i]) m_sounds[i] = m_effectMgr->CreateSoundEffect(SoundKey{0, i + 1, 0});
     }
@@ -168,6 +176,7 @@ bool CMenuFrontEnd::Draw() {
 
 std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
     if (screen == kTitle) return std::make_unique<CTitleScreen>(this);
+    if (screen == kSquad || screen == kNetworkSquad) return std::make_unique<CSquadScreen>(this);
     return nullptr;
 }
 

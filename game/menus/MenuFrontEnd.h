@@ -21,6 +21,8 @@ class CDirectInput;
 class CImeEdit;
 class CInputRecorder;
 class CMenuScreen;
+class MenuUnitMgr;
+class MenuWeaponMgr;
 class CLobbyEvents;
 class CMissionList;
 class CNetGame;
@@ -42,8 +44,8 @@ struct SessionSettings {
 class CMenuFrontEnd : public CNetMenuLink {
 public:
     enum Screen : int32_t {
-        kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSingleBattle = 7, kResult = 8,
-        kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkBattle = 19, kLastScreen = 20
+        kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSquad = 4, kSingleBattle = 7, kResult = 8,
+        kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkSquad = 17, kNetworkBattle = 19, kLastScreen = 20
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
@@ -80,6 +82,9 @@ public:
     CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
     CSoundEffect* GetCancelSound() const { return m_sounds[3]; }
     CNetGame* GetNetGame() const { return m_net; }
+    // The squad screen's display models.
+    MenuUnitMgr* GetMenuUnitMgr() const { return m_unitModels.get(); }
+    MenuWeaponMgr* GetMenuWeaponMgr() const { return m_weaponModels.get(); }
     // The last battle's result, for the result screen.
     void SetResult(const MissionResult& result) { m_result = result; }
     const MissionResult& GetResult() const { return m_result; }
@@ -140,4 +145,6 @@ private:
     std::unique_ptr<SoundEffectMgr> m_effectMgr;
     CSoundEffect* m_sounds[4] = {};  // open, hover, decide, cancel
     MissionResult m_result;
+    std::unique_ptr<MenuUnitMgr> m_unitModels;
+    std::unique_ptr<MenuWeaponMgr> m_weaponModels;
 };

@@ -95,6 +95,11 @@ public:
 
     const CrewRecord* GetCrew(uint32_t index) const;
 
+    // The lists the player data was built on.
+    const CUnitData* GetUnitData() const { return m_unitData.get(); }
+    const CWeaponData* GetWeaponData() const { return m_weaponData.get(); }
+    const CAiData* GetAiData() const { return m_aiData.get(); }
+
     uint32_t GetProfileCount() const { return static_cast<uint32_t>(m_state.profiles.size()); }
     PlayerProfile* GetProfile(uint32_t index);
     // Null when none is selected.

@@ -1,0 +1,119 @@
+#include "apps/mkdata/SquadImages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "apps/mkdata/Picture.h"
+#include "engine/core/PackWriter.h"
+
+namespace {
+
+constexpr uint32_t kPlate = 0xFF1C3448, kEdge = 0xFF7FA8C8, kHover = 0xFF2E5878, kPressed = 0xFF4A7A3A;
+constexpr uint32_t kPanel = 0xE0101C28, kBar = 0xC04A80B0, kHoverBar = 0x80305878;
+
+// A list frame: its top (caption band), middle and bottom pieces in one column.
+void ListFrame(Picture& p, int top, int middle, int bottom, int end) {
+    p.Box(1, top, 265, middle, 0xFF244A68, kEdge);
+    p.Box(1, middle, 265, bottom, kPanel, kEdge);
+    p.Fill(2, middle, 264, bottom, kPanel);
+    p.Fill(1, bottom, 265, end, kEdge);
+}
+
+// A button's normal, hover and pressed plates, one under the other from y 72.
+void ButtonPlates(Picture& p, int left, int right) {
+    p.Box(left, 72, right, 100, kPlate, kEdge);
+    p.Box(left, 101, right, 129, kHover, 0xFFFFFFFF);
+    p.Box(left, 130, right, 158, kPressed, 0xFFC0F0A0);
+}
+
+Picture SheetA() {
+    Picture p(1024, 1024);
+    // Header strip with a title bar.
+    for (int y = 1; y < 71; ++y) p.Fill(1, y, 801, y + 1, 0xFF000000 | uint32_t(0x10 + y / 4) << 16 | uint32_t(0x20 + y / 2) << 8 | uint32_t(0x30 + y));
+    p.Fill(1, 68, 801, 71, kEdge);
+    p.Fill(20, 20, 34, 50, 0xFF90C0E0);
+    ListFrame(p, 72, 95, 206, 209);    // slot list
+    ListFrame(p, 210, 233, 312, 315);  // member list
+    ListFrame(p, 316, 339, 450, 453);  // unit and weapon lists
+    ListFrame(p, 454, 473, 783, 785);  // parameter list
+    ListFrame(p, 785, 804, 974, 975);  // info list
+    p.Fill(1, 976, 253, 992, kBar);
+    p.Fill(1, 993, 253, 1009, kHoverBar);
+    ButtonPlates(p, 531, 640);
+    ButtonPlates(p, 640, 738);
+    ButtonPlates(p, 738, 846);
+    ButtonPlates(p, 847, 948);
+    p.Box(531, 188, 793, 498, 0xC0182838, kEdge);  // parameter backdrop
+    p.Box(531, 499, 788, 610, 0xC0142230, kEdge);  // weapon rows' backdrop
+    p.Box(794, 188, 814, 325, 0xFF0C1820, kEdge);  // scroll track
+    p.Box(794, 211, 811, 226, kPlate, kEdge), p.Box(815, 211, 832, 226, kPressed, kEdge);
+    p.Box(794, 307, 811, 322, kPlate, kEdge), p.Box(815, 307, 832, 322, kPressed, kEdge);
+    p.Fill(815, 226, 828, 307, 0xFF8AB0D0);
+    p.Box(848, 17, 871, 32, 0xFF803030, 0xFFE0A0A0);  // close button
+    p.Box(848, 1, 871, 16, 0xFFB04040, 0xFFFFFFFF);
+    return p;
+}
+
+// A crew member's face and shoulders, left of the cell's middle, on the given backdrop
+// (0: none, the cell stays transparent around the figure).
+void Figure(Picture& p, int left, int top, int right, int bottom, int n, bool dim, bool backdrop) {
+    const uint32_t back = 0xFF000000 | uint32_t(0x20 + (n * 37) % 0x40) << 16 | uint32_t(0x30 + (n * 53) % 0x40) << 8 |
+                          uint32_t(0x48 + (n * 29) % 0x40);
+    if (backdrop) p.Box(left, top, right, bottom, dim ? 0xFF181818 : back, dim ? 0xFF606060 : kEdge);
+    const int w = right - left, h = bottom - top;
+    const int cx = left + (backdrop ? w / 2 : w * 2 / 5), cy = top + h * 2 / 5, r = w / (backdrop ? 5 : 7);
+    const uint32_t skin = dim ? 0xFF504840 : 0xFFD8B090, suit = dim ? 0xFF303830 : 0xFF000000 | uint32_t(0x30 + n * 9) << 16 | 0x5040;
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.Fill(x, y, x + 1, y + 1, skin);
+    p.Fill(cx - r, cy - r, cx + r, cy - r / 3, dim ? 0xFF282420 : 0xFF000000 | uint32_t(0x20 + n * 15) << 16 | 0x1810);
+    for (int y = cy + r + 2; y < bottom - 1; ++y) {
+        const int half = std::min(r + (y - cy - r) * 2 / 3, w / 2 - 2);
+        p.Fill(std::max(cx - half, left + 1), y, std::min(cx + half, right - 1), y + 1, suit);
+    }
+}
+
+Picture SheetB() {
+    Picture p(1024, 1024);
+    for (int i = 0; i < 11; ++i) {
+        const int left = 1 + 103 * (i % 6), top = 39 + 109 * (i / 6);
+        Figure(p, left, top, left + 102, top + 108, i, false, true);
+        Figure(p, left, top + 218, left + 102, top + 218 + 108, i, true, true);
+    }
+    p.Box(619, 39, 650, 75, 0x00000000, 0xFFFFE040);  // selection tag: a frame corner
+    p.Fill(619, 39, 650, 43, 0xFFFFE040), p.Fill(619, 39, 623, 75, 0xFFFFE040);
+    const uint32_t badges[4] = {0xFFE04040, 0xFF40A0E0, 0xFF40C060, 0xFFE0C040};
+    for (int k = 0; k < 4; ++k) {
+        p.Box(619, 76 + 16 * k, 695, 92 + 16 * k, badges[k], 0xFFFFFFFF);
+        for (int d = 0; d <= k; ++d) p.Fill(627 + d * 8, 80 + 16 * k, 632 + d * 8, 88 + 16 * k, 0xFFFFFFFF);
+    }
+    p.Box(619, 204, 695, 220, 0xFF602020, 0xFFE08080);  // cannot serve
+    p.Fill(627, 211, 687, 213, 0xFFE08080);
+    return p;
+}
+
+Picture Portraits(int first, const int (*cells)[4], int count) {
+    Picture p(1024, 1024);
+    for (int i = 0; i < count; ++i) Figure(p, cells[i][0], cells[i][1], cells[i][2], cells[i][3], first + i, false, false);
+    return p;
+}
+
+constexpr int kCellsC[8][4] = {{1, 1, 235, 380},     {237, 1, 440, 381},   {442, 1, 642, 381},   {644, 1, 894, 380},
+                               {1, 387, 220, 767},   {222, 387, 478, 766}, {480, 387, 680, 766}, {682, 387, 873, 766}};
+constexpr int kCellsD[4][4] = {{1, 1, 202, 380}, {204, 1, 429, 381}, {431, 1, 632, 380}, {634, 1, 834, 380}};
+
+}  // namespace
+
+void DrawSquadStrips(Picture& top) {
+    for (int band = 0; band < 2; ++band) {
+        const int y = 602 + 54 * band;
+        top.Box(1, y, 801, y + 53, band ? 0xFF302018 : 0xFF182430, band ? 0xFFE0A060 : kEdge);
+    }
+}
+
+bool AddSquadPictures(CPackWriter& pack) {
+    return pack.AddEntry("Squad01.tga", EncodeTga32(SheetA())) && pack.AddEntry("Squad02.tga", EncodeTga32(SheetB())) &&
+           pack.AddEntry("Sq_chara01.tga", EncodeTga32(Portraits(0, kCellsC, 8))) &&
+           pack.AddEntry("Sq_chara02.tga", EncodeTga32(Portraits(8, kCellsD, 4)));
+}

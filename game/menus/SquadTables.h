@@ -1,0 +1,47 @@
+#pragma once
+// The squad screen's fixed tables: slot names, the weapon types each slot offers, the
+// two-handed types, the value a weapon row carries, and the portraits' cells.
+#include <cstdint>
+#include <span>
+
+namespace squad {
+
+constexpr int kMembers = 4;
+constexpr int kSlots = 11;  // LH, RH, LS, RS, LP, RP, B1-B5
+constexpr int kCarriedSlots = 6;  // LH..RP: the slots that count in the equipment weight
+constexpr int kCrew = 11;
+constexpr uint32_t kRowColour = 0xFFFFFF;  // rows and labels
+constexpr int kPortraits = 12;
+enum Slot : int32_t { kLH = 0, kRH = 1, kLS = 2, kRS = 3, kLP = 4, kRP = 5 };
+
+struct OfferedType {
+    int32_t type;
+    const char* rowName;  // CP932
+};
+
+// The types a slot offers, in row order (none for B1-B5 and outside the slots).
+std::span<const OfferedType> OfferedTypes(int32_t slot);
+// Long and short slot names (CP932); slot B5 has the short name "B5" in both.
+const char* SlotLongName(int32_t slot);
+const char* SlotShortName(int32_t slot);
+// The performance panel's type names by type code (type 5 reads "ハンドキャノン" there).
+const char* PanelTypeName(int32_t type);
+// Types 4 and 5 are carried in both hands.
+inline bool IsTwoHanded(int32_t type) { return type == 4 || type == 5; }
+// The left-side model for the left slots LH, LS and LP.
+inline bool IsLeftSlot(int32_t slot) { return slot == kLH || slot == kLS || slot == kLP; }
+
+// A weapon row's value: (type + 1) x 256 + record; 0 is the "なし" row. Records of 256 and
+// more cannot be encoded (-1).
+int32_t WeaponRowValue(int32_t type, int32_t reg);
+inline int32_t RowType(int32_t value) { return value / 256 - 1; }
+inline int32_t RowReg(int32_t value) { return value % 256; }
+
+// The portrait cell of crew number n (0-11): group C (false) for 0-7, D (true) for 8-11.
+struct PortraitCell {
+    bool secondSheet;
+    int32_t rect[4];
+};
+const PortraitCell& Portrait(int32_t n);
+
+}  // namespace squad
