@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "BattleStats.h"
 #include "InputScript.h"
 #include "WindowRun.h"
 #include "engine/core/DirectInput.h"
@@ -123,7 +124,8 @@ void PrintScriptStates(const CMissionScriptEngine& script) {
     }
 }
 
-void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, const ShotCount& shots) {
+void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, const ShotCount& shots,
+              const CBattleStats& stats) {
     const CBattleWorld* world = scene.GetWorld();
     const int32_t end = world->GetEndState();
     std::printf("steps %d\n", steps);
@@ -140,6 +142,7 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
             std::printf("player walk speed %.6f\n", double(loader->GetWalkSpeed()));
     }
     shots.Print(player);
+    stats.Print(*world);
     std::printf("checksum %016" PRIx64 "\n", BattleChecksum::Compute(*world));
     if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);
     PrintScriptStates(world->GetScript());
@@ -153,6 +156,8 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
     bool shotWritten = false;
     ShotCount shots;
     shots.Step(scene.GetWorld()->GetPlayerUnit());
+    CBattleStats stats;
+    stats.Step(*scene.GetWorld());
     for (; step < options.steps && !scene.IsWithdrawn(); ++step) {
         KeyboardBlock keyboard{};
         MouseBlock mouse{};
@@ -161,12 +166,13 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         ApplyKills(options, scene.GetWorld(), step);
         scene.Update();
         shots.Step(scene.GetWorld()->GetPlayerUnit());
+        stats.Step(*scene.GetWorld());
         if (!options.shot.empty() && step == shotStep) {
             if (!WriteShot(context, scene, options)) return Fail("cannot write " + options.shot);
             shotWritten = true;
         }
     }
-    PrintEnd(options, scene, step, shots);
+    PrintEnd(options, scene, step, shots, stats);
     // A picture of a step the run never reached is not written either.
     if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     return 0;

@@ -10,6 +10,7 @@
 #include "game/battle/BattleMap.h"
 #include "game/battle/SquadMember.h"
 #include "game/data/ByteCodec.h"
+#include "game/units/DamageWatch.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/Weapon.h"
 #include "platform/files/FileIo.h"
@@ -102,14 +103,28 @@ void CUnit::UpdateLifeRatio() {
     LifeRatio = Spec.MaxDurability > 0 ? float(Durability) / float(Spec.MaxDurability) : 0.0f;
 }
 
+namespace {
+
+IDamageWatcher* g_damageWatcher = nullptr;
+
+}  // namespace
+
+void SetDamageWatcher(IDamageWatcher* watcher) { g_damageWatcher = watcher; }
+
+void ReportDamage(const DamageEvent& event) {
+    if (g_damageWatcher) g_damageWatcher->OnDamage(event);
+}
+
 bool CUnit::ApplyDamage(int32_t amount, CBullet* source, bool keepAlive) {
     if (Durability <= 0) {
         return true;
     }
     // Kept in the i32 range whatever the amount (it comes from weapon data).
+    const int32_t before = Durability;
     Durability = int32_t(std::clamp<int64_t>(int64_t(Durability) - amount, INT32_MIN, INT32_MAX));
     CWeapon* weapon = source ? source->GetWeapon() : nullptr;
     CUnit* attacker = weapon ? weapon->GetOwner() : nullptr;
+    ReportDamage({this, weapon, int64_t(before) - std::max(Durability, 0), Durability <= 0});
     if (Durability <= 0) {
         Durability = 0;
         LifeRatio = 0.0f;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "apps/battlerun/InputScript.h"
@@ -92,6 +93,40 @@ TEST_F(BattleRunOutputsTest, AWindowRunWritesItsRecording) {
     ASSERT_TRUE(fs::exists(record));
     const ToolRun replayed = Run("--steps 30 --replay '" + record.string() + "'");
     EXPECT_EQ(replayed.status, 0) << replayed.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Per unit a line of what checking a battle needs; the player's rounds fired by weapon kind
+// match the player's own count.
+TEST_F(BattleRunOutputsTest, EveryUnitIsReportedWithItsShotsHitsAndKills) {
+    temp_.Write("fire.txt", "0 next-weapon\n60-179 fire\n");
+    const ToolRun run = Run("--steps 240 --input '" + (temp_.Path() / "fire.txt").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    int units = -1, reported = 0;
+    bool damage = false;
+    std::string line, playerUnit, playerWeapon;
+    while (std::getline(lines, line)) {
+        if (line.rfind("units ", 0) == 0) units = std::stoi(line.substr(6));
+        if (line.rfind("unit ", 0) == 0) {
+            EXPECT_EQ(line.rfind("unit " + std::to_string(reported) + " side ", 0), 0u) << line;
+            for (const char* field : {" kind ", " alive ", " durability ", " kills ", " shots ", " hits "})
+                EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
+            if (reported == 0) playerUnit = line;
+            ++reported;
+        }
+        if (line.rfind("player weapon 1 type 0 ", 0) == 0) playerWeapon = line;
+        damage = damage || line.rfind("damage ", 0) == 0;
+    }
+    EXPECT_EQ(reported, units);
+    EXPECT_TRUE(damage);
+    ASSERT_FALSE(playerWeapon.empty()) << run.output;
+    const std::string shots = playerWeapon.substr(playerWeapon.rfind(' ') + 1);
+    EXPECT_EQ(shots, "20");
+    EXPECT_NE(playerUnit.find(" shots 0:" + shots + " "), std::string::npos) << playerUnit;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "BattleStats.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/battle/BattleWorld.h"
+#include "game/weapons/Weapon.h"
+#include "platform/encoding/Encoding.h"
+
+namespace {
+
+template <class Count>
+std::string ByKind(const std::map<int32_t, Count>& counts) {
+    std::string out;
+    for (const auto& [kind, count] : counts) {
+        if (!out.empty()) out += ',';
+        out += std::to_string(kind) + ':' + std::to_string(count);
+    }
+    return out.empty() ? "-" : out;
+}
+
+}  // namespace
+
+void CBattleStats::Step(const CBattleWorld& world) {
+    for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
+        const CUnit* unit = world.GetUnitAt(i);
+        if (!unit) continue;
+        UnitStats& stats = m_units[unit];
+        for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+            const CWeapon* weapon = unit->GetWeapon(slot);
+            const uint32_t ammo = weapon ? weapon->GetAmmo() : 0;
+            if (weapon && stats.seen[slot] && ammo < stats.ammo[slot])
+                stats.shots[weapon->GetType()] += stats.ammo[slot] - ammo;
+            stats.ammo[slot] = ammo;
+            stats.seen[slot] = weapon != nullptr;
+        }
+    }
+}
+
+void CBattleStats::OnDamage(const DamageEvent& event) {
+    const int32_t kind = event.weapon ? event.weapon->GetType() : -1;
+    ++m_units[event.target].hits[kind];
+    m_damage[kind] += event.taken;
+    const CUnit* attacker = event.weapon ? event.weapon->GetOwner() : nullptr;
+    if (event.destroyed && attacker) ++m_units[attacker].kills;
+}
+
+void CBattleStats::Print(const CBattleWorld& world) const {
+    static const UnitStats kNone;
+    for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
+        const CUnit* unit = world.GetUnitAt(i);
+        if (!unit) continue;
+        const auto found = m_units.find(unit);
+        const UnitStats& stats = found == m_units.end() ? kNone : found->second;
+        const std::string name = platform::Cp932ToUtf8(unit->GetTypeName());
+        std::printf("unit %d side %d kind %d %s alive %s durability %d/%d kills %u shots %s hits %s\n", i,
+                    unit->GetSide(), unit->GetType(), name.empty() ? "-" : name.c_str(), unit->IsAlive() ? "yes" : "no",
+                    unit->GetDurability(), unit->GetParam()->MaxDurability, stats.kills, ByKind(stats.shots).c_str(),
+                    ByKind(stats.hits).c_str());
+    }
+    std::printf("damage %s\n", ByKind(m_damage).c_str());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What a person checking a battle needs of it: per unit its side, kind, whether it is alive,
+// its durability, the rounds it fired and the hits it took by weapon kind, and its kills; per
+// battle the damage dealt by weapon kind (-1: by nothing known).
+#include <cstdint>
+#include <map>
+
+#include "game/units/DamageWatch.h"
+#include "game/units/Unit.h"
+
+class CBattleWorld;
+
+class CBattleStats : public IDamageWatcher {
+public:
+    CBattleStats() { SetDamageWatcher(this); }
+    ~CBattleStats() override { SetDamageWatcher(nullptr); }
+    CBattleStats(const CBattleStats&) = delete;
+    CBattleStats& operator=(const CBattleStats&) = delete;
+
+    // Counts the rounds every unit's weapons spent since the last step.
+    void Step(const CBattleWorld& world);
+    void OnDamage(const DamageEvent& event) override;
+    // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... hits K:N,..."
+    // in the world's unit order, then "damage K:N,...".
+    void Print(const CBattleWorld& world) const;
+
+private:
+    struct UnitStats {
+        std::map<int32_t, uint64_t> shots, hits;  // by weapon kind
+        uint32_t kills = 0;
+        uint32_t ammo[kWeaponSlots]{};
+        bool seen[kWeaponSlots]{};
+    };
+
+    // Units are looked up by address only; output follows the world's order.
+    std::map<const CUnit*, UnitStats> m_units;
+    std::map<int32_t, int64_t> m_damage;
+};
