@@ -7,6 +7,7 @@
 #include "fuzz/support/ListCheck.h"
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
+#include "game/net/EngineMessages.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
 #include "game/shell/PlayerData.h"
@@ -15,6 +16,7 @@
 #include "platform/d3dx/Image.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
+#include "platform/net/ControlMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +326,24 @@ void SoundSeeds(CSeedWriter& seeds) {
     }
 }
 
+// The session layer's packets and engine messages.
+void NetSessionSeeds(CSeedWriter& seeds) {
+    using namespace platform::net;
+    const auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    SearchAnswer answer;
+    answer.name = "Glen Room";
+    answer.appData.assign(272, 1);
+    seeds.Add("net_session", "search", text(EncodeSearchRequest({{}, 7})));
+    seeds.Add("net_session", "answer", text(EncodeSearchAnswer(answer)));
+    seeds.Add("net_session", "hello", text(EncodeHello({{}, {}, "Fox"})));
+    seeds.Add("net_session", "welcome", text(EncodeWelcome({2, 1})));
+    seeds.Add("net_session", "refusal", text(EncodeRefusal(JoinResult::Full)));
+    seeds.Add("net_session", "create", text(EncodeCreatePlayerMsg(3, "Hound")));
+    seeds.Add("net_session", "destroy", text(EncodeDestroyPlayerMsg(3)));
+    seeds.Add("net_session", "chat-request", text(EncodeChatRequestMsg(0, 0, "hello")));
+    seeds.Add("net_session", "chat", text(EncodeChatMsg(3, "hello")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,5 +357,6 @@ int main(int argc, char** argv) {
     ImageSeeds(seeds, argc == 3 ? fs::path(argv[2]) : fs::path());
     GameFileSeeds(seeds, argc == 3 ? fs::path(argv[2]) : fs::path());
     SoundSeeds(seeds);
+    NetSessionSeeds(seeds);
     return seeds.Failed() ? 1 : 0;
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The host side of a session: hosts it, keeps every machine's player list in step with the
+// engine messages (a newcomer learns the host's player, the others, itself, then its id),
+// sends game messages to one player or to all, passes chat lines on, and hands every arrival
+// to the game's handler after its own bookkeeping. Runs on the application thread (Pump).
+// The password is kept here only: it is never sent, answered to searches or logged.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/net/SessionTransport.h"
+
+class CNetPeer;
+class CYPlaySession;
+struct HostSettings;
+struct SessionPlayer;
+
+class CYPlayServer {
+public:
+    explicit CYPlayServer(TransportFactory transports = NetworkTransports());
+    virtual ~CYPlayServer();
+    CYPlayServer(const CYPlayServer&) = delete;
+    CYPlayServer& operator=(const CYPlayServer&) = delete;
+
+    bool Init(CYPlaySession* session, CNetPeer* handler);
+    // Hosts the session; on failure everything is released (Init again before a retry).
+    bool CreateSession(const HostSettings* settings);
+    // Ends the hosted session (every player is told) and releases everything.
+    bool ReleseSession();
+    void Release();
+
+    // A game message to one player, or to every player with 0.
+    bool Send(uint32_t to, const void* data, size_t size);
+    // A chat line to every player, then into this machine's own chat list.
+    bool BroadcastChat(uint32_t sender, const char* text);
+    bool SendChatTo(uint32_t sender, uint32_t to, const char* text);
+    void SendCreatePlayerMsg(const SessionPlayer* player, uint32_t to);
+    void SendPlayerList(uint32_t newcomer);
+    void SendPlayerId(uint32_t id);
+    void SendDestroyPlayerMsg(const SessionPlayer* player);
+    bool ChangeVoiceTarget(int32_t count, const uint32_t* ids);
+
+    // The host's own player id (the sender of its chat lines).
+    uint32_t GetServerPlayerId() const { return m_serverPlayer; }
+    // The port the session listens on.
+    uint16_t GetPort() const;
+    bool IsHosting() const { return m_hosting; }
+
+    void Pump();
+
+private:
+    void OnPlayerCreated(const platform::net::NetEvent& event);
+    void OnPlayerDestroyed(const platform::net::NetEvent& event);
+    void SendEngine(uint32_t to, const std::vector<uint8_t>& bytes);
+
+    TransportFactory m_transports;
+    std::unique_ptr<platform::net::Transport> m_transport;
+    CYPlaySession* m_session = nullptr;
+    CNetPeer* m_handler = nullptr;
+    uint32_t m_serverPlayer = 0;
+    bool m_hosting = false;
+    std::string m_password;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The session layer's own packets, beside the game's messages: the search request and answer
+// (raw datagrams on the host's port) and the join handshake (hello, welcome, refusal) on the
+// control channel. All little-endian, every unused byte zero. A request is never smaller than
+// its answer, so that a forged sender address gains nothing.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/Transport.h"
+
+namespace platform::net {
+
+inline constexpr uint32_t kControlMagic = 0x544E4D47;  // "GMNT"
+inline constexpr size_t kSearchRequestSize = 1152;
+inline constexpr size_t kHelloSize = 104;
+
+enum class ControlType : uint16_t { SearchRequest = 1, SearchAnswer = 2, Hello = 3, Welcome = 4, Refusal = 5 };
+
+struct SearchRequest {
+    Guid application;
+    uint32_t nonce = 0;
+};
+
+struct SearchAnswer {
+    Guid application;
+    Guid instance;
+    uint32_t nonce = 0;
+    int32_t maxPlayers = 0;
+    int32_t currentPlayers = 0;
+    bool hasPassword = false;
+    std::string name;
+    std::vector<uint8_t> appData;
+};
+
+struct Hello {
+    Guid application;
+    Guid instance;
+    std::string name;
+};
+
+struct Welcome {
+    PlayerId own = 0;
+    PlayerId host = 0;
+};
+
+std::vector<uint8_t> EncodeSearchRequest(const SearchRequest& request);
+std::vector<uint8_t> EncodeSearchAnswer(const SearchAnswer& answer);
+std::vector<uint8_t> EncodeHello(const Hello& hello);
+std::vector<uint8_t> EncodeWelcome(const Welcome& welcome);
+std::vector<uint8_t> EncodeRefusal(JoinResult reason);
+
+// The type of a control packet: magic and version checked; nothing for anything else.
+std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size);
+// Each decoder checks the packet's exact layout and refuses anything else.
+std::optional<SearchRequest> DecodeSearchRequest(const uint8_t* data, size_t size);
+std::optional<SearchAnswer> DecodeSearchAnswer(const uint8_t* data, size_t size);
+std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
+std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
+std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size);
+
+}  // namespace platform::net

@@ -1,0 +1,64 @@
+#pragma once
+// The transport over ENet (UDP, IPv4). One ENet host and one network thread per object: the
+// thread alone calls ENet; the application thread hands it sends through an outbox and takes
+// arrivals from the inbox (Poll). Searches use raw datagrams on the host's own port, taken
+// before ENet reads them. A player joins by connecting with the protocol's magic and sending
+// a hello (application, instance, name) on the control channel, which the host answers with a
+// welcome (the ids) or a refusal. Limits: packets of at most kPacketLimit bytes, 64 KiB of
+// waiting data per peer, a per-player rate, a hello within five seconds, a bounded inbox.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/net/Transport.h"
+
+namespace platform::net {
+
+struct EnetOptions {
+    std::string bindAddress = "0.0.0.0";  // where a host listens ("127.0.0.1" in tests)
+    uint32_t peerTimeoutMs = 0;           // 0: ENet's own (about 30 s); a player silent this long is lost
+    uint32_t packetsPerSecond = 600;      // a player sending more is disconnected
+};
+
+class EnetTransport final : public Transport {
+public:
+    explicit EnetTransport(EnetOptions options = {});
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    bool Host(const HostOptions& options, PlayerId& hostPlayer) override;
+    uint16_t GetPort() const override;
+    bool Search(const Guid& application, const std::string& address, uint16_t port) override;
+    void CancelSearch() override;
+    JoinResult Join(const JoinRequest& request, JoinAnswer& answer) override;
+    bool Send(PlayerId to, const void* data, size_t size, Channel channel) override;
+    void Disconnect(PlayerId player) override;
+    void Close() override;
+    bool Poll(NetEvent& event) override;
+
+    // Stops at once without telling the other side, as a machine that vanishes (for tests of
+    // the other side's time-out).
+    void Abandon();
+
+    struct Network;  // the network thread's state
+
+private:
+    bool Start(bool hosting, const HostOptions* host);
+    void Stop(bool graceful);
+    void Run();
+
+    EnetOptions m_options;
+    std::unique_ptr<Network> m_net;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_graceful{true};
+    uint16_t m_port = 0;
+};
+
+}  // namespace platform::net

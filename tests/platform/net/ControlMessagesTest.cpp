@@ -1,0 +1,182 @@
+// The session layer's own packets: exact bytes both ways, and refusal of anything malformed.
+#include "platform/net/ControlMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::net;
+
+Guid MakeGuid(uint8_t first) {
+    Guid guid;
+    for (uint8_t i = 0; i < 16; ++i) guid.bytes[i] = static_cast<uint8_t>(first + i);
+    return guid;
+}
+
+std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x01, 0x00, static_cast<uint8_t>(type), 0x00}; }
+
+void Append(std::vector<uint8_t>& bytes, const Guid& guid) { bytes.insert(bytes.end(), guid.bytes, guid.bytes + 16); }
+
+TEST(ControlMessages, GoldenBytesOfEveryPacket) {
+    const Guid app = MakeGuid(0x10), instance = MakeGuid(0x40);
+
+    std::vector<uint8_t> request = Header(1);
+    Append(request, app);
+    request.insert(request.end(), {0x78, 0x56, 0x34, 0x12});
+    request.resize(kSearchRequestSize, 0);
+    EXPECT_EQ(EncodeSearchRequest({app, 0x12345678}), request);
+
+    std::vector<uint8_t> hello = Header(3);
+    Append(hello, app);
+    Append(hello, instance);
+    const std::string name = "Fox\x01One";  // the control byte is dropped
+    hello.insert(hello.end(), {'F', 'o', 'x', 'O', 'n', 'e'});
+    hello.resize(kHelloSize, 0);
+    EXPECT_EQ(EncodeHello({app, instance, name}), hello);
+
+    std::vector<uint8_t> welcome = Header(4);
+    welcome.insert(welcome.end(), {7, 0, 0, 0, 2, 1, 0, 0});
+    EXPECT_EQ(EncodeWelcome({7, 0x102}), welcome);
+
+    std::vector<uint8_t> refusal = Header(5);
+    refusal.insert(refusal.end(), {static_cast<uint8_t>(JoinResult::Full), 0, 0, 0});
+    EXPECT_EQ(EncodeRefusal(JoinResult::Full), refusal);
+
+    SearchAnswer answer;
+    answer.application = app;
+    answer.instance = instance;
+    answer.nonce = 9;
+    answer.maxPlayers = 2;
+    answer.currentPlayers = 1;
+    answer.hasPassword = true;
+    answer.name = "Server";
+    answer.appData = {0xAA, 0xBB};
+    std::vector<uint8_t> bytes = Header(2);
+    Append(bytes, app);
+    Append(bytes, instance);
+    bytes.insert(bytes.end(), {9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1});
+    const size_t nameAt = bytes.size();
+    bytes.resize(nameAt + 32, 0);
+    std::copy(answer.name.begin(), answer.name.end(), bytes.begin() + static_cast<ptrdiff_t>(nameAt));
+    bytes.insert(bytes.end(), {2, 0, 0xAA, 0xBB});
+    EXPECT_EQ(EncodeSearchAnswer(answer), bytes);
+    EXPECT_LE(bytes.size(), kSearchRequestSize) << "an answer is never larger than its request";
+
+    const auto decoded = DecodeSearchAnswer(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->instance, instance);
+    EXPECT_EQ(decoded->name, "Server");
+    EXPECT_EQ(decoded->currentPlayers, 1);
+    EXPECT_TRUE(decoded->hasPassword);
+    EXPECT_EQ(decoded->appData, answer.appData);
+    EXPECT_EQ(DecodeHello(hello.data(), hello.size())->name, "FoxOne");
+    EXPECT_EQ(DecodeWelcome(welcome.data(), welcome.size())->host, 0x102u);
+    EXPECT_EQ(DecodeRefusal(refusal.data(), refusal.size()), JoinResult::Full);
+    EXPECT_EQ(DecodeSearchRequest(request.data(), request.size())->nonce, 0x12345678u);
+}
+
+TEST(ControlMessages, LargestAnswerStillFitsTheRequest) {
+    SearchAnswer answer;
+    answer.name = std::string(40, 'n');
+    answer.appData.assign(kAppDataLimit + 10, 1);  // cut to the limit
+    const std::vector<uint8_t> bytes = EncodeSearchAnswer(answer);
+    EXPECT_LE(bytes.size(), kSearchRequestSize);
+    const auto decoded = DecodeSearchAnswer(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->appData.size(), kAppDataLimit);
+    EXPECT_EQ(decoded->name.size(), kNameLimit);
+}
+
+struct Malformed {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Malformed> MalformedPackets() {
+    const std::vector<uint8_t> hello = EncodeHello({MakeGuid(1), MakeGuid(2), "x"});
+    const std::vector<uint8_t> welcome = EncodeWelcome({3, 4});
+    std::vector<Malformed> rows;
+    rows.push_back({"Empty", {}});
+    rows.push_back({"ShortHeader", {0x47, 0x4D, 0x4E}});
+    std::vector<uint8_t> magic = hello;
+    magic[0] ^= 1;
+    rows.push_back({"WrongMagic", magic});
+    std::vector<uint8_t> version = hello;
+    version[4] = 2;
+    rows.push_back({"WrongVersion", version});
+    std::vector<uint8_t> type = hello;
+    type[6] = 9;
+    rows.push_back({"UnknownType", type});
+    rows.push_back({"HelloOneByteShort", std::vector<uint8_t>(hello.begin(), hello.end() - 1)});
+    std::vector<uint8_t> longer = hello;
+    longer.push_back(0);
+    rows.push_back({"HelloOneByteLong", longer});
+    std::vector<uint8_t> zeroId = welcome;
+    zeroId[8] = 0;
+    rows.push_back({"WelcomeWithIdZero", zeroId});
+    std::vector<uint8_t> sameIds = EncodeWelcome({5, 5});
+    rows.push_back({"WelcomeGivingTheHostsId", sameIds});
+    SearchAnswer answer;
+    answer.appData = {1, 2, 3};
+    std::vector<uint8_t> lying = EncodeSearchAnswer(answer);
+    lying.pop_back();  // the length says 3, two bytes follow
+    rows.push_back({"AnswerShorterThanItsLength", lying});
+    std::vector<uint8_t> flag = EncodeSearchAnswer(answer);
+    flag[8 + 16 + 16 + 12] = 2;
+    rows.push_back({"AnswerPasswordFlagNotABoolean", flag});
+    return rows;
+}
+
+TEST(ControlMessages, MalformedPacketsAreRefusedByEveryDecoder) {
+    for (const Malformed& row : MalformedPackets()) {
+        SCOPED_TRACE(row.name);
+        const uint8_t* data = row.bytes.data();
+        const size_t size = row.bytes.size();
+        EXPECT_FALSE(DecodeSearchRequest(data, size));
+        EXPECT_FALSE(DecodeSearchAnswer(data, size));
+        EXPECT_FALSE(DecodeHello(data, size));
+        EXPECT_FALSE(DecodeWelcome(data, size));
+        EXPECT_FALSE(DecodeRefusal(data, size));
+    }
+}
+
+TEST(ControlMessages, NamesAreCleanedAndCutAtACharacterBoundary) {
+    struct Row {
+        std::string in, out;
+    } rows[] = {
+        {"Fox", "Fox"},
+        {std::string("Fo\0x", 4), "Fo"},
+        {"A\tB\nC\x7F", "ABC"},
+        {std::string(40, 'a'), std::string(31, 'a')},
+        // 30 single bytes and a double-byte character that would end at byte 32: cut before it.
+        {std::string(30, 'a') + "\x83\x41", std::string(30, 'a')},
+        {"ab\x83", "ab"},  // a lead byte without its trail byte
+    };
+    for (const Row& row : rows) EXPECT_EQ(CleanName(row.in.data(), row.in.size()), row.out) << row.in;
+}
+
+TEST(ControlMessages, JoinVerdicts) {
+    HostState host;
+    host.application = MakeGuid(1);
+    host.instance = MakeGuid(2);
+    host.maxPlayers = 2;
+    host.currentPlayers = 1;
+    EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(2), kProtocolVersion), JoinResult::Joined);
+    EXPECT_EQ(CheckJoin(host, MakeGuid(9), MakeGuid(2), kProtocolVersion), JoinResult::WrongApplication);
+    EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(9), kProtocolVersion), JoinResult::WrongInstance);
+    EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(2), kProtocolVersion + 1), JoinResult::WrongVersion);
+    host.currentPlayers = 2;
+    EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(2), kProtocolVersion), JoinResult::Full);
+}
+
+TEST(ControlMessages, PlayerIdsAreNeverZeroNorRepeated) {
+    const PlayerId a = NewPlayerId(), b = NewPlayerId();
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+}
+
+}  // namespace
