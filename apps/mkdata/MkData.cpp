@@ -4,6 +4,7 @@
 // Each step is independent; every step runs and the failed ones are named.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BulletSteps.h"
+#include "apps/mkdata/ConsoleImages.h"
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/EffectSteps.h"
 #include "apps/mkdata/ImageSteps.h"
@@ -31,6 +32,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : ImageBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : ConsoleBuildSteps()) {
         steps.push_back(step);
     }
     for (const BuildStep& step : ModelBuildSteps()) {

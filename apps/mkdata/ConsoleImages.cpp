@@ -1,0 +1,260 @@
+#include "apps/mkdata/ConsoleImages.h"
+
+#include <cstdint>
+#include <string>
+
+#include "apps/mkdata/Picture.h"
+#include "engine/core/PackWriter.h"
+#include "engine/render/TextBitmap.h"
+#include "game/interface/ConsoleGlyphFont.h"
+#include "platform/d3dx/BmpWriter.h"
+#include "platform/encoding/Encoding.h"
+
+namespace fs = std::filesystem;
+namespace font = ConsoleGlyphFont;
+
+namespace {
+
+constexpr uint32_t kClear = 0x00000000;
+constexpr uint32_t kMagenta = 0xFFFF00FF;
+constexpr uint32_t kPanel = 0xC0102030;
+constexpr uint32_t kEdge = 0xFF80C0FF;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// Magenta and black in 2-pixel squares: the parts of an image no rectangle names.
+void Checker(Picture& p) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * p.width + x] = ((x / 2 + y / 2) % 2) ? kMagenta : 0xFF000000;
+}
+
+// Text in the sample's Japanese font (UTF-8 in, CP932 to the text layer), its set pixels
+// written in colour at (x, y), clipped to the box right x bottom.
+void Text(Picture& p, int x, int y, const char* utf8, int height, uint32_t colour, int right = 1 << 20,
+          int bottom = 1 << 20) {
+    CTextBitmap bitmap;
+    const std::string face = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
+    if (!bitmap.Create(256, height + 4, height, false, face.c_str())) return;
+    bitmap.Clear();
+    bitmap.DrawText(0, 0, platform::Utf8ToCp932(utf8).c_str(), 0xFFFFFF, false);
+    for (int by = 0; by < bitmap.Height(); ++by)
+        for (int bx = 0; bx < bitmap.Width(); ++bx)
+            if (bitmap.Pixel(bx, by) != 0 && x + bx < right && y + by < bottom && x + bx < p.width && y + by < p.height)
+                p.pixels[size_t(y + by) * p.width + x + bx] = colour;
+}
+
+// A seven-segment digit in a cell of w x h at (x, y); d 0-9.
+void Digit(Picture& p, int x, int y, int w, int h, int d, uint32_t colour) {
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const int t = h >= 16 ? 2 : 1, mid = y + h / 2 - t / 2, l = x + 2, r = x + w - 2, top = y + 1, bot = y + h - 1;
+    const uint8_t s = kSegments[d];
+    p.Fill(x, y, x + w, y + h, 0xFF081008);
+    if (s & 0x01) p.Fill(l, top, r, top + t, colour);
+    if (s & 0x02) p.Fill(r - t, top, r, mid, colour);
+    if (s & 0x04) p.Fill(r - t, mid, r, bot, colour);
+    if (s & 0x08) p.Fill(l, bot - t, r, bot, colour);
+    if (s & 0x10) p.Fill(l, mid, l + t, bot, colour);
+    if (s & 0x20) p.Fill(l, top, l + t, mid, colour);
+    if (s & 0x40) p.Fill(l, mid, r, mid + t, colour);
+}
+
+// The 96 glyphs of the console font in the two 9-pixel rows from row `top`, drawn in colour
+// on a clear ground; glyph 94 (byte 127) is the bullet, 95 the blank.
+void GlyphFont(Picture& p, int top, uint32_t colour) {
+    p.Fill(0, top, 256, top + 2 * font::kRowHeight, kClear);
+    CTextBitmap bitmap;
+    const std::string face = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
+    if (!bitmap.Create(16, 12, 10, false, face.c_str())) return;
+    for (int g = 0; g < font::kBlank; ++g) {
+        const int left = font::Left(g), y0 = top + font::RowTop(g), w = font::Width(g);
+        if (g == font::kBlank - 1) {
+            p.Fill(left + 1, y0 + 2, left + w - 1, y0 + 7, colour);
+            continue;
+        }
+        const char c[2] = {char(g + 33), 0};
+        bitmap.Clear();
+        bitmap.DrawText(0, -1, c, 0xFFFFFF, false);
+        for (int by = 0; by < font::kRowHeight; ++by)
+            for (int bx = 0; bx < w; ++bx)
+                if (bitmap.Pixel(bx, by) != 0) p.pixels[size_t(y0 + by) * p.width + left + bx] = colour;
+    }
+}
+
+// A framed plate with a caption.
+void Plate(Picture& p, int left, int top, int right, int bottom, uint32_t fill, uint32_t edge, const char* caption = nullptr,
+           int height = 10) {
+    p.Box(left, top, right, bottom, fill, edge);
+    if (caption) Text(p, left + 3, top + 1, caption, height, edge, right - 1, bottom - 1);
+}
+
+// Keiki01: the weapon list's four font variants and frames, the clock and readout digits, the
+// bars, the objective marks, the compass tape and the pause sign.
+Picture Keiki01() {
+    Picture p(256, 256);
+    Checker(p);
+    GlyphFont(p, 0, 0xFFFFF080);   // bright, raised
+    GlyphFont(p, 18, 0xFF60E060);  // bright
+    GlyphFont(p, 36, 0xFFC0C0C0);  // dim, raised
+    GlyphFont(p, 54, 0xFF607060);  // dim
+    for (int row = 0; row < 2; ++row) {
+        const uint32_t edge = row == 0 ? 0xFF60E060 : 0xFF506050;
+        Plate(p, 0, 72 + 30 * row, 87, 102 + 30 * row, 0xB0102010, edge);
+        Plate(p, 88, 72 + 30 * row, 175, 102 + 30 * row, 0xB0102010, edge);
+    }
+    for (int d = 0; d < 10; ++d) {
+        Digit(p, d < 5 ? 230 : 242, 72 + 21 * (d % 5), 12, 21, d, 0xFF60FF60);  // clock
+        Digit(p, d < 5 ? 175 : 199, 72 + 10 * (d % 5), 12, 10, d, 0xFF60FF60);   // readout
+    }
+    p.Fill(175, 122, 187, 132, kClear);  // readout blank
+    Digit(p, 187, 72, 12, 10, 0, 0xFFFFC040);
+    Digit(p, 187, 82, 12, 10, 1, 0xFFFFC040);
+    p.Fill(211, 122, 222, 132, kClear);
+    Text(p, 212, 121, "%", 10, 0xFF60FF60, 222, 132);
+    Plate(p, 0, 132, 128, 161, kPanel, kEdge);
+    p.Fill(62, 145, 64, 147, kEdge), p.Fill(62, 150, 64, 152, kEdge);    // hh:mm
+    p.Fill(98, 145, 100, 147, kEdge), p.Fill(98, 150, 100, 152, kEdge);  // mm:ss
+    p.Fill(128, 132, 228, 136, 0xFF40E040);  // durability bars: high, middle, low
+    p.Fill(128, 136, 228, 140, 0xFFE0E040);
+    p.Fill(128, 140, 228, 144, 0xFFE04040);
+    p.Fill(0, 162, 11, 173, kClear);
+    p.Fill(3, 165, 8, 170, kEdge);  // bullet
+    p.Fill(11, 162, 21, 173, kClear);
+    for (int i = 0; i < 6; ++i) p.Fill(12 + i, 167 + (i < 3 ? i : 4 - i), 14 + i, 169 + (i < 3 ? i : 4 - i), 0xFFFF6060);
+    Plate(p, 0, 177, 235, 193, kPanel, kEdge);
+    p.Fill(178, 193, 245, 203, kClear);
+    Text(p, 180, 193, "耐久度", 10, kEdge, 245, 203);
+    // Compass tape: two strips of half a turn each, a tick every 1/16 turn, letters at the
+    // quarters, and the scale line below.
+    static const char* kMarks[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    for (int strip = 0; strip < 2; ++strip) {
+        const int top = 193 + 20 * strip;
+        p.Fill(0, top, 178, top + 20, 0xA0102030);
+        for (int k = 0; k < 8; ++k) {
+            const int x = k * 178 / 8;
+            p.Fill(x, top + 14, x + 1, top + 20, kWhite);
+            if (k % 2 == 0) Text(p, x + 2, top + 1, kMarks[(8 * strip + k) / 2], 10, kWhite, 178, top + 14);
+        }
+    }
+    p.Fill(178, 203, 256, 233, 0xFF000000);
+    p.Fill(0, 233, 178, 239, kClear);
+    p.Fill(0, 238, 178, 239, kEdge);
+    p.Fill(88, 233, 90, 239, kEdge);
+    p.Fill(0, 251, 15, 256, 0xFFFF4040);  // pause sign
+    return p;
+}
+
+// Keiki02: the target panel's font and frame, the lamps, the radar's marks and lamps, the
+// member blocks' frames and bars, the scan label and bar, and the waypoint marker.
+Picture Keiki02() {
+    Picture p(256, 256);
+    Checker(p);
+    GlyphFont(p, 0, 0xFF80FF80);
+    Plate(p, 0, 18, 175, 129, kPanel, kEdge, "TARGET");
+    Text(p, 10, 48, "DIST", 10, kEdge), Text(p, 10, 63, "DUR", 10, kEdge);
+    p.Fill(1, 130, 81, 134, 0xFF40C0FF);  // scan bar
+    static const struct {
+        int top, bottom;
+        const char* caption;
+        uint32_t colour;
+    } kLamps[] = {{18, 41, "AREA", 0xFFE0A020}, {41, 64, "MISSILE", 0xFFFF3030}, {64, 78, "SIGHT", 0xFFE0E040},
+                  {78, 92, "DAMAGE", 0xFFFF6020}, {106, 120, "WARN 5", 0xFF40A0FF}};
+    for (const auto& lamp : kLamps) Plate(p, 175, lamp.top, 249, lamp.bottom, 0xE0301010, lamp.colour, lamp.caption);
+    p.Fill(175, 127, 177, 129, 0xFFFF4040);  // enemy dot
+    p.Fill(177, 127, 178, 128, 0xFFFFFF00);  // missile dot
+    p.Fill(183, 127, 185, 129, 0xFF40FF40);  // friend dot
+    p.Fill(185, 124, 190, 129, kClear);
+    p.Box(185, 124, 190, 129, kClear, 0xFFFFFF00);  // target mark
+    p.Fill(127, 160, 229, 165, kClear);
+    p.Box(127, 160, 229, 165, kClear, kEdge);
+    p.Fill(127, 166, 227, 169, 0xFF40E040);
+    p.Fill(127, 170, 227, 173, 0xFFE0E040);
+    p.Fill(127, 174, 227, 177, 0xFFE04040);
+    p.Fill(179, 178, 219, 226, kClear);
+    p.Box(179, 178, 219, 226, kClear, 0xFFFFFF00);
+    p.Box(180, 179, 218, 225, kClear, 0xFFFFFF00);  // selection frame
+    Plate(p, 230, 160, 253, 177, 0xFF301010, 0xFF804040, "R");  // radar off
+    Plate(p, 230, 178, 253, 195, 0xFF103010, 0xFF40FF40, "R");  // radar on
+    Plate(p, 232, 196, 241, 203, 0xFF103010, 0xFF40FF40);     // range lamps
+    Plate(p, 241, 196, 250, 203, 0xFF303010, 0xFFE0E040);
+    Plate(p, 232, 203, 241, 210, 0xFF301010, 0xFFFF6040);
+    p.Fill(77, 228, 111, 238, kClear);
+    p.Box(77, 228, 111, 238, kClear, 0xFFFFFF00);  // waypoint marker
+    p.Fill(77, 239, 106, 249, kClear);
+    Text(p, 78, 239, "SCAN", 10, 0xFF40C0FF, 106, 249);
+    return p;
+}
+
+// Keiki03: the radar scope's frame, a ring and cross hairs over a clear middle.
+Picture Keiki03() {
+    Picture p(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int dx = x - 64, dy = y - 64, r2 = dx * dx + dy * dy;
+            uint32_t c = kClear;
+            if (r2 >= 62 * 62) c = r2 >= 64 * 64 ? 0xFF102030 : kEdge;
+            else if ((r2 >= 31 * 31 && r2 < 32 * 32) || ((dx == 0 || dy == 0) && (x + y) % 4 < 2)) c = 0x8080C0FF;
+            p.pixels[size_t(y) * 128 + x] = c;
+        }
+    p.Fill(62, 60, 66, 68, kWhite);  // the own unit
+    return p;
+}
+
+// A text canvas: clear, the text surfaces draw into it.
+Picture Canvas(int width, int height) { return Picture(width, height); }
+
+// Pilot: eleven 36 x 44 faces, six in the upper row and five in the lower, each numbered.
+Picture Pilots() {
+    Picture p(256, 128);
+    Checker(p);
+    for (int f = 0; f < 11; ++f) {
+        const int left = 37 * (f % 6) + 1, top = f < 6 ? 1 : 46;
+        p.Box(left, top, left + 36, top + 44, 0xFF000000 | (0x203040 + 0x0B0805 * uint32_t(f)), kEdge);
+        p.Fill(left + 10, top + 8, left + 26, top + 26, 0xFFD0A080);  // face
+        p.Fill(left + 6, top + 28, left + 30, top + 43, 0xFF304050);  // shoulders
+        Text(p, left + 3, top + 1, std::to_string(f).c_str(), 10, kWhite, left + 35, top + 43);
+    }
+    return p;
+}
+
+// Unit: the units' pictures in 128 x 128 cells, four by four, each numbered.
+Picture Units() {
+    Picture p(512, 512);
+    for (int cell = 0; cell < 16; ++cell) {
+        const int left = 128 * (cell % 4), top = 128 * (cell / 4);
+        p.Box(left, top, left + 127, top + 127, 0xFF102818, 0xFF60E060);
+        p.Fill(left + 44, top + 30, left + 84, top + 80, 0xFF506050);   // body
+        p.Fill(left + 48, top + 80, left + 58, top + 115, 0xFF405040);  // legs
+        p.Fill(left + 70, top + 80, left + 80, top + 115, 0xFF405040);
+        p.Fill(left + 84, top + 40, left + 110, top + 48, 0xFF405040);  // gun
+        Text(p, left + 4, top + 3, std::to_string(cell).c_str(), 12, kWhite);
+    }
+    return p;
+}
+
+std::string Bmp(const Picture& p) {
+    std::vector<uint8_t> bgr;
+    bgr.reserve(p.pixels.size() * 3);
+    for (uint32_t c : p.pixels) bgr.push_back(uint8_t(c)), bgr.push_back(uint8_t(c >> 8)), bgr.push_back(uint8_t(c >> 16));
+    return d3dx::EncodeBmp24(uint32_t(p.width), uint32_t(p.height), bgr.data());
+}
+
+bool BuildConsolePack(const BuildContext& context) {
+    std::error_code ec;
+    fs::create_directories(context.out / "Data", ec);
+    return !ec && WriteConsolePack(context.out / "Data" / "Console.dat");
+}
+
+}  // namespace
+
+bool WriteConsolePack(const fs::path& file) {
+    CPackWriter pack;
+    const bool added = pack.AddEntry("Keiki01.tga", EncodeTga32(Keiki01())) &&
+                       pack.AddEntry("Keiki02.tga", EncodeTga32(Keiki02())) &&
+                       pack.AddEntry("Keiki03.tga", EncodeTga32(Keiki03())) &&
+                       pack.AddEntry("Keiki05.tga", EncodeTga32(Canvas(512, 128))) &&
+                       pack.AddEntry("Keiki07.tga", EncodeTga32(Canvas(128, 256))) &&
+                       pack.AddEntry("Keiki14.tga", EncodeTga32(Canvas(512, 128))) &&
+                       pack.AddEntry("Pilot.bmp", Bmp(Pilots())) && pack.AddEntry("Unit.bmp", Bmp(Units()));
+    return added && pack.Write(file);
+}
+
+std::vector<BuildStep> ConsoleBuildSteps() { return {{"Console.dat", BuildConsolePack}}; }

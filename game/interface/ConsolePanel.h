@@ -1,0 +1,21 @@
+#pragma once
+// One instrument panel of the cockpit console. The console makes its panels, calls Init with
+// the layout index once, then Update and Draw every frame, and deletes them; a panel's
+// destructor runs its Release.
+#include <cstdint>
+
+class CConsolePanel {
+public:
+    virtual ~CConsolePanel() = default;
+
+    // Takes the layout offset, loads the panel's images, sprites, texts and sounds, then
+    // Reset. A panel whose images are missing stays without sprites and draws nothing.
+    virtual bool Init(int32_t layout) = 0;
+    // Gives back what Init made.
+    virtual void Release() = 0;
+    // The start state.
+    virtual bool Reset() = 0;
+    // Refresh from the battle, once a frame.
+    virtual bool Update() = 0;
+    virtual bool Draw() = 0;
+};
