@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/mkdata/HudImages.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
 #include "engine/render/TextBitmap.h"
@@ -247,8 +248,10 @@ bool BuildConsolePack(const BuildContext& context) {
 
 bool WriteConsolePack(const fs::path& file) {
     CPackWriter pack;
-    const bool added = pack.AddEntry("Keiki01.tga", EncodeTga32(Keiki01())) &&
-                       pack.AddEntry("Keiki02.tga", EncodeTga32(Keiki02())) &&
+    Picture keiki02 = Keiki02();
+    DrawHudMarks(keiki02);
+    const bool added = AddHudEntries(pack) && pack.AddEntry("Keiki01.tga", EncodeTga32(Keiki01())) &&
+                       pack.AddEntry("Keiki02.tga", EncodeTga32(keiki02)) &&
                        pack.AddEntry("Keiki03.tga", EncodeTga32(Keiki03())) &&
                        pack.AddEntry("Keiki05.tga", EncodeTga32(Canvas(512, 128))) &&
                        pack.AddEntry("Keiki07.tga", EncodeTga32(Canvas(128, 256))) &&
