@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/HudImages.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
-#include "engine/render/TextBitmap.h"
 #include "game/interface/ConsoleGlyphFont.h"
 #include "platform/d3dx/BmpWriter.h"
-#include "platform/encoding/Encoding.h"
 
 namespace fs = std::filesystem;
 namespace font = ConsoleGlyphFont;
 
-namespace {
+// A namespace of its own: the image steps are built as one unit.
+namespace console_images {
 
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kMagenta = 0xFFFF00FF;
@@ -28,19 +28,18 @@ void Checker(Picture& p) {
         for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * p.width + x] = ((x / 2 + y / 2) % 2) ? kMagenta : 0xFF000000;
 }
 
-// Text in the sample's Japanese font (UTF-8 in, CP932 to the text layer), its set pixels
-// written in colour at (x, y), clipped to the box right x bottom.
+// Text in the game's Japanese font at (x, y), clipped to the box right x bottom.
 void Text(Picture& p, int x, int y, const char* utf8, int height, uint32_t colour, int right = 1 << 20,
           int bottom = 1 << 20) {
-    CTextBitmap bitmap;
-    const std::string face = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
-    if (!bitmap.Create(256, height + 4, height, false, face.c_str())) return;
-    bitmap.Clear();
-    bitmap.DrawText(0, 0, platform::Utf8ToCp932(utf8).c_str(), 0xFFFFFF, false);
-    for (int by = 0; by < bitmap.Height(); ++by)
-        for (int bx = 0; bx < bitmap.Width(); ++bx)
-            if (bitmap.Pixel(bx, by) != 0 && x + bx < right && y + by < bottom && x + bx < p.width && y + by < p.height)
-                p.pixels[size_t(y + by) * p.width + x + bx] = colour;
+    const CCaptionFont font(height);
+    Picture scratch(256, height + 8);
+    font.Draw(scratch, 0, 0, utf8, colour);
+    for (int sy = 0; sy < scratch.height; ++sy)
+        for (int sx = 0; sx < scratch.width; ++sx) {
+            const uint32_t c = scratch.pixels[size_t(sy) * scratch.width + sx];
+            if (c != 0 && x + sx < right && y + sy < bottom && x + sx < p.width && y + sy < p.height)
+                p.pixels[size_t(y + sy) * p.width + x + sx] = c;
+        }
 }
 
 // A seven-segment digit in a cell of w x h at (x, y); d 0-9.
@@ -62,9 +61,6 @@ void Digit(Picture& p, int x, int y, int w, int h, int d, uint32_t colour) {
 // on a clear ground; glyph 94 (byte 127) is the bullet, 95 the blank.
 void GlyphFont(Picture& p, int top, uint32_t colour) {
     p.Fill(0, top, 256, top + 2 * font::kRowHeight, kClear);
-    CTextBitmap bitmap;
-    const std::string face = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
-    if (!bitmap.Create(16, 12, 10, false, face.c_str())) return;
     for (int g = 0; g < font::kBlank; ++g) {
         const int left = font::Left(g), y0 = top + font::RowTop(g), w = font::Width(g);
         if (g == font::kBlank - 1) {
@@ -72,11 +68,7 @@ void GlyphFont(Picture& p, int top, uint32_t colour) {
             continue;
         }
         const char c[2] = {char(g + 33), 0};
-        bitmap.Clear();
-        bitmap.DrawText(0, -1, c, 0xFFFFFF, false);
-        for (int by = 0; by < font::kRowHeight; ++by)
-            for (int bx = 0; bx < w; ++bx)
-                if (bitmap.Pixel(bx, by) != 0) p.pixels[size_t(y0 + by) * p.width + left + bx] = colour;
+        Text(p, left, y0, c, 10, colour, left + w, y0 + font::kRowHeight);
     }
 }
 
@@ -244,7 +236,9 @@ bool BuildConsolePack(const BuildContext& context) {
     return !ec && WriteConsolePack(context.out / "Data" / "Console.dat");
 }
 
-}  // namespace
+}  // namespace console_images
+
+using namespace console_images;
 
 bool WriteConsolePack(const fs::path& file) {
     CPackWriter pack;
