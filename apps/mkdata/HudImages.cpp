@@ -1,11 +1,9 @@
 #include "apps/mkdata/HudImages.h"
 
 #include <cmath>
-#include <string>
 
+#include "apps/mkdata/CaptionFont.h"
 #include "engine/core/PackWriter.h"
-#include "engine/render/TextBitmap.h"
-#include "platform/encoding/Encoding.h"
 
 namespace {
 
@@ -14,19 +12,6 @@ constexpr uint32_t kHudFriend = 0xFF40C0FF;
 constexpr uint32_t kHudEnemy = 0xFFFF4030;
 constexpr uint32_t kHudTarget = 0xFFFFE020;
 constexpr uint32_t kLeave = 0x01000000;
-
-// A caption in the sample's Japanese font, its set pixels written in colour at (x, y) and
-// clipped to the box right x bottom.
-void Caption(Picture& p, int x, int y, int right, int bottom, const char* utf8, uint32_t colour) {
-    CTextBitmap bitmap;
-    const std::string face = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
-    if (!bitmap.Create(128, 16, 10, false, face.c_str())) return;
-    bitmap.Clear();
-    bitmap.DrawText(0, 0, platform::Utf8ToCp932(utf8).c_str(), 0xFFFFFF, false);
-    for (int by = 0; by < bitmap.Height(); ++by)
-        for (int bx = 0; bx < bitmap.Width(); ++bx)
-            if (bitmap.Pixel(bx, by) != 0 && x + bx < right && y + by < bottom) p.Fill(x + bx, y + by, x + bx + 1, y + by + 1, colour);
-}
 
 // Corner brackets of a box, `arm` pixels long and two thick.
 void Brackets(Picture& p, int left, int top, int right, int bottom, int arm, uint32_t colour) {
@@ -43,7 +28,7 @@ void Brackets(Picture& p, int left, int top, int right, int bottom, int arm, uin
 // A label plate: dark, framed, with its caption.
 void Label(Picture& p, int left, int top, int right, int bottom, const char* caption, uint32_t colour) {
     p.Box(left, top, right, bottom, 0xC0101810, colour);
-    Caption(p, left + 2, top, right - 1, bottom, caption, colour);
+    CCaptionFont(9).DrawCentred(p, left + 1, top, right - 1, bottom, caption, colour);
 }
 
 // Every pixel of the box (left, top)-(right, bottom) coloured by its distance from the centre
@@ -79,7 +64,7 @@ Picture ZoomScope() {
         p.Fill(176 - 3, 114 + t * 20, 176 + 4, 115 + t * 20, kHudGreen);
         p.Fill(176 - 20 * t, 111, 177 - 20 * t, 118, kHudGreen), p.Fill(176 + 20 * t, 111, 177 + 20 * t, 118, kHudGreen);
     }
-    Caption(p, 8, 212, 120, 228, "ZOOM", kHudGreen);
+    CCaptionFont(12).Draw(p, 8, 212, "ZOOM", kHudGreen);
     return p;
 }
 
@@ -102,3 +87,4 @@ void DrawHudMarks(Picture& p) {
 bool AddHudEntries(CPackWriter& pack) {
     return pack.AddEntry("Hud_ARifle.tga", EncodeTga32(Reticle())) && pack.AddEntry("Zoom.tga", EncodeTga32(ZoomScope()));
 }
+

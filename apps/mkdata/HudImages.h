@@ -10,3 +10,4 @@ class CPackWriter;
 void DrawHudMarks(Picture& keiki02);
 // Adds Hud_ARifle.tga and Zoom.tga.
 bool AddHudEntries(CPackWriter& pack);
+

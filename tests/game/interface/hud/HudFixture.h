@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(gfx_.Initialize(ContextFixture::GameDesc()));
         platform::SetProgramFolder(temp_.Path());
         WritePack();
-        world_ = std::make_unique<CBattleWorld>(gfx_.context.get(), nullptr, nullptr, ".");
+        world_ = std::make_unique<CBattleWorld>(gfx_.context.get(), sound_, nullptr, ".");
         camera_ = gfx_.context->GetCameraMgr()->CreateCamera();
         camera_->SetOrtho(800, 600, 1.0f, 1000.0f);
         camera_->ResetOrientation();
@@ -108,6 +108,7 @@ protected:
     void Know(int32_t index, CUnit* unit, float distance, bool known = true) { player_->Know(index, unit, distance, known); }
 
     CTempFolder temp_;
+    CY3DSoundContext* sound_ = nullptr;  // set before SetUp for a world with sound
     ContextFixture gfx_;
     std::unique_ptr<CBattleWorld> world_;
     CCamera* camera_ = nullptr;
