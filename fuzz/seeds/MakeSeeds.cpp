@@ -8,6 +8,7 @@
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
 #include "game/net/EngineMessages.h"
+#include "game/net/GameProtocol.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
 #include "game/shell/PlayerData.h"
@@ -342,6 +343,15 @@ void NetSessionSeeds(CSeedWriter& seeds) {
     seeds.Add("net_session", "destroy", text(EncodeDestroyPlayerMsg(3)));
     seeds.Add("net_session", "chat-request", text(EncodeChatRequestMsg(0, 0, "hello")));
     seeds.Add("net_session", "chat", text(EncodeChatMsg(3, "hello")));
+    for (uint16_t id : {1001, 1003, 1004, 1005, 1006, 1007, 1011, 2000, 2001, 2004, 2006, 2007, 2008, 3001, 3002, 9999}) {
+        GameMessage message;
+        message.id = id;
+        message.status = 15;
+        message.states.resize(id == 2001 ? 3 : 1);
+        message.aiInputs.resize(2);
+        message.aiTargets.resize(2);
+        seeds.Add("net_protocol", "message-" + std::to_string(id), text(EncodeGameMessage(message)));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#pragma once
+// The game's messages between the host and client peers: lobby actions, the mission start,
+// input, machine states, targets and orders. Each is written field by field (little-endian,
+// unused bytes zero) and decoded from bytes with its length checked before any field is
+// read: a message of the wrong size for its id, an unknown id, a payload whose length does not
+// match or is not whole records, a squad, slot, status or ready flag out of range is refused.
+// Texts taken out are cut at their field's size at a character boundary and cleaned of
+// control bytes.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct ActionState;
+
+enum GameMessageId : uint16_t {
+    kMsgJoinSquad = 1001,
+    kMsgLeaveSquad = 1002,
+    kMsgSquadName = 1003,
+    kMsgEquipment = 1004,
+    kMsgMemberMode = 1005,
+    kMsgReady = 1006,
+    kMsgMissionStart = 1007,
+    kMsgReserved1008 = 1008,
+    kMsgResume = 1009,
+    kMsgWithdraw = 1010,
+    kMsgOrder = 1011,
+    kMsgRelayedInput = 2000,
+    kMsgUnitStates = 2001,
+    kMsgDurability = 2004,
+    kMsgWaypointReached = 2005,
+    kMsgAiInputs = 2006,
+    kMsgAiTargets = 2007,
+    kMsgText = 2008,
+    kMsgInput = 3000,
+    kMsgUnitState = 3001,
+    kMsgTarget = 3002,
+    kMsgEcho = 9999,
+};
+
+inline constexpr size_t kPayloadLimit = 1024;
+inline constexpr size_t kSquadNameSize = 128, kTextSize = 44, kOrderSize = 108, kItemKeySize = 12;
+inline constexpr size_t kNetInputSize = 16, kNetUnitStateSize = 32, kNetAiInputSize = 12, kNetAiTargetSize = 8;
+inline constexpr size_t kUnitStatesLimit = 32, kAiInputsLimit = 85, kAiTargetsLimit = 127;
+
+// The payload writer and reader of variable messages.
+class PacketBuffer {
+public:
+    void Init(uint8_t* data, int32_t capacity);
+    // False, writing nothing, when the bytes do not fit.
+    bool WriteBytes(const void* source, int32_t count);
+    bool WriteU8(uint8_t value) { return WriteBytes(&value, 1); }
+    bool WriteU16(uint16_t value);
+    bool WriteU32(uint32_t value);
+    bool WriteI32(int32_t value) { return WriteU32(static_cast<uint32_t>(value)); }
+    // Copies up to count bytes, never past the length; the number copied.
+    int32_t ReadBytes(void* target, int32_t count);
+    bool ReadU8(uint8_t& value);
+    bool ReadU16(uint16_t& value);
+    bool ReadU32(uint32_t& value);
+    bool ReadI32(int32_t& value);
+    int32_t GetLength() const { return m_length; }
+    void SetLength(int32_t length) { m_length = length < 0 ? 0 : (length > m_capacity ? m_capacity : length); }
+
+private:
+    int32_t m_capacity = 0;
+    int32_t m_length = 0;
+    int32_t m_read = 0;
+    uint8_t* m_data = nullptr;
+};
+
+struct ItemKey {
+    uint8_t bytes[kItemKeySize];
+};
+
+struct NetInput {
+    uint8_t squad;
+    uint8_t slot;
+    uint32_t axes;  // mouse y, strafe, mouse x, forward from the high byte down
+    uint32_t bits;  // action i in bit i, 0 to 11
+};
+
+struct NetUnitState {
+    int32_t frame;
+    uint8_t unit;
+    float x, y, z;
+    int32_t yaw;
+    int32_t turnRate;
+    uint8_t weaponSlot;  // 255 when none is selected
+    uint16_t ammo;
+};
+
+struct NetAiInput {
+    uint8_t squad;
+    uint8_t slot;
+    uint32_t axes;
+    uint32_t bits;
+};
+
+struct NetAiTarget {
+    int32_t unit;
+    int32_t target;
+};
+
+// One decoded game message: id and the fields its layout has.
+struct GameMessage {
+    uint16_t id = 0;
+    uint32_t player = 0;  // lobby messages; 9999: the player to answer
+    int32_t squad = 0;    // lobby messages; 1011, 2005: issuer's squad index
+    int32_t slot = 0;     // lobby messages; 1011, 2005: issuer's member slot
+    int32_t status = 0;   // 1005
+    uint8_t ready = 0;    // 1006
+    char name[kSquadNameSize] = {};  // 1003
+    ItemKey machine{};               // 1004
+    ItemKey equipment[11]{};         // 1004
+    uint8_t order[kOrderSize] = {};  // 1011
+    int32_t unit = 0;                // 2004, 3002
+    int32_t target = 0;              // 3002
+    uint16_t durability = 0;         // 2004
+    uint8_t flag = 0;                // 2004
+    int32_t time = 0;                // 9999
+    char text[kTextSize] = {};       // 2008
+    uint32_t frame = 0;              // 2006, 2007
+    NetInput input{};                // 2000, 3000
+    std::vector<NetUnitState> states;     // 2001, 3001
+    std::vector<NetAiInput> aiInputs;     // 2006
+    std::vector<NetAiTarget> aiTargets;   // 2007
+};
+
+// The size on the wire of a fixed message, or 0 for a variable or unknown one.
+size_t FixedSizeOf(uint16_t id);
+bool IsVariable(uint16_t id);
+
+// Why a received message was refused (None: accepted).
+enum class Refusal : uint8_t { None, TooShort, UnknownId, WrongSize, WrongPayload, OutOfRange };
+
+std::optional<GameMessage> DecodeGameMessage(const uint8_t* data, size_t size, Refusal* why = nullptr);
+// The message's bytes; variable messages hold as many records as fit in the payload.
+std::vector<uint8_t> EncodeGameMessage(const GameMessage& message);
+
+// Axis packing: -1..1 to 0..200 (out of range and not-a-number clamped), and back, clamped.
+uint8_t PackAxis(float value);
+float UnpackAxis(uint8_t byte);
+// The input record of an action state, and the action state rebuilt from one (wheel 0).
+NetInput PackInput(const ActionState& state, uint8_t squad, uint8_t slot);
+void UnpackInput(const NetInput& input, ActionState& state);
