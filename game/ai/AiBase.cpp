@@ -3,23 +3,76 @@
 #include <algorithm>
 
 #include "engine/core/MathTable.h"
+#include "engine/render/Frame.h"
+#include "game/ai/AiContacts.h"
+#include "game/ai/AiTurret.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/units/Unit.h"
 #include "game/units/VectorOps.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 
-constexpr float kFormationSpacing = 12.0f;
-constexpr float kEscortSpacing = 16.0f;
 constexpr float kProbeDistance = 4.0f;  // one map cell
 constexpr int32_t kLoopingRouteBase = 5;
+constexpr float kOnCourse = 0.001745f;  // a tenth of a degree
+constexpr float kFormationArrival = 4.0f;
+constexpr float kFormationDetourArrival = 2.0f;
+constexpr float kLinedUp = 0.03f;
+constexpr float kAlignTurn = 0.5f;
 
 CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 }  // namespace
+
+// ---- The frame
+
+bool CAiBase::Update() {
+    BeginFrame();
+    if (CountThink()) {
+        Think();
+    }
+    const int32_t state = GetActiveState();
+    if (state == kAiHold) {
+        HoldStep();
+    } else if (state == kAiAttack) {
+        AttackModeStep();
+    } else if (MovesIn(state)) {
+        MoveStep();
+    }
+    HandControlToUnit();
+    return true;
+}
+
+void CAiBase::BeginFrame() { Control = ControlBlock{}; }
+
+bool CAiBase::MovesIn(int32_t state) const { return state == kAiFormation || state == kAiRoute; }
+
+// ---- Orders and tasks
+
+void CAiBase::SetOrder(int32_t state) {
+    OrderState = state;
+    TaskState = kAiNone;
+}
+
+void CAiBase::SetOrderOrTask(int32_t state) {
+    if (OrderState == kAiNone) {
+        SetOrder(state);
+    } else {
+        TaskState = state;
+    }
+}
+
+void CAiBase::EndState(int32_t state) {
+    if (TaskState == state) {
+        TaskState = kAiNone;
+    } else {
+        OrderState = kAiNone;
+    }
+}
 
 const CVector3& CAiBase::GetRoutePoint(int32_t index) const {
     static const CVector3 none;
@@ -67,6 +120,31 @@ void CAiBase::SetSinglePointRoute(const CVector3& point) {
     RouteIndex = 0;
 }
 
+bool CAiBase::PassGoal() {
+    if (DetourFlag) {
+        return false;  // a steering point on the way: the route point is still ahead
+    }
+    ++RouteIndex;
+    ClearSteering();
+    return true;
+}
+
+bool CAiBase::AdvanceRoute(bool report) {
+    if (PassGoal() && report) {
+        World->OnWaypointReached(Member);
+    }
+    if (RouteIndex < RouteCount || DetourFlag) {
+        SetRouteGoal();
+    } else if (LoopFlag) {
+        RouteIndex = 0;
+        SetRouteGoal();
+    } else {
+        return false;
+    }
+    MovePhase = kPhaseTurn;
+    return true;
+}
+
 void CAiBase::ClearSteering() {
     MoveRequest.Obstacle = nullptr;
     MoveRequest.Corner = nullptr;
@@ -96,6 +174,11 @@ int32_t CAiBase::GetSlotIndex() const { return Member ? Member->GetSlot() : 0; }
 // ---- Goals
 
 void CAiBase::PlaceGoal(const CVector3& destination) {
+    if (!m_placement.steers) {
+        Goal = CVector3(destination.x, 0.0f, destination.z);
+        DetourFlag = 0;
+        return;
+    }
     MoveRequest.Position = Unit->GetPosition();
     MoveRequest.Goal = destination;
     MoveRequest.Target = destination;
@@ -114,7 +197,7 @@ void CAiBase::PlaceGoal(const CVector3& destination) {
 
 CVector3 CAiBase::FreePlace(const CVector3& destination, const CVector3& fallback) const {
     const CBattleMap* map = World->GetMap();
-    if (!map || !map->IsBlocked(destination.x, destination.z)) {
+    if (!m_placement.steers || !map || !map->IsBlocked(destination.x, destination.z)) {
         return destination;
     }
     if (!map->IsBlocked(fallback.x, fallback.z)) {
@@ -141,8 +224,8 @@ bool CAiBase::SetFormationGoal() {
         return true;
     }
     const CVector3 l = leader->GetPosition();
-    const CVector3 r = Times(leader->GetRight(), kFormationSpacing);
-    const CVector3 f = Times(leader->GetFront(), kFormationSpacing);
+    const CVector3 r = Times(leader->GetRight(), m_placement.formationSpacing);
+    const CVector3 f = Times(leader->GetFront(), m_placement.formationSpacing);
     RoutePoints[0] = l;
     CVector3 place;
     switch (GetSlotIndex()) {
@@ -164,8 +247,8 @@ bool CAiBase::SetEscortGoal() {
         return true;
     }
     const CVector3 e = EscortedUnit->GetPosition();
-    const CVector3 r = Times(EscortedUnit->GetRight(), kEscortSpacing);
-    const CVector3 f = Times(EscortedUnit->GetFront(), kEscortSpacing);
+    const CVector3 r = Times(EscortedUnit->GetRight(), m_placement.escortSpacing);
+    const CVector3 f = Times(EscortedUnit->GetFront(), m_placement.escortSpacing);
     CVector3 place;
     switch (GetSlotIndex()) {
         case 0: place = Plus(Minus(e, r), f); break;
@@ -233,4 +316,187 @@ void CAiBase::StartRoute(const CMessage& order) {
     OrderState = kAiRoute;
     SetRouteGoal();
     MovePhase = kPhaseTurn;
+}
+
+// ---- Driving
+
+void CAiBase::Drive() {
+    ProbeAndSetAxis(kAxisMove, 1.0f);
+    Control.Turn = 0.0f;
+}
+
+bool CAiBase::TurnTowardGoal() {
+    const CVector3& p = Unit->GetPosition();
+    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
+    if (d.LengthSq() == 0.0f) {
+        // Standing on the goal: nothing to turn to; the driving step sees the arrival.
+        TurningFlag = 0;
+        MovePhase = kPhaseDrive;
+        return false;
+    }
+    d.Normalize();
+    const float l = d.Dot(Unit->GetRight());
+    const float f = d.Dot(Unit->GetFront());
+    const bool ahead = l > -kOnCourse && l < kOnCourse;
+    const bool sweptPast = TurningFlag == 1 && l * LastLateral < 0.0f;
+    if (f >= 0.0f && (ahead || sweptPast)) {
+        TurningFlag = 0;
+        MovePhase = kPhaseDrive;
+        return true;
+    }
+    LastLateral = l;
+    TurningFlag = 1;
+    Control.Forward = 0.0f;
+    Control.Turn = l > 0.0f ? 1.0f : -1.0f;
+    return false;
+}
+
+float CAiBase::LateralToGoal() const {
+    const CVector3& p = Unit->GetPosition();
+    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
+    if (d.LengthSq() == 0.0f) {
+        return 0.0f;  // on the goal: no heading to keep
+    }
+    d.Normalize();
+    return d.Dot(Unit->GetRight());
+}
+
+void CAiBase::CheckHeading(float tolerance) {
+    if (!Unit) {
+        return;
+    }
+    const float lateral = LateralToGoal();
+    if (!(lateral > -tolerance && lateral < tolerance)) {
+        MovePhase = kPhaseTurn;
+    }
+}
+
+void CAiBase::DriveFormation(float dist) {
+    if (dist >= kFormationArrival) {
+        Drive();
+    } else {
+        ArriveAtStation(Station::Formation, dist, kFormationDetourArrival);
+    }
+}
+
+void CAiBase::ArriveAtStation(Station station, float dist, float detourArrival) {
+    if (!DetourFlag) {
+        ClearSteering();
+        MovePhase = kPhaseTurn;  // then lines up, or holds the station
+    } else if (dist < detourArrival) {
+        if (station == Station::Formation) {
+            SetFormationGoal();
+        } else {
+            SetEscortGoal();
+        }
+        MovePhase = kPhaseTurn;
+    } else {
+        Drive();
+    }
+}
+
+void CAiBase::AlignWithLeader() {
+    const CUnit* leader = GetLeaderUnit();
+    if (!leader) {
+        return;  // nobody to line up with: stands
+    }
+    const CVector3& front = Unit->GetFront();
+    const float a = front.Dot(leader->GetRight());
+    const float c = front.Dot(leader->GetFront());
+    if (a > -kLinedUp && a < kLinedUp && c >= 0.0f) {
+        return;  // lined up
+    }
+    Control.Forward = 0.0f;
+    Control.Turn = a < 0.0f ? kAlignTurn : -kAlignTurn;
+}
+
+// ---- Contacts and the attack
+
+std::span<const UnitContact> CAiBase::Contacts() const {
+    if (!Unit) {
+        return {};
+    }
+    return std::span<const UnitContact>(Unit->GetContacts(), kMaxUnits);
+}
+
+const UnitContact* CAiBase::TargetContact() const {
+    if (!Unit || !TargetUnit) {
+        return nullptr;
+    }
+    const int32_t index = World->GetUnitIndex(TargetUnit);
+    return index >= 0 && index < kMaxUnits ? &Unit->GetContacts()[index] : nullptr;
+}
+
+bool CAiBase::IsLineBlocked(const CUnit* target) const {
+    const CBattleMap* map = World->GetMap();
+    if (!map || !Unit || !target) {
+        return false;
+    }
+    const CVector3& from = Unit->GetPosition();
+    const CVector3& to = target->GetPosition();
+    return map->FindBlockedCell(CBattleMap::CellIndex(from.x), CBattleMap::CellIndex(from.z),
+                                CBattleMap::CellIndex(to.x), CBattleMap::CellIndex(to.z), nullptr, nullptr) != 0;
+}
+
+void CAiBase::EndAttack() {
+    if (TaskState != kAiAttack) {
+        OrderState = kAiNone;  // the target and the attack mode stay
+        return;
+    }
+    TaskState = kAiNone;
+    if (MovesIn(OrderState) && MovePhase == kPhaseDrive) {
+        MovePhase = kPhaseTurn;  // the unit may have been turned or pushed while it fought
+    }
+}
+
+bool CAiBase::GunnerCanGoOn(bool firesMachineGun) const {
+    const UnitContact* entry = TargetContact();
+    const int32_t slot = entry ? FirstReachingSlot(*Unit, entry->Distance) : -1;
+    return slot >= 0 && IsTurretWeapon(Unit->GetWeapon(slot)->GetType(), firesMachineGun);
+}
+
+void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
+    const UnitContact* entry = TargetContact();
+    if (!entry || !TargetUnit->IsAlive()) {
+        EndAttack();
+        return;
+    }
+    const bool answeringFire = TaskState == kAiAttack;
+    if (!IsAircraftType(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {
+        if (answeringFire) {
+            EndAttack();
+        }
+        return;  // a building between: an attack order waits with everything at rest
+    }
+    if (answeringFire && !GunnerCanGoOn(firesMachineGun)) {
+        EndAttack();
+        return;
+    }
+    if (Unit->GetRadarState() == 0) {
+        Control.RadarToggle = 1;
+    }
+    Unit->SetTarget(TargetUnit);
+    if (!turret) {
+        return;  // without a turret no gun is brought to bear
+    }
+    const TurretBearing bearing = BearTurret(turret->GetWorldMatrix(), TargetUnit->GetPosition());
+    if (!bearing.onTarget) {
+        Control.Strafe = bearing.turn;
+        return;
+    }
+    const int32_t slot = FirstReachingSlot(*Unit, entry->Distance);
+    if (slot < 0) {
+        return;
+    }
+    Control.WeaponSelect[slot] = 1;
+    CWeapon* weapon = Unit->GetWeapon(slot);
+    if (weapon->GetReady() != kWeaponRaised || weapon->IsFiring() || !IsTurretWeapon(weapon->GetType(), firesMachineGun) ||
+        (weapon->GetType() == kWeaponBodyMissile && weapon->GetAimMode() != kAimTarget)) {
+        return;  // a weapon being raised is only selected
+    }
+    if (weapon->CheckLineOfFire()) {
+        Control.Fire = 1;
+    } else {
+        Control.Strafe = 1.0f;  // a squad mate in the way: the turret turns on
+    }
 }

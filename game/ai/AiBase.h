@@ -1,13 +1,17 @@
 #pragma once
-// Base of the computer-driven controllers: the think cadence, the standing order and the
-// temporary task, the route and the next goal, the escorted and targeted units, the control
-// block handed to the unit every frame and the steering request through which the controller
-// drives around obstacles.
+// Base of the computer-driven controllers: the frame (think cadence, the step of the active
+// state, the hand-over of the control block), the standing order and the temporary task, the
+// route and the next goal, the escorted and targeted units, the steering request through which
+// the controller drives around obstacles, and the steps the classes share: route advance,
+// turning toward the goal, the heading check, driving onto a formation or escort place, contact
+// queries and the turret gunner's attack.
 //
 // Orders reach HandleOrder on the application thread only: the world queues the calls that
 // arrive from network threads and applies them before its next step, so an order never
 // interleaves with Update.
 #include <cstdint>
+
+#include <span>
 
 #include "engine/core/Vector3.h"
 #include "game/battle/ControlBlock.h"
@@ -48,9 +52,18 @@ enum AiAxis : int32_t {
     kAxisSide = 5,
 };
 
+class CFrame;
+struct UnitContact;
+
 class CAiBase : public CUnitController {
 public:
     static constexpr uint32_t kThinkInterval = 60;
+
+    // The frame: BeginFrame, the think when due, the step of the active state (hold, attack, or
+    // the move step in the states the class drives in) and the hand-over of the block. True.
+    bool Update() override;
+    // The decision step, every 60 updates.
+    virtual void Think() = 0;
 
     // Copies the block and hands it to the unit at once.
     virtual bool SetControl(const ControlBlock* control);
@@ -98,9 +111,41 @@ public:
     bool ProbeAndSetAxis(int32_t axis, float value);
 
 protected:
+    // How a class places its goals: the spacing of the formation and escort places, and whether
+    // goals go through the map's obstacle steering (and formation and escort places avoid
+    // blocked cells) or lie straight at the place wanted.
+    struct GoalPlacement {
+        float formationSpacing;
+        float escortSpacing;
+        bool steers;
+    };
+    static constexpr GoalPlacement kSteeredGoals{12.0f, 16.0f, true};
+
+    // The stations a unit drives onto and then holds.
+    enum class Station { Formation, Escort };
+
+    explicit CAiBase(CBattleWorld* world, const GoalPlacement& placement = kSteeredGoals)
+        : CUnitController(world), m_placement(placement) {}
+
     // Hands this frame's control block to the unit, if there is one.
     void HandControlToUnit();
-    explicit CAiBase(CBattleWorld* world) : CUnitController(world) {}
+
+    // ---- The frame's hooks
+    // Before the think: clears the whole block.
+    virtual void BeginFrame();
+    // The states whose per-frame step is the move step: formation and route.
+    virtual bool MovesIn(int32_t state) const;
+    virtual void MoveStep() = 0;
+    // The attack of the current attack mode.
+    virtual void AttackModeStep() = 0;
+
+    // ---- Orders and tasks
+    // order := state, task := 0.
+    void SetOrder(int32_t state);
+    // The order when none stands, else a task on top of it.
+    void SetOrderOrTask(int32_t state);
+    // The state that holds `state` (the task when it does, else the order) becomes 0.
+    void EndState(int32_t state);
 
     // Adds one to the think counter; true (and the counter back to 0) when a think is due.
     bool CountThink();
@@ -114,6 +159,14 @@ protected:
     void StartRoute(const CMessage& order);
     // A route of one point, not looping.
     void SetSinglePointRoute(const CVector3& point);
+    // At the goal: a route point advances the route index (true); a steering point on the way to
+    // it does not (false). The steering's walk is cleared.
+    bool PassGoal();
+    // At the goal of a route: PassGoal, and the world hears of a route point passed when
+    // `report`. Then the next goal (the next point, or the same one after a steering point, or
+    // the first again on a looping route) with the move phase turning; false when the route is
+    // done, which the caller ends.
+    bool AdvanceRoute(bool report);
     // Clears the obstacle walk of the steering request.
     void ClearSteering();
     // The horizontal distance from the unit to the goal.
@@ -122,6 +175,46 @@ protected:
     CUnit* GetLeaderUnit() const;
     // The member's slot 0-3 (0 without a member).
     int32_t GetSlotIndex() const;
+
+    // ---- Driving
+    // ProbeAndSetAxis(move, 1.0) and no turn.
+    void Drive();
+    // Turns on the spot toward the goal (full rate, toward the side it lies on) until it lies
+    // ahead within a tenth of a degree, or the turn has swept past it since the last frame: then
+    // the move phase becomes driving and the answer is true (the caller drives in this frame).
+    // On the goal itself there is nothing to turn to: driving, and false.
+    bool TurnTowardGoal();
+    // The sideways component of the horizontal direction to the goal (0 on the goal).
+    float LateralToGoal() const;
+    // Back to turning when the goal has drifted out of the window +-tolerance ahead.
+    void CheckHeading(float tolerance);
+    // Driving onto the formation place: within 4.0 of the place the unit stops and turns (to
+    // line up with the leader); on a detour the place is planned again within 2.0 of the
+    // steering point.
+    void DriveFormation(float dist);
+    // Inside the station's arrival distance: at the place itself the steering is cleared and
+    // the unit turns; on a detour the place is planned again once within detourArrival, else
+    // the unit drives on.
+    void ArriveAtStation(Station station, float dist, float detourArrival);
+    // At the formation place: turns (at half rate) until facing like the leader.
+    void AlignWithLeader();
+
+    // ---- Contacts and the attack
+    std::span<const UnitContact> Contacts() const;
+    // The unit's entry about its target (at the target's index in the world's list); null
+    // without unit or target, or when the target is not on the list.
+    const UnitContact* TargetContact() const;
+    // A blocked map cell lies on the grid line from the unit to the target.
+    bool IsLineBlocked(const CUnit* target) const;
+    // The attack is over: a task ends and the standing order resumes (a driving order turns
+    // toward its goal again); an attack order leaves the controller without an order.
+    void EndAttack();
+    // One frame of a turret gunner's attack (the land vehicles, the gun battery): holds fire on a
+    // ground target behind a blocked grid line, switches the radar on, turns the turret onto the
+    // target and fires the first loaded weapon that reaches it, when it is one the gunner fires
+    // and it is ready. An attack answering fire as a task ends when its target is gone, the line
+    // is blocked or no weapon the gunner fires reaches the target; an attack order waits.
+    void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
 
     uint32_t ThinkCounter = 0;
     uint32_t ThinkInterval = kThinkInterval;
@@ -145,8 +238,14 @@ protected:
     int32_t TurningFlag = 0;
 
 private:
-    // Steers from the unit toward destination and stores the goal and the detour flag.
+    // Steers from the unit toward destination (or, without steering, takes it as it is) and
+    // stores the goal and the detour flag.
     void PlaceGoal(const CVector3& destination);
-    // The destination itself when its cell is free, else the fallback, else the own position.
+    // The destination itself when its cell is free, else the fallback, else the own position;
+    // the destination itself when goals are not steered.
     CVector3 FreePlace(const CVector3& destination, const CVector3& fallback) const;
+    // Whether a turret gunner can go on with an attack answering fire.
+    bool GunnerCanGoOn(bool firesMachineGun) const;
+
+    GoalPlacement m_placement;
 };

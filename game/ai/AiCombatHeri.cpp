@@ -5,56 +5,21 @@
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
-#include "game/units/VectorOps.h"
 
-namespace {
-
-CVector3 HeriMinus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-}  // namespace
-
-CAiCombatHeri::CAiCombatHeri(CBattleWorld* world) : CAiBase(world) { AttackMode = kHeriRun; }
+CAiCombatHeri::CAiCombatHeri(CBattleWorld* world) : CAiBase(world, kStraightGoals) { AttackMode = kHeriRun; }
 
 // ---- The frame
 
-bool CAiCombatHeri::Update() {
+void CAiCombatHeri::BeginFrame() {
     Control = ControlBlock{};
     if (Unit && AltitudeOffset == kUnmeasured) {
         const CVector3& p = Unit->GetPosition();
         AltitudeOffset = p.y - CellHeight(p.x, p.z);
     }
-    if (CountThink()) {
-        Think();
-    }
-    switch (TaskState) {
-        case kDetourTask:
-            MoveStep();
-            break;
-        case kAttackTask:
-            AttackModeStep();
-            break;
-        case kAiNone:
-            switch (OrderState) {
-                case kAiFormation:
-                case kAiRoute:
-                case kAiEscort:
-                    MoveStep();
-                    break;
-                case kAiHold:
-                    HoldStep();
-                    break;
-                case kAiAttack:
-                    AttackModeStep();
-                    break;
-                default:
-                    break;
-            }
-            break;
-        default:
-            break;
-    }
-    HandControlToUnit();
-    return true;
+}
+
+bool CAiCombatHeri::MovesIn(int32_t state) const {
+    return state == kAiFormation || state == kAiRoute || state == kAiEscort;
 }
 
 void CAiCombatHeri::AttackModeStep() {
@@ -157,77 +122,11 @@ bool CAiCombatHeri::SetAxis(int32_t axis, float value) {
     return true;
 }
 
-// ---- Goals
-
-void CAiCombatHeri::SetGoalAt(const CVector3& place) {
-    Goal = CVector3(place.x, 0.0f, place.z);
-    DetourFlag = 0;
-}
-
-bool CAiCombatHeri::SetRouteGoal() {
-    SetGoalAt(GetRoutePoint(RouteIndex));
-    return true;
-}
-
-bool CAiCombatHeri::SetFormationGoal() {
-    DetourFlag = 0;
-    if (!Unit) {
-        return true;
-    }
-    const CUnit* leader = GetLeaderUnit();
-    if (!leader) {
-        SetGoalAt(Unit->GetPosition());  // nobody to keep station on: stay
-        return true;
-    }
-    const CVector3 l = leader->GetPosition();
-    const CVector3 r = Times(leader->GetRight(), kFormationSpacing);
-    const CVector3 f = Times(leader->GetFront(), kFormationSpacing);
-    RoutePoints[0] = l;
-    switch (GetSlotIndex()) {
-        case 1: SetGoalAt(Plus(l, r)); break;
-        case 2: SetGoalAt(HeriMinus(HeriMinus(l, r), f)); break;
-        case 3: SetGoalAt(HeriMinus(Plus(l, Times(r, 2.0f)), f)); break;
-        default: SetGoalAt(Unit->GetPosition()); break;
-    }
-    return true;
-}
-
-bool CAiCombatHeri::SetEscortGoal() {
-    DetourFlag = 0;
-    if (!Unit) {
-        return true;
-    }
-    if (!EscortedUnit) {
-        SetGoalAt(Unit->GetPosition());  // nobody to escort: hover here
-        return true;
-    }
-    const CVector3 e = EscortedUnit->GetPosition();
-    const CVector3 r = Times(EscortedUnit->GetRight(), kEscortSpacing);
-    const CVector3 f = Times(EscortedUnit->GetFront(), kEscortSpacing);
-    switch (GetSlotIndex()) {
-        case 0: SetGoalAt(Plus(HeriMinus(e, r), f)); break;
-        case 1: SetGoalAt(Plus(Plus(e, r), f)); break;
-        case 2: SetGoalAt(HeriMinus(HeriMinus(e, r), f)); break;
-        default: SetGoalAt(HeriMinus(Plus(e, r), f)); break;
-    }
-    return true;
-}
-
-float CAiCombatHeri::LateralToGoal() const {
-    const CVector3& p = Unit->GetPosition();
-    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
-    if (d.LengthSq() == 0.0f) {
-        return 0.0f;  // on the goal: no heading to keep
-    }
-    d.Normalize();
-    return d.Dot(Unit->GetRight());
-}
-
 // ---- Flying
 
-bool CAiCombatHeri::MoveStep() {
+void CAiCombatHeri::MoveStep() {
     if (!Unit) {
-        return true;
+        return;
     }
     const float dist = GoalDistance();
     switch (MovePhase) {
@@ -240,7 +139,6 @@ bool CAiCombatHeri::MoveStep() {
         case kPhaseTurn: TurnStep(dist); break;
         default: break;
     }
-    return true;
 }
 
 void CAiCombatHeri::FlyStep(float dist) {
@@ -288,18 +186,8 @@ void CAiCombatHeri::KeepRouteHeight() {
 }
 
 void CAiCombatHeri::PassRoutePoint(bool report) {
-    ++RouteIndex;
-    if (report) {
-        World->OnWaypointReached(Member);
-    }
-    if (RouteIndex < RouteCount) {
-        SetRouteGoal();
-        MovePhase = kPhaseTurn;
-    } else if (LoopFlag) {
-        RouteIndex = 0;
-        SetRouteGoal();
-        MovePhase = kPhaseTurn;
-    } else {
+    // Goals are never steering points here: every arrival passes a route point.
+    if (!AdvanceRoute(report)) {
         MovePhase = kPhaseEnded;
         OrderState = kAiHold;  // a detour leg keeps its task state
         RouteIndex = 0;
@@ -324,32 +212,8 @@ void CAiCombatHeri::TurnStep(float dist) {
     if (OrderState == kAiEscort && dist < kArrival) {
         return;  // hovers at the escort place
     }
-    TurnTowardGoal();
-}
-
-void CAiCombatHeri::TurnTowardGoal() {
-    const CVector3& p = Unit->GetPosition();
-    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
-    if (d.LengthSq() == 0.0f) {
-        // Already over the goal: nothing to face; the flying step takes the arrival.
-        TurningFlag = 0;
-        MovePhase = kPhaseDrive;
-        return;
-    }
-    d.Normalize();
-    const float s = d.Dot(Unit->GetRight());
-    const float f = d.Dot(Unit->GetFront());
-    const bool facing = std::fabs(s) < kFineCourseTolerance && f >= 0.0f;
-    const bool crossed = s * LastLateral < 0.0f && TurningFlag != 0 && f >= 0.0f;
-    if (facing || crossed) {
-        TurningFlag = 0;
-        MovePhase = kPhaseDrive;
+    if (TurnTowardGoal()) {
         SetAxis(kAxisMove, 1.0f);
         SetAxis(kAxisTurn, 0.0f);
-    } else {
-        LastLateral = s;
-        TurningFlag = 1;
-        SetAxis(kAxisMove, 0.0f);
-        SetAxis(kAxisTurn, s <= 0.0f ? -1.0f : 1.0f);
     }
 }

@@ -37,9 +37,6 @@ public:
 
     explicit CAiCombatHeri(CBattleWorld* world);
 
-    // Clears the block, measures the flying height once, thinks when due, runs the step of
-    // the task (else the order) and hands the block to the unit.
-    bool Update() override;
     bool HandleOrder(const CMessage& order) override;
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
@@ -51,13 +48,9 @@ public:
     float GetAltitudeOffset() const { return AltitudeOffset; }
 
     // The decision step, every 60 updates: radar on, target choice, heading upkeep.
-    bool Think();
+    void Think() override;
     // Formation, route, escort and detour flying.
-    bool MoveStep();
-    // Goals straight at the place wanted (no obstacle steering).
-    bool SetRouteGoal();
-    bool SetFormationGoal();
-    bool SetEscortGoal();
+    void MoveStep() override;
     // Axis 1 move, 4 turn, 5 side.
     bool SetAxis(int32_t axis, float value);
     // Attack modes 2 to 8 become the attack run.
@@ -68,9 +61,16 @@ public:
     // The attack run.
     bool AttackStep();
 
+protected:
+    // Clears the block and measures the flying height once.
+    void BeginFrame() override;
+    // Formation, route (the detour task among them) and escort.
+    bool MovesIn(int32_t state) const override;
+    void AttackModeStep() override;
+
 private:
-    static constexpr float kFormationSpacing = 8.0f;
-    static constexpr float kEscortSpacing = 8.0f;
+    // Goals lie straight at the place wanted, 8 apart: no obstacle steering.
+    static constexpr GoalPlacement kStraightGoals{8.0f, 8.0f, false};
     static constexpr float kFormationArrival = 2.0f;
     static constexpr float kArrival = 1.0f;
     static constexpr float kCourseTolerance = 0.01745f;       // one degree
@@ -83,30 +83,21 @@ private:
     static constexpr float kRunAimWindow = 0.02f;
     static constexpr float kRunFireWindow = 0.1f;
 
-    void AttackModeStep();
     // Steps inside MoveStep by phase.
     void FlyStep(float dist);
     void TurnStep(float dist);
-    void TurnTowardGoal();
     // The goal reached: the next route point, the loop's start or the end of the route.
     void PassRoutePoint(bool report);
     // Pitch that brings the unit back within one unit of the route height.
     void KeepRouteHeight();
     void FlyToUnit(CUnit* unit);
-    void SetGoalAt(const CVector3& place);
 
     // The cell height under a point; the ground height off the grid.
     float CellHeight(float x, float z) const;
-    // The goal's sideways offset in the unit's axes (direction normalised); 0 on the goal.
-    float LateralToGoal() const;
-    // The nearest live enemy the squad knows (not a map object), or null.
-    const UnitContact* FindVisibleEnemy() const;
     // The last live enemy in the table the squad knows that has hit the unit, or null.
     const UnitContact* FindAttacker() const;
     // False (and the attack ended) when the target is gone.
     bool CheckTarget();
-    // The unit's entry about its target; null when the target has none.
-    const UnitContact* TargetContact() const;
     // Fire flag when the line of fire is clear, else the fallback axis set to +1.
     void Fire(CWeapon* weapon, float& fallback);
 

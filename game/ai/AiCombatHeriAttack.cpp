@@ -1,17 +1,13 @@
 // The helicopter's decision step and its attack steps.
-#include <cmath>
 #include <span>
 
 #include "game/ai/AiCombatHeri.h"
+#include "game/ai/AiContacts.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
-
-bool IsKnownEnemy(const UnitContact& c, int32_t side) {
-    return c.Unit && c.KnownToSquad && c.Unit->GetSide() != side && c.Unit->IsAlive();
-}
 
 // A weapon with rounds that reaches distance.
 bool HeriWeaponReaches(const CWeapon* weapon, float distance) {
@@ -22,34 +18,16 @@ bool HeriWeaponReaches(const CWeapon* weapon, float distance) {
 
 // ---- Thinking
 
-const UnitContact* CAiCombatHeri::FindVisibleEnemy() const {
-    const UnitContact* best = nullptr;
-    for (const UnitContact& c : std::span(Unit->GetContacts(), kMaxUnits)) {
-        if (IsKnownEnemy(c, Side) && c.Unit->GetType() != kUnitMapObject && (!best || c.Distance < best->Distance)) {
-            best = &c;
-        }
-    }
-    return best;
-}
+const UnitContact* CAiCombatHeri::FindAttacker() const { return FindLastAttacker(Contacts(), Side, {true, true}); }
 
-const UnitContact* CAiCombatHeri::FindAttacker() const {
-    const UnitContact* last = nullptr;
-    for (const UnitContact& c : std::span(Unit->GetContacts(), kMaxUnits)) {
-        if (IsKnownEnemy(c, Side) && c.AttackedBy) {
-            last = &c;
-        }
-    }
-    return last;
-}
-
-bool CAiCombatHeri::Think() {
+void CAiCombatHeri::Think() {
     if (!Unit) {
-        return true;
+        return;
     }
     if (Unit->GetRadarState() == 0) {
         Control.RadarToggle = 1;
     }
-    const UnitContact* enemy = FindVisibleEnemy();
+    const UnitContact* enemy = FindNearestKnownEnemy(Contacts(), Side);
     if (enemy && AttackMode != kHeriCeaseFire) {
         CUnit* target = enemy->Unit;
         if (AiSetting > 0) {
@@ -77,13 +55,13 @@ bool CAiCombatHeri::Think() {
             Unit->SetTarget(TargetUnit);
             AttackMode = kHeriSnipe;
         }
-        return true;
+        return;
     }
     const UnitContact* attacker = FindAttacker();
     if (attacker && AttackMode != kHeriCeaseFire) {
         OrderState = kAiRoute;
         FlyToUnit(attacker->Unit);
-        return true;
+        return;
     }
 
     // Heading upkeep.
@@ -95,20 +73,15 @@ bool CAiCombatHeri::Think() {
                 SetFormationGoal();  // the leader has moved
             }
         }
-        if (std::fabs(LateralToGoal()) >= kCourseTolerance) {
-            MovePhase = kPhaseTurn;
-        }
+        CheckHeading(kCourseTolerance);
     } else if (TaskState == kAiNone && OrderState == kAiRoute && MovePhase == kPhaseDrive) {
-        if (std::fabs(LateralToGoal()) >= kFineCourseTolerance) {
-            MovePhase = kPhaseTurn;
-        }
+        CheckHeading(kFineCourseTolerance);
     } else if (TaskState != kAiNone && TaskState != kDetourTask) {
-        return true;
+        return;
     }
-    if (MovePhase == kPhaseDrive && std::fabs(LateralToGoal()) >= kCourseTolerance) {
-        MovePhase = kPhaseTurn;
+    if (MovePhase == kPhaseDrive) {
+        CheckHeading(kCourseTolerance);
     }
-    return true;
 }
 
 // ---- Attacking
@@ -117,17 +90,8 @@ bool CAiCombatHeri::CheckTarget() {
     if (TargetUnit && TargetUnit->IsAlive() && TargetUnit->GetDurability() >= 1 && TargetContact()) {
         return true;
     }
-    if (TaskState == kAttackTask) {
-        TaskState = kAiNone;  // the standing formation or escort order resumes
-    } else {
-        OrderState = kAiNone;
-    }
+    EndState(kAttackTask);  // a task ends and the standing formation or escort order resumes
     return false;
-}
-
-const UnitContact* CAiCombatHeri::TargetContact() const {
-    const int32_t index = World->GetUnitIndex(TargetUnit);
-    return Unit && index >= 0 && index < kMaxUnits ? &Unit->GetContacts()[index] : nullptr;
 }
 
 void CAiCombatHeri::Fire(CWeapon* weapon, float& fallback) {

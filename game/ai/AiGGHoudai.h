@@ -8,8 +8,6 @@
 
 #include "game/ai/AiBase.h"
 
-class CFrame;
-
 class CAiGGHoudai : public CAiBase {
 public:
     // Attack modes: the attack runs only in the mode a think step sets.
@@ -18,26 +16,18 @@ public:
 
     explicit CAiGGHoudai(CBattleWorld* world) : CAiBase(world) {}
 
-    // Thinks when due, clears the block, runs the step of the order and hands the block over.
-    bool Update() override;
     bool HandleOrder(const CMessage& order) override;
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }
 
     // Target choice, every 60 updates.
-    bool Think();
+    void Think() override;
     // Line check, radar, turret turn and fire.
-    bool AttackStep();
+    void AttackStep();
     // The battery does not move.
-    bool MoveStep() { return true; }
+    void MoveStep() override {}
 
-private:
-    // The sideways offset within which the turret counts as on target.
-    static constexpr float kTurretOnTarget = 0.01f;
-
-    // The unit's turret frame, or null (other unit classes, models without one).
-    CFrame* TurretFrame() const;
-    // Selects the first weapon that reaches the target and fires it when it may.
-    void FireAt(float distance);
+protected:
+    void AttackModeStep() override;
 };

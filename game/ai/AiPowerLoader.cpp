@@ -86,42 +86,30 @@ const char* CAiPowerLoader::GetReplyText(int32_t reply) {
 
 // ---- The frame
 
-bool CAiPowerLoader::Update() {
-    // Every action lasts one frame unless set again; the range key byte is kept.
+void CAiPowerLoader::BeginFrame() {
     const uint8_t rangeCycle = Control.RangeCycle;
     Control = ControlBlock{};
     Control.RangeCycle = rangeCycle;
     RequestRadar();
+}
 
-    if (CountThink()) {
-        Think();
-    }
-    switch (GetActiveState()) {
-        case kAiFormation:
-        case kAiRoute:
-        case kAiEscort:
-        case kAiScan:
-        case kAiProbe:
-        case kAiApproach:
-            MoveStep();
-            break;
-        case kAiHold:
-            HoldStep();
-            break;
-        case kAiAttack:
-            if (AttackMode == kAttackCeaseFire) {
-                EndState(kAiAttack);
-            } else if (AttackMode == kAttackSnipe) {
-                SnipeStep();
-            } else if (AttackMode == kAttackNormal) {
-                AttackStep();
-            }
-            break;
+bool CAiPowerLoader::MovesIn(int32_t state) const {
+    switch (state) {
+        case kAiFormation: case kAiRoute: case kAiEscort: case kAiScan: case kAiProbe: case kAiApproach:
+            return true;
         default:
-            break;
+            return false;
     }
-    HandControlToUnit();
-    return true;
+}
+
+void CAiPowerLoader::AttackModeStep() {
+    if (AttackMode == kAttackCeaseFire) {
+        EndState(kAiAttack);
+    } else if (AttackMode == kAttackSnipe) {
+        SnipeStep();
+    } else if (AttackMode == kAttackNormal) {
+        AttackStep();
+    }
 }
 
 void CAiPowerLoader::RequestRadar() {
@@ -165,7 +153,7 @@ bool CAiPowerLoader::HandleOrder(const CMessage& order) {
             SetOrder(kAiRetreat);
             break;
         case kMsgAttack:
-            if (HasAmmo()) {
+            if (HasRoundsToFire()) {
                 Reply(kReplyAttack);
                 StartAttack(World->GetUnitAt(p));
             } else {
@@ -209,27 +197,6 @@ bool CAiPowerLoader::HandleOrder(const CMessage& order) {
             break;
     }
     return true;
-}
-
-void CAiPowerLoader::SetOrder(int32_t state) {
-    OrderState = state;
-    TaskState = kAiNone;
-}
-
-void CAiPowerLoader::SetOrderOrTask(int32_t state) {
-    if (OrderState == kAiNone) {
-        SetOrder(state);
-    } else {
-        TaskState = state;
-    }
-}
-
-void CAiPowerLoader::EndState(int32_t state) {
-    if (TaskState == state) {
-        TaskState = kAiNone;
-    } else {
-        OrderState = kAiNone;
-    }
 }
 
 void CAiPowerLoader::StartReportedRoute(const CMessage& order) {
@@ -336,19 +303,6 @@ bool CAiPowerLoader::Report(int32_t reply) {
     std::snprintf(line, sizeof line, "%s : %s", Member ? Member->GetName() : "", GetReplyText(reply));
     World->ShowMessage(std::string(platform::CutAtCharBoundary(line, kReplyBytes)).c_str());
     return true;
-}
-
-bool CAiPowerLoader::HasAmmo() const {
-    if (!Unit) {
-        return false;
-    }
-    for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
-        const CWeapon* weapon = Unit->GetWeapon(slot);
-        if (weapon && weapon->GetAmmo() > 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool CAiPowerLoader::HasProbe() const {

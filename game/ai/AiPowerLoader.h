@@ -57,9 +57,6 @@ public:
 
     explicit CAiPowerLoader(CBattleWorld* world);
 
-    // Clears the frame's actions, thinks when due, runs the step of the active state and
-    // hands the control block to the unit.
-    bool Update() override;
     bool HandleOrder(const CMessage& order) override;
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
@@ -68,8 +65,8 @@ public:
     bool Report(int32_t reply) override;
     void ForgetUnit(const CUnit* unit) override;
 
-    // Some weapon has ammunition.
-    bool HasAmmo() const;
+    // Some weapon that the attack steps fire has rounds left.
+    bool HasRoundsToFire() const;
     // Some probe launcher has ammunition.
     bool HasProbe() const;
     // Selects the last loaded probe launcher and fires it when it is not already firing.
@@ -93,21 +90,24 @@ public:
     bool WantsRadar() const { return RadarWanted != 0; }
 
     // The decision step, every 60 updates.
-    void Think();
+    void Think() override;
     // The per-frame steps of the states.
-    void MoveStep();
+    void MoveStep() override;
     void AttackStep();
     void SnipeStep();
+
+protected:
+    // Every action lasts one frame unless set again: the block is cleared but for the range
+    // key, and the radar toggle is requested while the unit's radar differs from the wanted one.
+    void BeginFrame() override;
+    // Formation, route, escort, scan, probe and approach.
+    bool MovesIn(int32_t state) const override;
+    // Cease fire ends the attack; snipe and normal attack run their steps; other modes wait.
+    void AttackModeStep() override;
 
 private:
     // Report when the unit is on side 0 and alive.
     void Reply(int32_t reply);
-    // order := state, task := 0.
-    void SetOrder(int32_t state);
-    // The order when none stands, else a task on top of it.
-    void SetOrderOrTask(int32_t state);
-    // The state that holds `state` (the task when it does, else the order) becomes 0.
-    void EndState(int32_t state);
     void StartAttack(CUnit* target);
     void StartScan(const CMessage& order);
     void StartProbe(const CMessage& order);
@@ -122,10 +122,6 @@ private:
 
     // Thinking: an approach turns into an attack once the line to the target is clear.
     void CheckApproach();
-    // A blocked map cell lies on the grid line from the unit to the target.
-    bool IsLineBlocked(const CUnit* target) const;
-    // The nearest live enemy the squad knows about (the lower index on a tie), or null.
-    const UnitContact* FindNearestEnemy() const;
     // The last enemy in the table that has hit the unit (only those the squad knows, when
     // knownOnly), or null.
     CUnit* FindAttacker(bool knownOnly) const;
@@ -135,12 +131,16 @@ private:
     // Turns on the attacker when answering fire; false when not.
     bool AnswerAttacker(CUnit* attacker, bool returnFire);
 
-    // The attack steps' common start: the target check, the line check (blocked: an approach
-    // when approachWhenBlocked) and the target's contact entry; null when there is nothing to
-    // shoot at this frame.
+    // The attack steps' common start: the target check, the rounds check (nothing left to fire
+    // ends the attack), the line check (blocked: an approach when approachWhenBlocked) and the
+    // target's contact entry; null when there is nothing to shoot at this frame.
     const UnitContact* BeginAttack(bool approachWhenBlocked);
     // Loaded and reaching that far.
     static bool IsUsable(const CWeapon* weapon, float distance);
+    // Whether the normal attack picks a weapon of this class.
+    bool FitsPreference(int32_t weaponClass) const;
+    // The longest range of the loaded weapons that the normal attack picks from, 0 for none.
+    float LongestReach() const;
     // Pitches the aim toward the target's centre, lowered a little and raised by bias.
     void AimPitch(float bias);
     // Turns by the target's sideways component l (f forward): fully beyond fullTurn, finely
@@ -154,20 +154,14 @@ private:
 
     // Movement steps (per phase) and thinking's upkeep.
     void DriveStep();
-    // At the goal: a real route point advances the route index (true); a detour point does not.
-    bool PassGoal();
-    void DriveFormation(float dist);
     void DriveRoute(float dist, int32_t state);
     void EndRoute(int32_t state);
     void DriveEscort(float dist);
     void DriveApproach(float dist);
     void TurnStep();
-    void TurnTowardGoal();
     void ScanWaitStep();
-    void Drive();
     void Stand();
     void KeepMovementOnCourse();
-    void CheckHeading(float tolerance);
 
     int32_t SparePick = 0;
     int32_t StrafePick = 0;

@@ -1,8 +1,10 @@
 // The power loader's attack steps, one per frame while attacking: the normal attack (weapon by
 // preference or range class, distance kept, strafing) and sniping (sniper weapons first, no
 // movement, a narrower firing window).
+#include <algorithm>
 #include <iterator>
 
+#include "game/ai/AiContacts.h"
 #include "game/ai/AiPowerLoader.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
@@ -29,7 +31,27 @@ constexpr float kGrenadeBias[] = {-0.15f, -0.05f, 0.01f,  0.02f,  0.03f,  0.05f,
                                   0.09f,  0.1f,   0.12f,  0.138f, 0.15f,  0.158f, 0.162f, 0.2f,
                                   0.21f,  0.218f, 0.222f, 0.226f, 0.23f,  0.235f};
 
-bool IsAirUnit(int32_t type) { return type >= 14 && type <= 19; }
+// When the attack steps pull the trigger of a weapon type that is chosen, ready and on target.
+enum class FireRule {
+    Never,
+    WhileClear,      // guns fire on, while the line of fire is clear
+    WhenIdle,        // once the last shot is done
+    MissileWhenIdle, // as WhenIdle; a sniper only when the missiles fly at the target
+};
+
+FireRule FireRuleOf(int32_t type) {
+    switch (type) {
+        case kWeaponAssaultRifle: case kWeaponSubMachineGun: case kWeaponShoulderMachineGun:
+            return FireRule::WhileClear;
+        case kWeaponGrenadeLauncher: case kWeaponSniperRifle: case kWeaponHandCannon: case kWeaponShoulderCannon:
+        case kWeaponShoulderRocket: case kWeaponShoulderGrenade:
+            return FireRule::WhenIdle;
+        case kWeaponShoulderMissile:
+            return FireRule::MissileWhenIdle;
+        default:
+            return FireRule::Never;
+    }
+}
 
 bool IsGrenadeLauncher(const CWeapon* weapon) {
     return weapon && (weapon->GetType() == kWeaponGrenadeLauncher || weapon->GetType() == kWeaponShoulderGrenade);
@@ -74,11 +96,25 @@ bool CAiPowerLoader::CheckTarget() {
     return false;
 }
 
+bool CAiPowerLoader::HasRoundsToFire() const {
+    for (int32_t slot = 0; Unit && slot < kWeaponSlots; ++slot) {
+        const CWeapon* weapon = Unit->GetWeapon(slot);
+        if (weapon && weapon->GetAmmo() > 0 && FireRuleOf(weapon->GetType()) != FireRule::Never) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const UnitContact* CAiPowerLoader::BeginAttack(bool approachWhenBlocked) {
     if (!Unit || !CheckTarget()) {
         return nullptr;
     }
-    if (!IsAirUnit(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {
+    if (!HasRoundsToFire()) {
+        EndState(kAiAttack);  // nothing left to fire: the standing order, if any, resumes
+        return nullptr;
+    }
+    if (!IsAircraftType(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {
         if (approachWhenBlocked) {
             if (OrderState == kAiAttack) {
                 OrderState = kAiApproach;
@@ -91,16 +127,31 @@ const UnitContact* CAiPowerLoader::BeginAttack(bool approachWhenBlocked) {
         }
         return nullptr;
     }
-    const int32_t index = World->GetUnitIndex(TargetUnit);
-    if (index < 0 || index >= kMaxUnits) {
+    const UnitContact* entry = TargetContact();
+    if (!entry) {
         EndState(kAiAttack);  // no contact entry: as good as lost
-        return nullptr;
     }
-    return &Unit->GetContacts()[index];
+    return entry;
 }
 
 bool CAiPowerLoader::IsUsable(const CWeapon* weapon, float distance) {
     return weapon && weapon->GetAmmo() > 0 && weapon->GetData().Range >= distance;
+}
+
+bool CAiPowerLoader::FitsPreference(int32_t weaponClass) const {
+    return WeaponPreference == 0 ? weaponClass >= kClassClose && weaponClass <= kClassLong
+                                 : weaponClass == WeaponPreference;
+}
+
+float CAiPowerLoader::LongestReach() const {
+    float reach = 0.0f;
+    for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+        const CWeapon* weapon = Unit->GetWeapon(slot);
+        if (weapon && weapon->GetAmmo() > 0 && FitsPreference(WeaponClass(weapon->GetType()))) {
+            reach = std::max(reach, weapon->GetData().Range);
+        }
+    }
+    return reach;
 }
 
 void CAiPowerLoader::AimPitch(float bias) {
@@ -148,23 +199,21 @@ void CAiPowerLoader::FireInWindow(int32_t slot, float l, float f, float window, 
     if (!weapon || !(l > -window && l < window && f >= 0.0f) || weapon->GetReady() != kWeaponRaised) {
         return;  // nothing chosen, off target, or still being raised
     }
-    switch (weapon->GetType()) {
-        case kWeaponAssaultRifle: case kWeaponSubMachineGun: case kWeaponShoulderMachineGun:
-            FireWhenClear(weapon);  // guns fire on while the line is clear
+    switch (FireRuleOf(weapon->GetType())) {
+        case FireRule::WhileClear:
+            FireWhenClear(weapon);
             break;
-        case kWeaponGrenadeLauncher: case kWeaponSniperRifle: case kWeaponHandCannon: case kWeaponShoulderCannon:
-        case kWeaponShoulderRocket: case kWeaponShoulderGrenade:
+        case FireRule::WhenIdle:
             if (!weapon->IsFiring()) {
                 FireWhenClear(weapon);
             }
             break;
-        case kWeaponShoulderMissile:
-            // A sniper fires missiles only when they fly at the target.
+        case FireRule::MissileWhenIdle:
             if (!weapon->IsFiring() && (!sniping || weapon->GetAimMode() == kAimTarget)) {
                 FireWhenClear(weapon);
             }
             break;
-        default:
+        case FireRule::Never:
             break;
     }
 }
@@ -188,8 +237,7 @@ void CAiPowerLoader::AttackStep() {
             continue;
         }
         const int32_t cls = WeaponClass(weapon->GetType());
-        const bool fits = WeaponPreference == 0 ? cls >= kClassClose && cls <= kClassLong : cls == WeaponPreference;
-        if (fits) {
+        if (FitsPreference(cls)) {
             chosen = slot;
             chosenClass = cls;
         }
@@ -213,6 +261,8 @@ void CAiPowerLoader::AttackStep() {
         } else if (distance > kept + kDistanceBand) {
             ProbeAndSetAxis(kAxisMove, 1.0f);
         }
+    } else if (const float reach = LongestReach(); reach > 0.0f && distance > reach) {
+        ProbeAndSetAxis(kAxisMove, 1.0f);  // out of reach of every weapon: closes in
     }
     if (StrafePick == 1) {
         ProbeAndSetAxis(kAxisSide, 1.0f);

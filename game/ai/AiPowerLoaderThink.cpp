@@ -1,10 +1,8 @@
 // The power loader's decision step, every 60 updates: whether to fight the nearest enemy the
 // squad knows about or whoever is shooting at the unit, and otherwise keeping the movement on
 // course.
-#include <span>
-
+#include "game/ai/AiContacts.h"
 #include "game/ai/AiPowerLoader.h"
-#include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
 
@@ -24,7 +22,7 @@ void CAiPowerLoader::Think() {
     if (approaching) {
         CheckApproach();
     }
-    const UnitContact* enemy = FindNearestEnemy();
+    const UnitContact* enemy = FindNearestKnownEnemy(Contacts(), Side);
     if (enemy && AttackMode != kAttackCeaseFire) {
         if (enemy->Unit != LastFoundEnemy) {
             if (enemy->Detected) {
@@ -50,19 +48,6 @@ void CAiPowerLoader::Think() {
     KeepMovementOnCourse();
 }
 
-bool CAiPowerLoader::IsLineBlocked(const CUnit* target) const {
-    const CBattleMap* map = World->GetMap();
-    if (!map || !Unit || !target) {
-        return false;
-    }
-    const CVector3& from = Unit->GetPosition();
-    const CVector3& to = target->GetPosition();
-    int32_t col = 0;
-    int32_t row = 0;
-    return map->FindBlockedCell(CBattleMap::CellIndex(from.x), CBattleMap::CellIndex(from.z), CBattleMap::CellIndex(to.x),
-                                CBattleMap::CellIndex(to.z), &col, &row) != 0;
-}
-
 void CAiPowerLoader::CheckApproach() {
     // A target that is gone is handed to the attack step, which ends the attack.
     const bool gone = !TargetUnit || !TargetUnit->IsAlive();
@@ -76,35 +61,9 @@ void CAiPowerLoader::CheckApproach() {
     }
 }
 
-const UnitContact* CAiPowerLoader::FindNearestEnemy() const {
-    if (!Unit) {
-        return nullptr;
-    }
-    const UnitContact* nearest = nullptr;
-    for (const UnitContact& entry : std::span(Unit->GetContacts(), kMaxUnits)) {
-        const CUnit* other = entry.Unit;
-        if (!other || !entry.KnownToSquad || other->GetSide() == Side || other->GetType() == kUnitMapObject ||
-            !other->IsAlive()) {
-            continue;
-        }
-        if (!nearest || entry.Distance < nearest->Distance) {
-            nearest = &entry;
-        }
-    }
-    return nearest;
-}
-
 CUnit* CAiPowerLoader::FindAttacker(bool knownOnly) const {
-    if (!Unit) {
-        return nullptr;
-    }
-    CUnit* attacker = nullptr;  // the last one in the table answers
-    for (const UnitContact& entry : std::span(Unit->GetContacts(), kMaxUnits)) {
-        if (entry.Unit && entry.AttackedBy && (!knownOnly || entry.KnownToSquad) && entry.Unit->GetSide() != Side) {
-            attacker = entry.Unit;
-        }
-    }
-    return attacker;
+    const UnitContact* attacker = FindLastAttacker(Contacts(), Side, {knownOnly, false});
+    return attacker ? attacker->Unit : nullptr;
 }
 
 void CAiPowerLoader::Engage(const UnitContact& enemy) {
@@ -178,21 +137,5 @@ void CAiPowerLoader::KeepMovementOnCourse() {
             break;
         default:
             break;
-    }
-}
-
-void CAiPowerLoader::CheckHeading(float tolerance) {
-    if (!Unit) {
-        return;
-    }
-    const CVector3& p = Unit->GetPosition();
-    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
-    if (d.LengthSq() == 0.0f) {
-        return;  // on the goal: no heading to keep
-    }
-    d.Normalize();
-    const float lateral = d.Dot(Unit->GetRight());
-    if (!(lateral > -tolerance && lateral < tolerance)) {
-        MovePhase = kPhaseTurn;
     }
 }

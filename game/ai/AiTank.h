@@ -30,8 +30,13 @@ public:
 
     bool Update() override { return true; }
     bool HandleOrder(const CMessage&) override { return true; }
+    void Think() override {}
     bool SetControl(const ControlBlock*) override { return true; }
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }
+
+protected:
+    void MoveStep() override {}
+    void AttackModeStep() override {}
 };

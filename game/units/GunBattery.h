@@ -41,6 +41,8 @@ private:
     int32_t AnimEnd[kRanges]{};
     int32_t ChannelState[kChannels]{};
     CFrame* SpareFrames[2]{};
-    CFrame* TurretFrame = nullptr;
     CSoundEffect* KillSound = nullptr;
+
+protected:
+    CFrame* TurretFrame = nullptr;
 };

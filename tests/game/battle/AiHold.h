@@ -10,11 +10,8 @@ public:
 
     const char* GetStandsFor() const { return m_standsFor; }
 
-    bool Update() override {
-        Control = ControlBlock{};
-        HandControlToUnit();
-        return true;
-    }
+    // The base frame: the block is cleared and handed over; nothing thinks, drives or attacks.
+    void Think() override {}
     bool HandleOrder(const CMessage& order) override {
         LastOrder = order;
         return true;
@@ -22,6 +19,10 @@ public:
     bool UpdateReverseFlag(int32_t, int32_t, int32_t) override { return true; }
     bool HoldStep() override { return true; }
     bool Report(int32_t) override { return true; }
+
+protected:
+    void MoveStep() override {}
+    void AttackModeStep() override {}
 
 private:
     const char* m_standsFor;

@@ -186,6 +186,7 @@ TEST_F(AiVehicleOrders, WhoEngagesByClassAndSetting) {
     };
     for (const EngageCase& c : cases) {
         CAiBase* ai = AddVehicle(c.type, CVector3(), 1, c.setting);
+        Arm(ai, 6, kWeaponTankCannon, 500);  // armed, so that a fight can go on
         FakeUnit* enemy = AddOther(CVector3(0, 0, 60));
         See(ai, enemy, 60, c.hitByKnown, c.hitByKnown);
         if (c.standing == kMsgRoute) ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 500)}));
@@ -317,8 +318,9 @@ TEST_F(AiVehicleOrders, TheThinkSendsADriverOffCourseBackToTurning) {
     EXPECT_EQ(ai->GetMovePhase(), kPhaseTurn);
 }
 
-TEST_F(AiVehicleOrders, ATankReturningFireOnARouteMovesOnlyInTheFrameATurnEnds) {
+TEST_F(AiVehicleOrders, ATankReturningFireOnARouteStandsToFightAndThenDrivesOn) {
     CAiTankBase* ai = AddTank(CVector3(), kReturnsFire);
+    Arm(ai, 6, kWeaponTankCannon, 500);
     FakeUnit* enemy = AddOther(CVector3(300, 0, 0));
     ai->HandleOrder(Order(kMsgRoute, 2, {CVector3(0, 0, 100), CVector3(100, 0, 100)}));
     See(ai, enemy, 300, true, true);
@@ -327,23 +329,25 @@ TEST_F(AiVehicleOrders, ATankReturningFireOnARouteMovesOnlyInTheFrameATurnEnds) 
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
     EXPECT_EQ(UnitOf(ai)->GetTarget(), enemy);
     ai->Update();
-    EXPECT_TRUE(IsStill(Block(ai))) << "the driving phase writes nothing";
+    EXPECT_EQ(Block(ai).Forward, 0.0f) << "stands while it fights";
+    EXPECT_EQ(Block(ai).Strafe, 1.0f) << "the turret turns toward the hostile on the right";
 
-    // The hostile is gone: the next think finds the vehicle off course; it turns, drives in the
-    // frame the turn ends, and stands again.
+    // The hostile is destroyed: the task ends and the route resumes; the vehicle, pushed off
+    // course meanwhile, turns toward its goal and drives on.
+    enemy->SetAlive(false);
     Contact(ai, enemy) = UnitContact{};
     UnitOf(ai)->Place(CVector3(5, 0, 50));
-    Run(ai, 59);
+    ai->Update();
+    EXPECT_EQ(ai->GetTaskState(), kAiNone);
+    EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+    ai->Update();
     EXPECT_EQ(Block(ai).Turn, -1.0f);
     CVector3 toGoal(-5, 0, 50);
     toGoal.Normalize();
     UnitOf(ai)->Face(toGoal);
-    ai->Update();
+    Run(ai, 30);
     EXPECT_EQ(Block(ai).Forward, 1.0f);
-    ai->Update();
-    EXPECT_TRUE(IsStill(Block(ai)));
-    Run(ai, 200);
-    EXPECT_EQ(ai->GetTaskState(), kAiAttack) << "the task is never cleared";
+    EXPECT_EQ(ai->GetTaskState(), kAiNone);
 }
 
 TEST_F(AiVehicleOrders, AFormationMemberDrivesToItsPlaceAndLinesUpWithTheLeader) {

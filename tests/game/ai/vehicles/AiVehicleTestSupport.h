@@ -105,6 +105,10 @@ protected:
         unit->SetSquad(squad, member, kVehicleSide);
         unit->Place(at);
         unit->AimTurret(CVector3(0, 0, 1));
+        return AttachAi(unit, member, aiSetting);
+    }
+    // The controller the factory gives the member's unit, attached to the member.
+    CAiBase* AttachAi(CUnit* unit, CSquadMember* member, int32_t aiSetting = 0) {
         ControllerSetup setup;
         setup.Kind = kControllerAi;
         setup.Side = kVehicleSide;

@@ -1,0 +1,127 @@
+// The power loader's attack after the mends: a target beyond the reach of every weapon is
+// closed in on, and a loader with nothing left to fire ends its attack and takes up its
+// standing order instead of strafing on for ever.
+#include <vector>
+
+#include "tests/game/ai/AiLoaderTestSupport.h"
+#include "tests/game/ai/vehicles/AiVehicleTestSupport.h"
+
+using namespace ai_test;
+
+namespace {
+
+// A loaded, raised weapon with a clear line of fire.
+using Gun = vehicle_ai_test::StandInWeapon;
+
+constexpr float kRifleRange = 600.0f;
+
+}  // namespace
+
+class LoaderMend : public AiLoaderTest {
+protected:
+    // A loader of the squad at `at`, aggressive, holding the weapons in slots 1, 2, ...
+    CAiPowerLoader* Armed(int32_t slot, const CVector3& at, const std::vector<Gun*>& guns) {
+        CAiPowerLoader* ai = AddLoader(slot, at);
+        ai->SetAiSetting(1);
+        for (size_t i = 0; i < guns.size(); ++i) UnitOf(ai)->SetWeaponAt(int32_t(i) + 1, guns[i]);
+        return ai;
+    }
+    // An enemy straight ahead of the loader that its squad knows, at that distance.
+    FakeUnit* EnemyAhead(CAiPowerLoader* ai, float distance) {
+        FakeUnit* enemy = AddUnit(nullptr, 1);
+        const CVector3& p = UnitOf(ai)->GetPosition();
+        enemy->SetPosition(p.x, p.y, p.z + distance);
+        const int32_t index = world.GetUnitIndex(enemy);
+        UnitOf(ai)->Know(index, enemy, distance);
+        UnitContact& entry = UnitOf(ai)->GetContacts()[index];
+        entry.Detected = 1;
+        entry.LocalDir = CVector3(0, 0, 1);
+        return enemy;
+    }
+    static void Disarm(CAiPowerLoader* ai) {
+        for (int32_t slot = 0; slot < kWeaponSlots; ++slot) UnitOf(ai)->SetWeaponAt(slot, nullptr);
+    }
+};
+
+TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachIsClosedIn) {
+    struct ReachCase {
+        const char* what;
+        std::vector<int32_t> types;  // weapons, in slots 1, 2, ...
+        float distance;
+        float move;
+    };
+    const ReachCase cases[] = {
+        {"a rifle out of reach", {kWeaponAssaultRifle}, 900.0f, 1.0f},
+        {"out of reach of rifle and missiles alike", {kWeaponAssaultRifle, kWeaponShoulderMissile}, 2000.0f, 1.0f},
+        {"within reach the weapon class's distance is kept", {kWeaponAssaultRifle}, 155.0f, 0.0f},
+        {"a sniper rifle, which the normal attack never picks, draws no one nearer", {kWeaponSniperRifle}, 2000.0f,
+         0.0f},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<Gun>> owned;
+        std::vector<Gun*> guns;
+        for (int32_t type : c.types) {
+            owned.push_back(std::make_unique<Gun>(type, type == kWeaponShoulderMissile ? 1500.0f : kRifleRange));
+            guns.push_back(owned.back().get());
+        }
+        CAiPowerLoader* ai = Armed(1, CVector3(100, 0, 100), guns);
+        FakeUnit* enemy = EnemyAhead(ai, c.distance);
+        ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
+        ai->Update();
+        EXPECT_EQ(ai->GetOrderState(), kAiAttack);
+        EXPECT_EQ(ai->GetControl()->Forward, c.move);
+        Disarm(ai);
+    }
+}
+
+TEST_F(LoaderMend, ALoaderWithNothingLeftToFireEndsItsAttackAndTakesUpItsOrder) {
+    struct DryCase {
+        const char* what;
+        CMessage standing;  // the order before the fight
+        int32_t orderAfter;
+        bool drives;  // moves toward its place again
+    };
+    const DryCase cases[] = {
+        {"in formation: rejoins it", Order(kMsgFormation), kAiFormation, true},
+        {"escorting: takes up the escort", Order(kMsgEscort, 0), kAiEscort, true},
+        {"holding, which the attack replaced: stands without an order", Order(kMsgStop), kAiNone, false},
+    };
+    for (const DryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddLoader(0, CVector3(100, 0, 400));  // the leader, and the escorted unit
+        Gun rifle(kWeaponAssaultRifle, kRifleRange);
+        Gun probe(kWeaponProbe, 800.0f);  // rounds the attack never fires
+        CAiPowerLoader* ai = Armed(1, CVector3(150, 0, 100), {&rifle, &probe});
+        FakeUnit* enemy = EnemyAhead(ai, 300);
+        ai->HandleOrder(c.standing);
+        ai->Think();
+        ASSERT_EQ(ai->GetActiveState(), kAiAttack);
+        ai->Update();
+        EXPECT_EQ(ai->GetControl()->Fire, 1) << "fights while it has rounds";
+
+        rifle.SetAmmo(0);
+        int moving = 0;
+        for (int frame = 0; frame < 180; ++frame) {
+            ai->Update();
+            const ControlBlock& block = *ai->GetControl();
+            moving += block.Forward != 0.0f || block.Turn != 0.0f ? 1 : 0;
+            EXPECT_EQ(block.Fire, 0);
+        }
+        EXPECT_EQ(ai->GetOrderState(), c.orderAfter);
+        EXPECT_EQ(ai->GetTaskState(), kAiNone);
+        EXPECT_EQ(moving > 100, c.drives) << moving;
+        Disarm(ai);
+        ai->ForgetUnit(enemy);
+        UnitOf(ai)->SetTarget(nullptr);
+    }
+}
+
+TEST_F(LoaderMend, AnAttackOrderIsRefusedWhenOnlyRoundsTheAttackNeverFiresAreLeft) {
+    Gun probe(kWeaponProbe, 800.0f);
+    CAiPowerLoader* ai = Armed(1, CVector3(150, 0, 100), {&probe});
+    FakeUnit* enemy = EnemyAhead(ai, 300);
+    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
+    EXPECT_EQ(ai->GetOrderState(), kAiNone);
+    Disarm(ai);
+}
