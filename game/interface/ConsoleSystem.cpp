@@ -9,7 +9,9 @@
 #include "game/interface/MissionClock.h"
 #include "game/interface/ObjectivePanel.h"
 #include "game/interface/RadarPanel.h"
+#include "game/interface/TargetPanel.h"
 #include "game/interface/WarningLamps.h"
+#include "game/interface/WeaponListPanel.h"
 #include "game/interface/WaypointMarker.h"
 #include "platform/gfx/D3D9Types.h"
 
@@ -22,7 +24,10 @@ ConsoleSystem::ConsoleSystem(CBattleWorld* world, const char* baseDirectory)
     DebugPrint("Initialize ConsoleSystem");
     m_panels[kClockSlot] = std::make_unique<CMissionClock>(this);
     m_panels[kReadoutSlot] = std::make_unique<CDigitReadout>(this);
+    m_panels[kTargetSlot] = std::make_unique<CTargetPanel>(this);
     m_panels[kRadarSlot] = std::make_unique<CRadarPanel>(this);
+    m_panels[kMemberSlot] = std::make_unique<CMemberStatusPanel>(this);
+    m_panels[kWeaponListSlot] = std::make_unique<CWeaponListPanel>(this);
     m_panels[kLogSlot] = std::make_unique<CMessageLog>(this);
     m_panels[kObjectiveSlot] = std::make_unique<CObjectivePanel>(this);
     m_panels[kWaypointSlot] = std::make_unique<CWaypointMarker>(this);
@@ -79,7 +84,10 @@ CConsolePanel* ConsoleSystem::GetPanel(int32_t slot) const {
 
 CMissionClock* ConsoleSystem::GetMissionClock() const { return PanelAt<CMissionClock>(kClockSlot); }
 CDigitReadout* ConsoleSystem::GetDigitReadout() const { return PanelAt<CDigitReadout>(kReadoutSlot); }
+CTargetPanel* ConsoleSystem::GetTargetPanel() const { return PanelAt<CTargetPanel>(kTargetSlot); }
 CRadarPanel* ConsoleSystem::GetRadarPanel() const { return PanelAt<CRadarPanel>(kRadarSlot); }
+CMemberStatusPanel* ConsoleSystem::GetMemberStatusPanel() const { return PanelAt<CMemberStatusPanel>(kMemberSlot); }
+CWeaponListPanel* ConsoleSystem::GetWeaponListPanel() const { return PanelAt<CWeaponListPanel>(kWeaponListSlot); }
 CMessageLog* ConsoleSystem::GetMessageLog() const { return PanelAt<CMessageLog>(kLogSlot); }
 CObjectivePanel* ConsoleSystem::GetObjectivePanel() const { return PanelAt<CObjectivePanel>(kObjectiveSlot); }
 CWaypointMarker* ConsoleSystem::GetWaypointMarker() const { return PanelAt<CWaypointMarker>(kWaypointSlot); }

@@ -10,6 +10,7 @@
 
 #include "game/interface/ConsolePanel.h"
 // The panels other subsystems reach through the console.
+#include "game/interface/MemberStatusPanel.h"
 #include "game/interface/MessageLog.h"
 #include "game/interface/MissionClock.h"
 #include "game/interface/ObjectivePanel.h"
@@ -19,6 +20,8 @@
 class CBattleWorld;
 class CDigitReadout;
 class CPackFile;
+class CTargetPanel;
+class CWeaponListPanel;
 class CWarningLamps;
 class CY3DVisualContext;
 
@@ -62,7 +65,10 @@ public:
     CConsolePanel* GetPanel(int32_t slot) const;
     CMissionClock* GetMissionClock() const;
     CDigitReadout* GetDigitReadout() const;
+    CTargetPanel* GetTargetPanel() const;
     CRadarPanel* GetRadarPanel() const;
+    CMemberStatusPanel* GetMemberStatusPanel() const;
+    CWeaponListPanel* GetWeaponListPanel() const;
     CMessageLog* GetMessageLog() const;
     CObjectivePanel* GetObjectivePanel() const;
     CWaypointMarker* GetWaypointMarker() const;

@@ -1,37 +1,74 @@
 #pragma once
-// The console's radar panel: the display's range mode and the radar lamp. Its scope is
-// still to come.
+// The console's radar (top right): a 128 x 128 window of the battle map's overview image
+// centred on the player's unit and turned with its heading, a dot for every unit the squad
+// knows within the range, a dot for every missile flying near, a mark on the current target
+// and the scope frame over all of it; two lamps beside it show whether the radar is on and
+// which of the three range modes is chosen. A range of 0 (a unit with neither radar nor
+// sensor) and a player without a unit show an empty scope.
+#include <array>
 #include <cstdint>
 
+#include "engine/render/SpriteEntry.h"
+#include "game/interface/ConsoleBatch.h"
 #include "game/interface/ConsolePanel.h"
+#include "game/units/UnitContact.h"
 
+class CSoundEffect;
+class CTexture;
 class ConsoleSystem;
 
 class CRadarPanel : public CConsolePanel {
 public:
+    static constexpr int kMissileDots = 16;
+    // The scope's centre and its radius in pixels, which stands for the range.
+    static constexpr int32_t kCentreX = 564, kCentreY = 72, kRadius = 64;
+
     explicit CRadarPanel(ConsoleSystem* console = nullptr) : m_console(console) {}
+    ~CRadarPanel() override { Release(); }
 
-    bool Init(int32_t) override { return Reset(); }
-    void Release() override {}
-    bool Reset() override {
-        SetRangeMode(0);
-        return true;
-    }
-    bool Update() override { return true; }
-    bool Draw() override { return true; }
+    bool Init(int32_t layout) override;
+    void Release() override;
+    // Range mode 0.
+    bool Reset() override;
+    bool Update() override;
+    bool Draw() override;
 
-    // 0 full range, 1 half, 2 quarter.
+    void SetRadarLamp(bool on);
+    bool GetRadarLamp() const { return m_lampOn; }
+    // 0 full range, 1 half, 2 quarter; the range follows the player unit's radar or sensor
+    // range, whichever is greater. Other modes are ignored.
+    void SetRangeMode(int32_t mode);
     int32_t GetRangeMode() const { return m_rangeMode; }
-    void SetRangeMode(int32_t mode) {
-        if (mode >= 0 && mode <= 2) {
-            m_rangeMode = mode;
-        }
-    }
-    void SetRadarLamp(bool on) { m_lamp = on; }
-    bool GetRadarLamp() const { return m_lamp; }
+    float GetRange() const { return m_range; }
+
+    const ConsoleBatch& GetMarks() const { return m_marks; }
+    int32_t GetContactDot(int32_t i) const { return m_contactDots[size_t(i)]; }
+    int32_t GetMissileDot(int32_t j) const { return m_missileDots[size_t(j)]; }
+    int32_t GetTargetMark() const { return m_targetMark; }
+    int32_t GetRadarLampSprite() const { return m_radarLamp; }
+    int32_t GetRangeLampSprite() const { return m_rangeLamp; }
+    const std::array<SpriteVertex, 4>& GetMapQuad() const { return m_quad; }
 
 private:
-    [[maybe_unused]] ConsoleSystem* m_console;
+    // The scope point of something at distance d in direction (dx, dz) of the unit's own
+    // axes; false when the range is 0.
+    bool ScopePoint(float dx, float dz, float d, int32_t& px, int32_t& py) const;
+    void HideDots();
+    void TurnMapWindow(float x, float z, int32_t yaw);
+
+    ConsoleSystem* m_console;
+    int32_t m_ox = 0, m_oy = 0;
     int32_t m_rangeMode = 0;
-    bool m_lamp = false;
+    float m_range = 0.0f;
+    bool m_lampOn = false;
+    ConsoleBatch m_frame;
+    ConsoleBatch m_marks;
+    int32_t m_scopeFrame = -1, m_rangeLamp = -1, m_radarLamp = -1, m_targetMark = -1;
+    std::array<int32_t, kMaxUnits> m_contactDots{};
+    std::array<int32_t, kMissileDots> m_missileDots{};
+    CTexture* m_mapTexture = nullptr;  // the map's, not owned
+    std::array<SpriteVertex, 4> m_quad{};
+    bool m_quadShown = false;
+    CSoundEffect* m_rangeSound = nullptr;
+    int32_t m_rangeChannel = -1;
 };
