@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/mkdata/CaptionFont.h"
+#include "apps/mkdata/BriefingImages.h"
 #include "apps/mkdata/Picture.h"
 #include "apps/mkdata/SquadImages.h"
 #include "engine/core/PackWriter.h"
@@ -23,15 +24,6 @@ uint32_t Mix(uint32_t a, uint32_t b, int step, int steps) {
         out |= uint32_t(ca + (cb - ca) * step / steps) << shift;
     }
     return out;
-}
-
-std::string EncodeBmp(const Picture& p) {
-    std::vector<uint8_t> bgr;
-    bgr.reserve(p.pixels.size() * 3);
-    for (uint32_t c : p.pixels) {
-        bgr.push_back(uint8_t(c)), bgr.push_back(uint8_t(c >> 8)), bgr.push_back(uint8_t(c >> 16));
-    }
-    return d3dx::EncodeBmp24(uint32_t(p.width), uint32_t(p.height), bgr.data());
 }
 
 // A horizontal band of the picture shaded from one colour to another, top to bottom.
@@ -125,9 +117,10 @@ bool BuildSpritePack(const BuildContext& context) {
         return false;
     }
     CPackWriter pack;
-    const bool added = pack.AddEntry("top_kyoutuu01.bmp", EncodeBmp(TopImage())) &&
+    const bool added = pack.AddEntry("top_kyoutuu01.bmp", EncodeBmp24(TopImage())) &&
                        pack.AddEntry("Cursor.tga", EncodeTga32(CursorImage())) &&
-                       pack.AddEntry("Title02.tga", EncodeTga32(title)) && AddSquadPictures(pack);
+                       pack.AddEntry("Title02.tga", EncodeTga32(title)) && AddSquadPictures(pack) &&
+                       AddBriefingImages(pack);
     std::error_code ec;
     fs::create_directories(context.out / "Data", ec);
     return added && !ec && pack.Write(context.out / "Data" / "Sprite.dat");
@@ -136,5 +129,5 @@ bool BuildSpritePack(const BuildContext& context) {
 }  // namespace
 
 std::vector<BuildStep> ImageBuildSteps() {
-    return {{"Sprite.dat", BuildSpritePack}, {"Failed.dds", BuildFailedPicture}};
+    return {{"Sprite.dat", BuildSpritePack}, {"Failed.dds", BuildFailedPicture}, {"Briefing.dat", BuildBriefingPack}};
 }

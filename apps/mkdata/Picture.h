@@ -1,8 +1,10 @@
 #pragma once
-// A picture in 0xAARRGGBB, top row first, and its Targa file.
+// A picture in 0xAARRGGBB, top row first, and its Targa and bitmap files.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/d3dx/BmpWriter.h"
 
 struct Picture {
     int width, height;
@@ -54,4 +56,14 @@ inline std::string EncodeDds32(const Picture& p) {
     out.append(16, '\0');
     for (uint32_t c : p.pixels) u32(c);
     return out;
+}
+
+// 24-bit bitmap; the alpha is dropped.
+inline std::string EncodeBmp24(const Picture& p) {
+    std::vector<uint8_t> bgr;
+    bgr.reserve(p.pixels.size() * 3);
+    for (uint32_t c : p.pixels) {
+        bgr.push_back(uint8_t(c)), bgr.push_back(uint8_t(c >> 8)), bgr.push_back(uint8_t(c >> 16));
+    }
+    return d3dx::EncodeBmp24(uint32_t(p.width), uint32_t(p.height), bgr.data());
 }

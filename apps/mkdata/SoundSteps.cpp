@@ -13,6 +13,7 @@
 #include <numbers>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -162,11 +163,12 @@ bool BuildMusic(const BuildContext& context) {
     }
     bool ok = true;
     int step = 0;
+    std::set<std::string> written;  // the briefings' tracks share a few pieces
     for (int section = 0; section < CBgmData::kSectionCount; ++section) {
         for (const BgmRecord& record : list.GetSection(section)) {
             const std::string name = SafeFileName(record.FileName);
             step += 5;
-            if (!name.empty()) {
+            if (!name.empty() && written.insert(name).second) {
                 ok = WriteSound(context.out / "Data" / "BGM" / name, MusicPiece(step % 12), kMusicRate, 2) && ok;
             }
         }

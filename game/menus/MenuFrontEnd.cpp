@@ -9,6 +9,7 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/data/MissionList.h"
+#include "game/menus/BriefingScreen.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuDisplayModels.h"
 #include "game/menus/SquadScreen.h"
@@ -177,6 +178,7 @@ bool CMenuFrontEnd::Draw() {
 std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
     if (screen == kTitle) return std::make_unique<CTitleScreen>(this);
     if (screen == kSquad || screen == kNetworkSquad) return std::make_unique<CSquadScreen>(this);
+    if (screen == kBriefing || screen == kBriefingNet) return std::make_unique<CBriefingScreen>(this);
     return nullptr;
 }
 

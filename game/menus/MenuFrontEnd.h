@@ -45,7 +45,8 @@ class CMenuFrontEnd : public CNetMenuLink {
 public:
     enum Screen : int32_t {
         kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSquad = 4, kSingleBattle = 7, kResult = 8,
-        kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkSquad = 17, kNetworkBattle = 19, kLastScreen = 20
+        kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkSquad = 17, kNetworkBattle = 19, kLastScreen = 20,
+        kBriefingNet = 16,
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,

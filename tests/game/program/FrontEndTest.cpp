@@ -90,7 +90,7 @@ TEST_F(FrontEndTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitleWithItsMusic) {
     ASSERT_NE(Title(*menus), nullptr);
     EXPECT_EQ(menus->GetScreen()->GetState(), CMenuScreen::kFadeIn);
     EXPECT_EQ(menus->GetCurrentBgm(), music) << "the playing menu track is kept";
-    for (int32_t screen : {3, 11, 20}) {
+    for (int32_t screen : {12, 11, 20}) {
         menus->ChangeScreen(screen);
         EXPECT_EQ(menus->GetScreenId(), 1) << screen;
         EXPECT_EQ(menus->GetCurrentBgm(), music) << screen;
