@@ -196,29 +196,20 @@ void CBriefingScreen::SetFade(float scale, float alpha, int32_t helpX, int32_t t
 }
 
 bool CBriefingScreen::FadeIn() {
-    const int32_t n = ++m_nextParam;
-    if (n == 1) PlaySound(m_openSound);
-    if (n > kFadeFrames) {
-        m_nextParam = 0;
-        m_phase = kActive;
-        return true;
-    }
+    const int32_t n = FadeStep(kFadeFrames, kActive, m_openSound);
+    if (n == 0) return true;
     SetFade(0.1f + 0.045f * float(n), 0.05f * float(n), 932 - 14 * n, 14 * n - 238);
     return true;
 }
 
 bool CBriefingScreen::FadeOut() {
-    const int32_t n = ++m_nextParam;
-    if (n == 1) {
+    if (m_nextParam == 0) {
         for (TextSlot& slot : m_slots) slot.label.SetAlpha(0.0f);
         for (const BriefCellState& cell : m_cells)
             if (cell.batch) cell.batch->SetAlpha(cell.sprite, 0.0f);
     }
-    if (n > kFadeFrames) {
-        m_nextParam = 0;
-        m_phase = kFinished;
-        return true;
-    }
+    const int32_t n = FadeStep(kFadeFrames, kFinished);
+    if (n == 0) return true;
     SetFade(1.0f - 0.045f * float(n), 1.0f - 0.05f * float(n), kHelpX + 14 * n, kTitleX - 14 * n);
     return true;
 }

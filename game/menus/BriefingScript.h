@@ -3,6 +3,7 @@
 // timed events, each event a list of actions (type a text line, scroll the map, move, change,
 // show or hide a cell, start a music track, turn the page). The briefing screen builds it
 // from the built-in briefing of the player's mission and plays it.
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 #include <vector>

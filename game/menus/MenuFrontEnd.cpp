@@ -12,6 +12,11 @@
 #include "game/menus/BriefingScreen.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuDisplayModels.h"
+#include "game/menus/OpeningScreen.h"
+#include "game/menus/PictureScreens.h"
+#include "game/menus/ResultScreen.h"
+#include "game/menus/SaveDataScreen.h"
+#include "game/menus/SingleTopScreen.h"
 #include "game/menus/SquadScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "game/net/NetGame.h"
@@ -152,6 +157,8 @@ void CMenuFrontEnd::ShowLoadingBand(bool show) {
     if (show && m_cursor) m_cursor->SetVisible(m_cursorSprite, false);
 }
 
+bool CMenuFrontEnd::IsLoadingBandShown() const { return m_top && m_top->IsVisible(m_bandSprite); }
+
 bool CMenuFrontEnd::Update() {
     m_recorder->Update();
     const MouseBlock* mouse = m_recorder->GetMouseState();
@@ -179,8 +186,16 @@ std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
     if (screen == kTitle) return std::make_unique<CTitleScreen>(this);
     if (screen == kSquad || screen == kNetworkSquad) return std::make_unique<CSquadScreen>(this);
     if (screen == kBriefing || screen == kBriefingNet) return std::make_unique<CBriefingScreen>(this);
+    if (screen == kSingleTop) return std::make_unique<CSingleTopScreen>(this);
+    if (screen == kChapterCard) return std::make_unique<CChapterCardScreen>(this);
+    if (screen == kStill) return std::make_unique<CStillScreen>(this);
+    if (screen == kOpening) return std::make_unique<COpeningScreen>(this);
+    if (screen == kResult || screen == kLastScreen) return std::make_unique<CResultScreen>(this);
+    if (screen == kSaveLoad) return std::make_unique<CSaveDataScreen>(this);
     return nullptr;
 }
+
+bool CMenuFrontEnd::HasScreen(int32_t screen) { return CreateScreen(screen) != nullptr; }
 
 bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
     m_screen.reset();

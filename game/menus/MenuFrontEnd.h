@@ -47,6 +47,9 @@ public:
         kOpening = 0, kTitle = 1, kSingleTop = 2, kBriefing = 3, kSquad = 4, kSingleBattle = 7, kResult = 8,
         kMultiTop = 11, kServerSelect = 14, kLobby = 15, kNetworkSquad = 17, kNetworkBattle = 19, kLastScreen = 20,
         kBriefingNet = 16,
+        kSaveLoad = 5,
+        kChapterCard = 9,
+        kStill = 10,
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
@@ -60,8 +63,11 @@ public:
     bool Update();
     bool Draw();
     bool ChangeScreen(int32_t screen);
+    // True when this program has the screen of the number (the battles 7 and 19 are none).
+    bool HasScreen(int32_t screen);
     // Shows or hides the loading band; showing it hides the cursor for good.
     void ShowLoadingBand(bool show);
+    bool IsLoadingBandShown() const;
 
     int32_t GetScreenId() const { return m_screenId; }
     CMenuScreen* GetScreen() const { return m_screen.get(); }

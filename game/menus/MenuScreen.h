@@ -39,6 +39,10 @@ protected:
     static void PlaySound(CSoundEffect* sound);
     // Leaves the screen: the next screen, parameter 0 and the fade-out, in one step.
     void Leave(int32_t nextScreen);
+    // One step of a fade counted in the next-screen parameter: the step number (the sound, when
+    // given, plays at step 1), or 0 once `frames` steps are over, the parameter back to 0 and
+    // the phase moved on to `endPhase`.
+    int32_t FadeStep(int32_t frames, int32_t endPhase, CSoundEffect* firstSound = nullptr);
 
     CY3DVisualContext* m_visual = nullptr;
     CY3DSoundContext* m_sound = nullptr;

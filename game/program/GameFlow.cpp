@@ -147,8 +147,11 @@ bool CGameFlow::Render() {
     if (!m_visual->IsDeviceLost() && m_battle) {
         m_battle->Render();
     } else if (!m_visual->IsDeviceLost() && m_frontEnd) {
-        if (m_frontEnd->GetScreenId() == CMenuFrontEnd::kOpening) return true;
-        m_frontEnd->Draw();
+        // The opening movie plays over the cleared frame.
+        if (m_frontEnd->GetScreenId() == CMenuFrontEnd::kOpening)
+            m_visual->ClearScreen();
+        else
+            m_frontEnd->Draw();
     }
     m_visual->Present();
     return true;

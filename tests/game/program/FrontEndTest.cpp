@@ -86,13 +86,14 @@ TEST_F(FrontEndTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitleWithItsMusic) {
     Idle(first, 19);
     Click(first, 40, 260);
     for (int i = 0; i < 21; ++i) menus->Update();  // the fade-out, then the change
-    EXPECT_EQ(menus->GetScreenId(), 1);
-    ASSERT_NE(Title(*menus), nullptr);
+    EXPECT_EQ(menus->GetScreenId(), CMenuFrontEnd::kSingleTop) << "start leads to the single-play top";
     EXPECT_EQ(menus->GetScreen()->GetState(), CMenuScreen::kFadeIn);
     EXPECT_EQ(menus->GetCurrentBgm(), music) << "the playing menu track is kept";
-    for (int32_t screen : {12, 11, 20}) {
+    for (int32_t screen = 0; screen <= CMenuFrontEnd::kLastScreen; ++screen) {
+        if (screen == 7 || screen == 19 || menus->HasScreen(screen)) continue;
         menus->ChangeScreen(screen);
         EXPECT_EQ(menus->GetScreenId(), 1) << screen;
+        ASSERT_NE(Title(*menus), nullptr);
         EXPECT_EQ(menus->GetCurrentBgm(), music) << screen;
     }
 }
@@ -174,8 +175,8 @@ TEST_F(FrontEndTest, FlowRunsABattleAndReturnsToTheSinglePlayTopWhenThePlayerWit
     flow.Update();
     EXPECT_EQ(flow.GetBattleScene(), nullptr);
     ASSERT_NE(flow.GetFrontEnd(), nullptr);
-    // Withdrawn before the primary objectives were achieved: the single-play top menu (the
-    // menus fall back to the title while it is not built), with the battle's second.
+    // Withdrawn before the primary objectives were achieved: the single-play top menu, with
+    // the battle's second.
     EXPECT_EQ(flow.asked.front(), CMenuFrontEnd::kSingleTop);
     ASSERT_FALSE(flow.GetFrontEnd()->GetResult().primary.empty());
     EXPECT_EQ(flow.GetFrontEnd()->GetResult().primary[0].achieved, 0);
