@@ -18,6 +18,7 @@
 #include "game/data/WeaponData.h"
 #include "game/menus/MenuDisplayModels.h"
 #include "game/menus/MenuFrontEnd.h"
+#include "game/net/SessionPlayer.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
 
