@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame input a controller hands to its unit. Always built cleared and copied whole;
 // the reserved bytes stay zero.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +31,16 @@ static_assert(offsetof(ControlBlock, Dash) == 16 && offsetof(ControlBlock, Fire)
                   offsetof(ControlBlock, RadarToggle) == 21 && offsetof(ControlBlock, RangeCycle) == 22 &&
                   offsetof(ControlBlock, WeaponSelect) == 25,
               "ControlBlock byte positions");
+
+// The block a unit takes: every axis that is not finite (input from a remote peer or a
+// damaged recording) counts as 0, so that no position or heading turns NaN for good.
+inline ControlBlock WithFiniteAxes(const ControlBlock& block) {
+    ControlBlock out = block;
+    for (float* axis : {&out.Forward, &out.Turn, &out.Pitch, &out.Strafe}) {
+        if (!std::isfinite(*axis)) *axis = 0.0f;
+    }
+    return out;
+}
 
 // The block a human player's actions give (local or remote): axes, dash, fire, radar keys
 // and the weapon slot to select (the unit's selected slot, or its next weapon on either

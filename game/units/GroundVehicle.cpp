@@ -65,7 +65,7 @@ void CGroundVehicle::DriveOn(float rangeStart) {
     State = kDriving;
 }
 
-float CGroundVehicle::Drive(const float forwardStart, const float reverseStart, bool reverseStop) {
+float CGroundVehicle::Drive(const float forwardStart, const float reverseStart, bool stopAtRest) {
     if (Control.Forward > 0.0f) {
         DriveOn(forwardStart);
         ScrollTracks(1);
@@ -79,7 +79,8 @@ float CGroundVehicle::Drive(const float forwardStart, const float reverseStart, 
     if (State != kIdling) {
         StopSound(RunSound, RunChannel);
         IdleChannel = StartAtModel(IdleSound);
-        if (Model && (Speed > 0.0f || reverseStop)) {
+        // Without a stop range the drive channel would keep looping the last drive range.
+        if (Model && (Speed != 0.0f || stopAtRest)) {
             const float s = Speed > 0.0f ? forwardStart : reverseStart;
             Model->PlayAnimation(kDriveChannel, s + kDriveStopStart, s + kDriveStopEnd, 1.0f, false);
         }

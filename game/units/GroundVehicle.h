@@ -37,8 +37,9 @@ protected:
     // The base defaults with the class's type; every own field zero, no sound channel.
     void InitVehicle(int32_t type);
     // The drive of one frame by the sign of Control.Forward: sounds, channel 1, State; returns
-    // the frame's speed along Front. reverseStop: the stop animation after reverse drive.
-    float Drive(const float forwardStart, const float reverseStart, bool reverseStop);
+    // the frame's speed along Front. Coming to a stop from either direction plays that
+    // direction's stop range; stopAtRest: the reverse range's stop also when it stood already.
+    float Drive(const float forwardStart, const float reverseStart, bool stopAtRest);
     // The textures of the tracks follow the drive (direction +1 forward, -1 reverse).
     virtual void ScrollTracks(int direction) {}
     // The end of every frame, destroyed or not: Speed, gravity and ground, the model level at

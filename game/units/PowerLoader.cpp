@@ -330,7 +330,7 @@ bool CPowerLoader::Draw() {
 
 bool CPowerLoader::SetControl(const ControlBlock* control) {
     PrevControl = Control;
-    Control = control ? *control : ControlBlock{};
+    Control = control ? WithFiniteAxes(*control) : ControlBlock{};
     return true;
 }
 
@@ -381,9 +381,8 @@ bool CPowerLoader::ApplyCrewSkill(const float factors[kCrewSkills]) {
     BackSpeed *= g;
     CWeapon* rightHand = Weapons[1];
     if (rightHand && rightHand->GetType() == kWeaponSniperRifle) {
-        WeaponParam params = rightHand->GetData();
-        params.AttackPower = TruncateToInt(float(params.AttackPower) * factors[kCrewSniping]);
-        rightHand->SetData(params);
+        // The sniper's skill changes what the rifle's rounds deal, not only the figure.
+        rightHand->SetAttackPower(TruncateToInt(float(rightHand->GetData().AttackPower) * factors[kCrewSniping]));
     }
     Spec.MaxDurability = TruncateToInt(float(Spec.MaxDurability) * factors[kCrewDefence]);
     Durability = Spec.MaxDurability;

@@ -197,10 +197,12 @@ void CPowerLoader::AnimateLegs() {
     if (!wasDashing || LowerState != kDashing) {
         return;
     }
-    // The dash ends when the legs' dash range has run out.
+    // The dash ends when the legs' dash range has run out: on its end frame, or once the legs'
+    // channel no longer plays (a machine without a model, or a model without that channel,
+    // has no frame that could reach the end).
     const float frame = ChannelFrame(kLegChannel);
     const float end = float(AnimEnd[dashRange]);
-    if (MoveDirection == 0 ? frame >= end : frame == end) {
+    if ((MoveDirection == 0 ? frame >= end : frame == end) || !ChannelPlaying(kLegChannel)) {
         MoveDirection = 0;
         State = 0;
     }

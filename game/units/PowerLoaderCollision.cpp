@@ -16,10 +16,10 @@
 
 namespace {
 
+// Faces whose normal rises more steeply than this are floors: the machine stands on them. Any
+// other face only pushes it aside; standing on the plane of a face that leans back would drop
+// the machine far under the ground (or, nearly upright, throw it into the sky).
 constexpr float kFloorNormalY = 0.7f;
-// A face whose normal is nearly horizontal only pushes: standing on it would divide by a
-// tiny normal height and throw the machine into the sky.
-constexpr float kStandNormalY = 1e-3f;
 constexpr float kWallStepBack = 3.0f;
 
 // One collision face in world space.
@@ -121,7 +121,7 @@ bool CPowerLoader::CollideMapObjects() {
             const float pen = h - dc;
             Position.x += pen * n.x;
             Position.z += pen * n.z;
-            if (n.y >= kStandNormalY) {
+            if (n.y > kFloorNormalY) {
                 VerticalSpeed = 0.0f;
                 OnGround = 1;
                 Position.y = PlaneHeight(face, Position.x, Position.z);

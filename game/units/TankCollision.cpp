@@ -13,10 +13,10 @@
 
 namespace {
 
+// Faces whose normal rises more steeply than this are floors the tank stands on; it is only
+// pushed out of the others (standing on the plane of a face that leans back would drop it far
+// under the ground, or lift it by a huge height when the face is nearly upright).
 constexpr float kFloorNormalY = 0.7f;
-// Faces steeper than this are only pushed out of, never stood on (a nearly vertical face
-// would otherwise lift the tank by a huge height).
-constexpr float kStandNormalY = 1e-3f;
 constexpr float kWallSetBack = 3.0f;
 
 CVector3 CrossOf(const CVector3& a, const CVector3& b) { return CVector3().Cross(a, b); }
@@ -111,7 +111,7 @@ bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float
         const float p = r - s;
         position.x += p * n.x;
         position.z += p * n.z;
-        if (n.y >= kStandNormalY && p > 0.0f) {
+        if (n.y > kFloorNormalY && p > 0.0f) {
             verticalSpeed = 0.0f;
             onGround = 1;
             position.y = PlaneHeight(n, plane.d, position.x, position.z);

@@ -33,7 +33,7 @@ bool CVehicleUnit::SetControl(const ControlBlock* control) {
     if (!control) {
         return false;
     }
-    Control = *control;
+    Control = WithFiniteAxes(*control);
     return true;
 }
 

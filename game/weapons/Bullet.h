@@ -109,6 +109,7 @@ public:
     uint32_t GetEntryCount() const { return m_entryCount; }
     int32_t GetActiveCount() const { return m_activeCount; }
     int32_t GetDamage() const { return m_damage; }
+    void SetDamage(int32_t damage) { m_damage = damage; }
     float GetSpeed() const { return m_speed; }
     float GetRange() const { return m_range; }
     // The weapon that owns the pool; its owner is the firing unit.

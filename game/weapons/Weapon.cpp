@@ -63,7 +63,8 @@ bool CWeapon::LoadFrameInfo(const char* path) { return ReadFrameInfo(path, true)
 bool CWeapon::ReadFrameInfo(const char* path, bool ejectionPorts) {
     auto resolved = platform::ResolveGamePath(path ? path : "", platform::PathUse::Read);
     std::string bytes;
-    if (!resolved || !platform::ReadWholeFile(*resolved, kFrameInfoBytes, bytes)) {
+    // Whatever follows the fields is not read.
+    if (!resolved || !platform::ReadFileStart(*resolved, kFrameInfoBytes, bytes)) {
         return false;
     }
     CByteReader in(bytes);
@@ -87,6 +88,13 @@ bool CWeapon::ReadFrameInfo(const char* path, bool ejectionPorts) {
         m_ejectionFrames[i] = frameAt(positions[kWeaponFrames + i]);
     }
     return true;
+}
+
+void CWeapon::SetAttackPower(int32_t power) {
+    m_param.AttackPower = power;
+    if (m_bulletPool) {
+        m_bulletPool->SetDamage(power);
+    }
 }
 
 void CWeapon::Reload() {

@@ -141,6 +141,8 @@ public:
     const WeaponParam& GetData() const { return m_param; }
     WeaponParam& GetData() { return m_param; }
     void SetData(const WeaponParam& param) { m_param = param; }
+    // Changes the attack power after creation; the projectile pool deals it from then on.
+    void SetAttackPower(int32_t power);
     // The point the reticle shows.
     const CVector3* GetAimPoint() const { return &m_aimPoint; }
 

@@ -127,8 +127,7 @@ void WeaponMgr::FillParam(CWeapon* weapon, const WeaponRecord& r, const WeaponPl
     p.FireInterval = r.FireInterval;
     p.MuzzleVelocity = r.MuzzleVelocity;
     p.Range = r.Range;
-    const uint32_t attack = uint32_t(r.Attack);
-    p.AttackPower = plan.scaledAttack ? int32_t(float(attack) * weapon->GetPowerFactor()) : int32_t(attack);
+    p.AttackPower = AttackPowerOf(r.Attack, weapon->GetPowerFactor(), plan.scaledAttack);
     p.BulletType = r.BulletKind;
     p.BulletNumber = r.BulletReg;
     p.Magazine = r.Ammo;

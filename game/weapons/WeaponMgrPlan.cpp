@@ -1,8 +1,11 @@
 #include "game/weapons/WeaponMgrPlan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "game/data/WeaponData.h"
+#include "game/units/UnitNumbers.h"
 
 namespace {
 
@@ -111,6 +114,14 @@ bool HasMountingBracket(int32_t country, int32_t type, int32_t reg) {
 std::string FrameInfoPath(const std::string& modelPath) {
     const size_t dot = modelPath.rfind('.');
     return dot == std::string::npos ? modelPath : modelPath.substr(0, dot + 1) + "PRM";
+}
+
+int32_t AttackPowerOf(int32_t recordAttack, float powerFactor, bool scaled) {
+    const uint32_t attack = uint32_t(recordAttack);
+    if (!scaled) {
+        return int32_t(std::min<uint32_t>(attack, INT32_MAX));
+    }
+    return TruncateToInt(double(float(attack) * powerFactor));
 }
 
 WeaponPlan PlanWeapon(const WeaponSetup& setup, const WeaponRecord& record, const std::string& folder) {

@@ -53,3 +53,7 @@ WeaponClass ClassOfType(int32_t type);
 bool HasMountingBracket(int32_t country, int32_t type, int32_t reg);
 // The frame-information path of a model: everything after the last '.' becomes "PRM".
 std::string FrameInfoPath(const std::string& modelPath);
+// A weapon's attack power from the list's attack (taken as unsigned), times the power factor
+// when scaled, truncated toward zero; values past the i32 range give its largest value (a
+// negative power would heal).
+int32_t AttackPowerOf(int32_t recordAttack, float powerFactor, bool scaled);

@@ -99,6 +99,33 @@ bool ReadWholeFile(const fs::path& path, size_t maxBytes, std::string& out) {
     }
 }
 
+bool ReadFileStart(const fs::path& path, size_t maxBytes, std::string& out) {
+    out.clear();
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    out.resize(maxBytes);
+    size_t got = 0;
+    while (got < maxBytes) {
+        ssize_t n = ::read(fd.Get(), out.data() + got, maxBytes - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            out.clear();
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
 bool WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     fs::path folder = path.parent_path();
     std::string temp = path.string() + std::string(kReplacingMark) + std::string(kUniqueChars, 'X');

@@ -11,6 +11,11 @@ namespace platform {
 // not a regular file, larger than maxBytes, or a read fails (out is then empty).
 bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out);
 
+// Reads at most maxBytes from the start of a regular file into out (less when the file is
+// shorter); what follows is left unread. False when the file is missing, not a regular file
+// or a read fails (out is then empty).
+bool ReadFileStart(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
 // On failure the old file is left as it was and the temporary file is removed.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
