@@ -7,6 +7,7 @@
 #include "platform/encoding/Encoding.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,21 +94,20 @@ void PrintObstacles(std::FILE* out, const CBattleMap& map) {
 void PrintObjects(std::FILE* out, const CBattleMap& map, const CMapData& data) {
     std::fprintf(out, "map objects: %zu placements, %d made\n", data.Placements().size(), map.GetMapObjectCount());
     for (int32_t type = 0; type < CBattleMap::kObjectCategories; ++type) {
-        std::vector<int32_t> perItem;
+        // Counted by the item numbers placed, whatever their size (the file is outside input).
+        std::map<int32_t, int32_t> perItem;
         int32_t total = 0;
         for (const MapObjectPlacement& p : data.Placements()) {
             if (p.Type != type || p.Reg < 0) continue;
-            if (size_t(p.Reg) >= perItem.size()) perItem.resize(size_t(p.Reg) + 1, 0);
-            ++perItem[size_t(p.Reg)];
+            ++perItem[p.Reg];
             ++total;
         }
         std::fprintf(out, "  %s: %d\n", kCategoryNames[type], total);
-        for (size_t reg = 0; reg < perItem.size(); ++reg) {
-            if (perItem[reg] == 0) continue;
-            const CMapObjectListItem* item = map.GetListItem(type, int32_t(reg));
+        for (const auto& [reg, placed] : perItem) {
+            const CMapObjectListItem* item = map.GetListItem(type, reg);
             std::string name = item ? platform::Cp932ToUtf8(item->GetName()) : "(not in the list)";
-            std::fprintf(out, "    %zu %s: %d placed, %d made\n", reg, name.c_str(), perItem[reg],
-                         map.GetPlacementCount(type, int32_t(reg)));
+            std::fprintf(out, "    %d %s: %d placed, %d made\n", reg, name.c_str(), placed,
+                         map.GetPlacementCount(type, reg));
         }
     }
 }

@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "maptool: the map's terrain does not load\n");
         return 1;
     }
+    if (!map.FitsGrid(data)) {
+        std::fprintf(stderr, "maptool: the cells of the map data file %s do not fit its terrain\n",
+                     platform::Cp932ToUtf8(mapFile).c_str());
+        return 1;
+    }
     PrintMapReport(stdout, map, data);
     return 0;
 }

@@ -94,7 +94,8 @@ int32_t CBattleMap::GridIndex(float v, float size) {
 bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
     Clear();
     CreateLight();
-    const char* folder = data.GetFullMapFolder()[0] ? data.GetFullMapFolder() : data.GetMapFolder();
+    const std::string folderText = data.GetFullMapFolder()[0] ? data.GetFullMapFolder() : data.GetMapFolder();
+    const char* folder = folderText.c_str();
     if (!CreateLandscape(folder, data.Environment().HeightScale)) return false;
     m_width = m_terrain->GetSamplesX();
     m_height = m_terrain->GetSamplesZ();
@@ -152,6 +153,10 @@ bool CBattleMap::CreateLandscape(const char* folder, float heightScale) {
 void CBattleMap::ReleaseLandscape() {
     if (m_terrain) m_terrain->Release();
     m_terrain = nullptr;
+}
+
+bool CBattleMap::FitsGrid(const CMapData& data) const {
+    return m_terrain && data.GetWidth() == m_width && data.GetHeight() == m_height;
 }
 
 // The file's grid only when it has the terrain's size; otherwise the cells come from the terrain.

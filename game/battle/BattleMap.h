@@ -93,6 +93,8 @@ public:
     int32_t GetSizeClass() const { return m_sizeClass; }
     int32_t GetCellsX() const { return m_width; }
     int32_t GetCellsZ() const { return m_height; }
+    // Whether the data's cell grid is the terrain's (a map file must fit its terrain).
+    bool FitsGrid(const CMapData& data) const;
     int32_t GetSectorsX() const { return m_sectorsX; }
     int32_t GetSectorsZ() const { return m_sectorsZ; }
     int32_t GetPatchesX() const { return m_patchesX; }

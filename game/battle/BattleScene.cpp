@@ -26,6 +26,7 @@
 #include "game/shell/InputRecorder.h"
 #include "game/shell/PlayerData.h"
 #include "game/units/Unit.h"
+#include "game/units/UnitNumbers.h"
 #include "platform/gfx/D3D9Constants.h"
 #include "platform/input/KeyCodes.h"
 
@@ -425,7 +426,7 @@ bool CBattleScene::GetResult(MissionResult* result) const {
         const CUnit* unit = member ? member->GetUnit() : nullptr;
         if (!unit) continue;
         result->members[slot].kills = member->GetKills();
-        result->members[slot].damagePercent = int32_t((1.0f - unit->GetLifeRatio()) * 100.0f);
+        result->members[slot].damagePercent = TruncateToInt((1.0f - unit->GetLifeRatio()) * 100.0f);
     }
     return true;
 }

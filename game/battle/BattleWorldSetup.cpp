@@ -185,7 +185,7 @@ void CBattleWorld::SetInitialScans() {
             if (i < 0 || i >= kMaxUnits) {
                 continue;
             }
-            const int32_t progress = static_cast<int32_t>(std::trunc(record.InitialScan * 1000.0f));
+            const int32_t progress = InitialScanProgress(record.InitialScan);
             for (CUnit* unit = GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
                 unit->GetContacts()[i].ScanProgress = progress;
             }

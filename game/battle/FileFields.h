@@ -40,13 +40,10 @@ class CFileIn {
 public:
     explicit CFileIn(CByteReader& in) : m_in(in) {}
 
-    // A text always ends within its field, also when a damaged file leaves it unterminated.
+    // A text field is kept byte for byte, whatever follows its end (or when it has none):
+    // read it through FieldText.
     template <size_t N>
-    void Text(char (&field)[N]) {
-        if (m_in.Bytes(field, N)) {
-            field[N - 1] = '\0';
-        }
-    }
+    void Text(char (&field)[N]) { m_in.Bytes(field, N); }
     template <size_t N>
     void Raw(unsigned char (&field)[N]) { m_in.Bytes(field, N); }
     void I32(int32_t& value) { m_in.I32(value); }
@@ -74,10 +71,19 @@ public:
     }
     bool Ok() const { return m_in.Ok(); }
     void Fail() { m_in.Fail(); }
+    // Whether every byte has been read.
+    bool AtEnd() const { return m_in.Remaining() == 0; }
 
 private:
     CByteReader& m_in;
 };
+
+// The text of a fixed field read from a file: up to its first NUL, or the whole field when it
+// has none.
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 // Fills a fixed text field: the text cut to fit, the rest zero.
 template <size_t N>

@@ -76,15 +76,16 @@ void WriteSectors(CFileOut& out, const SectorTable& table, int32_t sectorCount) 
     }
 }
 
-// A table count below 1 leaves the table absent; otherwise it must be one list per sector,
-// and every index must lie below indexLimit. A list count below 1 is an empty sector.
+// The table holds one list per sector of the grid (none for a grid without sectors): a table
+// of another count would leave the map without the buildings or walls of its sectors. Every
+// index must lie below indexLimit. A list count below 1 is an empty sector.
 bool ReadSectors(CFileIn& in, SectorTable& table, int32_t sectorCount, int32_t indexLimit) {
     int32_t count = 0;
     in.I32(count);
-    if (!in.Ok() || count < 1) {
-        return in.Ok();
+    if (in.Ok() && count == 0 && sectorCount == 0) {
+        return true;
     }
-    if (count != sectorCount || !in.Fits(count, count, sizeof(int32_t))) {
+    if (!in.Ok() || count != sectorCount || !in.Fits(count, count, sizeof(int32_t))) {
         in.Fail();
         return false;
     }
@@ -127,6 +128,10 @@ void CMapData::SetDefaults() {
     m_walls.clear();
     m_sectorWalls.clear();
 }
+
+std::string CMapData::GetName() const { return FieldText(m_name); }
+
+std::string CMapData::GetMapFolder() const { return FieldText(m_mapFolder); }
 
 void CMapData::SetName(std::string_view cp932Name) {
     CopyText(m_name, cp932Name);
@@ -215,6 +220,9 @@ bool CMapData::Decode(std::string_view image) {
     }
     int32_t wallCount = 0;
     in.I32(wallCount);
+    if (wallCount < 0) {
+        in.Fail();
+    }
     if (in.Ok() && wallCount > 0) {
         if (!in.Fits(wallCount, kMaxWalls, kWallBytes)) {
             return false;
@@ -227,7 +235,8 @@ bool CMapData::Decode(std::string_view image) {
             return false;
         }
     }
-    if (!in.Ok()) {
+    // A file with bytes after its last block is not a map file of this layout.
+    if (!in.Ok() || !in.AtEnd()) {
         return false;
     }
     next.m_path = m_path;

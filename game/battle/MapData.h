@@ -70,7 +70,9 @@ public:
     void SetDefaults();
 
     // Reads a whole map file (a game path). False for a null path, a missing file or a
-    // damaged one; the object then keeps its previous contents (only the path is stored).
+    // damaged one (counts past its end, sector tables of another count than the grid's
+    // sectors, a negative wall count, indices outside their lists, bytes after its end); the
+    // object then keeps its previous contents (only the path is stored).
     bool Read(const char* path);
     // Stores the path and writes; false for a null path.
     bool WriteTo(const char* path);
@@ -81,9 +83,10 @@ public:
     std::string Encode() const;
     bool Decode(std::string_view bytes);
 
-    const char* GetName() const { return m_name; }
+    // The texts of the fixed fields (kept byte for byte as read).
+    std::string GetName() const;
     void SetName(std::string_view cp932Name);
-    const char* GetMapFolder() const { return m_mapFolder; }
+    std::string GetMapFolder() const;
     void SetMapFolder(std::string_view cp932Folder);
     const char* GetFullMapFolder() const { return m_fullMapFolder; }
     void SetFullMapFolder(std::string_view folder);

@@ -5,6 +5,7 @@
 #include "platform/encoding/Encoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -110,6 +111,18 @@ bool ReadList(CFileIn& in, std::vector<MissionListEntry>& list) {
 
 }  // namespace
 
+int32_t InitialScanProgress(float initialScan) {
+    // Far above a float's rounding error in (0, 1) times 1000 (3e-5), far below a thousandth.
+    constexpr double kWrittenThousandth = 1e-4;
+    if (!(initialScan > 0.0f)) {
+        return 0;
+    }
+    if (initialScan >= 1.0f) {
+        return 1000;
+    }
+    return int32_t(std::trunc(double(initialScan) * 1000.0 + kWrittenThousandth));
+}
+
 CMissionData::CMissionData() {
     ResetHeader();
 }
@@ -118,6 +131,8 @@ void CMissionData::ResetHeader() {
     m_header = MissionHeader{};
     SetTitle(platform::Utf8ToCp932("未設定"));
 }
+
+std::string CMissionData::GetTitle() const { return FieldText(m_header.Title); }
 
 void CMissionData::SetTitle(std::string_view cp932Title) { CopyText(m_header.Title, cp932Title); }
 

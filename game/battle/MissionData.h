@@ -59,6 +59,12 @@ struct MissionMember {
 
 constexpr int kMissionSquadMembers = 4;
 
+// The scan progress (0 to 1000) that a member's InitialScan gives every unit about it: the
+// value in thousandths, truncated toward zero. Values below 0 (and NaN) give 0, values of 1
+// and more give 1000; a value written in thousandths gives exactly that many, although the
+// float holding it may lie a little below.
+int32_t InitialScanProgress(float initialScan);
+
 struct MissionSquad {
     char Name[64]{};
     int32_t Country = 0;
@@ -110,7 +116,7 @@ public:
     std::string Encode() const;
     bool Decode(std::string_view bytes);
 
-    const char* GetTitle() const { return m_header.Title; }
+    std::string GetTitle() const;
     void SetTitle(std::string_view cp932Title);
     int32_t GetMissionType() const { return m_header.MissionType; }
     void SetMissionType(int32_t type) { m_header.MissionType = type; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/AppManager.h"
 #include "engine/core/DebugLog.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
@@ -10,6 +11,7 @@
 #include "game/battle/Squad.h"
 #include "game/battle/SquadSetup.h"
 #include "game/data/MissionList.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
@@ -119,15 +121,34 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     return m_world;
 }
 
+// A map file is used whole and must fit its terrain; otherwise the battle is refused, with a
+// message naming the file.
 bool CMissionMgr::LoadMap(const char* mapFile, bool fixedPalette) {
+    const std::string path = MissionPath(mapFile);
     CMapData mapData;
-    mapData.Read(MissionPath(mapFile).c_str());
+    if (!mapData.Read(path.c_str())) {
+        RefuseMapFile(path, SJIS("が読み込めません"));
+        return false;
+    }
     // Map folders are relative to the program folder.
     const std::string full = m_programFolder + "\\" + mapData.GetMapFolder();
     mapData.SetFullMapFolder(full.substr(0, kPathLimit - 1));
     delete m_map;
     m_map = new CBattleMap(m_visual, m_sound, m_programFolder.c_str());
-    return m_map->Load(mapData, fixedPalette);
+    if (!m_map->Load(mapData, fixedPalette)) {
+        return false;
+    }
+    if (!m_map->FitsGrid(mapData)) {
+        RefuseMapFile(path, SJIS("のセルがランドスケープと合いません"));
+        return false;
+    }
+    return true;
+}
+
+void CMissionMgr::RefuseMapFile(const std::string& path, const char* whyCp932) const {
+    const std::string text = SJIS("マップデータ ") + path + whyCp932;
+    DebugPrint("\nBuildMission: %s", platform::Cp932ToUtf8(text).c_str());
+    platform::MessageBox(GetMainWindow(), text.c_str(), SJIS("エラー"), platform::MB_TOPMOST | platform::MB_ICONERROR);
 }
 
 void CMissionMgr::CopyPlayerSquads(const SquadSetup* setups) {

@@ -48,6 +48,8 @@ public:
 
 private:
     bool LoadMap(const char* mapFile, bool fixedPalette);
+    // Tells that the map file at path (a game path) gives no battle, and why.
+    void RefuseMapFile(const std::string& path, const char* whyCp932) const;
     void CopyPlayerSquads(const SquadSetup* setups);
     // The built-in mission script of the index (network missions: the generic one).
     void FillScript(int32_t index, const SquadSetup* setups);

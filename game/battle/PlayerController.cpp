@@ -134,10 +134,19 @@ bool CPlayerController::HandleOrder(const CMessage& order) {
     return true;
 }
 
+// The count of points to reach is the order's parameter, for a looping route (6-10) too: the
+// player walks its points once, and the points after the loop's last one repeat that point,
+// so the remaining count is reached where the loop ends. Other parameters give the points
+// there are.
 void CPlayerController::TakeRoute(const CMessage& order) {
     ClearOrders();
-    RouteCount = RoutePointCount(order.Param);
+    const int32_t points = RoutePointCount(order.Param);
+    const bool looping = order.Param > kRoutePoints && order.Param <= 2 * kRoutePoints;
+    RouteCount = looping ? order.Param : points;
     std::copy_n(order.Route, kRoutePoints, Route);
+    if (looping) {
+        std::fill(Route + points, Route + kRoutePoints, Route[points - 1]);
+    }
     if (const CBattleMap* map = World ? World->GetMap() : nullptr) {
         for (RoutePoint& point : Route) {
             point.Position.y = map->GetGroundHeight(point.Position.x, point.Position.z);
@@ -146,7 +155,7 @@ void CPlayerController::TakeRoute(const CMessage& order) {
     SetOrderLine(kLineTask, SJIS("ルートに沿って移動"));
     ClearOwnRoute();
     if (m_mapMode && Member) {
-        m_mapMode->GetRoutes()->SetRoute(Member->GetSlot(), RouteCount, order.Route);
+        m_mapMode->GetRoutes()->SetRoute(Member->GetSlot(), points, order.Route);
     }
     ShowMarker(Route[0].Position);
 }

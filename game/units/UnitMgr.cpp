@@ -252,8 +252,9 @@ void UnitMgr::FillIdentity(CUnit* unit, const UnitSetup& setup, const UnitRecord
     unit->Squad = nullptr;
     unit->Member = nullptr;
     unit->Map = m_map;
-    // A damage fraction that is not a number counts as none (the set-up comes from a file).
-    unit->LifeRatio = 1.0f - (std::isfinite(setup.Damage) ? setup.Damage : 0.0f);
+    // The set-up comes from a file: a damage fraction that is not a number counts as none, and
+    // one outside 0 to 1 as the nearest end.
+    unit->LifeRatio = 1.0f - (std::isfinite(setup.Damage) ? std::clamp(setup.Damage, 0.0f, 1.0f) : 0.0f);
     unit->Durability = TruncateToInt(double(record.Durability) * double(unit->LifeRatio));
     unit->Position = setup.Position;
     unit->Yaw = setup.Yaw;

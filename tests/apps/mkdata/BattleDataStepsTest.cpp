@@ -143,7 +143,7 @@ TEST_F(BattleDataStepsTest, MapsPlaceKnownObjectsWithTheirModelsOnTheTerrain) {
         SCOPED_TRACE(index);
         CMapData map;
         ASSERT_TRUE(map.Read(("Data\\Mission\\" + CampaignMapFile(index)).c_str()));
-        EXPECT_STREQ(map.GetMapFolder(), "Data\\Map\\Field01");
+        EXPECT_EQ(map.GetMapFolder(), "Data\\Map\\Field01");
         ASSERT_EQ(map.GetWidth(), kBattleMapSide);
         ASSERT_EQ(map.GetHeight(), kBattleMapSide);
         ASSERT_FALSE(map.Placements().empty());

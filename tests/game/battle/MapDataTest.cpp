@@ -97,7 +97,7 @@ TEST_F(MapFileTest, WriteReadWriteIsByteForByte) {
     ASSERT_TRUE(source.WriteTo("First.map"));
     CMapData copy;
     ASSERT_TRUE(copy.Read("First.map"));
-    EXPECT_STREQ(copy.GetMapFolder(), "Data\\Map\\T1");
+    EXPECT_EQ(copy.GetMapFolder(), "Data\\Map\\T1");
     EXPECT_EQ(copy.Placements()[1].Position.x, 12.0f);
     EXPECT_EQ(copy.SectorObjects(), SampleMap().SectorObjects());
     EXPECT_EQ(copy.SectorWalls(), SampleMap().SectorWalls());
@@ -144,7 +144,9 @@ TEST(MapDataTest, AbsentSectorTablesAreWrittenAsEmptyLists) {
     EXPECT_EQ(copy.Encode(), bytes);
 }
 
-TEST(MapDataTest, TableCountsBelowOneLeaveTablesAbsent) {
+// A table count below one would leave a grid with sectors without its sector table (the
+// buildings could no longer be hit): such a file is refused. Without sectors there is none.
+TEST(MapDataTest, TableCountsBelowOneAreRefusedForAGridWithSectors) {
     CMapData map;
     map.SetGrid(kGrid, kGrid);
     std::string bytes = map.Encode();
@@ -152,7 +154,9 @@ TEST(MapDataTest, TableCountsBelowOneLeaveTablesAbsent) {
     bytes.resize(objectLists);
     bytes += std::string("\xFF\xFF\xFF\xFF", 4) + std::string(4, '\0');
     CMapData copy;
-    ASSERT_TRUE(copy.Decode(bytes));
+    EXPECT_FALSE(copy.Decode(bytes));
+    CMapData empty;
+    ASSERT_TRUE(copy.Decode(empty.Encode()));
     EXPECT_TRUE(copy.SectorObjects().empty());
 }
 

@@ -1,5 +1,7 @@
 #include "game/battle/MissionData.h"
 
+#include "game/battle/FileFields.h"
+
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "tests/support/TempFolder.h"
@@ -210,14 +212,17 @@ TEST(MissionDataTest, DamagedImagesAreRefusedAndChangeNothing) {
     }
 }
 
+// Unterminated texts are kept whole (the file is written back byte for byte) and, where they
+// are used, end with their fields.
 TEST(MissionDataTest, UnterminatedTextsEndInsideTheirFields) {
     std::string bytes = SampleMission().Encode();
     std::memset(bytes.data(), 'A', 129);
     std::memset(bytes.data() + 157, 'B', 64);
     CMissionData data;
     ASSERT_TRUE(data.Decode(bytes));
-    EXPECT_EQ(std::strlen(data.GetTitle()), 128u);
-    EXPECT_EQ(std::strlen(data.Squads()[0].Name), 63u);
+    EXPECT_EQ(data.GetTitle(), std::string(129, 'A'));
+    EXPECT_EQ(FieldText(data.Squads()[0].Name), std::string(64, 'B'));
+    EXPECT_EQ(data.Encode(), bytes);
 }
 
 }  // namespace

@@ -472,14 +472,15 @@ TEST_F(PlayerTest, RouteWithoutPointsShowsTheMarkerButNeverArrives) {
     EXPECT_EQ(Line(2).State, kLineShown);
 }
 
-TEST_F(PlayerTest, LoopingRouteCountStaysWithinTheFivePoints) {
+// A looping route counts its parameter in points to reach; the map shows the loop's points.
+TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
     const struct {
-        int32_t param, count;
-    } cases[] = {{5, 5}, {6, 1}, {10, 5}, {11, 5}, {-3, 0}, {1000, 5}};
+        int32_t param, count, shown;
+    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 5, 5}, {-3, 0, 0}, {1000, 5, 5}};
     for (const auto& c : cases) {
         player->HandleOrder(Order(kMsgRoute, c.param));
         EXPECT_EQ(player->GetRouteCount(), c.count) << c.param;
-        EXPECT_EQ(map.GetRoutes()->GetCount(1), c.count) << c.param;
+        EXPECT_EQ(map.GetRoutes()->GetCount(1), c.shown) << c.param;
     }
 }
 

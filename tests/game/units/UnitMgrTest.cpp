@@ -119,8 +119,8 @@ TEST_F(UnitMgrTest, DamageFractionOutsideItsRangeNeverLeavesTheIntegerRange) {
         int32_t durability;
     } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 250},
                  {std::numeric_limits<float>::infinity(), 250},
-                 {-1e30f, INT32_MAX},
-                 {1e30f, INT32_MIN},
+                 {-1e30f, 250},  // a fraction outside 0 to 1 counts as the nearest end
+                 {1e30f, 0},
                  {1.0f, 0},
                  {0.5f, 125}};
     for (const Case& c : cases) {

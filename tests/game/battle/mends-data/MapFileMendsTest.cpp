@@ -1,0 +1,140 @@
+// Map data files are used to their end and must fit their terrain: a damaged one of any kind
+// gives no battle and a message naming the file. The map report counts placements by item
+// number whatever the numbers are.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/maptool/MapReport.h"
+#include "engine/core/DebugLog.h"
+#include "game/battle/MapData.h"
+#include "game/battle/MissionMgr.h"
+#include "tests/game/battle/BattleMapFixture.h"
+#include "tests/game/battle/mends-data/SampleGameFolder.h"
+
+using namespace mends_data;
+
+namespace {
+
+void PutI32(std::string& bytes, size_t offset, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(offset + size_t(i)) = char(uint32_t(value) >> (8 * i));
+}
+
+// Where the blocks of an encoded map lie.
+struct MapLayout {
+    size_t objectTable = 0;  // the sector object table's count
+    size_t wallCount = 0;
+
+    explicit MapLayout(const CMapData& map) {
+        const size_t cells = size_t(map.GetWidth()) * size_t(map.GetHeight());
+        objectTable = CMapData::kHeaderBytes + map.Placements().size() * CMapData::kPlacementBytes + 8 +
+                      cells * CMapData::kCellBytes;
+        wallCount = objectTable + 4;
+        for (const std::vector<int32_t>& list : map.SectorObjects()) wallCount += 4 + 4 * list.size();
+    }
+};
+
+class DamagedMapFileTest : public SampleGameFolder {
+protected:
+    void SetUp() override {
+        SampleGameFolder::SetUp();
+        DebugLog.SetSink([this](const std::string& line) { log += line; });
+    }
+    void TearDown() override {
+        DebugLog.SetSink(nullptr);
+        SampleGameFolder::TearDown();
+    }
+    std::string log;
+};
+
+TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
+    const std::string good = Read("Data/Mission/Map00.dat");
+    CMapData sample;
+    ASSERT_TRUE(sample.Decode(good));
+    ASSERT_GT(sample.GetSectorCount(), 0);
+    ASSERT_FALSE(sample.Walls().empty()) << "the sample map has walls for the wall cases";
+    const MapLayout at(sample);
+    auto regrid = [&](int32_t side) {
+        CMapData map = sample;
+        map.SetGrid(side, side);  // consistent in itself, with empty sector lists
+        return map.Encode();
+    };
+    const struct {
+        const char* file;
+        std::function<std::string()> bytes;
+    } cases[] = {
+        {"GridNone.dat", [&] { return regrid(0); }},
+        {"GridHalf.dat", [&] { return regrid(sample.GetWidth() / 2); }},
+        {"GridLarger.dat", [&] { return regrid(sample.GetWidth() == 1024 ? 768 : sample.GetWidth() + 256); }},
+        {"NoObjectTable.dat",
+         [&] {
+             std::string b = good;
+             PutI32(b, at.objectTable, -1);
+             return b;
+         }},
+        {"NegativeWalls.dat",
+         [&] {
+             std::string b = good.substr(0, at.wallCount + 4);
+             PutI32(b, at.wallCount, -1);
+             return b;
+         }},
+        {"NoWallTable.dat",
+         [&] {
+             CMapData map = sample;
+             map.SectorWalls().clear();
+             std::string b = map.Encode();
+             const size_t wallTable = at.wallCount + 4 + map.Walls().size() * CMapData::kWallBytes;
+             b.resize(wallTable + 4);
+             PutI32(b, wallTable, 0);
+             return b;
+         }},
+        {"Longer.dat", [&] { return good + std::string(4, '\0'); }},
+        {"Shorter.dat", [&] { return good.substr(0, good.size() - 4); }},
+        {"Empty.dat", [] { return std::string(); }},
+    };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& c : cases) {
+        temp.Write(std::string("Data/Mission/") + c.file, c.bytes());
+        entries.push_back({"Mission00.dat", c.file});
+    }
+    entries.push_back({"Mission00.dat", "Missing.dat"});
+    entries.push_back({"Mission00.dat", "Map00.dat"});
+    WriteMissionList(entries);
+
+    CMissionMgr manager(nullptr, nullptr, nullptr, ".");
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        const std::string& file = entries[i].second;
+        SCOPED_TRACE(file);
+        log.clear();
+        EXPECT_EQ(manager.BuildMission(0, int32_t(i), nullptr), nullptr);
+        EXPECT_NE(log.find(file), std::string::npos) << "message: " << log;
+    }
+    EXPECT_NE(manager.BuildMission(0, int32_t(entries.size() - 1), nullptr), nullptr) << "the good map";
+}
+
+class MapReportMendsTest : public BattleMapFixture {};
+
+// A placement's item number sizes nothing: the largest number there is reports at once.
+TEST_F(MapReportMendsTest, HugeItemNumbersAreCountedWithoutATable) {
+    ASSERT_TRUE(LoadFlat());
+    data.Placements().resize(3);
+    for (MapObjectPlacement& p : data.Placements()) p.Type = 2;
+    data.Placements()[0].Reg = 0x7FFFFFFF;
+    data.Placements()[1].Reg = 0x7FFFFFFF;
+    data.Placements()[2].Reg = 4;
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    PrintMapReport(out, map, data);
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    EXPECT_NE(text.find("  buildings: 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    2147483647 (not in the list): 2 placed, 0 made\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    4 (not in the list): 1 placed, 0 made\n"), std::string::npos) << text;
+}
+
+}  // namespace
