@@ -1,6 +1,7 @@
 #include "apps/mkdata/ConsoleImages.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "apps/mkdata/CaptionFont.h"
@@ -115,16 +116,18 @@ Picture Keiki01() {
     Plate(p, 0, 177, 235, 193, kPanel, kEdge);
     p.Fill(178, 193, 245, 203, kClear);
     Text(p, 180, 193, "耐久度", 10, kEdge, 245, 203);
-    // Compass tape: two strips of half a turn each, a tick every 1/16 turn, letters at the
-    // quarters, and the scale line below.
-    static const char* kMarks[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    // Compass tape, 178 pixels a half turn: the upper strip runs from heading 5/16 turn to
+    // 13/16, the lower from -3/16 to 5/16; a tick every 1/16 turn with the eight points of the
+    // compass over theirs, and the scale line below.
+    static const char* kMarks[2][4] = {{"SE", "S", "SW", "W"}, {"NW", "N", "NE", "E"}};
     for (int strip = 0; strip < 2; ++strip) {
         const int top = 193 + 20 * strip;
         p.Fill(0, top, 178, top + 20, 0xA0102030);
         for (int k = 0; k < 8; ++k) {
-            const int x = k * 178 / 8;
+            const int x = (k * 178 + 4) / 8;
             p.Fill(x, top + 14, x + 1, top + 20, kWhite);
-            if (k % 2 == 0) Text(p, x + 2, top + 1, kMarks[(8 * strip + k) / 2], 10, kWhite, 178, top + 14);
+            const char* mark = kMarks[strip][k / 2];
+            if (k % 2 == 1) Text(p, x - 3 * int(std::strlen(mark)), top + 1, mark, 10, kWhite, 178, top + 14);
         }
     }
     p.Fill(178, 203, 256, 233, 0xFF000000);

@@ -4,6 +4,7 @@
 #include "engine/core/PackFile.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
+#include "game/interface/CompassTape.h"
 #include "game/interface/DigitReadout.h"
 #include "game/interface/MessageLog.h"
 #include "game/interface/MissionClock.h"
@@ -23,6 +24,7 @@ ConsoleSystem::ConsoleSystem(CBattleWorld* world, const char* baseDirectory)
       m_baseDirectory(baseDirectory ? baseDirectory : "") {
     DebugPrint("Initialize ConsoleSystem");
     m_panels[kClockSlot] = std::make_unique<CMissionClock>(this);
+    m_panels[kCompassSlot] = std::make_unique<CCompassTape>(this);
     m_panels[kReadoutSlot] = std::make_unique<CDigitReadout>(this);
     m_panels[kTargetSlot] = std::make_unique<CTargetPanel>(this);
     m_panels[kRadarSlot] = std::make_unique<CRadarPanel>(this);
