@@ -7,6 +7,7 @@
 
 #include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/BriefingImages.h"
+#include "apps/mkdata/OptionImages.h"
 #include "apps/mkdata/Picture.h"
 #include "apps/mkdata/SingleMenuImages.h"
 #include "apps/mkdata/SquadImages.h"
@@ -121,7 +122,8 @@ bool BuildSpritePack(const BuildContext& context) {
     const bool added = pack.AddEntry("top_kyoutuu01.bmp", EncodeBmp24(TopImage())) &&
                        pack.AddEntry("Cursor.tga", EncodeTga32(CursorImage())) &&
                        pack.AddEntry("Title02.tga", EncodeTga32(title)) && AddSquadPictures(pack) &&
-                       AddBriefingImages(pack) && AddSingleMenuImages(pack);
+                       AddBriefingImages(pack) && AddSingleMenuImages(pack) &&
+                       AddOptionPictures(pack);
     std::error_code ec;
     fs::create_directories(context.out / "Data", ec);
     return added && !ec && pack.Write(context.out / "Data" / "Sprite.dat");

@@ -7,48 +7,56 @@
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
 
+namespace menu_sheet {
+
+void HeaderStrip(Picture& p) {
+    for (int y = 1; y < 71; ++y)
+        p.Fill(1, y, 801, y + 1, 0xFF000000 | uint32_t(0x10 + y / 4) << 16 | uint32_t(0x20 + y / 2) << 8 | uint32_t(0x30 + y));
+    p.Fill(1, 68, 801, 71, kSheetEdge);
+}
+
+void ButtonPlates(Picture& p, int left, int top, int right, int height) {
+    p.Box(left, top, right, top + height, kSheetPlate, kSheetEdge);
+    p.Box(left, top + height + 1, right, top + 2 * height + 1, kSheetHover, 0xFFFFFFFF);
+    p.Box(left, top + 2 * height + 2, right, top + 3 * height + 2, kSheetPressed, 0xFFC0F0A0);
+}
+
+}  // namespace menu_sheet
+
 namespace {
 
-constexpr uint32_t kPlate = 0xFF1C3448, kEdge = 0xFF7FA8C8, kHover = 0xFF2E5878, kPressed = 0xFF4A7A3A;
-constexpr uint32_t kPanel = 0xE0101C28, kBar = 0xC04A80B0, kHoverBar = 0x80305878;
+using namespace menu_sheet;
+constexpr uint32_t kSheetPanel = 0xE0101C28, kSheetBar = 0xC04A80B0, kSheetHoverBar = 0x80305878;
 
 // A list frame: its top (caption band), middle and bottom pieces in one column.
 void ListFrame(Picture& p, int top, int middle, int bottom, int end) {
-    p.Box(1, top, 265, middle, 0xFF244A68, kEdge);
-    p.Box(1, middle, 265, bottom, kPanel, kEdge);
-    p.Fill(2, middle, 264, bottom, kPanel);
-    p.Fill(1, bottom, 265, end, kEdge);
-}
-
-// A button's normal, hover and pressed plates, one under the other from y 72.
-void ButtonPlates(Picture& p, int left, int right) {
-    p.Box(left, 72, right, 100, kPlate, kEdge);
-    p.Box(left, 101, right, 129, kHover, 0xFFFFFFFF);
-    p.Box(left, 130, right, 158, kPressed, 0xFFC0F0A0);
+    p.Box(1, top, 265, middle, 0xFF244A68, kSheetEdge);
+    p.Box(1, middle, 265, bottom, kSheetPanel, kSheetEdge);
+    p.Fill(2, middle, 264, bottom, kSheetPanel);
+    p.Fill(1, bottom, 265, end, kSheetEdge);
 }
 
 Picture SheetA() {
     Picture p(1024, 1024);
     // Header strip with a title bar.
-    for (int y = 1; y < 71; ++y) p.Fill(1, y, 801, y + 1, 0xFF000000 | uint32_t(0x10 + y / 4) << 16 | uint32_t(0x20 + y / 2) << 8 | uint32_t(0x30 + y));
-    p.Fill(1, 68, 801, 71, kEdge);
+    HeaderStrip(p);
     p.Fill(20, 20, 34, 50, 0xFF90C0E0);
     ListFrame(p, 72, 95, 206, 209);    // slot list
     ListFrame(p, 210, 233, 312, 315);  // member list
     ListFrame(p, 316, 339, 450, 453);  // unit and weapon lists
     ListFrame(p, 454, 473, 783, 785);  // parameter list
     ListFrame(p, 785, 804, 974, 975);  // info list
-    p.Fill(1, 976, 253, 992, kBar);
-    p.Fill(1, 993, 253, 1009, kHoverBar);
-    ButtonPlates(p, 531, 640);
-    ButtonPlates(p, 640, 738);
-    ButtonPlates(p, 738, 846);
-    ButtonPlates(p, 847, 948);
-    p.Box(531, 188, 793, 498, 0xC0182838, kEdge);  // parameter backdrop
-    p.Box(531, 499, 788, 610, 0xC0142230, kEdge);  // weapon rows' backdrop
-    p.Box(794, 188, 814, 325, 0xFF0C1820, kEdge);  // scroll track
-    p.Box(794, 211, 811, 226, kPlate, kEdge), p.Box(815, 211, 832, 226, kPressed, kEdge);
-    p.Box(794, 307, 811, 322, kPlate, kEdge), p.Box(815, 307, 832, 322, kPressed, kEdge);
+    p.Fill(1, 976, 253, 992, kSheetBar);
+    p.Fill(1, 993, 253, 1009, kSheetHoverBar);
+    ButtonPlates(p, 531, 72, 640, 28);
+    ButtonPlates(p, 640, 72, 738, 28);
+    ButtonPlates(p, 738, 72, 846, 28);
+    ButtonPlates(p, 847, 72, 948, 28);
+    p.Box(531, 188, 793, 498, 0xC0182838, kSheetEdge);  // parameter backdrop
+    p.Box(531, 499, 788, 610, 0xC0142230, kSheetEdge);  // weapon rows' backdrop
+    p.Box(794, 188, 814, 325, 0xFF0C1820, kSheetEdge);  // scroll track
+    p.Box(794, 211, 811, 226, kSheetPlate, kSheetEdge), p.Box(815, 211, 832, 226, kSheetPressed, kSheetEdge);
+    p.Box(794, 307, 811, 322, kSheetPlate, kSheetEdge), p.Box(815, 307, 832, 322, kSheetPressed, kSheetEdge);
     p.Fill(815, 226, 828, 307, 0xFF8AB0D0);
     p.Box(848, 17, 871, 32, 0xFF803030, 0xFFE0A0A0);  // close button
     p.Box(848, 1, 871, 16, 0xFFB04040, 0xFFFFFFFF);
@@ -60,7 +68,7 @@ Picture SheetA() {
 void Figure(Picture& p, int left, int top, int right, int bottom, int n, bool dim, bool backdrop) {
     const uint32_t back = 0xFF000000 | uint32_t(0x20 + (n * 37) % 0x40) << 16 | uint32_t(0x30 + (n * 53) % 0x40) << 8 |
                           uint32_t(0x48 + (n * 29) % 0x40);
-    if (backdrop) p.Box(left, top, right, bottom, dim ? 0xFF181818 : back, dim ? 0xFF606060 : kEdge);
+    if (backdrop) p.Box(left, top, right, bottom, dim ? 0xFF181818 : back, dim ? 0xFF606060 : kSheetEdge);
     const int w = right - left, h = bottom - top;
     const int cx = left + (backdrop ? w / 2 : w * 2 / 5), cy = top + h * 2 / 5, r = w / (backdrop ? 5 : 7);
     const uint32_t skin = dim ? 0xFF504840 : 0xFFD8B090, suit = dim ? 0xFF303830 : 0xFF000000 | uint32_t(0x30 + n * 9) << 16 | 0x5040;
@@ -108,7 +116,7 @@ constexpr int kCellsD[4][4] = {{1, 1, 202, 380}, {204, 1, 429, 381}, {431, 1, 63
 void DrawSquadStrips(Picture& top) {
     for (int band = 0; band < 2; ++band) {
         const int y = 602 + 54 * band;
-        top.Box(1, y, 801, y + 53, band ? 0xFF302018 : 0xFF182430, band ? 0xFFE0A060 : kEdge);
+        top.Box(1, y, 801, y + 53, band ? 0xFF302018 : 0xFF182430, band ? 0xFFE0A060 : kSheetEdge);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/menus/ResultScreen.h"
 #include "game/menus/SaveDataScreen.h"
 #include "game/menus/SingleTopScreen.h"
+#include "game/menus/OptionsScreen.h"
 #include "game/menus/SquadScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "game/net/NetGame.h"
@@ -192,6 +193,7 @@ std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
     if (screen == kOpening) return std::make_unique<COpeningScreen>(this);
     if (screen == kResult || screen == kLastScreen) return std::make_unique<CResultScreen>(this);
     if (screen == kSaveLoad) return std::make_unique<CSaveDataScreen>(this);
+    if (screen == kOptions || screen == kNetworkOptions) return std::make_unique<COptionsScreen>(this);
     return nullptr;
 }
 

@@ -50,6 +50,8 @@ public:
         kSaveLoad = 5,
         kChapterCard = 9,
         kStill = 10,
+        kOptions = 6,
+        kNetworkOptions = 18,
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
@@ -78,6 +80,7 @@ public:
     SoundEffectMgr* GetSoundEffectMgr() const { return m_effectMgr.get(); }
     CPlayerData* GetPlayerData(int index) const;
     CConfig* GetConfig() const { return m_config.get(); }
+    CInputRecorder* GetInputRecorder() const { return m_recorder.get(); }
     CMissionList* GetMissionList() const { return m_missions.get(); }
     const char* GetDirectory() const { return m_folder.c_str(); }
     CPackFile* GetSpritePack() const { return m_pack.get(); }

@@ -22,6 +22,7 @@
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
+#include "tests/game/menus/MenuShot.h"
 #include "tests/game/program/FrontEndFixture.h"
 
 namespace {
@@ -63,19 +64,7 @@ protected:
         Click(xs[tab], 100);
         while (screen->GetTab() != tab || screen->GetTabPhase() != CSquadScreen::kTabActive) Frames(1);
     }
-    void Shot(const char* name) {
-        menus->Draw();
-        CY3DVisualContext& context = *render_->context;
-        context.Present();
-        ASSERT_TRUE(context.CreateCaptureSurface());
-        ASSERT_TRUE(context.SaveScreenShot("shot.bmp"));
-        const std::filesystem::path shots = std::filesystem::path(GM_PICTURE_DIR) / "shots";
-        std::error_code ec;
-        std::filesystem::create_directories(shots, ec);
-        std::filesystem::copy_file(temp_.Path() / "shot.bmp", shots / name, std::filesystem::copy_options::overwrite_existing,
-                                   ec);
-        EXPECT_GT(std::filesystem::file_size(shots / name, ec), 800u * 600u * 3u) << name;
-    }
+    void Shot(const char* name) { SaveMenuShot(*menus, *render_->context, temp_.Path(), name); }
 
     std::unique_ptr<CMenuFrontEnd> menus;
 };
