@@ -122,8 +122,6 @@ TEST(SampleDataMend, TitleButtonsCarryTheirCaptions) {
 // Every file the game's code names under Data exists in the sample, and every picture it takes
 // from a pack is in one of the sample's packs.
 TEST(SampleDataMend, EveryFileTheCodeNamesIsInTheSample) {
-    // The console pack's pictures, which the console and HUD screens are still to build.
-    const std::set<std::string> pending = {"data\\console.dat", "keiki02.tga", "hud_arifle.tga", "zoom.tga"};
     std::set<std::string> dataFiles, packEntries;
     for (const auto& entry : fs::recursive_directory_iterator(kGame / "Data")) {
         if (!entry.is_regular_file()) continue;
@@ -154,7 +152,6 @@ TEST(SampleDataMend, EveryFileTheCodeNamesIsInTheSample) {
             // Beside pictures, bare names are the game's own files or parts of names.
             if (!path && !std::regex_match((*it)[2].str(), std::regex("tga|bmp|dds|png|jpg"))) continue;
             ++named;
-            if (pending.count(unescaped)) continue;
             SCOPED_TRACE(entry.path().filename().string());
             if (path) EXPECT_TRUE(dataFiles.count(unescaped)) << unescaped;
             else EXPECT_TRUE(packEntries.count(unescaped) || dataFiles.count("data\\" + unescaped)) << unescaped;
