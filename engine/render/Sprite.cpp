@@ -328,6 +328,8 @@ void CSprite::SetDrawState() {
     m_context->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     m_context->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     m_context->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    // A mesh drawn before may leave an atlas step's texture transform on.
+    m_context->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     m_context->SetTexture(0, m_texture);
 }
 
