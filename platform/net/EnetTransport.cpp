@@ -276,7 +276,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         Refuse(peer);
         return;
     }
-    if (channel > static_cast<uint8_t>(Channel::Sequenced)) return;
+    if (channel > static_cast<uint8_t>(Channel::Voice)) return;
     NetEvent event;
     event.kind = NetEvent::Kind::Received;
     event.player = ps.id;
@@ -295,7 +295,7 @@ void EnetTransport::Network::HandleClientReceive(ENetPacket* packet, uint8_t cha
         }
         return;
     }
-    if (channel > static_cast<uint8_t>(Channel::Sequenced)) return;
+    if (channel > static_cast<uint8_t>(Channel::Voice)) return;
     NetEvent event;
     event.kind = NetEvent::Kind::Received;
     {

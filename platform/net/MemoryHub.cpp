@@ -257,7 +257,7 @@ uint32_t MemoryHub::Roll() {
 void MemoryHub::Queue(Packet packet) {
     ++m_sent;
     packet.due = m_now + 1 + m_faults.delaySteps;
-    if (packet.kind == Packet::Kind::Data && packet.channel == Channel::Sequenced) {
+    if (packet.kind == Packet::Kind::Data && packet.channel != Channel::Reliable) {
         if (Roll() < m_faults.dropPercent) return;
         if (Roll() < m_faults.duplicatePercent) m_flight.push_back(packet);
         if (!m_flight.empty() && Roll() < m_faults.reorderPercent) {

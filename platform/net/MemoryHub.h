@@ -3,8 +3,8 @@
 // each other through it, on one thread, deterministically. Sent packets wait in the hub
 // until Step moves those whose time has come to their receivers; searches and joins are
 // answered at once, with the same rules as over the network. Faults can be injected into
-// the sequenced channel (drop, duplicate, reorder) and delays into both channels; the
-// reliable channel keeps its order and loses nothing.
+// the sequenced and voice channels (drop, duplicate, reorder) and delays into every channel;
+// the reliable channel keeps its order and loses nothing.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,9 +21,9 @@ class MemoryEndpoint;
 class MemoryHub {
 public:
     struct Faults {
-        uint32_t dropPercent = 0;       // sequenced packets lost
-        uint32_t duplicatePercent = 0;  // sequenced packets delivered twice
-        uint32_t reorderPercent = 0;    // sequenced packets overtaking the one sent before
+        uint32_t dropPercent = 0;       // sequenced and voice packets lost
+        uint32_t duplicatePercent = 0;  // sequenced and voice packets delivered twice
+        uint32_t reorderPercent = 0;    // sequenced and voice packets overtaking the one sent before
         uint32_t delaySteps = 0;        // steps every packet waits before delivery
     };
 

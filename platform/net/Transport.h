@@ -35,6 +35,7 @@ struct Guid {
 enum class Channel : uint8_t {
     Reliable = 0,   // delivered once, in order
     Sequenced = 1,  // may be lost; an older packet arriving after a newer one is dropped
+    Voice = 2,      // voice chat's frames: as Sequenced, on a channel of their own
 };
 
 enum class Reason : uint8_t {
