@@ -9,6 +9,7 @@
 #include "game/battle/MissionData.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
+#include "game/net/VoicePackets.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
 #include "game/shell/PlayerData.h"
@@ -343,6 +344,14 @@ void NetSessionSeeds(CSeedWriter& seeds) {
     seeds.Add("net_session", "destroy", text(EncodeDestroyPlayerMsg(3)));
     seeds.Add("net_session", "chat-request", text(EncodeChatRequestMsg(0, 0, "hello")));
     seeds.Add("net_session", "chat", text(EncodeChatMsg(3, "hello")));
+    VoicePacket voice;
+    voice.targets = {0, 4};
+    voice.coded.assign(40, 0x5A);
+    seeds.Add("net_voice", "from-talker", text(EncodeVoicePacket(voice)));
+    voice.kind = VoicePacketKind::Forwarded;
+    voice.talker = 4;
+    voice.targets.clear();
+    seeds.Add("net_voice", "forwarded", text(EncodeVoicePacket(voice)));
     for (uint16_t id : {1001, 1003, 1004, 1005, 1006, 1007, 1011, 2000, 2001, 2004, 2006, 2007, 2008, 3001, 3002, 9999}) {
         GameMessage message;
         message.id = id;

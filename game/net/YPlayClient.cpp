@@ -5,6 +5,8 @@
 #include "engine/core/DebugLog.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/NetPeer.h"
+#include "game/net/ResultTexts.h"
+#include "game/net/YPVoiceClient.h"
 #include "game/net/YPlaySession.h"
 
 using platform::net::JoinResult;
@@ -31,6 +33,7 @@ bool CYPlayClient::Init(CYPlaySession* session, bool remote, CNetPeer* handler) 
 }
 
 void CYPlayClient::Release() {
+    m_voice.reset();  // leaves voice chat first
     if (m_transport) m_transport->Close();
     m_transport.reset();
     ClearHostList();
@@ -83,18 +86,41 @@ bool CYPlayClient::JoinSession(int32_t index, const char* playerName) {
     request.port = entry->port;
     request.name = platform::net::CleanName(playerName ? playerName : "", playerName ? std::strlen(playerName) : 0);
     platform::net::JoinAnswer answer;
+    m_lastVoiceResult = 0;
     m_lastJoin = m_transport->Join(request, answer);
     if (m_lastJoin != JoinResult::Joined) {
         DebugPrint("セッションに参加することができませんでした。");
-        // Ready to search and join again.
-        CYPlaySession* session = m_session;
-        CNetPeer* handler = m_handler;
-        Release();
-        Init(session, m_remote, handler);
+        Restart();
+        return false;
+    }
+    if (m_session->IsVoiceEnabled() && !JoinVoice()) {
+        Restart();
         return false;
     }
     m_joined = true;
     return true;
+}
+
+void CYPlayClient::Restart() {
+    CYPlaySession* session = m_session;
+    CNetPeer* handler = m_handler;
+    Release();
+    Init(session, m_remote, handler);
+}
+
+bool CYPlayClient::JoinVoice() {
+    if (!m_voice) m_voice = std::make_unique<CYPVoiceClient>();
+    platform::net::Transport* transport = m_transport.get();
+    const auto uplink = [transport](const uint8_t* data, size_t size) {
+        return transport->Send(0, data, size, platform::net::Channel::Voice);
+    };
+    if (m_voice->Init(uplink, m_voiceOptions.devices) && m_voice->JoinSession()) return true;
+    m_lastVoiceResult = m_voice->GetLastResult();
+    return false;
+}
+
+const char* CYPlayClient::GetLastJoinText() const {
+    return m_lastVoiceResult != 0 ? DXPVOICE_ErrorText(m_lastVoiceResult) : JoinResultText(m_lastJoin);
 }
 
 bool CYPlayClient::SendChat(int32_t mode, int32_t group, const char* text) {
@@ -109,7 +135,10 @@ bool CYPlayClient::Send(const void* data, size_t size) {
     return true;
 }
 
-bool CYPlayClient::ChangeVoiceTarget(int32_t, const uint32_t*) { return false; }
+bool CYPlayClient::ChangeVoiceTarget(int32_t count, const uint32_t* ids) {
+    if (m_session == nullptr || !m_session->IsVoiceEnabled() || !m_voice) return false;
+    return m_voice->ChangeTarget(count, ids);
+}
 
 void CYPlayClient::AddHost(const platform::net::SessionFound& found) {
     m_session->Lock();
@@ -141,6 +170,10 @@ void CYPlayClient::AddHost(const platform::net::SessionFound& found) {
 void CYPlayClient::Receive(const NetEvent& event) {
     const uint8_t* data = event.data.data();
     const size_t size = event.data.size();
+    if (event.channel == platform::net::Channel::Voice) {
+        if (m_voice) m_voice->Receive(data, size);
+        return;
+    }
     uint32_t departed = 0;
     switch (EngineTypeOf(data, size).value_or(0)) {
     case kCreatePlayerMsg:
@@ -187,4 +220,5 @@ void CYPlayClient::Pump() {
             break;
         }
     }
+    if (m_voice) m_voice->Update();
 }

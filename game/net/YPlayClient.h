@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "game/net/SessionTransport.h"
+#include "game/net/VoiceOptions.h"
 
 class CNetPeer;
 class CYPlaySession;
+class CYPVoiceClient;
 
 struct HostListEntry {
     platform::net::Guid instance;  // the key of the list
@@ -45,10 +47,14 @@ public:
     const HostListEntry* GetJoinedSession() const { return m_joined ? &m_joinedSession : nullptr; }
     bool ClearHostList();
 
-    // Joins the listed session at index, blocking at most five seconds. A failed connection
+    // Joins the listed session at index, blocking at most five seconds; with the session's
+    // voice switch on, voice chat joins too, and its failure fails the join. A failed join
     // leaves the client initialised again and ready to search and join anew.
     bool JoinSession(int32_t index, const char* playerName);
     platform::net::JoinResult GetLastJoinResult() const { return m_lastJoin; }
+    // What became of the last join, in words (CP932): the voice failure when voice failed it.
+    const char* GetLastJoinText() const;
+    void SetVoiceOptions(VoiceOptions options) { m_voiceOptions = std::move(options); }
     bool IsJoined() const { return m_joined; }
 
     bool SendChat(int32_t mode, int32_t group, const char* text);
@@ -61,6 +67,9 @@ public:
 
 private:
     void AddHost(const platform::net::SessionFound& found);
+    bool JoinVoice();
+    // After a failed join: released and initialised again.
+    void Restart();
     void Receive(const platform::net::NetEvent& event);
 
     TransportFactory m_transports;
@@ -72,4 +81,7 @@ private:
     HostListEntry m_joinedSession;
     bool m_joined = false;
     platform::net::JoinResult m_lastJoin = platform::net::JoinResult::Failed;
+    VoiceOptions m_voiceOptions;
+    std::unique_ptr<CYPVoiceClient> m_voice;
+    int32_t m_lastVoiceResult = 0;
 };

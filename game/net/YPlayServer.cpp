@@ -7,6 +7,8 @@
 #include "game/net/EngineMessages.h"
 #include "game/net/HostSettings.h"
 #include "game/net/NetPeer.h"
+#include "game/net/YPVoiceClient.h"
+#include "game/net/YPVoiceServer.h"
 #include "game/net/YPlaySession.h"
 
 using platform::net::NetEvent;
@@ -67,17 +69,51 @@ bool CYPlayServer::CreateSession(const HostSettings* settings) {
         m_session->AddPlayer(m_serverPlayer, name.c_str());
         m_session->SetLocalPlayer(m_serverPlayer);
     }
+    m_lastVoiceResult = 0;
+    if (m_session->IsVoiceEnabled() && !StartVoice()) {
+        Release();
+        return false;
+    }
     return true;
+}
+
+bool CYPlayServer::StartVoice() {
+    if (!m_voiceServer) m_voiceServer = std::make_unique<CYPVoiceServer>();
+    if (!m_voiceServer->Init(m_transport.get(), m_session, m_voiceOptions.clockMs) || !m_voiceServer->CreateSession()) {
+        m_lastVoiceResult = kVoiceNotHosting;
+        return false;
+    }
+    if (m_session->GetLocalRole() != CYPlaySession::kHostAndPlayer) return true;
+    if (!m_localVoice) m_localVoice = std::make_unique<CYPVoiceClient>();
+    CYPVoiceServer* server = m_voiceServer.get();
+    const uint32_t self = m_serverPlayer;
+    const auto uplink = [server, self](const uint8_t* data, size_t size) {
+        server->Receive(self, data, size);
+        return true;
+    };
+    if (!m_localVoice->Init(uplink, m_voiceOptions.devices) || !m_localVoice->JoinSession()) {
+        m_lastVoiceResult = m_localVoice->GetLastResult();
+        return false;
+    }
+    m_voiceServer->SetLocalClient(self, m_localVoice.get());
+    return true;
+}
+
+void CYPlayServer::ReleaseVoice() {
+    m_localVoice.reset();   // leaves voice chat
+    m_voiceServer.reset();  // stops the voice session
 }
 
 bool CYPlayServer::ReleseSession() {
     if (!m_transport) return false;
+    ReleaseVoice();
     m_transport->Close();
     Release();
     return true;
 }
 
 void CYPlayServer::Release() {
+    ReleaseVoice();
     if (m_transport) m_transport->Close();
     m_transport.reset();
     std::fill(m_password.begin(), m_password.end(), '\0');
@@ -137,7 +173,10 @@ void CYPlayServer::SendDestroyPlayerMsg(const SessionPlayer* player) {
     if (player != nullptr) SendEngine(0, EncodeDestroyPlayerMsg(player->id));
 }
 
-bool CYPlayServer::ChangeVoiceTarget(int32_t, const uint32_t*) { return false; }
+bool CYPlayServer::ChangeVoiceTarget(int32_t count, const uint32_t* ids) {
+    if (m_session == nullptr || !m_session->IsVoiceEnabled() || !m_localVoice) return false;
+    return m_localVoice->ChangeTarget(count, ids);
+}
 
 void CYPlayServer::OnPlayerCreated(const NetEvent& event) {
     SessionPlayer* player = m_session->AddPlayer(event.player, event.name.c_str());
@@ -178,6 +217,10 @@ void CYPlayServer::Pump() {
             OnPlayerDestroyed(event);
             break;
         case NetEvent::Kind::Received: {
+            if (event.channel == platform::net::Channel::Voice) {
+                if (m_voiceServer) m_voiceServer->Receive(event.player, event.data.data(), event.data.size());
+                break;
+            }
             SessionPlayer* sender = m_session->FindPlayer(event.player);
             if (sender != nullptr && m_handler != nullptr) {
                 const NetReceiveMessage message{event.player, sender, event.data.data(), event.data.size()};
@@ -189,4 +232,5 @@ void CYPlayServer::Pump() {
             break;
         }
     }
+    if (m_localVoice) m_localVoice->Update();
 }

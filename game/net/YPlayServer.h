@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "game/net/SessionTransport.h"
+#include "game/net/VoiceOptions.h"
 
 class CNetPeer;
 class CYPlaySession;
+class CYPVoiceClient;
+class CYPVoiceServer;
 struct HostSettings;
 struct SessionPlayer;
 
@@ -24,8 +27,13 @@ public:
     CYPlayServer& operator=(const CYPlayServer&) = delete;
 
     bool Init(CYPlaySession* session, CNetPeer* handler);
-    // Hosts the session; on failure everything is released (Init again before a retry).
+    // Hosts the session; with the session's voice switch on, the voice server starts too, and
+    // the host's own voice client joins it when the host plays. On failure (voice's included)
+    // everything is released (Init again before a retry).
     bool CreateSession(const HostSettings* settings);
+    // The voice layer's code of the last voice failure (0: none), for DXPVOICE_ErrorText.
+    int32_t GetLastVoiceResult() const { return m_lastVoiceResult; }
+    void SetVoiceOptions(VoiceOptions options) { m_voiceOptions = std::move(options); }
     // Ends the hosted session (every player is told) and releases everything.
     bool ReleseSession();
     void Release();
@@ -53,6 +61,8 @@ private:
     void OnPlayerCreated(const platform::net::NetEvent& event);
     void OnPlayerDestroyed(const platform::net::NetEvent& event);
     void SendEngine(uint32_t to, const std::vector<uint8_t>& bytes);
+    bool StartVoice();
+    void ReleaseVoice();
 
     TransportFactory m_transports;
     std::unique_ptr<platform::net::Transport> m_transport;
@@ -61,4 +71,8 @@ private:
     uint32_t m_serverPlayer = 0;
     bool m_hosting = false;
     std::string m_password;
+    VoiceOptions m_voiceOptions;
+    std::unique_ptr<CYPVoiceServer> m_voiceServer;
+    std::unique_ptr<CYPVoiceClient> m_localVoice;
+    int32_t m_lastVoiceResult = 0;
 };

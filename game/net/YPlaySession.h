@@ -60,6 +60,8 @@ public:
     int32_t GetLocalRole() const { return m_localRole; }
     void SetLocalRole(int32_t role) { m_localRole = role; }
     bool IsVoiceEnabled() const { return m_voice; }
+    // The voice switch: voice chat starts with the next join or hosting while it is on.
+    void SetVoiceEnabled(bool on) { m_voice = on; }
 
 private:
     platform::net::Guid m_application;
