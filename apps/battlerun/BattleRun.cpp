@@ -31,8 +31,9 @@ Input script: one line per frame range, "FIRST-LAST names..." or "STEP names..."
 counted from 0, "#" starts a comment. Names: the twelve actions through Config.dat's key
 bindings (forward back left right dash fire next-weapon prev-weapon radar-range radar
 enemy-target friend-target), fixed keys (tab f p enter ctrl q f1..f12 num2 num4 num6 num8
-num-minus num-plus), key=N for a key code, and turn=DX look=DY wheel=DZ for mouse motion
-in each step of the range. Example:
+num-minus num-plus), key=N for a key code, turn=DX look=DY wheel=DZ for mouse motion
+in each step of the range, mouse-left mouse-right for the buttons, and at=X,Y to put the
+pointer at a window position from the range's first step on. Example:
   0-599     forward
   600-719   forward fire turn=3
   720       tab

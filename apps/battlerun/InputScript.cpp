@@ -28,6 +28,7 @@ constexpr NamedKey kKeys[] = {
     {"f7", DIK_F7},           {"f8", DIK_F8},         {"f9", DIK_F9},         {"f10", DIK_F10},
     {"f11", DIK_F11},         {"f12", DIK_F12},       {"num2", DIK_NUMPAD2},  {"num4", DIK_NUMPAD4},
     {"num6", DIK_NUMPAD6},    {"num8", DIK_NUMPAD8},  {"num-minus", DIK_SUBTRACT}, {"num-plus", DIK_ADD},
+    {"mouse-left", 1 << 16},  {"mouse-right", 2 << 16},
 };
 
 bool ToInt(std::string_view text, int32_t& out) {
@@ -75,6 +76,14 @@ bool CInputScript::ParseLine(std::string_view line, const int32_t (&bindings)[kA
     while (words >> word) {
         if (Assigned(word, "turn", span.dx) || Assigned(word, "look", span.dy) || Assigned(word, "wheel", span.dz))
             continue;
+        if (word.rfind("at=", 0) == 0) {
+            const size_t comma = word.find(',');
+            if (comma == std::string::npos || !ToInt(std::string_view(word).substr(3, comma - 3), span.x) ||
+                !ToInt(std::string_view(word).substr(comma + 1), span.y))
+                return false;
+            span.at = true;
+            continue;
+        }
         const int32_t code = BindingOfName(word, bindings);
         if (code < 0) return false;
         if (code > 0) span.bindings.push_back(code);
@@ -114,6 +123,15 @@ void CInputScript::Held(int32_t step, KeyboardBlock& keyboard, MouseBlock& mouse
         dx += span.dx;
         dy += span.dy;
         dz += span.dz;
+    }
+    // The pointer stays where the latest span that placed it (by first step) put it.
+    const Span* placed = nullptr;
+    for (const Span& span : m_spans) {
+        if (span.at && span.first <= step && (!placed || span.first >= placed->first)) placed = &span;
+    }
+    if (placed) {
+        mouse.screenX = mouse.clientX = placed->x;
+        mouse.screenY = mouse.clientY = placed->y;
     }
     mouse.deltaX = ClampToInt32(dx);
     mouse.deltaY = ClampToInt32(dy);

@@ -10,6 +10,7 @@
 #include "apps/mkdata/ImageSteps.h"
 #include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/LoaderSteps.h"
+#include "apps/mkdata/MapModeImages.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/SoundSteps.h"
 #include "apps/mkdata/VehicleSteps.h"
@@ -59,6 +60,9 @@ std::vector<BuildStep> AllSteps() {
         steps.push_back(step);
     }
     for (const BuildStep& step : BattleDataBuildSteps()) {
+        steps.push_back(step);
+    }
+    for (const BuildStep& step : MapModeBuildSteps()) {  // after every map's height image
         steps.push_back(step);
     }
     return steps;

@@ -13,9 +13,12 @@
 #include "platform/encoding/Encoding.h"
 
 bool ConsoleBatch::Create(ConsoleSystem* console, uint32_t count, const char* image) {
+    return Create(console ? console->GetVisualContext() : nullptr, console ? console->GetImagePack() : nullptr, count,
+                  image);
+}
+
+bool ConsoleBatch::Create(CY3DVisualContext* context, CPackFile* pack, uint32_t count, const char* image) {
     Release();
-    CY3DVisualContext* context = console ? console->GetVisualContext() : nullptr;
-    CPackFile* pack = console ? console->GetImagePack() : nullptr;
     if (!context || !context->GetSpriteMgr() || !context->GetTextureMgr() || !pack) return false;
     CTexture* texture = context->GetTextureMgr()->CreateTexture(pack, image, false, false);
     if (!texture) {

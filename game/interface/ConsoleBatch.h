@@ -1,12 +1,14 @@
 #pragma once
-// A panel's sprite batch on one image of the console's pack. Every call is safe without the
+// A panel's sprite batch on one image of the console's (or the map mode's) pack. Every call is safe without the
 // batch (the image was missing): the panel keeps its state and draws nothing.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+class CPackFile;
 class CSprite;
 class CTextSurface;
+class CY3DVisualContext;
 class ConsoleSystem;
 
 // Source rectangle {left, top, right, bottom} in the batch's image.
@@ -22,6 +24,8 @@ public:
     // A batch of count sprites (blend type 1) on the pack's image; false, logged, when the
     // console has no render context or the image cannot be loaded.
     bool Create(ConsoleSystem* console, uint32_t count, const char* image);
+    // The same on an image of any pack (the map mode's).
+    bool Create(CY3DVisualContext* context, CPackFile* pack, uint32_t count, const char* image);
     void Release();
 
     // Every sprite goes on layer 1. -1 without a batch.

@@ -2,8 +2,124 @@
 
 #include <algorithm>
 
+#include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/PlayerController.h"
+#include "game/battle/Squad.h"
+#include "game/battle/SquadMember.h"
+#include "game/interface/MapMode.h"
+#include "game/interface/MapModeShapes.h"
+#include "game/units/Unit.h"
+#include "platform/gfx/D3D9Constants.h"
+#include "platform/gfx/Device.h"
+
+namespace {
+
+constexpr int32_t kDestroyedStatus = 13;
+constexpr int32_t kMarkerOffset = 10;
+
+// Point j's marker: the j-th of five numbered markers side by side.
+SpriteRect MarkerRect(int32_t j) { return {23 * j, 47, 23 * j + 22, 69}; }
+
+}  // namespace
+
 CMapModeRoutes::Route* CMapModeRoutes::Slot(int32_t member) {
     return member >= 0 && member < kSlots ? &m_routes[member] : nullptr;
+}
+
+bool CMapModeRoutes::Init(int32_t) {
+    if (m_owner && m_markers.Create(m_owner->GetVisualContext(), m_owner->GetImagePack(), kSlots * kRoutePoints,
+                                    "MapMode03.tga")) {
+        for (Route& route : m_routes) {
+            for (int32_t j = 0; j < kRoutePoints; ++j) route.Markers[size_t(j)] = m_markers.Add(MarkerRect(j), 0, 0, true);
+        }
+    }
+    for (Route& route : m_routes) {
+        for (ScreenVertex& v : route.Line) v = MapShapeVertex(0, 0, kLineColour);
+        HideMarkers(route);
+    }
+    return true;
+}
+
+void CMapModeRoutes::HideMarkers(Route& route) {
+    for (int32_t marker : route.Markers) m_markers.Show(marker, false);
+}
+
+bool CMapModeRoutes::Update(const int32_t scroll[2], float zoom) {
+    CSquad* squad = m_owner ? m_owner->PlayerSquad() : nullptr;
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        Route& route = m_routes[slot];
+        const CSquadMember* member = squad ? squad->GetMember(slot) : nullptr;
+        const CUnit* unit = member ? member->GetUnit() : nullptr;
+        if (!member || member->GetStatus() == kDestroyedStatus || !unit) {
+            route.Count = 0;
+            HideMarkers(route);
+            continue;
+        }
+        int32_t from[2];
+        MapMode::WorldToScreen(scroll, zoom, unit->GetPosition().x, unit->GetPosition().z, from);
+        for (int32_t j = 0; j < kRoutePoints; ++j) {
+            const int32_t marker = route.Markers[size_t(j)];
+            if (j >= route.Count) {
+                m_markers.Show(marker, false);
+                continue;
+            }
+            int32_t at[2];
+            MapMode::WorldToScreen(scroll, zoom, route.Points[j].Position.x, route.Points[j].Position.z, at);
+            m_markers.Move(marker, at[0] - kMarkerOffset, at[1] - kMarkerOffset);
+            m_markers.Show(marker, true);
+            route.Line[size_t(2 * j)] = MapShapeVertex(float(from[0]), float(from[1]), kLineColour);
+            route.Line[size_t(2 * j + 1)] = MapShapeVertex(float(at[0]), float(at[1]), kLineColour);
+            from[0] = at[0], from[1] = at[1];
+        }
+    }
+    return true;
+}
+
+bool CMapModeRoutes::Draw() {
+    CY3DVisualContext* visual = m_owner ? m_owner->GetVisualContext() : nullptr;
+    if (BeginMapShapes(visual)) {
+        for (const Route& route : m_routes) {
+            if (route.Count > 0)
+                visual->GetDevice()->DrawPrimitiveUP(gfx::D3DPT_LINELIST, uint32_t(route.Count), route.Line.data(),
+                                                     sizeof(ScreenVertex));
+        }
+    }
+    m_markers.Draw();
+    return true;
+}
+
+void CMapModeRoutes::SendRoute(int32_t member, int32_t count) {
+    CBattleWorld* world = m_owner ? m_owner->GetWorld() : nullptr;
+    if (!world) return;
+    CMessage message;
+    message.Code = count > 0 ? kMsgRoute : kMsgStop;
+    message.Issuer = kIssuerPlayer | (world->GetPlayerSlot() + 1);
+    message.Destination = 1 << member;
+    message.Squad = world->GetPlayerSquadIndex();
+    message.Param = count;
+    message.Target = -1;
+    std::copy_n(m_routes[member].Points, count, message.Route);
+    world->SendMessage(world->GetPlayerSquadIndex(), world->GetPlayerSlot(), message);
+    if (CPlayerController* player = m_owner->PlayerController())
+        player->SetMemberOrder(member, count > 0 ? kMoveRoute : kMoveStop);
+}
+
+bool CMapModeRoutes::AddPoint(int32_t member, const CVector3* position) {
+    Route* route = Slot(member);
+    if (!route || !position || route->Count >= kRoutePoints) return false;
+    route->Points[route->Count] = RoutePoint{1, *position};
+    ++route->Count;
+    SendRoute(member, route->Count);
+    return true;
+}
+
+bool CMapModeRoutes::RemoveLastPoint(int32_t member) {
+    Route* route = Slot(member);
+    if (!route || route->Count < 1) return false;
+    --route->Count;
+    SendRoute(member, route->Count);
+    return true;
 }
 
 bool CMapModeRoutes::SetRoute(int32_t member, int32_t count, const RoutePoint* points) {
@@ -22,6 +138,7 @@ bool CMapModeRoutes::ClearRoute(int32_t member) {
         return false;
     }
     route->Count = 0;
+    HideMarkers(*route);
     return true;
 }
 
