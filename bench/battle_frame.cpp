@@ -1,12 +1,22 @@
-// A full battle frame of the first campaign mission on the sample game: the scene's drawing
-// (terrain, sky, units, map objects, overlays) on the OpenGL backend at 800x600, and the whole
-// frame of a world step and its drawing. Run it pinned to two cores, with LP_NUM_THREADS=2 for
-// llvmpipe, to compare with the game's target of 60 frames per second.
+// A full battle frame of sample missions (the first one of a new game, the first of the
+// campaign and the town one): the scene's drawing (terrain, sky, units, map objects, overlays)
+// on the OpenGL backend at 800x600, and the whole frame of a world step and its drawing. Run it
+// pinned to two cores, with LP_NUM_THREADS=2 for llvmpipe, to compare with the game's target of
+// 60 frames per second.
+// "Time" is the wall time of a frame, "CPU" the time of every thread of the process (the
+// rasteriser's too): on a busy machine half the CPU time tells better what two cores of
+// their own would take.
+// Before measuring, the frame is drawn once in the plain order and once with the quicker
+// drawing the game uses; "differing_pixels" counts the pixels whose colour differs and
+// "max_difference" is the largest difference of one colour channel (out of 255).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/DirectInput.h"
 #include "engine/core/MathTable.h"
@@ -14,6 +24,8 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleScene.h"
 #include "platform/files/GamePath.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
 #include "platform/gfx/HiddenGlWindow.h"
 
 namespace {
@@ -21,10 +33,64 @@ namespace {
 // Steps run before measuring, so that the units have moved off their start.
 constexpr int kWarmUpSteps = 120;
 
-// The scene of the first campaign mission on a hidden 800x600 window.
+// The scene on a mission of the mission list's first section.
+class MissionScene : public CBattleScene {
+public:
+    MissionScene(CY3DVisualContext* visual, CDirectInput* input, int32_t mission)
+        : CBattleScene(visual, nullptr, input, nullptr, nullptr, "."), m_mission(mission) {}
+
+protected:
+    CBattleWorld* BuildWorld(int32_t, int32_t, const SquadSetup* setups) override {
+        return CBattleScene::BuildWorld(0, m_mission, setups);
+    }
+
+private:
+    int32_t m_mission;
+};
+
+// The back buffer's pixels as 0xXXRRGGBB, row by row; empty when it cannot be read.
+std::vector<uint32_t> ReadBackBuffer(gfx::Device& device) {
+    std::vector<uint32_t> pixels;
+    gfx::Surface* back = nullptr;
+    if (gfx::FAILED(device.GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+    gfx::D3DLOCKED_RECT locked;
+    if (gfx::SUCCEEDED(back->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
+        const uint32_t width = back->GetWidth(), height = back->GetHeight();
+        pixels.resize(size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(&pixels[size_t(y) * width], static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch,
+                        size_t(width) * 4);
+        back->UnlockRect();
+    }
+    back->Release();
+    return pixels;
+}
+
+struct PictureDifference {
+    int64_t pixels = 0;      // pixels whose colour differs
+    int32_t largest = 0;     // largest difference of a colour channel
+    bool comparable = false; // both pictures were read and have the same size
+};
+
+PictureDifference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    PictureDifference d;
+    d.comparable = !a.empty() && a.size() == b.size();
+    if (!d.comparable) return d;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (((a[i] ^ b[i]) & 0xFFFFFF) == 0) continue;
+        ++d.pixels;
+        for (int shift : {0, 8, 16}) {
+            const int32_t ca = int32_t(a[i] >> shift & 0xFF), cb = int32_t(b[i] >> shift & 0xFF);
+            d.largest = std::max(d.largest, ca > cb ? ca - cb : cb - ca);
+        }
+    }
+    return d;
+}
+
+// The scene of a sample mission on a hidden 800x600 window.
 class BattleFrame {
 public:
-    BattleFrame() : m_window(800, 600) {
+    explicit BattleFrame(int32_t mission) : m_window(800, 600) {
         platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
         if (!m_window.Get()) return;
         RenderHost::UseWindow(m_window.Get());
@@ -32,7 +98,7 @@ public:
         m_context = std::make_unique<CY3DVisualContext>();
         const VisualContextDesc desc = GameVisualContextDesc();
         if (!m_context->Initialize(&desc)) return;
-        m_scene = std::make_unique<CBattleScene>(m_context.get(), nullptr, &m_input, nullptr, nullptr, ".");
+        m_scene = std::make_unique<MissionScene>(m_context.get(), &m_input, mission);
         if (!m_scene->StartSingle(CBattleScene::kPlay) || !m_scene->GetWorld()) return;
         for (int i = 0; i < kWarmUpSteps; ++i) m_scene->Update();
         m_ready = true;
@@ -51,22 +117,43 @@ public:
         m_scene->Render();
         m_context->Present();
     }
+    void SetQuickDrawing(bool on) { m_context->SetQuickDrawing(on); }
+    // The picture of the current frame drawn in the plain order against the quick drawing's.
+    PictureDifference QuickAgainstPlain() {
+        m_context->SetQuickDrawing(false);
+        m_scene->Render();
+        const std::vector<uint32_t> plain = ReadBackBuffer(*m_context->GetDevice());
+        m_context->Present();
+        m_context->SetQuickDrawing(true);
+        m_scene->Render();
+        const std::vector<uint32_t> quick = ReadBackBuffer(*m_context->GetDevice());
+        m_context->Present();
+        return Compare(plain, quick);
+    }
 
 private:
     gfx::HiddenGlWindow m_window;
     std::unique_ptr<CY3DVisualContext> m_context;
     CDirectInput m_input;
-    std::unique_ptr<CBattleScene> m_scene;
+    std::unique_ptr<MissionScene> m_scene;
     bool m_ready = false;
 };
 
 void Measure(benchmark::State& state, bool step) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    BattleFrame frame;
+    BattleFrame frame(int32_t(state.range(0)));
     if (!frame.Ready()) {
         state.SkipWithError("no OpenGL window or the battle could not be built");
         return;
     }
+    const PictureDifference difference = frame.QuickAgainstPlain();
+    if (!difference.comparable) {
+        state.SkipWithError("the frame could not be read back");
+        return;
+    }
+    state.counters["differing_pixels"] = double(difference.pixels);
+    state.counters["max_difference"] = double(difference.largest);
+    frame.SetQuickDrawing(state.range(1) != 0);
     for (auto _ : state) {
         if (step) frame.Step();
         frame.Draw();
@@ -75,9 +162,16 @@ void Measure(benchmark::State& state, bool step) {
 }
 
 void BM_BattleSceneDraw(benchmark::State& state) { Measure(state, false); }
-BENCHMARK(BM_BattleSceneDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the mission (the training one a new game starts with, the campaign's first, the
+// town one) and whether the quick drawing is on (1, as in the game) or the plain order is timed.
+void Missions(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"mission", "quick"});
+    for (int64_t mission : {10, 0, 7})
+        for (int64_t quick : {1, 0}) b->Args({mission, quick});
+}
+BENCHMARK(BM_BattleSceneDraw)->Apply(Missions)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_BattleFrame(benchmark::State& state) { Measure(state, true); }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleFrame)->Apply(Missions)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/BoxMath.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraMgr.h"
 #include "engine/render/DxConvert.h"
 #include "engine/render/Frame.h"
@@ -281,8 +282,17 @@ void CLandScape::DrawNode(int32_t index) {
         ++m_visiblePatchCount;
         return;
     }
-    for (int32_t child : node.children)
-        if (child >= 0) DrawNode(child);
+    // Quarters nearest the eye first, so that the depth test spares the hidden ones' pixels.
+    static constexpr int32_t kOrders[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {2, 3, 0, 1}, {3, 2, 1, 0}};
+    int32_t order = 0;
+    const CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
+    if (camera && m_landContext->IsQuickDrawing()) {
+        const CVector3* eye = camera->GetPosition();
+        order = (eye->x > 0.5f * (node.boxMin.x + node.boxMax.x) ? 1 : 0) +
+                (eye->z > 0.5f * (node.boxMin.z + node.boxMax.z) ? 2 : 0);
+    }
+    for (int32_t quarter : kOrders[order])
+        if (node.children[quarter] >= 0) DrawNode(node.children[quarter]);
 }
 
 const MeshVertex* CLandScape::PatchAt(float x, float z) const {

@@ -13,6 +13,7 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/D3D9Constants.h"
+#include "platform/gfx/Device.h"
 
 namespace {
 
@@ -108,10 +109,17 @@ void CSkyBox::SetColor(const uint8_t colour[4]) {
     SetEmissive(colour[3] / 255.0f, colour[2] / 255.0f, colour[1] / 255.0f, colour[0] / 255.0f);
 }
 
-void CSkyBox::Draw() {
+void CSkyBox::Draw() { DrawAt(false); }
+
+void CSkyBox::DrawBehind() { DrawAt(true); }
+
+// Behind what is drawn: depth-tested at the far depth (every depth squeezed to 1), so only the
+// pixels nothing covers are filled and the rasteriser skips the rest. In front: depth off.
+void CSkyBox::DrawAt(bool behind) {
     CameraMgr* cameras = m_skyContext ? m_skyContext->GetCameraMgr() : nullptr;
     CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
-    if (!camera || !m_skyContext->GetDevice()) return;
+    gfx::Device* device = m_skyContext ? m_skyContext->GetDevice() : nullptr;
+    if (!camera || !device) return;
     const float far = camera->GetFar();
     camera->SetFar(1000.0f);
     cameras->SetCamera(camera);
@@ -119,12 +127,21 @@ void CSkyBox::Draw() {
     ResetTransform();
     Move(eye->x, eye->y + m_heightOffset, eye->z);
     UpdateMatrix();
+    gfx::D3DVIEWPORT9 viewport = {};
+    device->GetViewport(&viewport);
+    if (behind) {
+        gfx::D3DVIEWPORT9 farthest = viewport;
+        farthest.MinZ = farthest.MaxZ = 1.0f;
+        device->SetViewport(&farthest);
+    }
     m_skyContext->SetRenderState(gfx::D3DRS_LIGHTING, 0);
-    m_skyContext->SetRenderState(gfx::D3DRS_ZENABLE, 0);
+    m_skyContext->SetRenderState(gfx::D3DRS_ZENABLE, behind ? 1 : 0);
     m_skyContext->SetRenderState(gfx::D3DRS_ZWRITEENABLE, 0);
+    if (behind) m_skyContext->SetRenderState(gfx::D3DRS_ZFUNC, gfx::D3DCMP_LESSEQUAL);
     m_skyContext->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CCW);
     m_skyContext->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
     for (int32_t m = 0; m < GetMeshCount(); ++m) GetMesh(m)->Draw(*GetWorldMatrix());
+    if (behind) device->SetViewport(&viewport);
     // What is drawn after the sky uses the camera's own projection again.
     camera->SetFar(far);
     cameras->SetCamera(camera);

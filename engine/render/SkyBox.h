@@ -15,13 +15,18 @@ public:
 
     // Builds the cube with half side h; missing images leave their face untextured.
     void Create(const char* prefix, float h);
+    // Draws the sky over everything (depth off): the first thing drawn.
     void Draw();
+    // Draws the sky behind what the depth buffer already holds: the same picture as Draw
+    // followed by the opaque scene, drawn after it.
+    void DrawBehind();
     // Colour bytes in memory order blue, green, red, alpha.
     void SetColor(const uint8_t colour[4]);
     float GetHeightOffset() const { return m_heightOffset; }
     void SetHeightOffset(float offset) { m_heightOffset = offset; }
 
 private:
+    void DrawAt(bool behind);
     void SetEmissive(float a, float r, float g, float b);
 
     float m_heightOffset = 0.0f;

@@ -140,6 +140,11 @@ public:
     const gfx::D3DCAPS9* GetCaps() const { return &m_caps; }
     void SetShadowEnable(bool enable) { m_shadowSwitch = enable; }
     bool IsShadowOn() const { return m_shadowSwitch; }
+    // Drawing orders that give the same picture for less work (the sky drawn last behind the
+    // scene, terrain patches near to far); off, frames are drawn in the plain order, which the
+    // frame benchmark compares against.
+    void SetQuickDrawing(bool on) { m_quickDrawing = on; }
+    bool IsQuickDrawing() const { return m_quickDrawing; }
     void SetClearColor(gfx::D3DCOLOR color) { m_clearColor = color; }
     void SetClearZ(float depth) { m_clearZ = depth; }
     bool IsDeviceLost() const { return m_deviceLost; }
@@ -195,6 +200,7 @@ private:
     gfx::VertexBuffer* m_shadowQuad = nullptr;
     gfx::VertexBuffer* m_fadeQuad = nullptr;
     bool m_fullScreen = false;
+    bool m_quickDrawing = true;
     bool m_forceReference = false;
     bool m_screen32 = false;
     bool m_texture32 = false;

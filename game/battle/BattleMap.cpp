@@ -240,12 +240,15 @@ bool CBattleMap::Update() {
 
 // Building objects are drawn when one of the terrain patches they cover was drawn.
 bool CBattleMap::Draw() {
-    if (m_sky) m_sky->Draw();
+    // The terrain covers most of the sky: drawn behind it, the sky fills only what is left.
+    const bool skyBehind = m_visual && m_visual->IsQuickDrawing();
+    if (m_sky && !skyBehind) m_sky->Draw();
     const uint8_t* patchFlags = nullptr;
     if (m_terrain) {
         m_terrain->Draw();
         patchFlags = m_terrain->GetPatchVisibility();
     }
+    if (m_sky && skyBehind) m_sky->DrawBehind();
     constexpr uint32_t kAlphaTestEnable = 15;
     if (m_visual) m_visual->SetRenderState(kAlphaTestEnable, 1);
     if (m_objects && patchFlags) {
