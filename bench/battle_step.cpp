@@ -3,7 +3,9 @@
 // has a computer controller from the AI manager and a hand weapon of the sample list: two
 // rifles, a grenade launcher and a sniper rifle per squad. After a warm-up that brings the
 // sides into contact, each iteration is one whole world step: contacts, projectile and case
-// hit checks, AI thinking (every 60th step), units, weapons, pools and effects.
+// hit checks, AI thinking (every 60th step), units, weapons, pools and effects. The battle has
+// a render context on a backend that draws nothing, so that units, projectile and effect
+// models are built and moved as in the game.
 // Reported: the mean step and the worst step ("worst_us", think steps included), how many
 // units are still alive, the projectiles in flight per step, and a fingerprint of the end
 // state (battle checksum and every projectile) that must not change with speed work.
@@ -16,6 +18,8 @@
 #include <memory>
 
 #include "engine/core/MathTable.h"
+#include "engine/render/VisualContextDesc.h"
+#include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
@@ -26,6 +30,7 @@
 #include "game/weapons/BulletMgr.h"
 #include "game/weapons/Weapon.h"
 #include "platform/files/GamePath.h"
+#include "platform/gfx/NullBackend.h"
 
 namespace {
 
@@ -88,13 +93,18 @@ public:
     Battle() {
         platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
         InitMathTables();
-        m_manager = std::make_unique<CMissionMgr>(nullptr, nullptr, nullptr, ".");
+        gfx::NullBackend::Install();
+        m_visual = std::make_unique<CY3DVisualContext>();
+        const VisualContextDesc desc = GameVisualContextDesc();
+        if (!m_visual->Initialize(&desc)) return;
+        m_manager = std::make_unique<CMissionMgr>(m_visual.get(), nullptr, nullptr, ".");
         if (!m_manager->BuildMission(0, kTrainingMission, nullptr) || !m_manager->GetMap()) return;
         m_mission = MakeMission(*m_manager->GetMap());
         m_world = m_manager->StartWithMissionData(&m_mission);
     }
     ~Battle() {
         m_manager.reset();
+        m_visual.reset();
         ReleaseMathTables();
         platform::SetProgramFolder({});
     }
@@ -141,6 +151,7 @@ public:
     }
 
 private:
+    std::unique_ptr<CY3DVisualContext> m_visual;
     std::unique_ptr<CMissionMgr> m_manager;
     CMissionData m_mission;
     CBattleWorld* m_world = nullptr;
