@@ -7,6 +7,7 @@
 
 #include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/BriefingImages.h"
+#include "apps/mkdata/NetMenuImages.h"
 #include "apps/mkdata/OptionImages.h"
 #include "apps/mkdata/Picture.h"
 #include "apps/mkdata/SingleMenuImages.h"
@@ -87,6 +88,8 @@ bool TitleImage(Picture& p) {
     Button(p, caption, 178, 602, "ゲーム開始", 0xFF3A6AAA, 0xFFFFFFFF, 0xFF90FF90, 0xFFFFFFFF);
     Button(p, caption, 1, 704, "終了", 0xFF2A4A7A, 0xFF8AB0E0, 0xFFC06060, 0xFFC8D8F0);
     Button(p, caption, 178, 704, "終了", 0xFF3A6AAA, 0xFFFFFFFF, 0xFFFF9090, 0xFFFFFFFF);
+    Button(p, caption, 1, 806, "ネットワーク", 0xFF2A4A7A, 0xFF8AB0E0, 0xFF60A0C0, 0xFFC8D8F0);
+    Button(p, caption, 178, 806, "ネットワーク", 0xFF3A6AAA, 0xFFFFFFFF, 0xFF90D0FF, 0xFFFFFFFF);
     return true;
 }
 
@@ -123,7 +126,7 @@ bool BuildSpritePack(const BuildContext& context) {
                        pack.AddEntry("Cursor.tga", EncodeTga32(CursorImage())) &&
                        pack.AddEntry("Title02.tga", EncodeTga32(title)) && AddSquadPictures(pack) &&
                        AddBriefingImages(pack) && AddSingleMenuImages(pack) &&
-                       AddOptionPictures(pack);
+                       AddOptionPictures(pack) && AddNetMenuImages(pack);
     std::error_code ec;
     fs::create_directories(context.out / "Data", ec);
     return added && !ec && pack.Write(context.out / "Data" / "Sprite.dat");

@@ -15,23 +15,10 @@ void Caption(Picture& p, int x, int y, int height, const char* utf8, uint32_t co
     CCaptionFont(height).Draw(p, x, y, utf8, 0xFF000000 | colour);
 }
 
-// Single-play top: five bands (hover above normal) and the back button, normal and hover.
+// Single-play top: five bands and the back button.
 Picture SingleTopImage() {
     Picture p(1024, 1024);
-    const char* captions[5] = {"ブリーフィング", "小隊編成", "ミッション開始", "セーブ／ロード", "オプション"};
-    for (int k = 0; k < 5; ++k) {
-        const int hover = 1 + 142 * k, normal = hover + 71;
-        p.Box(1, hover, 801, hover + 70, 0xE0305888, 0xFFFFFFFF);
-        p.Box(1, normal, 801, normal + 70, 0xC0183050, 0xFF6A90C0);
-        for (int top : {hover, normal}) {
-            p.Fill(20, top + 20, 34, top + 50, top == hover ? 0xFFFFD040 : 0xFF8AB0E0);
-            Caption(p, 50, top + 22, 24, captions[k], top == hover ? 0xFFFFFF : 0xC0D0E0);
-        }
-    }
-    p.Box(1, 711, 152, 780, 0xFF3A6AAA, 0xFFFFFFFF);
-    p.Box(153, 711, 302, 780, 0xFF2A4A7A, 0xFF8AB0E0);
-    Caption(p, 50, 735, 20, "戻る", 0xFFFFFF);
-    Caption(p, 202, 735, 20, "戻る", 0xC0D0E0);
+    BandSheet(p, {"ブリーフィング", "小隊編成", "ミッション開始", "セーブ／ロード", "オプション"}, 711);
     return p;
 }
 
@@ -124,6 +111,23 @@ Picture DataSheet() {
 }
 
 }  // namespace
+
+void BandSheet(Picture& p, std::initializer_list<const char*> captions, int backTop) {
+    int k = 0;
+    for (const char* caption : captions) {
+        const int hover = 1 + 142 * k++, normal = hover + 71;
+        p.Box(1, hover, 801, hover + 70, 0xE0305888, 0xFFFFFFFF);
+        p.Box(1, normal, 801, normal + 70, 0xC0183050, 0xFF6A90C0);
+        for (int top : {hover, normal}) {
+            p.Fill(20, top + 20, 34, top + 50, top == hover ? 0xFFFFD040 : 0xFF8AB0E0);
+            Caption(p, 50, top + 22, 24, caption, top == hover ? 0xFFFFFF : 0xC0D0E0);
+        }
+    }
+    p.Box(1, backTop, 152, backTop + 69, 0xFF3A6AAA, 0xFFFFFFFF);
+    p.Box(153, backTop, 302, backTop + 69, 0xFF2A4A7A, 0xFF8AB0E0);
+    Caption(p, 50, backTop + 24, 20, "戻る", 0xFFFFFF);
+    Caption(p, 202, backTop + 24, 20, "戻る", 0xC0D0E0);
+}
 
 bool AddSingleMenuImages(CPackWriter& pack) {
     bool ok = pack.AddEntry("Top_Single01.tga", EncodeTga32(SingleTopImage())) &&

@@ -38,7 +38,6 @@ namespace {
 constexpr int32_t kSinglePlaySection = 0;
 constexpr int32_t kNetworkSection = 2;
 constexpr int32_t kPlayerDataA = 2;  // SaveData_A.dat
-constexpr int32_t kPlayerDataB = 3;  // SaveData_B.dat
 constexpr int32_t kMapLayout = 1;
 // The fade to black runs over the last 255 frames of the count-down.
 constexpr int32_t kFadeFrames = 256;
@@ -121,9 +120,9 @@ bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], con
     CreateResources();
     m_recorder = std::make_unique<CInputRecorder>(m_input);
     m_playerA = std::make_unique<CPlayerData>(m_baseDirectory.c_str());
-    m_playerA->Load(kPlayerDataA);
+    m_playerA->Load(kNetworkSlotA);
     m_playerB = std::make_unique<CPlayerData>(m_baseDirectory.c_str());
-    m_playerB->Load(kPlayerDataB);
+    m_playerB->Load(kNetworkSlotB);
     LoadSettings(false);
     SquadSetup squads[2] = {};
     FillNetworkSquads(squads, foxIds, houndIds, localId);

@@ -12,10 +12,17 @@
 #include "game/menus/BriefingScreen.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuDisplayModels.h"
+#include "game/menus/LobbyScreen.h"
+#include "game/menus/MultiTopScreen.h"
+#include "game/menus/NetSessionPort.h"
 #include "game/menus/OpeningScreen.h"
+#include "game/menus/PlayerSelectScreen.h"
+#include "game/menus/ProfileFile.h"
 #include "game/menus/PictureScreens.h"
 #include "game/menus/ResultScreen.h"
 #include "game/menus/SaveDataScreen.h"
+#include "game/menus/ServerCreateScreen.h"
+#include "game/menus/ServerSelectScreen.h"
 #include "game/menus/SingleTopScreen.h"
 #include "game/menus/OptionsScreen.h"
 #include "game/menus/SquadScreen.h"
@@ -39,13 +46,14 @@ constexpr int32_t kBandRect[4] = {1, 710, 801, 774};
 constexpr int32_t kCursorRect[4] = {1, 1, 16, 21};
 
 // Save slots the battles read the squad from.
-constexpr int kBattleSlot = 2, kSecondBattleSlot = 3;
+constexpr int kBattleSlot = 2;
 
 }  // namespace
 
 CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
                              CNetGame* net, const char* folder)
-    : m_visual(visual), m_sound(sound), m_input(input), m_ime(ime), m_net(net), m_folder(folder ? folder : ".") {
+    : m_visual(visual), m_sound(sound), m_input(input), m_ime(ime), m_net(net),
+      m_ownPort(std::make_unique<CNetGamePort>(net)), m_port(m_ownPort.get()), m_folder(folder ? folder : ".") {
     m_missions = std::make_unique<CMissionList>();
     m_missions->Load((m_folder + SJIS("\\Data\\Mission\\ミッションリスト.dat")).c_str());
     for (auto& player : m_players) player = std::make_unique<CPlayerData>(m_folder.c_str());
@@ -75,6 +83,8 @@ CMenuFrontEnd::~CMenuFrontEnd() {
     m_weaponModels.reset();
     m_unitModels.reset();
 }
+
+void CMenuFrontEnd::SetNetPort(CNetSessionPort* port) { m_port = port ? port : m_ownPort.get(); }
 
 CPlayerData* CMenuFrontEnd::GetPlayerData(int index) const {
     return index == 0 || index == 1 ? m_players[index].get() : nullptr;
@@ -194,6 +204,11 @@ std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
     if (screen == kResult || screen == kLastScreen) return std::make_unique<CResultScreen>(this);
     if (screen == kSaveLoad) return std::make_unique<CSaveDataScreen>(this);
     if (screen == kOptions || screen == kNetworkOptions) return std::make_unique<COptionsScreen>(this);
+    if (screen == kMultiTop) return std::make_unique<CMultiTopScreen>(this);
+    if (screen == kPlayerSelect) return std::make_unique<CPlayerSelectScreen>(this);
+    if (screen == kServerCreate) return std::make_unique<CServerCreateScreen>(this);
+    if (screen == kServerSelect) return std::make_unique<CServerSelectScreen>(this);
+    if (screen == kLobby) return std::make_unique<CLobbyScreen>(this);
     return nullptr;
 }
 
@@ -230,6 +245,8 @@ bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
         PlayMenuMusic(0, false);
         m_players[0]->Load(0);
         m_players[1]->Load(1);
+        // Network play's profiles come from their own file, never from a campaign save.
+        profile_file::Load(m_folder, *m_players[0]);
         break;
     default: break;
     }
@@ -244,9 +261,14 @@ void CMenuFrontEnd::PlayMenuMusic(int32_t index, bool restart) {
     if (m_bgm) m_bgm->Play();
 }
 
+// A network battle reads its squads from files of its own: the campaign's working save stays.
 void CMenuFrontEnd::SaveForBattle(bool network) {
-    m_players[0]->Save(kBattleSlot);
-    if (network) m_players[1]->Save(kSecondBattleSlot);
+    if (network) {
+        m_players[0]->Save(kNetworkSlotA);
+        m_players[1]->Save(kNetworkSlotB);
+    } else {
+        m_players[0]->Save(kBattleSlot);
+    }
     m_config->Save();
 }
 

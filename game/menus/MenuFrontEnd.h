@@ -26,6 +26,8 @@ class MenuWeaponMgr;
 class CLobbyEvents;
 class CMissionList;
 class CNetGame;
+class CNetGamePort;
+class CNetSessionPort;
 class CPackFile;
 class CPlayerData;
 class CSoundEffect;
@@ -52,6 +54,8 @@ public:
         kStill = 10,
         kOptions = 6,
         kNetworkOptions = 18,
+        kPlayerSelect = 12,
+        kServerCreate = 13,
     };
 
     CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
@@ -92,9 +96,17 @@ public:
     CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
     CSoundEffect* GetCancelSound() const { return m_sounds[3]; }
     CNetGame* GetNetGame() const { return m_net; }
+    // What the network screens ask of the network game manager (tests give their own port).
+    CNetSessionPort* GetNetPort() const { return m_port; }
+    // Null goes back to the program's manager.
+    void SetNetPort(CNetSessionPort* port);
     // The squad screen's display models.
     MenuUnitMgr* GetMenuUnitMgr() const { return m_unitModels.get(); }
     MenuWeaponMgr* GetMenuWeaponMgr() const { return m_weaponModels.get(); }
+    // Set before Start when the menus follow a network battle: its result screen then leaves
+    // the campaign alone and leads back to the multiplayer top.
+    void SetAfterNetworkBattle(bool after) { m_afterNetworkBattle = after; }
+    bool IsAfterNetworkBattle() const { return m_afterNetworkBattle; }
     // The last battle's result, for the result screen.
     void SetResult(const MissionResult& result) { m_result = result; }
     const MissionResult& GetResult() const { return m_result; }
@@ -135,6 +147,8 @@ private:
     CDirectInput* m_input;
     CImeEdit* m_ime;
     CNetGame* m_net;
+    std::unique_ptr<CNetGamePort> m_ownPort;
+    CNetSessionPort* m_port = nullptr;
     std::string m_folder;
     std::unique_ptr<CPackFile> m_pack;
     int32_t m_screenId = -1;
@@ -155,6 +169,7 @@ private:
     std::unique_ptr<SoundEffectMgr> m_effectMgr;
     CSoundEffect* m_sounds[4] = {};  // open, hover, decide, cancel
     MissionResult m_result;
+    bool m_afterNetworkBattle = false;
     std::unique_ptr<MenuUnitMgr> m_unitModels;
     std::unique_ptr<MenuWeaponMgr> m_weaponModels;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/render/Sprite.h"
 #include "game/menus/MenuFrontEnd.h"
+#include "game/menus/NetSessionPort.h"
 #include "game/menus/MenuParts.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
@@ -101,7 +102,8 @@ void CResultScreen::BuildResult(const MissionResult& result) {
     m_primaryAchieved = 1;
     for (const ObjectiveResult& objective : result.primary)
         if (!objective.achieved) m_primaryAchieved = 0;
-    if (m_primaryAchieved && player) {
+    // A network battle leaves the campaign where it stands.
+    if (m_primaryAchieved && player && !m_owner->IsAfterNetworkBattle()) {
         // The campaign goes on with the next mission, from the working slot.
         player->GetProgress()->progress = NextProgress(m_progress);
         player->Save(2);
@@ -232,7 +234,16 @@ bool CResultScreen::FadeIn() {
 
 bool CResultScreen::Active(const MouseBlock* mouse) {
     if (m_menu.Input(mouse) != CSpriteButton::kClicked) return true;
-    Leave(m_primaryAchieved ? CMenuFrontEnd::kStill : CMenuFrontEnd::kSingleTop);
+    if (m_owner->IsAfterNetworkBattle()) {
+        // The battle's session ends here: a new one starts from the multiplayer top.
+        if (CNetSessionPort* net = m_owner->GetNetPort()) {
+            net->CloseSession();
+            net->SetRole(CNetSessionPort::kClient);
+        }
+        Leave(CMenuFrontEnd::kMultiTop);
+    } else {
+        Leave(m_primaryAchieved ? CMenuFrontEnd::kStill : CMenuFrontEnd::kSingleTop);
+    }
     PlaySound(m_cancelSound);
     return true;
 }

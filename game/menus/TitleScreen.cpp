@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kBackground[4] = {1, 1, 801, 601};
 constexpr gfx::RECT kStartNormal{1, 602, 177, 652}, kStartHover{178, 602, 354, 652};
 constexpr gfx::RECT kExitNormal{1, 704, 177, 754}, kExitHover{178, 704, 354, 754};
+constexpr gfx::RECT kNetworkNormal{1, 806, 177, 856}, kNetworkHover{178, 806, 354, 856};
 
 }  // namespace
 
@@ -23,16 +24,17 @@ CTitleScreen::~CTitleScreen() { Release(); }
 
 bool CTitleScreen::Load() {
     if (m_visual && m_visual->GetSpriteMgr()) {
-        m_sprites = m_visual->GetSpriteMgr()->CreateSprite(3, 1);
+        m_sprites = m_visual->GetSpriteMgr()->CreateSprite(1 + kButtons, 1);
     }
     if (m_sprites) {
         CTexture* texture = m_visual->GetTextureMgr()->CreateTexture(m_owner->GetSpritePack(), "Title02.tga", false, false);
         m_sprites->SetTexture(texture);
         if (texture) texture->Release();
         m_background = m_sprites->AddSprite(kBackground, 0, 0, 1, true);
-        const gfx::RECT normals[2] = {kStartNormal, kExitNormal}, hovers[2] = {kStartHover, kExitHover};
-        const int32_t xs[2] = {21, 85}, ys[2] = {241, 305};
-        for (int i = 0; i < 2; ++i) {
+        const gfx::RECT normals[kButtons] = {kStartNormal, kExitNormal, kNetworkNormal};
+        const gfx::RECT hovers[kButtons] = {kStartHover, kExitHover, kNetworkHover};
+        const int32_t xs[kButtons] = {21, 85, 149}, ys[kButtons] = {241, 305, 369};
+        for (int i = 0; i < kButtons; ++i) {
             SpriteButtonDesc desc;
             desc.sprite = m_sprites;
             desc.layer = 1;
@@ -87,7 +89,7 @@ bool CTitleScreen::FadeIn() {
 
 bool CTitleScreen::Active(const MouseBlock* mouse) {
     bool any = false;
-    for (int32_t i = 0; i < 2; ++i) {
+    for (int32_t i = 0; i < kButtons; ++i) {
         const int32_t result = m_buttons[i].Input(mouse);
         if (result == CSpriteButton::kNothing) continue;
         any = true;
@@ -96,7 +98,7 @@ bool CTitleScreen::Active(const MouseBlock* mouse) {
             PlaySound(m_hoverSound);
         }
         if (result == CSpriteButton::kClicked) {
-            Leave(i == 0 ? 2 : 1);
+            Leave(kButtonScreens[i]);
             PlaySound(m_decideSound);
             if (i == 1) platform::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
             break;

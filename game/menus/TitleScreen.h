@@ -1,6 +1,6 @@
 #pragma once
-// The title screen: one full-screen picture with two picture buttons, start (to the
-// single-play top) and exit (closes the program window).
+// The title screen: one full-screen picture with three picture buttons, start (to the
+// single-play top), exit (closes the program window) and network (to the multiplayer top).
 #include "game/menus/MenuScreen.h"
 #include "game/shell/SpriteButton.h"
 
@@ -9,6 +9,9 @@ class CSprite;
 class CTitleScreen : public CMenuScreen {
 public:
     static constexpr int32_t kFadeFrames = 20;
+    static constexpr int32_t kButtons = 3;
+    // The screen each button leads to (exit closes the window as well).
+    static constexpr int32_t kButtonScreens[kButtons] = {2, 1, 11};
 
     explicit CTitleScreen(CMenuFrontEnd* owner);
     ~CTitleScreen() override;
@@ -29,7 +32,7 @@ private:
     int32_t m_hovered = -1;
     int32_t m_background = -1;
     CSprite* m_sprites = nullptr;
-    CSpriteButton m_buttons[2];
+    CSpriteButton m_buttons[kButtons];
     int32_t m_counter = 0;
     CSoundEffect* m_openSound = nullptr;
     CSoundEffect* m_decideSound = nullptr;

@@ -137,6 +137,7 @@ void CGameFlow::EndNetworkBattle() {
     m_battle->GetResult(&result);
     m_frontEnd = CreateFrontEnd();
     m_frontEnd->SetResult(result);
+    m_frontEnd->SetAfterNetworkBattle(true);
     m_frontEnd->Start(CMenuFrontEnd::kResult, 0);
     WaitAfterNetworkBattle();
     m_battle.reset();

@@ -19,7 +19,9 @@ class CAiData;
 constexpr int kSquadMembers = 4;
 constexpr int kEquipmentSlots = 11;
 constexpr int kStockWeaponTypes = 24;
-constexpr int kSaveSlots = 14;
+constexpr int kSaveSlots = 16;
+// The squads of a network battle, kept apart from the campaign's saves.
+constexpr int kNetworkSlotA = 14, kNetworkSlotB = 15;
 
 // One stock entry: a machine or weapon of Country 0 and how many the player has.
 struct OwnedItem {
@@ -72,11 +74,11 @@ public:
     CPlayerData(const CPlayerData&) = delete;
     CPlayerData& operator=(const CPlayerData&) = delete;
 
-    // Slot 0 or 1 builds set-up A or B; slots 2-13 read their save file. A slot outside 0-13,
+    // Slot 0 or 1 builds set-up A or B; slots 2-15 read their save file. A slot outside 0-15,
     // or a file that is missing or damaged, gives false and leaves the data as it was.
     bool Load(int slot);
     // Writes the slot's save file through a temporary file; false (the old file kept) for a
-    // slot outside 0-13 or a file that cannot be written.
+    // slot outside 0-15 or a file that cannot be written.
     bool Save(int slot) const;
 
     PlayerProgress* GetProgress() { return &m_state.progress; }
@@ -110,7 +112,7 @@ public:
     // the one removed.
     void DeleteProfile(int index);
 
-    // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-13.
+    // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-15.
     static std::string SlotFileName(int slot);
     // The save file image of a state, and back (false for bytes that do not hold a whole
     // state; the profiles' and crew names come back terminated).

@@ -204,10 +204,10 @@ TEST_F(PlayerDataTest, SavesRoundTripPerSlotAndFileName) {
     fresh.GetProgress()->playTime = 5;
     ASSERT_TRUE(fresh.Load(0));
     EXPECT_EQ(fresh.GetProgress()->playTime, 0) << "slot 0 builds a new campaign, it does not read the file";
-    EXPECT_FALSE(data.Save(14));
+    EXPECT_FALSE(data.Save(16));
     EXPECT_FALSE(data.Save(-1));
-    EXPECT_FALSE(data.Load(14));
-    EXPECT_EQ(CPlayerData::SlotFileName(14), "");
+    EXPECT_FALSE(data.Load(16));
+    EXPECT_EQ(CPlayerData::SlotFileName(16), "");
 }
 
 TEST_F(PlayerDataTest, MissingOrDamagedSavesAreRejectedWithTheDataUnchanged) {

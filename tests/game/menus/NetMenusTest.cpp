@@ -1,0 +1,467 @@
+// The network screens on the sample Data, driven by mouse blocks, against a stand-in for the
+// network game manager that answers like a host would (the roster hears of every request it
+// grants): the title's way in, the multiplayer top, player select and the campaign save it
+// leaves alone, server creation's hosting request, the server list and joining, and the
+// lobby's slots, ready and start buttons, chat log and closed-server box. Pictures of the
+// server list and the lobby are left under shots/.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ImeEdit.h"
+#include "game/menus/LobbyScreen.h"
+#include "game/menus/MenuFrontEnd.h"
+#include "game/menus/MultiTopScreen.h"
+#include "game/menus/NetSessionPort.h"
+#include "game/menus/PlayerSelectScreen.h"
+#include "game/menus/ProfileFile.h"
+#include "game/menus/ServerCreateScreen.h"
+#include "game/menus/ServerSelectScreen.h"
+#include "game/menus/TitleScreen.h"
+#include "game/net/HostSettings.h"
+#include "game/net/SessionPlayer.h"
+#include "game/net/YPlayClient.h"
+#include "game/shell/PlayerData.h"
+#include "platform/encoding/Encoding.h"
+#include "tests/game/menus/MenuShot.h"
+#include "tests/game/program/FrontEndFixture.h"
+
+namespace {
+
+SessionPlayer Player(uint32_t id, const char* name) {
+    SessionPlayer player{};
+    std::strncpy(player.name, name, sizeof player.name - 1);
+    player.id = id;
+    return player;
+}
+
+// Stands in for the network game manager: records what the screens ask, and as the session's
+// host grants every lobby request at once through the front end's roster calls.
+class FakeNet : public CNetSessionPort {
+public:
+    CMenuFrontEnd* menus = nullptr;
+    SessionPlayer local = Player(1, "Alice"), other = Player(2, "Bob");
+    int32_t mode = kClient;
+    bool opened = false, attached = false, hostResult = true, joinResult = true;
+    int32_t closes = 0, searches = 0, starts = 0;
+    std::string lastSearch = "-";
+    HostSettings hosted;
+    std::vector<uint8_t> hostedData;
+    int32_t joinedIndex = -1;
+    std::string joinedName;
+    std::vector<std::unique_ptr<HostListEntry>> sessions;
+    std::vector<std::string> chats;
+
+    bool OpenSession() override { return opened = true; }
+    bool AttachMenu(CNetMenuLink* link) override { return attached = link == menus; }
+    bool SetRole(int32_t role) override {
+        mode = role;
+        return true;
+    }
+    int32_t GetMode() const override { return mode; }
+    bool HostSession(const HostSettings* settings) override {
+        hosted = *settings;
+        hostedData.assign(static_cast<const uint8_t*>(settings->appData),
+                          static_cast<const uint8_t*>(settings->appData) + settings->appDataSize);
+        if (!hostResult) return false;
+        Enter(SessionSettings{2, 0, 0, 1});
+        return true;
+    }
+    bool CloseSession() override { return ++closes > 0; }
+    bool StartMission() override { return ++starts > 0; }
+    bool EnumSessions(const char* host) override {
+        ++searches;
+        lastSearch = host ? host : "";
+        return true;
+    }
+    int32_t GetSessionCount() const override { return mode == kClient ? int32_t(sessions.size()) : -1; }
+    const HostListEntry* GetSession(int32_t i) const override { return sessions[size_t(i)].get(); }
+    bool JoinSession(int32_t index, const char* name) override {
+        joinedIndex = index;
+        joinedName = name;
+        if (!joinResult) return false;
+        Enter(SessionSettings{2, 0, 0, 1});
+        return true;
+    }
+    bool JoinSquad(int32_t squad, int32_t slot) override { return menus->OnJoinSquad(&local, squad, slot); }
+    bool LeaveSquad(int32_t squad, int32_t slot) override { return menus->OnLeaveSquad(squad, slot); }
+    bool SetReady(uint8_t ready) override { return menus->OnReady(&local, ready); }
+    bool SetMemberMode(int32_t status) override { return menus->OnStatus(&local, status); }
+    bool SendChat(int32_t, int32_t, const char* text) override {
+        chats.push_back(text);
+        ChatEntry entry{local.id, const_cast<char*>(text), nullptr};
+        return menus->OnChat(&entry);
+    }
+
+    void Enter(const SessionSettings& settings) {
+        menus->GetRoster().SetLocalPlayer(&local);
+        menus->OnPlayerEnter(&local);
+        menus->SetSessionSettings(settings);
+    }
+    void AddSession(const char* name, int32_t current, int32_t mode, const char* mission) {
+        auto entry = std::make_unique<HostListEntry>();
+        std::strncpy(entry->name, name, sizeof entry->name - 1);
+        entry->instance.bytes[0] = uint8_t(sessions.size() + 1);
+        entry->maxPlayers = 2;
+        entry->currentPlayers = current;
+        entry->appData = netmenu::EncodeAppData(0, mission, mode, 1);
+        sessions.push_back(std::move(entry));
+    }
+};
+
+class NetMenusTest : public FrontEndFixture {
+protected:
+    void TearDown() override {
+        menus_.reset();
+        FrontEndFixture::TearDown();
+    }
+    void Start(int32_t screen) {
+        ime_.Initialize(nullptr, 0, 512);
+        menus_ = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, &ime_, nullptr, ".");
+        net_.menus = menus_.get();
+        menus_->SetNetPort(&net_);
+        menus_->Start(CMenuFrontEnd::kTitle, 0);
+        if (screen != CMenuFrontEnd::kTitle) menus_->ChangeScreen(screen);
+        Frames(21);
+    }
+    template <typename Screen>
+    Screen* Current() {
+        return dynamic_cast<Screen*>(menus_->GetScreen());
+    }
+    void Frames(int n, MouseBlock mouse = Mouse(5, 595)) {
+        for (int i = 0; i < n; ++i) {
+            menus_->GetScreen()->Update(&mouse);
+            if (menus_->GetScreen()->GetState() == CMenuScreen::kFinished) menus_->ChangeScreen(menus_->GetScreen()->GetNextScreen());
+        }
+    }
+    void Click(int32_t x, int32_t y) {
+        Frames(1, Mouse(x, y, true, true));
+        Frames(1, Mouse(x, y, false, true));
+    }
+    // Frames until the front end shows `screen`, active.
+    void Reach(int32_t screen) {
+        for (int i = 0; i < 100 && !(menus_->GetScreenId() == screen && menus_->GetScreen() &&
+                                     menus_->GetScreen()->GetState() == CMenuScreen::kActive);
+             ++i)
+            Frames(1);
+        ASSERT_EQ(menus_->GetScreenId(), screen);
+        ASSERT_EQ(menus_->GetScreen()->GetState(), CMenuScreen::kActive);
+    }
+    void Type(const char* text) {
+        ime_.Insert(text);
+        ime_.OnChar(13);
+    }
+    static std::string FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    CImeEdit ime_;
+    FakeNet net_;
+    std::unique_ptr<CMenuFrontEnd> menus_;
+};
+
+TEST_F(NetMenusTest, TitleLeadsToTheMultiplayerTopWhichLinksTheMenusToTheNetwork) {
+    Start(CMenuFrontEnd::kTitle);
+    Click(149 + 80, 369 + 25);
+    Reach(CMenuFrontEnd::kMultiTop);
+    EXPECT_TRUE(net_.opened);
+    EXPECT_TRUE(net_.attached);
+    auto* top = Current<CMultiTopScreen>();
+    ASSERT_NE(top, nullptr);
+    for (int32_t k = 0; k < CMultiTopScreen::kBands; ++k) EXPECT_TRUE(top->IsBandEnabled(k)) << k;
+    Frames(1, Mouse(400, 245));
+    EXPECT_EQ(top->GetHovered(), 3);
+    int32_t x = 0, y = 0;
+    top->GetDescription().GetPosition(&x, &y);
+    EXPECT_EQ(x, 598);
+    EXPECT_EQ(y, 260);
+    // Each band leads to its screen after 41 fade-out steps; back leads to the title.
+    struct Case {
+        int32_t x, y, screen;
+    };
+    for (const Case& c : {Case{400, 35, 12}, Case{400, 105, 13}, Case{400, 175, 14}, Case{700, 560, 1}}) {
+        menus_->ChangeScreen(CMenuFrontEnd::kMultiTop);
+        Frames(21);
+        Click(c.x, c.y);
+        Frames(40);
+        EXPECT_NE(menus_->GetScreenId(), c.screen) << "not before the 41st step";
+        Frames(1);
+        EXPECT_EQ(menus_->GetScreenId(), c.screen);
+    }
+}
+
+TEST_F(NetMenusTest, PlayerSelectKeepsProfilesInTheirOwnFileAndLeavesTheCampaignSaveAlone) {
+    // A campaign in progress in the working save.
+    {
+        CPlayerData campaign(".");
+        campaign.GetProgress()->progress = 4;
+        ASSERT_TRUE(campaign.Save(2));
+    }
+    const std::filesystem::path save = temp_.Path() / "SaveData_A.dat";
+    const std::string before = FileBytes(save);
+    Start(CMenuFrontEnd::kMultiTop);
+    menus_->ChangeScreen(CMenuFrontEnd::kPlayerSelect);
+    Reach(CMenuFrontEnd::kPlayerSelect);
+    auto* screen = Current<CPlayerSelectScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetList().GetCount(), 1) << "the new-game profile";
+
+    // A new profile from a typed name: the entry opens over 10 frames, Enter adds the row.
+    Click(32 + 70, 86 + 14);
+    EXPECT_EQ(screen->GetEntryState(), CPlayerSelectScreen::kOpening);
+    Frames(11);
+    ASSERT_EQ(screen->GetEntryState(), CPlayerSelectScreen::kTyping);
+    Type("Carol");
+    Frames(1);
+    EXPECT_EQ(screen->GetEntryState(), CPlayerSelectScreen::kClosing);
+    EXPECT_EQ(screen->GetList().GetCount(), 2);
+    Frames(11);
+    EXPECT_EQ(screen->GetEntryState(), CPlayerSelectScreen::kIdle);
+
+    // Choose it (second row) and leave: it becomes the current profile and is written to the
+    // profile file; the campaign save keeps every byte.
+    Click(200, 147 + 24 + 17 + 8);
+    EXPECT_EQ(screen->GetList().GetSelected(), 1);
+    Click(700, 100);
+    Reach(CMenuFrontEnd::kMultiTop);
+    EXPECT_EQ(FileBytes(save), before);
+    CPlayerData reread(".");
+    ASSERT_TRUE(profile_file::Load(".", reread));
+    ASSERT_EQ(reread.GetProfileCount(), 2u);
+    ASSERT_NE(reread.GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(reread.GetCurrentProfile()->Name, "Carol");
+    // The next visit to the multiplayer top brings the profiles back.
+    menus_->ChangeScreen(CMenuFrontEnd::kMultiTop);
+    EXPECT_STREQ(menus_->GetPlayerData(0)->GetCurrentProfile()->Name, "Carol");
+}
+
+TEST_F(NetMenusTest, ProfileFileRefusesDamagedFiles) {
+    CPlayerData player(".");
+    ASSERT_TRUE(profile_file::Save(".", player));
+    const std::filesystem::path file = temp_.Path() / "Profiles.dat";
+    const std::string good = FileBytes(file);
+    ASSERT_EQ(good.size(), 8u + 36u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string badCount = good, badSelected = good;
+    badCount[0] = 2;
+    badSelected[4] = 5;
+    for (const Case& c : {Case{"short", good.substr(0, 6)}, Case{"count beyond the records", badCount},
+                          Case{"selection beyond the count", badSelected}, Case{"trailing bytes", good + "x"}}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        CPlayerData target(".");
+        target.DeleteProfile(0);
+        EXPECT_FALSE(profile_file::Load(".", target)) << c.what;
+        EXPECT_EQ(target.GetProfileCount(), 0u) << c.what;
+    }
+}
+
+TEST_F(NetMenusTest, ServerCreationHostsAVersusSessionForTwoAndOpensTheLobby) {
+    Start(CMenuFrontEnd::kServerCreate);
+    auto* screen = Current<CServerCreateScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetMissions().GetCount(), 1);
+    // The password field takes no input.
+    Click(32 + 100, 212 + 35);
+    EXPECT_EQ(screen->GetPassword().GetState(), CEditBox::kInactive);
+
+    net_.hostResult = false;
+    Click(552 + 50, 86 + 14);
+    EXPECT_EQ(net_.mode, CNetSessionPort::kHostAndPlayer);
+    EXPECT_EQ(screen->GetState(), CMenuScreen::kActive) << "a failed hosting stays";
+    net_.hostResult = true;
+    Click(552 + 50, 86 + 14);
+    EXPECT_STREQ(net_.hosted.sessionName, "New Server");
+    EXPECT_STREQ(net_.hosted.hostName, "New Player");
+    EXPECT_EQ(net_.hosted.maxPlayers, 2);
+    EXPECT_EQ(net_.hosted.port, -1);
+    EXPECT_EQ(net_.hosted.passwordFlag, 0);
+    EXPECT_EQ(net_.hosted.hostPlays, 1);
+    netmenu::AppDataFields app;
+    ASSERT_TRUE(netmenu::DecodeAppData(net_.hostedData, app));
+    EXPECT_EQ(net_.hostedData.size(), 272u);
+    EXPECT_EQ(app.mode, 2);
+    EXPECT_EQ(app.mission, 0);
+    EXPECT_EQ(app.option, 1);
+    EXPECT_EQ(platform::Cp932ToUtf8(app.missionName), "対戦01 市街地戦");
+    Reach(CMenuFrontEnd::kLobby);
+    EXPECT_NE(Current<CLobbyScreen>(), nullptr);
+}
+
+TEST_F(NetMenusTest, ServerSelectListsEverySessionRefreshesChangedRowsAndJoinsTheChosenOne) {
+    net_.AddSession("First", 1, 2, SJIS("対戦01 市街地戦"));
+    Start(CMenuFrontEnd::kServerSelect);
+    auto* screen = Current<CServerSelectScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(net_.closes, 1) << "the old session is closed when the screen is built";
+    EXPECT_EQ(net_.mode, CNetSessionPort::kClient);
+    EXPECT_EQ(net_.lastSearch, "") << "the local network";
+    EXPECT_EQ(screen->GetList().GetCount(), 1);
+
+    // A second session, and the first one's count changing, both rebuild the rows; the
+    // chosen row stays chosen.
+    net_.AddSession("Second", 1, 1, SJIS("協力01 防衛線"));
+    menus_->OnSessionListChanged();
+    ASSERT_EQ(screen->GetList().GetCount(), 2);
+    Click(200, 147 + 24 + 17 + 8);
+    EXPECT_EQ(screen->GetList().GetSelected(), 1);
+    net_.sessions[0]->currentPlayers = 2;
+    menus_->OnSessionListChanged();
+    EXPECT_EQ(screen->GetList().GetSelected(), 1);
+    const auto rows = CServerSelectScreen::RowTexts(*net_.sessions[0]);
+    EXPECT_EQ(rows[1], "2 / 2");
+    EXPECT_EQ(rows[2], "0");
+    EXPECT_EQ(platform::Cp932ToUtf8(rows[3]), "対戦");
+    EXPECT_EQ(platform::Cp932ToUtf8(CServerSelectScreen::RowTexts(*net_.sessions[1])[3]), "協力");
+    SaveMenuShot(*menus_, *render_->context, temp_.Path(), "server-select.bmp");
+
+    // Searches repeat every 600 active frames.
+    const int32_t searches = net_.searches;
+    Frames(600);
+    EXPECT_EQ(net_.searches, searches + 1);
+
+    // The address panel: typed parts are searched from then on.
+    Click(32 + 70, 86 + 14);
+    Frames(11);
+    ASSERT_EQ(screen->GetPanelState(), CServerSelectScreen::kOpen);
+    ime_.SetText("");
+    Type("127");
+    Frames(1);
+    ASSERT_EQ(screen->GetPanelState(), CServerSelectScreen::kClosing);
+    Frames(11);
+    EXPECT_EQ(net_.lastSearch, "127.0.0.0");
+
+    net_.joinResult = false;
+    Click(552 + 50, 86 + 14);
+    EXPECT_EQ(net_.joinedIndex, 1);
+    EXPECT_EQ(screen->GetState(), CMenuScreen::kActive) << "a failed join stays";
+    net_.joinResult = true;
+    Click(552 + 50, 86 + 14);
+    EXPECT_EQ(net_.joinedName, "New Player");
+    Reach(CMenuFrontEnd::kLobby);
+}
+
+TEST_F(NetMenusTest, LobbySlotsReadinessStartAndChat) {
+    Start(CMenuFrontEnd::kServerCreate);
+    Click(552 + 50, 86 + 14);
+    Reach(CMenuFrontEnd::kLobby);
+    auto* lobby = Current<CLobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetReadyButton().GetState(), CSpriteButton::kAlternate) << "not seated";
+    EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kAlternate);
+
+    // Take Fox 1; clicking another slot while seated is refused; then ready.
+    Click(100, 130 + 20);
+    EXPECT_EQ(menus_->GetRoster().GetLocalSquad(), 0);
+    Click(100, 130 + 50 + 20);
+    EXPECT_EQ(menus_->GetRoster().GetSlotPlayerId(0, 1), nullptr);
+    Frames(1);
+    EXPECT_EQ(lobby->GetReadyButton().GetState(), CSpriteButton::kNormal);
+    // Bob comes in and sits in Hound 1, not ready: the host cannot start.
+    menus_->OnPlayerEnter(&net_.other);
+    menus_->OnJoinSquad(&net_.other, 1, 0);
+    Click(288 + 60, 86 + 14);
+    EXPECT_TRUE(lobby->IsReady());
+    EXPECT_EQ(lobby->GetSlotButton(0).GetState(), CSpriteButton::kAlternate) << "ready players keep their slot";
+    Frames(1);
+    EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kAlternate);
+    menus_->OnReady(&net_.other, 1);
+    Frames(1);
+    EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kNormal);
+    menus_->OnReady(&net_.other, 0);
+    Frames(1);
+    EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kAlternate) << "grey again";
+    menus_->OnReady(&net_.other, 1);
+    Frames(1);
+
+    // Chat: a typed line goes out and comes back; a long line wraps.
+    Type("hello");
+    Frames(1);
+    ASSERT_EQ(net_.chats.size(), 1u);
+    EXPECT_EQ(net_.chats[0], "hello");
+    ChatEntry bob{net_.other.id, const_cast<char*>(SJIS("長い文章がメッセージログの幅を超えると、次の行に続けて表示されます。二バイト文字は途中で切れません。")), nullptr};
+    menus_->OnChat(&bob);
+    CListBox& log = lobby->GetLog();
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < log.GetCount(); ++i) {
+        char text[CLobbyScreen::kLineBytes];
+        log.GetItemText(i, text, sizeof text);
+        lines.push_back(platform::Cp932ToUtf8(text));
+    }
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("＜＜ Aliceさんが入室しました。 ＞＞"));
+    EXPECT_TRUE(has("Alice:"));
+    EXPECT_TRUE(has("　hello"));
+    const auto bobAt = std::find(lines.begin(), lines.end(), "Bob:");
+    ASSERT_NE(bobAt, lines.end());
+    ASSERT_GE(lines.end() - bobAt, 3) << "the long line wraps";
+    for (auto line = bobAt + 1; line != lines.end(); ++line) EXPECT_EQ(line->rfind("　", 0), 0u) << *line;
+    SaveMenuShot(*menus_, *render_->context, temp_.Path(), "lobby.bmp");
+
+    // Start: the loading band at fade-out step 15, then the network battle.
+    Click(416 + 60, 86 + 14);
+    EXPECT_EQ(net_.starts, 1);
+    Frames(14);
+    EXPECT_FALSE(menus_->IsLoadingBandShown());
+    Frames(1);
+    EXPECT_TRUE(menus_->IsLoadingBandShown());
+}
+
+TEST_F(NetMenusTest, AClosedServerShowsTheErrorBoxAndOkLeavesForServerSelect) {
+    net_.AddSession("First", 1, 2, "m");
+    Start(CMenuFrontEnd::kServerSelect);
+    Click(552 + 50, 86 + 14);
+    Reach(CMenuFrontEnd::kLobby);
+    auto* lobby = Current<CLobbyScreen>();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kHidden) << "a joined player has no start";
+    menus_->OnServerClosed();
+    EXPECT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxOpening);
+    Frames(11);
+    ASSERT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxOpen);
+    Click(100, 130 + 20);
+    EXPECT_EQ(menus_->GetRoster().GetLocalSquad(), -1) << "only OK takes input";
+    Click(238 + 264 + 25, 247 + 86 + 8);
+    EXPECT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxClosing);
+    Reach(CMenuFrontEnd::kServerSelect);
+}
+
+TEST(LobbyChatText, BodiesAreCutAndWrappedBetweenCharacters) {
+    // Every character 10 pixels wide, a line 45: four characters and the start of the next.
+    const auto measure = [](const std::string& text) {
+        int32_t width = 0;
+        for (size_t i = 0; i < text.size(); i += platform::IsSjisLeadByte(uint8_t(text[i])) ? 2 : 1) width += 10;
+        return width;
+    };
+    struct Case {
+        const char* body;
+        std::vector<const char*> lines;
+    };
+    for (const Case& c : {Case{"abcd", {"abcd"}}, Case{"abcde", {"abcd", "　e"}},
+                          Case{"あいうえおかきく", {"あいうえ", "　おかき", "　く"}}, Case{"", {""}}}) {
+        const std::string body = platform::Utf8ToCp932(c.body);
+        const auto lines = CLobbyScreen::WrapLines(body, 45, measure);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.body;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(platform::Cp932ToUtf8(lines[i]), c.lines[i]) << c.body;
+    }
+    // A lone lead byte at the end is a character of its own, never joined with what follows.
+    EXPECT_EQ(CLobbyScreen::WrapLines(std::string("ab\x82"), 45, measure).size(), 1u);
+    // A 511-byte text fits its buffer with the indent, cut at a character boundary.
+    const std::string longText = std::string(1, 'x') + std::string(255 * 2, '\x82');
+    for (bool fromPlayer : {true, false}) {
+        const std::string body = CLobbyScreen::ChatBody(fromPlayer, longText.c_str());
+        EXPECT_LT(body.size(), CLobbyScreen::kLineBytes);
+        EXPECT_EQ(platform::CutAtCharBoundary(body, body.size()).size(), body.size());
+    }
+    EXPECT_EQ(platform::Cp932ToUtf8(CLobbyScreen::ChatBody(false, SJIS("通知"))), "＜＜ 通知 ＞＞");
+}
+
+}  // namespace
