@@ -126,6 +126,11 @@ public:
     bool OnSessionListChanged() override;
     bool OnChat(const ChatEntry* line) override;
 
+    // What the network game manager reads back of the roster.
+    void SetLocalPlayer(SessionPlayer* player) { m_roster.SetLocalPlayer(player); }
+    SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const { return m_roster.GetSlotPlayerId(squad, slot); }
+    uint8_t GetSlotReady(int32_t squad, int32_t slot) const { return m_roster.GetSlotReady(squad, slot); }
+
     CLobbyRoster& GetRoster() { return m_roster; }
     const CLobbyRoster& GetRoster() const { return m_roster; }
     bool IsAllReady() const { return m_roster.IsAllReady(m_session.mode); }
