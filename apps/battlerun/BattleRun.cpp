@@ -19,6 +19,8 @@ int Usage(const char* problem = nullptr) {
   --mission S:I         mission-list section and index (default: the player's campaign
                         mission, the first one for a new game: 0:10)
   --steps N             world steps to run through the scene's update (default 3600)
+  --after-end N         stops N steps after the battle's end state is set (printed as
+                        "end step", the step it was set in or the player withdrew)
   --input FILE          scripted input, fed to the input recorder as the live devices
   --record FILE         records the input of the run into FILE (a replay file)
   --replay FILE         plays the input of a replay file back
@@ -88,6 +90,8 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             if (!ParseMission(value, options)) return Usage("--mission takes SECTION:INDEX");
         } else if (arg == "--steps") {
             if (!ParseCount(value, options.steps)) return Usage("--steps takes a count");
+        } else if (arg == "--after-end") {
+            if (!ParseCount(value, options.afterEnd)) return Usage("--after-end takes a count");
         } else if (arg == "--at") {
             if (!ParseCount(value, options.shotStep)) return Usage("--at takes a step");
         } else if (arg == "--kill") {

@@ -124,13 +124,15 @@ void PrintScriptStates(const CMissionScriptEngine& script) {
     }
 }
 
-void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, const ShotCount& shots,
+void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, int32_t endStep, const ShotCount& shots,
               const CBattleStats& stats) {
     const CBattleWorld* world = scene.GetWorld();
     const int32_t end = world->GetEndState();
     std::printf("steps %d\n", steps);
     std::printf("frame %u\n", unsigned(world->GetFrame()));
     std::printf("end state %d (%s)\n", end, end >= 0 && end <= 2 ? kEndStates[end] : "?");
+    if (endStep >= 0) std::printf("end step %d\n", endStep);
+    else std::printf("end step -\n");
     std::printf("withdrawn %s\n", scene.IsWithdrawn() ? "yes" : "no");
     std::printf("units %d\n", world->GetUnitCount());
     const CUnit* player = world->GetPlayerUnit();
@@ -153,12 +155,14 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
           const RunOptions& options) {
     const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
     int32_t step = 0;
+    int32_t endStep = -1;  // the step after which the end state was first set, or the player withdrew
     bool shotWritten = false;
     ShotCount shots;
     shots.Step(scene.GetWorld()->GetPlayerUnit());
     CBattleStats stats;
     stats.Step(*scene.GetWorld());
     for (; step < options.steps && !scene.IsWithdrawn(); ++step) {
+        if (endStep >= 0 && options.afterEnd >= 0 && step > endStep + options.afterEnd) break;
         KeyboardBlock keyboard{};
         MouseBlock mouse{};
         if (script) script->Frame(step, keyboard, mouse);
@@ -167,12 +171,14 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         scene.Update();
         shots.Step(scene.GetWorld()->GetPlayerUnit());
         stats.Step(*scene.GetWorld());
+        const bool ended = scene.GetWorld()->GetEndState() != kEndRunning || scene.IsWithdrawn();
+        if (endStep < 0 && ended) endStep = step;
         if (!options.shot.empty() && step == shotStep) {
             if (!WriteShot(context, scene, options)) return Fail("cannot write " + options.shot);
             shotWritten = true;
         }
     }
-    PrintEnd(options, scene, step, shots, stats);
+    PrintEnd(options, scene, step, endStep, shots, stats);
     // A picture of a step the run never reached is not written either.
     if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     return 0;

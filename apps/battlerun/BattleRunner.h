@@ -21,6 +21,7 @@ struct RunOptions {
     int32_t section = 0;
     int32_t index = 0;
     int32_t steps = 3600;
+    int32_t afterEnd = -1;  // --after-end: steps run once the battle has ended (-1: all steps)
     std::string input;
     std::string record;
     std::string replay;

@@ -1,6 +1,7 @@
 #include "apps/mkdata/BattleDataSteps.h"
 
 #include "apps/mkdata/BattleMaps.h"
+#include "apps/mkdata/Battlefields.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/WorldSteps.h"
 #include "game/battle/MapData.h"
@@ -14,13 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path MapFolderPath(const BuildContext& context) { return context.out / "Data" / "Map" / kBattleMapFolderName; }
+fs::path MapFolderPath(const BuildContext& context, int index) {
+    return context.out / "Data" / "Map" / CampaignField(index).folder;
+}
 
-bool BuildScenery(const BuildContext& context) { return WriteMapScenery(MapFolderPath(context), kBattleMapSide); }
+bool BuildScenery(const BuildContext& context) {
+    for (int index = 0; index < kCampaignMissions; ++index) {
+        if (!WriteMapScenery(MapFolderPath(context, index), kBattleMapSide, CampaignField(index).terrain)) return false;
+    }
+    return true;
+}
 
-bool BuildMapObjectModels(const BuildContext& context) {
+bool WriteMapObjectModels(const fs::path& folder) {
     for (const MapObjectShape& shape : MapObjectShapes()) {
-        const fs::path folder = MapFolderPath(context) / "MapObject";
         BoxModelDesc intact{shape.frame, shape.width, shape.height, shape.depth, shape.colour, {}};
         if (!WriteBoxModel(folder / shape.file, intact)) {
             return false;
@@ -38,13 +45,33 @@ bool BuildMapObjectModels(const BuildContext& context) {
     return true;
 }
 
-// Writes every campaign entry's file of one kind through the project's writer.
+// The map-object list, which the list steps write into the first field, goes into every field.
+bool CopyMapObjectList(const BuildContext& context, int index) {
+    const fs::path name = "マップオブジェクトリスト.txt";
+    const fs::path from = MapFolderPath(context, 0) / "MapObject" / name;
+    const fs::path to = MapFolderPath(context, index) / "MapObject" / name;
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (!ec && from != to) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) std::fprintf(stderr, "mkdata: cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
+    return !ec;
+}
+
+bool BuildMapObjectModels(const BuildContext& context) {
+    for (int index = 0; index < kCampaignMissions; ++index) {
+        if (!CopyMapObjectList(context, index) || !WriteMapObjectModels(MapFolderPath(context, index) / "MapObject"))
+            return false;
+    }
+    return true;
+}
+
+// Writes `count` files of one kind through the project's writer.
 template <class Data, class Fill, class Name, class Write>
-bool WriteCampaignFiles(const BuildContext& context, Fill fill, Name name, Write write) {
+bool WriteMissionFiles(const BuildContext& context, int count, Fill fill, Name name, Write write) {
     std::error_code ec;
     fs::create_directories(context.out / "Data" / "Mission", ec);
     platform::SetProgramFolder(context.out);
-    for (int index = 0; index < kCampaignMissions; ++index) {
+    for (int index = 0; index < count; ++index) {
         Data data;
         const std::string path = "Data\\Mission\\" + name(index);
         if (ec || !fill(index, data) || !write(data, path.c_str())) {
@@ -55,14 +82,19 @@ bool WriteCampaignFiles(const BuildContext& context, Fill fill, Name name, Write
     return true;
 }
 
+bool WriteMap(CMapData& map, const char* path) { return map.WriteTo(path); }
+bool WriteMission(CMissionData& mission, const char* path) { return mission.Save(path); }
+
 bool BuildMaps(const BuildContext& context) {
-    return WriteCampaignFiles<CMapData>(context, &FillCampaignMap, &CampaignMapFile,
-                                        [](CMapData& map, const char* path) { return map.WriteTo(path); });
+    return WriteMissionFiles<CMapData>(context, kCampaignMissions, &FillCampaignMap, &CampaignMapFile, &WriteMap) &&
+           WriteMissionFiles<CMapData>(context, kNetworkMissions, &FillNetworkMap, &NetworkMapFile, &WriteMap);
 }
 
 bool BuildMissions(const BuildContext& context) {
-    return WriteCampaignFiles<CMissionData>(context, &FillCampaignMission, &CampaignMissionFile,
-                                            [](CMissionData& mission, const char* path) { return mission.Save(path); });
+    return WriteMissionFiles<CMissionData>(context, kCampaignMissions, &FillCampaignMission, &CampaignMissionFile,
+                                           &WriteMission) &&
+           WriteMissionFiles<CMissionData>(context, kNetworkMissions, &FillNetworkMission, &NetworkMissionFile,
+                                           &WriteMission);
 }
 
 std::string Numbered(const char* prefix, int index) {

@@ -1,8 +1,10 @@
 #include "apps/mkdata/BattleMaps.h"
 
 #include "apps/mkdata/BattleDataSteps.h"
+#include "apps/mkdata/Battlefields.h"
 #include "apps/mkdata/WorldSteps.h"
 #include "game/battle/MapData.h"
+#include "game/battle/MissionData.h"
 #include "platform/encoding/Encoding.h"
 
 #include <algorithm>
@@ -16,24 +18,9 @@ constexpr float kSector = 16.0f;
 constexpr int32_t kSectors = kBattleMapSide / 4;
 constexpr uint32_t kBlocked = 0x00030000;  // the blocked byte, as computed cells set it
 constexpr int32_t kQuarterTurn = 16384;
+constexpr float kClearance = 6.0f;  // ground kept free of objects around a unit's start
 
-enum Category : int32_t { kFree = 0, kTree = 1, kBuilding = 2, kBridge = 3 };
-enum Item : int32_t {
-    kDrum = 0, kSandbag = 1, kWall = 2,                                          // free objects
-    kConifer = 0, kBroadleaf = 1,                                                 // trees
-    kWarehouse = 0, kBarracks = 1, kControlTower = 2, kContainer = 3, kSupply = 4,  // buildings
-    kSteelBridge = 0,                                                             // bridges
-};
-
-struct Placed {
-    int32_t type, reg;
-    float x, z;
-    int32_t quarterTurns;
-};
-
-// The two missions whose objectives count destructible objects.
-constexpr int kContainerMission = 4;
-constexpr int kSupplyMission = 7;
+using Placed = PlacedObject;
 
 const MapObjectShape& ShapeOf(int32_t type, int32_t reg) {
     for (const MapObjectShape& shape : MapObjectShapes()) {
@@ -50,114 +37,116 @@ void HalfSizes(const Placed& p, float& hx, float& hz) {
     hz = (turned ? shape.width : shape.depth) * 0.5f;
 }
 
-// A small fixed generator, so that the scattered trees are the same on every run.
-uint32_t NextRandom(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
-void AddGrove(std::vector<Placed>& out, float x0, float z0, float size, int count, uint32_t seed) {
-    for (int i = 0; i < count; ++i) {
-        const float x = x0 + float(NextRandom(seed) % 1000) / 1000.0f * size;
-        const float z = z0 + float(NextRandom(seed) % 1000) / 1000.0f * size;
-        out.push_back({kTree, int32_t(i % 2), std::floor(x), std::floor(z), 0});
-    }
-}
-
-// The enemy base: warehouses, barracks and a tower inside a wall with a gate on the west.
-void AddBase(std::vector<Placed>& out) {
-    out.push_back({kBuilding, kWarehouse, 1200, 1000, 0});
-    out.push_back({kBuilding, kWarehouse, 1240, 1000, 0});
-    out.push_back({kBuilding, kBarracks, 1200, 1060, 0});
-    out.push_back({kBuilding, kBarracks, 1240, 1060, 1});
-    out.push_back({kBuilding, kControlTower, 1300, 1030, 0});
-    // A square of wall pieces 16 long around (1248, 1032), 160 a side, open on the west.
-    for (int i = 0; i < 10; ++i) {
-        const float along = 1176.0f + 16.0f * float(i);
-        out.push_back({kFree, kWall, along, 952, 0});
-        out.push_back({kFree, kWall, along, 1112, 0});
-        out.push_back({kFree, kWall, 1328, 960.0f + 16.0f * float(i), 1});
-    }
-    for (float x : {1170.0f, 1176.0f, 1182.0f}) out.push_back({kFree, kDrum, x, 1090, 0});
-    out.push_back({kFree, kSandbag, 1160, 1020, 1});
-    out.push_back({kFree, kSandbag, 1160, 1044, 1});
-    out.push_back({kBridge, kSteelBridge, 700, 700, 0});
-}
-
-std::vector<Placed> Layout(int mission) {
+// The field's objects, less those that would stand on a unit of the mission: scattered trees
+// and houses give way to the squads.
+std::vector<Placed> Layout(int index, const CMissionData& mission) {
     std::vector<Placed> out;
-    AddBase(out);
-    AddGrove(out, 300, 1600, 200, 16, 11u);
-    AddGrove(out, 1700, 300, 200, 16, 23u);
-    AddGrove(out, 300, 400, 160, 12, 37u);
-    if (mission == kContainerMission) {
-        for (int i = 0; i < 8; ++i) out.push_back({kBuilding, kContainer, 1200.0f + 16.0f * float(i % 4), 1090.0f + 10.0f * float(i / 4), 0});
-    }
-    if (mission == kSupplyMission) {
-        for (int i = 0; i < 12; ++i) out.push_back({kBuilding, kSupply, 1270.0f + 10.0f * float(i % 4), 1070.0f + 10.0f * float(i / 4), 0});
+    for (const Placed& p : CampaignField(index).objects) {
+        float hx = 0, hz = 0;
+        HalfSizes(p, hx, hz);
+        bool clear = true;
+        for (const MissionSquad& squad : mission.Squads()) {
+            for (const MissionMember& member : squad.Members) {
+                const CVector3& at = member.Unit.Position;
+                if (member.Unit.Reg < 0 || p.type == kBridgeObject) continue;
+                if (std::abs(at.x - p.x) < hx + kClearance && std::abs(at.z - p.z) < hz + kClearance) clear = false;
+            }
+        }
+        if (clear) out.push_back(p);
     }
     return out;
 }
 
-const std::vector<uint16_t>& Samples() {
-    static const std::vector<uint16_t> samples = HeightMapSamples(kBattleMapSide);
-    return samples;
+// The height samples of every field, made once.
+const std::vector<uint16_t>& Samples(int index) {
+    static std::vector<std::vector<uint16_t>> samples(kCampaignMissions);
+    std::vector<uint16_t>& field = samples.at(size_t(index));
+    if (field.empty()) field = HeightMapSamples(kBattleMapSide, CampaignField(index).terrain);
+    return field;
 }
 
 // The height at the terrain's grid corner (column, row); row 0 and the last column are 0.
-float CornerHeight(int column, int row, float scale) {
+float CornerHeight(int index, int column, int row, float scale) {
     const int side = kBattleMapSide;
     if (row <= 0 || row >= side || column < 0 || column >= side) return 0.0f;
-    return float(Samples()[size_t(side - row) * side + size_t(column)]) * scale / 65536.0f;
+    return float(Samples(index)[size_t(side - row) * side + size_t(column)]) * scale / 65536.0f;
 }
 
-float GroundHeight(float x, float z, float scale) {
+float GroundHeight(int index, float x, float z, float scale) {
     const float cx = std::clamp(x / kCell, 0.0f, float(kBattleMapSide - 1));
     const float cz = std::clamp(z / kCell, 0.0f, float(kBattleMapSide - 1));
     const int c = int(cx), r = int(cz);
     const float fx = cx - float(c), fz = cz - float(r);
-    const float h00 = CornerHeight(c, r, scale), h10 = CornerHeight(c + 1, r, scale);
-    const float h01 = CornerHeight(c, r + 1, scale), h11 = CornerHeight(c + 1, r + 1, scale);
+    const float h00 = CornerHeight(index, c, r, scale), h10 = CornerHeight(index, c + 1, r, scale);
+    const float h01 = CornerHeight(index, c, r + 1, scale), h11 = CornerHeight(index, c + 1, r + 1, scale);
     return (h00 * (1 - fx) + h10 * fx) * (1 - fz) + (h01 * (1 - fx) + h11 * fx) * fz;
 }
 
-MapObjectPlacement MakePlacement(const Placed& p, int number, float scale) {
+// Whether the placed object is broken by fire: in a mission that counts one item, only that
+// item is, so that the count is of what the mission names.
+bool IsDestructible(const Placed& p, const Battlefield& field) {
+    if (field.countedItem >= 0) return p.type == kBuildingObject && p.reg == field.countedItem;
+    return ShapeOf(p.type, p.reg).destructible;
+}
+
+MapObjectPlacement MakePlacement(int index, const Placed& p, int number, float scale) {
     const MapObjectShape& shape = ShapeOf(p.type, p.reg);
     MapObjectPlacement out;
     std::snprintf(out.Name, sizeof out.Name, "%s%03d", shape.frame.c_str(), number);
     out.Type = p.type;
     out.Reg = p.reg;
-    out.Destructible = shape.destructible ? 1 : 0;
-    // The object stands on the lowest ground under its footprint.
+    const Battlefield& field = CampaignField(index);
+    out.Destructible = IsDestructible(p, field) ? 1 : 0;
+    // The object stands on the lowest ground under its footprint; a bridge's deck lies level
+    // with the banks.
     float hx = 0, hz = 0;
     HalfSizes(p, hx, hz);
-    float y = GroundHeight(p.x, p.z, scale);
+    float y = GroundHeight(index, p.x, p.z, scale);
     for (float dx : {-hx, hx}) {
-        for (float dz : {-hz, hz}) y = std::min(y, GroundHeight(p.x + dx, p.z + dz, scale));
+        for (float dz : {-hz, hz}) y = std::min(y, GroundHeight(index, p.x + dx, p.z + dz, scale));
+    }
+    if (p.type == kBridgeObject && field.water) {
+        const float bankX = hx > hz ? hx : 0.0f, bankZ = hx > hz ? 0.0f : hz;
+        y = std::max(GroundHeight(index, p.x - bankX, p.z - bankZ, scale), GroundHeight(index, p.x + bankX, p.z + bankZ, scale)) -
+            shape.height;
     }
     out.Position = CVector3(p.x, y, p.z);
     out.Yaw = p.quarterTurns * kQuarterTurn;
     return out;
 }
 
-// Cells with their corner heights; cells under an object (bridges aside) are blocked.
-void FillCells(CMapData& map, const std::vector<Placed>& placed, float scale) {
+// Sets or clears the blocked byte of the cells under a placed object's footprint.
+void MarkFootprint(std::vector<MapCell>& cells, const Placed& p, bool blocked) {
+    float hx = 0, hz = 0;
+    HalfSizes(p, hx, hz);
+    const int c0 = std::max(0, int((p.x - hx) / kCell)), c1 = std::min(kBattleMapSide - 1, int((p.x + hx) / kCell));
+    const int r0 = std::max(0, int((p.z - hz) / kCell)), r1 = std::min(kBattleMapSide - 1, int((p.z + hz) / kCell));
+    for (int row = r0; row <= r1; ++row) {
+        for (int column = c0; column <= c1; ++column) {
+            uint32_t& flags = cells[size_t(row) * kBattleMapSide + column].Flags;
+            flags = blocked ? flags | kBlocked : flags & ~kBlocked;
+        }
+    }
+}
+
+// Cells with their corner heights; cells under water or under an object are blocked, those
+// under a bridge free.
+void FillCells(int index, CMapData& map, const std::vector<Placed>& placed, float scale) {
+    const Battlefield& field = CampaignField(index);
     map.SetGrid(kBattleMapSide, kBattleMapSide);
     std::vector<MapCell>& cells = map.Cells();
     for (int row = 0; row < kBattleMapSide; ++row) {
         for (int column = 0; column < kBattleMapSide; ++column) {
-            cells[size_t(row) * kBattleMapSide + column].Height = int32_t(CornerHeight(column, row, scale));
+            MapCell& cell = cells[size_t(row) * kBattleMapSide + column];
+            cell.Height = int32_t(CornerHeight(index, column, row, scale));
+            if (field.water && field.water((column + 0.5) * kCell, (row + 0.5) * kCell)) cell.Flags |= kBlocked;
         }
     }
     for (const Placed& p : placed) {
-        if (p.type == kBridge) continue;
-        float hx = 0, hz = 0;
-        HalfSizes(p, hx, hz);
-        const int c0 = std::max(0, int((p.x - hx) / kCell)), c1 = std::min(kBattleMapSide - 1, int((p.x + hx) / kCell));
-        const int r0 = std::max(0, int((p.z - hz) / kCell)), r1 = std::min(kBattleMapSide - 1, int((p.z + hz) / kCell));
-        for (int row = r0; row <= r1; ++row) {
-            for (int column = c0; column <= c1; ++column) cells[size_t(row) * kBattleMapSide + column].Flags |= kBlocked;
-        }
+        if (p.type != kBridgeObject) MarkFootprint(cells, p, true);
+    }
+    for (const Placed& p : placed) {
+        if (p.type == kBridgeObject) MarkFootprint(cells, p, false);
     }
 }
 
@@ -201,7 +190,7 @@ void FillSectorObjects(CMapData& map, const std::vector<Placed>& placed) {
 void FillWalls(CMapData& map, const std::vector<Placed>& placed) {
     SectorTable table(size_t(kSectors) * kSectors);
     for (const Placed& p : placed) {
-        if (p.type != kFree || p.reg != kWall) continue;
+        if (p.type != kFreeObject || p.reg != kWall) continue;
         float hx = 0, hz = 0;
         HalfSizes(p, hx, hz);
         MapWall wall;
@@ -221,35 +210,58 @@ void FillWalls(CMapData& map, const std::vector<Placed>& placed) {
 
 const std::vector<MapObjectShape>& MapObjectShapes() {
     static const std::vector<MapObjectShape> shapes = {
-        {kFree, kDrum, "Drum.yxf", "Drum", 1.2f, 1.5f, 1.2f, 0xFF3050A0, true},
-        {kFree, kSandbag, "Sandbag.yxf", "Sandbag", 4.0f, 1.0f, 1.5f, 0xFFA09060, true},
-        {kFree, kWall, "Wall.yxf", "Wall", 16.0f, 3.0f, 1.0f, 0xFF909090, true},
-        {kTree, kConifer, "Tree_Conifer.yxf", "Conifer", 3.0f, 12.0f, 3.0f, 0xFF205020, false},
-        {kTree, kBroadleaf, "Tree_Broadleaf.yxf", "Broadleaf", 5.0f, 9.0f, 5.0f, 0xFF307030, false},
-        {kBuilding, kWarehouse, "Warehouse.yxf", "Warehouse", 24.0f, 10.0f, 16.0f, 0xFF8A8070, true},
-        {kBuilding, kBarracks, "Barracks.yxf", "Barracks", 20.0f, 8.0f, 10.0f, 0xFF707860, true},
-        {kBuilding, kControlTower, "ControlTower.yxf", "ControlTower", 8.0f, 24.0f, 8.0f, 0xFFB0B0B0, true},
-        {kBuilding, kContainer, "Container.yxf", "Container", 12.0f, 5.0f, 5.0f, 0xFFB04020, true},
-        {kBuilding, kSupply, "Supply.yxf", "Supply", 6.0f, 4.0f, 6.0f, 0xFF806030, true},
-        {kBridge, kSteelBridge, "Bridge_Steel.yxf", "Bridge", 40.0f, 4.0f, 10.0f, 0xFF505860, false},
+        {kFreeObject, kDrum, "Drum.yxf", "Drum", 1.2f, 1.5f, 1.2f, 0xFF3050A0, true},
+        {kFreeObject, kSandbag, "Sandbag.yxf", "Sandbag", 4.0f, 1.0f, 1.5f, 0xFFA09060, true},
+        {kFreeObject, kWall, "Wall.yxf", "Wall", 16.0f, 3.0f, 1.0f, 0xFF909090, true},
+        {kTreeObject, kConifer, "Tree_Conifer.yxf", "Conifer", 3.0f, 12.0f, 3.0f, 0xFF205020, false},
+        {kTreeObject, kBroadleaf, "Tree_Broadleaf.yxf", "Broadleaf", 5.0f, 9.0f, 5.0f, 0xFF307030, false},
+        {kBuildingObject, kWarehouse, "Warehouse.yxf", "Warehouse", 24.0f, 10.0f, 16.0f, 0xFF8A8070, true},
+        {kBuildingObject, kBarracks, "Barracks.yxf", "Barracks", 20.0f, 8.0f, 10.0f, 0xFF707860, true},
+        {kBuildingObject, kControlTower, "ControlTower.yxf", "ControlTower", 8.0f, 24.0f, 8.0f, 0xFFB0B0B0, true},
+        {kBuildingObject, kContainer, "Container.yxf", "Container", 12.0f, 5.0f, 5.0f, 0xFFB04020, true},
+        {kBuildingObject, kSupply, "Supply.yxf", "Supply", 6.0f, 4.0f, 6.0f, 0xFF806030, true},
+        {kBuildingObject, kHouse, "House.yxf", "House", 14.0f, 8.0f, 10.0f, 0xFFB09880, true},
+        {kBuildingObject, kOffice, "Office.yxf", "Office", 18.0f, 26.0f, 18.0f, 0xFF8090A0, true},
+        {kBridgeObject, kSteelBridge, "Bridge_Steel.yxf", "Bridge", 40.0f, 4.0f, 10.0f, 0xFF505860, false},
     };
     return shapes;
 }
 
-float BattleGroundHeight(float x, float z) { return GroundHeight(x, z, MapEnvironment{}.HeightScale); }
+float BattleGroundHeight(int index, float x, float z) { return GroundHeight(index, x, z, MapEnvironment{}.HeightScale); }
 
-bool FillCampaignMap(int index, CMapData& map) {
-    if (index < 0 || index >= kCampaignMissions) return false;
+namespace {
+
+// The map of the battlefield of campaign mission `index` for a mission's squads.
+void FillFieldMap(int index, const CMissionData& mission, const char* name, CMapData& map) {
     map.SetDefaults();
-    char name[64];
-    std::snprintf(name, sizeof name, "フィールド01 作戦%02d", index == 10 ? 0 : index + 1);
-    map.SetName(platform::Utf8ToCp932(name));
-    map.SetMapFolder(std::string("Data\\Map\\") + kBattleMapFolderName);
+    const Battlefield& field = CampaignField(index);
+    map.SetName(platform::Utf8ToCp932(field.folder + " " + name));
+    map.SetMapFolder("Data\\Map\\" + field.folder);
+    map.Environment().Ambient = field.ambient;
+    map.Environment().LightColor = field.light;
     const float scale = map.Environment().HeightScale;
-    const std::vector<Placed> placed = Layout(index);
-    for (size_t i = 0; i < placed.size(); ++i) map.Placements().push_back(MakePlacement(placed[i], int(i), scale));
-    FillCells(map, placed, scale);
+    const std::vector<Placed> placed = Layout(index, mission);
+    for (size_t i = 0; i < placed.size(); ++i) map.Placements().push_back(MakePlacement(index, placed[i], int(i), scale));
+    FillCells(index, map, placed, scale);
     FillSectorObjects(map, placed);
     FillWalls(map, placed);
+}
+
+}  // namespace
+
+bool FillCampaignMap(int index, CMapData& map) {
+    CMissionData mission;
+    if (!FillCampaignMission(index, mission)) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "作戦%02d", index == 10 ? 0 : index + 1);
+    FillFieldMap(index, mission, name, map);
+    return true;
+}
+
+bool FillNetworkMap(int number, CMapData& map) {
+    CMissionData mission;
+    if (!FillNetworkMission(number, mission)) return false;
+    const std::string file = NetworkMissionFile(number);
+    FillFieldMap(NetworkMissionField(number), mission, file.substr(0, file.rfind('.')).c_str(), map);
     return true;
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The campaign's battlefield: one terrain (the sample hills of 512 samples a side, 2048 units)
-// in Data\Map\Field01, the shapes of the map-object list's items, and the placements, cells,
-// walls and sector lists of each mission's map data file.
+// The campaign's map data files: the shapes of the map-object list's items, and the
+// placements, cells, walls and sector lists of each mission's battlefield (see Battlefields.h;
+// 512 height samples a side, 2048 units).
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr const char* kBattleMapFolderName = "Field01";
 inline constexpr int kBattleMapSide = 512;
 
 // One item of the map-object list: category, item, model file and box.
@@ -22,5 +21,6 @@ struct MapObjectShape {
 
 const std::vector<MapObjectShape>& MapObjectShapes();
 
-// The terrain's height at a world point, as the terrain reads the height image.
-float BattleGroundHeight(float x, float z);
+// The height of a campaign mission's terrain at a world point, as the terrain reads its height
+// image.
+float BattleGroundHeight(int index, float x, float z);

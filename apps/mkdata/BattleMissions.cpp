@@ -6,6 +6,7 @@
 // and anti-aircraft guns.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BattleMaps.h"
+#include "apps/mkdata/Battlefields.h"
 #include "game/battle/MissionData.h"
 #include "game/data/ListKey.h"
 #include "platform/encoding/Encoding.h"
@@ -58,7 +59,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500), Enemy("敵戦車隊", kTank, 3, 1500, 800),
                     Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240)};
         case 0:
-            return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1500, 900),
+            return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1450, 1200),
                     Enemy("敵装甲車隊", kTracked, 4, 900, 1500), Enemy("敵ヘリ隊", kHeli, 2, 1600, 1600)};
         case 1:
             return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24),
@@ -82,7 +83,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kTracked, 2, 486, 1450)};
         case 5:
             return {Inert("コンテナＡ", kSeifert, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, 2, 1050, 1650),
-                    Inert("ロンシュタット", kSeifert, 1, 1100, 1700), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
+                    Inert("ロンシュタット", kSeifert, 1, 1100, 1820), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
                     Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200),  Enemy("敵戦車隊", kTank, 2, 1200, 1400),
                     Enemy("敵装甲車隊", kTracked, 2, 700, 1500),      Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680),
                     Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290)};
@@ -90,7 +91,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
             // Squads 0-5 hold 21 units with four players, so the submarine is unit 21.
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1500, 1400), Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090),
                     Enemy("敵戦車隊", kTank, 2, 300, 1500),           Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
-                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, 1, 800, 1400)};
+                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, 1, 810, 1640)};
         case 7:
             return {Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 1400, 1300), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵装甲車隊", kTracked, 2, 1150, 930),        Enemy("敵砲台", kBattery, 2, 1360, 1000),
@@ -144,7 +145,8 @@ void ArmUnit(UnitSetup& unit) {
     }
 }
 
-MissionMember MakeMember(const SquadPlan& plan, int slot, int32_t unitReg, int32_t controller, int32_t aiNumber) {
+MissionMember MakeMember(int index, const SquadPlan& plan, int slot, int32_t unitReg, int32_t controller,
+                         int32_t aiNumber) {
     MissionMember member;
     SetText(member.Name, sizeof member.Name, std::string(plan.name) + " " + std::to_string(slot + 1));
     std::memcpy(member.ControllerName, member.Name, sizeof member.Name);
@@ -157,21 +159,22 @@ MissionMember MakeMember(const SquadPlan& plan, int slot, int32_t unitReg, int32
     unit.Reg = unitReg;
     ArmUnit(unit);
     const float x = plan.x + 16.0f * float(slot);
-    unit.Position = CVector3(x, BattleGroundHeight(x, plan.z) + plan.y, plan.z);
+    unit.Position = CVector3(x, BattleGroundHeight(index, x, plan.z) + plan.y, plan.z);
     // Computer units face the player's start (south-west); the player faces north, and so does
     // the train, which runs along its heading through the whole map.
     unit.Yaw = plan.country == kOmni || plan.unitType == kTrain ? 0 : 40960;
     return member;
 }
 
-MissionSquad MakeSquad(const SquadPlan& plan, int squadIndex) {
+MissionSquad MakeSquad(int index, const SquadPlan& plan, int squadIndex) {
     MissionSquad squad;
     SetText(squad.Name, sizeof squad.Name, plan.name);
     squad.Country = plan.country;
     squad.Type = kComputerSquad;
     for (int slot = 0; slot < kMissionSquadMembers; ++slot) {
         if (slot < plan.members) {
-            squad.Members[slot] = MakeMember(plan, slot, plan.unitReg, plan.controller, (squadIndex + slot) % kAiCrews);
+            squad.Members[slot] =
+                MakeMember(index, plan, slot, plan.unitReg, plan.controller, (squadIndex + slot) % kAiCrews);
         } else {
             squad.Members[slot].Unit.Reg = -1;  // an empty slot
         }
@@ -179,15 +182,18 @@ MissionSquad MakeSquad(const SquadPlan& plan, int squadIndex) {
     return squad;
 }
 
-// Four power loaders; the player drives member 0. The player's own set-up replaces them.
-MissionSquad PlayerSquad() {
-    const SquadPlan plan{"フォックス小隊", kOmni, kPowerLoader, 0, 4, 300, 300, kGround, kControllerAi};
+// Four power loaders at the field's start; the player drives member 0. The player's own
+// set-up replaces them.
+MissionSquad PlayerSquad(int index) {
+    const Battlefield& field = CampaignField(index);
+    const SquadPlan plan{"フォックス小隊", kOmni, kPowerLoader, 0, 4, field.startX, field.startZ, kGround, kControllerAi};
     MissionSquad squad;
     SetText(squad.Name, sizeof squad.Name, plan.name);
     squad.Country = kOmni;
     squad.Type = 0;
     for (int slot = 0; slot < kMissionSquadMembers; ++slot) {
-        squad.Members[slot] = MakeMember(plan, slot, slot, slot == 0 ? kControllerPlayer : kControllerAi, slot);
+        squad.Members[slot] = MakeMember(index, plan, slot, slot, slot == 0 ? kControllerPlayer : kControllerAi, slot);
+        squad.Members[slot].Unit.Yaw = field.startYaw;
     }
     return squad;
 }
@@ -207,8 +213,17 @@ bool FillCampaignMission(int index, CMissionData& mission) {
     mission.SetMissionType(kMissionSingle);
     mission.SetBgmNumber(1);
     std::vector<MissionSquad>& squads = mission.Squads();
-    squads.push_back(PlayerSquad());
+    squads.push_back(PlayerSquad(index));
     const std::vector<SquadPlan> plans = EnemySquads(index);
-    for (size_t i = 0; i < plans.size(); ++i) squads.push_back(MakeSquad(plans[i], int(i) + 1));
+    for (size_t i = 0; i < plans.size(); ++i) squads.push_back(MakeSquad(index, plans[i], int(i) + 1));
     return true;
+}
+
+MissionSquad MakeFieldSquad(int index, const FieldSquadSpec& spec) {
+    const bool flying = spec.unitType == kPlane || spec.unitType == kHeli;
+    const SquadPlan plan{spec.name, spec.country, spec.unitType, 0, spec.members, spec.x, spec.z, flying ? 300.0f : kGround,
+                         spec.controller};
+    MissionSquad squad = MakeSquad(index, plan, spec.aiOffset);
+    squad.Type = spec.squadType;
+    return squad;
 }

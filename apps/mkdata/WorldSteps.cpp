@@ -24,17 +24,15 @@ bool SideAllowed(int side) {
     return std::find(std::begin(kTerrainSides), std::end(kTerrainSides), side) != std::end(kTerrainSides);
 }
 
-// The ground's shape at (u, v) in [0, 1]^2 (u along x, v along z), in [0, 1].
-double Ground(double u, double v) {
-    const double hills = 0.5 + 0.22 * std::sin(2 * std::numbers::pi * (1.5 * u + 0.2)) * std::cos(2 * std::numbers::pi * (1.2 * v - 0.1)) +
-                         0.12 * std::sin(2 * std::numbers::pi * (3.7 * u + 2.9 * v)) + 0.06 * std::cos(2 * std::numbers::pi * (7.3 * v - 5.1 * u));
-    // Fall to the ground level over the outer twelfth of each side (the terrain's border rows
-    // are at height 0).
-    auto ramp = [](double t) {
-        const double s = std::clamp(std::min(t, 1.0 - t) * 12.0, 0.0, 1.0);
-        return s * s * (3 - 2 * s);
-    };
-    return std::clamp(hills, 0.0, 1.0) * ramp(u) * ramp(v);
+// The edge ramp: 0 at the border, 1 from a twelfth of the side inwards (the terrain's border
+// rows are at height 0).
+double EdgeRamp(double t) {
+    const double s = std::clamp(std::min(t, 1.0 - t) * 12.0, 0.0, 1.0);
+    return s * s * (3 - 2 * s);
+}
+
+double Ground(const TerrainStyle& style, double u, double v) {
+    return std::clamp(style.ground(u, v), 0.0, 1.0) * EdgeRamp(u) * EdgeRamp(v);
 }
 
 void PutU16(std::string& out, uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); }
@@ -96,15 +94,15 @@ bool WriteBytes(const fs::path& file, const std::string& bytes) {
 bool WritePicture(const fs::path& file, const Canvas& p) { return WriteBytes(file, EncodeDds565(p)); }
 
 // The terrain's ground colour for a normalised height and the height's change over one cell.
-uint32_t GroundColour(double height, double slope) {
-    const uint32_t meadow = Rgb(0.30, 0.46, 0.20), grass = Rgb(0.44, 0.52, 0.26), rock = Rgb(0.52, 0.46, 0.38);
-    const uint32_t byHeight = height < 0.5 ? Mix(meadow, grass, height * 2) : Mix(grass, rock, (height - 0.5) * 2);
-    return Mix(byHeight, rock, slope * 40.0);
+uint32_t GroundColour(const TerrainStyle& style, double height, double slope) {
+    const uint32_t byHeight = height < 0.5 ? Mix(style.meadow, style.grass, height * 2)
+                                           : Mix(style.grass, style.rock, (height - 0.5) * 2);
+    return Mix(byHeight, style.rock, slope * 40.0);
 }
 
 // Tile (i, j) of a terrain: patch column i, patch row P - 1 - j. The picture's top row lies at
 // the patch's far z edge.
-Canvas TilePicture(int side, int i, int j) {
+Canvas TilePicture(const TerrainStyle& style, int side, int i, int j) {
     const int patches = side / kCellsPerPatch;
     const int pz = patches - 1 - j;
     Canvas p(kTileSide, kTileSide);
@@ -112,9 +110,11 @@ Canvas TilePicture(int side, int i, int j) {
         for (int x = 0; x < kTileSide; ++x) {
             const double u = (i * kCellsPerPatch + (x + 0.5) * kCellsPerPatch / kTileSide) / side;
             const double v = (pz * kCellsPerPatch + (kTileSide - y - 0.5) * kCellsPerPatch / kTileSide) / side;
-            const double h = Ground(u, v);
-            const double slope = std::hypot(Ground(u + 1.0 / side, v) - h, Ground(u, v + 1.0 / side) - h);
-            p.At(x, y) = GroundColour(h, slope);
+            const double h = Ground(style, u, v);
+            const double slope =
+                std::hypot(Ground(style, u + 1.0 / side, v) - h, Ground(style, u, v + 1.0 / side) - h);
+            const uint32_t paint = style.paint ? style.paint(u, v) : 0;
+            p.At(x, y) = paint != 0 ? paint : GroundColour(style, h, slope);
         }
     }
     return p;
@@ -137,9 +137,9 @@ Canvas DetailPicture() {
 // The side faces shade from deep blue at the top to the battle fog's colour at the horizon (the
 // middle row), so that terrain fading into the fog meets a sky of its colour, with a line of
 // faint distant hills above it whose shape differs from face to face; below lies the fog.
-Canvas SkyPicture(int n) {
+Canvas SkyPicture(const TerrainStyle& style, int n) {
     const uint32_t fog = 0xFF000000u | battle_fog::kColour;
-    const uint32_t zenith = Rgb(0.18, 0.34, 0.64), horizon = fog, hills = Mix(fog, Rgb(0.52, 0.60, 0.66), 0.35);
+    const uint32_t zenith = style.zenith, horizon = fog, hills = style.distantHills;
     const uint32_t haze = fog;
     const int middle = kSkySide / 2;
     Canvas p(kSkySide, kSkySide);
@@ -205,20 +205,39 @@ bool BuildSampleTerrains(const BuildContext& context) {
 
 }  // namespace
 
-std::vector<uint16_t> HeightMapSamples(int side) {
+double RollingHills(double u, double v) {
+    return 0.5 + 0.22 * std::sin(2 * std::numbers::pi * (1.5 * u + 0.2)) * std::cos(2 * std::numbers::pi * (1.2 * v - 0.1)) +
+           0.12 * std::sin(2 * std::numbers::pi * (3.7 * u + 2.9 * v)) + 0.06 * std::cos(2 * std::numbers::pi * (7.3 * v - 5.1 * u));
+}
+
+TerrainStyle SampleTerrainStyle() {
+    TerrainStyle style;
+    style.ground = &RollingHills;
+    style.meadow = Rgb(0.30, 0.46, 0.20);
+    style.grass = Rgb(0.44, 0.52, 0.26);
+    style.rock = Rgb(0.52, 0.46, 0.38);
+    style.zenith = Rgb(0.18, 0.34, 0.64);
+    style.distantHills = Mix(0xFF000000u | battle_fog::kColour, Rgb(0.52, 0.60, 0.66), 0.35);
+    return style;
+}
+
+std::vector<uint16_t> HeightMapSamples(int side) { return HeightMapSamples(side, SampleTerrainStyle()); }
+
+std::vector<uint16_t> HeightMapSamples(int side, const TerrainStyle& style) {
     if (!SideAllowed(side)) return {};
     std::vector<uint16_t> samples(size_t(side) * side);
     for (int row = 0; row < side; ++row) {
         // File row `row` lies at grid row side - row, that is at z = 4 (side - row).
         const double v = double(side - row) / side;
         for (int column = 0; column < side; ++column)
-            samples[size_t(row) * side + column] = uint16_t(std::lround(Ground(double(column) / side, v) * 60000.0));
+            samples[size_t(row) * side + column] = uint16_t(std::lround(Ground(style, double(column) / side, v) * 60000.0));
     }
     return samples;
 }
 
-bool WriteHeightMap(const fs::path& file, int side) {
-    const std::vector<uint16_t> samples = HeightMapSamples(side);
+namespace {
+
+bool WriteSamples(const fs::path& file, const std::vector<uint16_t>& samples) {
     if (samples.empty()) return false;
     std::string bytes;
     bytes.reserve(samples.size() * 2);
@@ -226,25 +245,31 @@ bool WriteHeightMap(const fs::path& file, int side) {
     return WriteBytes(file, bytes);
 }
 
+}  // namespace
+
+bool WriteHeightMap(const fs::path& file, int side) { return WriteSamples(file, HeightMapSamples(side)); }
+
 std::string SampleMapFolder(int side) { return "Data\\Map\\Terrain" + std::to_string(side); }
 
-bool WriteMapScenery(const fs::path& mapFolder, int side) {
+bool WriteMapScenery(const fs::path& mapFolder, int side) { return WriteMapScenery(mapFolder, side, SampleTerrainStyle()); }
+
+bool WriteMapScenery(const fs::path& mapFolder, int side, const TerrainStyle& style) {
     if (!SideAllowed(side)) return false;
     std::error_code ec;
     fs::create_directories(mapFolder / "Landscape", ec);
     fs::create_directories(mapFolder / "SkyBox", ec);
-    if (ec || !WriteHeightMap(mapFolder / "Landscape" / "Heightmap.raw", side)) return false;
+    if (ec || !WriteSamples(mapFolder / "Landscape" / "Heightmap.raw", HeightMapSamples(side, style))) return false;
     const int patches = side / kCellsPerPatch;
     for (int j = 0; j < patches; ++j) {
         for (int i = 0; i < patches; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Tx%d%dx%d%d.dds", i / 10, i % 10, j / 10, j % 10);
-            if (!WritePicture(mapFolder / "Landscape" / name, TilePicture(side, i, j))) return false;
+            if (!WritePicture(mapFolder / "Landscape" / name, TilePicture(style, side, i, j))) return false;
         }
     }
     if (!WritePicture(mapFolder / "Landscape" / "Detail.dds", DetailPicture())) return false;
     for (int n = 1; n <= 6; ++n) {
-        if (!WritePicture(mapFolder / "SkyBox" / ("Sky_0" + std::to_string(n) + ".dds"), SkyPicture(n))) return false;
+        if (!WritePicture(mapFolder / "SkyBox" / ("Sky_0" + std::to_string(n) + ".dds"), SkyPicture(style, n))) return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 // their own through WriteMapScenery, or just a height image through WriteHeightMap.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,28 @@
 // The sides a height image may have.
 inline constexpr int kTerrainSides[] = {256, 512, 768, 1024};
 
+// What a terrain looks like: the ground's shape, its colours and its sky. The functions take
+// (u, v) in [0, 1]^2, u along x and v along z; heights are in [0, 1] of the map's height scale.
+// Whatever the shape, the ground falls to the ground level over the outer twelfth of each side.
+struct TerrainStyle {
+    std::function<double(double u, double v)> ground;
+    // A colour laid over the ground's own at (u, v) (roads, water, pavement), or 0 for none.
+    std::function<uint32_t(double u, double v)> paint;
+    uint32_t meadow = 0, grass = 0, rock = 0;  // low, middle and high ground, 0xAARRGGBB
+    uint32_t zenith = 0;  // the sky's top; its horizon is always the battle fog's colour
+    uint32_t distantHills = 0;
+};
+
+// The sample terrains' rolling hills, and the style they are drawn in (other styles start
+// from it).
+double RollingHills(double u, double v);
+TerrainStyle SampleTerrainStyle();
+
 // The sample height image of a side, file order: side rows of side samples, the first row at
 // the far z edge. Rolling hills that fall to the ground level near the edges. Empty for a
 // side that is not allowed.
 std::vector<uint16_t> HeightMapSamples(int side);
+std::vector<uint16_t> HeightMapSamples(int side, const TerrainStyle& style);
 
 // Writes HeightMapSamples(side) as a raw little-endian height image; false for a side that
 // is not allowed or a failed write.
@@ -35,5 +54,6 @@ std::string SampleMapFolder(int side);
 // Writes a map folder's Landscape (height image, tiles, detail texture) and SkyBox folders
 // for a terrain of `side` samples; false for a side that is not allowed or a failed write.
 bool WriteMapScenery(const std::filesystem::path& mapFolder, int side);
+bool WriteMapScenery(const std::filesystem::path& mapFolder, int side, const TerrainStyle& style);
 
 std::vector<BuildStep> WorldBuildSteps();

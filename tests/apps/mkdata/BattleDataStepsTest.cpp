@@ -1,20 +1,24 @@
 // The campaign's battle data: every mission and map file of the mission list is written by the
-// steps and read back by the game's own readers, with the squads the mission scripts need, map
-// objects the map-object list knows and whose models exist, and cells on the terrain.
+// steps and read back by the game's own readers, with the squads the mission scripts need, and
+// each mission's battlefield with map objects the map-object list knows and whose models exist,
+// and cells on its terrain.
 #include "apps/mkdata/BattleDataSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "apps/mkdata/BattleMaps.h"
+#include "apps/mkdata/Battlefields.h"
 #include "apps/mkdata/ListSteps.h"
 #include "engine/render/LandScape.h"
 #include "engine/render/ModelCache.h"
 #include "engine/render/ModelMgr.h"
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
+#include "game/battle/Squad.h"
 #include "game/data/MapObjectList.h"
 #include "game/data/MissionList.h"
 #include "game/data/UnitData.h"
@@ -125,61 +129,145 @@ TEST_F(BattleDataStepsTest, TheDefendedSubmarineIsUnit21) {
     EXPECT_EQ(units, 21);
 }
 
-TEST_F(BattleDataStepsTest, MapsPlaceKnownObjectsWithTheirModelsOnTheTerrain) {
-    Run({"map-object list", "battle scenery", "map-object models", "map data"});
-    CMapObjectList objects;
-    ASSERT_TRUE(objects.LoadMapObjectList(SJIS("Data\\Map\\Field01\\MapObject\\マップオブジェクトリスト.txt")));
-    CModelMgr models(nullptr);
-    LandScapeDesc desc;
-    std::strcpy(desc.heightMap, "Data\\Map\\Field01\\Landscape\\Heightmap.raw");
-    std::strcpy(desc.tilePrefix, "Data\\Map\\Field01\\Landscape\\T");
-    desc.heightScale = MapEnvironment{}.HeightScale;
-    CLandScape* land = models.CreateLandScape(desc);
-    ASSERT_NE(land, nullptr);
-    EXPECT_EQ(land->GetSizeX(), 2048.0f);
-
-    int containers = 0, supplies = 0;
+// Every mission has a battlefield of its own: its terrain (no two alike), the map-object list
+// and models in its folder, placements the list knows, cells that follow its ground, and no
+// unit of the mission that moves starting on a blocked cell (in a building, a tree or the water).
+TEST_F(BattleDataStepsTest, EveryMissionHasItsOwnBattlefield) {
+    Run({"map-object list", "battle scenery", "map-object models", "map data", "unit list", "mission data"});
+    std::vector<std::string> heightImages;
     for (int index = 0; index < kCampaignMissions; ++index) {
         SCOPED_TRACE(index);
+        const std::string folder = "Data\\Map\\" + CampaignField(index).folder;
+        CMapObjectList objects;
+        ASSERT_TRUE(objects.LoadMapObjectList(platform::Utf8ToCp932(folder + "\\MapObject\\マップオブジェクトリスト.txt").c_str()));
+        CModelMgr models(nullptr);
+        LandScapeDesc desc;
+        std::snprintf(desc.heightMap, sizeof desc.heightMap, "%s\\Landscape\\Heightmap.raw", folder.c_str());
+        std::snprintf(desc.tilePrefix, sizeof desc.tilePrefix, "%s\\Landscape\\T", folder.c_str());
+        desc.heightScale = MapEnvironment{}.HeightScale;
+        CLandScape* land = models.CreateLandScape(desc);
+        ASSERT_NE(land, nullptr);
+        EXPECT_EQ(land->GetSizeX(), 2048.0f);
+        heightImages.push_back(CTempFolder::Read(folder_.Path() / "Data" / "Map" / CampaignField(index).folder / "Landscape" / "Heightmap.raw"));
+
         CMapData map;
         ASSERT_TRUE(map.Read(("Data\\Mission\\" + CampaignMapFile(index)).c_str()));
-        EXPECT_EQ(map.GetMapFolder(), "Data\\Map\\Field01");
+        EXPECT_EQ(map.GetMapFolder(), folder);
         ASSERT_EQ(map.GetWidth(), kBattleMapSide);
         ASSERT_EQ(map.GetHeight(), kBattleMapSide);
         ASSERT_FALSE(map.Placements().empty());
         for (const MapObjectPlacement& p : map.Placements()) {
-            ASSERT_NE(objects.GetAt(p.Type, p.Reg), nullptr) << p.Name;
-            containers += index == 4 && p.Type == 2 && p.Reg == 3 && p.Destructible ? 1 : 0;
-            supplies += index == 7 && p.Type == 2 && p.Reg == 4 && p.Destructible ? 1 : 0;
+            const CMapObjectListItem* item = objects.GetAt(p.Type, p.Reg);
+            ASSERT_NE(item, nullptr) << p.Name;
+            CModelCache image;
+            const std::string file = item->GetFileName();
+            EXPECT_TRUE(image.Read((folder + "\\MapObject\\" + file).c_str())) << file;
         }
-        EXPECT_FALSE(map.Walls().empty());
         ASSERT_EQ(map.SectorObjects().size(), size_t(map.GetSectorCount()));
-        ASSERT_EQ(map.SectorWalls().size(), size_t(map.GetSectorCount()));
+        if (!map.Walls().empty()) ASSERT_EQ(map.SectorWalls().size(), size_t(map.GetSectorCount()));
         size_t listed = 0;
         for (const auto& sector : map.SectorObjects()) listed += sector.size();
         EXPECT_GE(listed, map.Placements().size()) << "every object stands in a sector";
-        // Cell heights follow the terrain; a building's cells are blocked.
         for (int c : {40, 200, 300, 460}) {
             const MapCell& cell = map.Cells()[size_t(c) * kBattleMapSide + size_t(c)];
             EXPECT_NEAR(float(cell.Height), land->GetHeightAt(float(c) * 4.0f, float(c) * 4.0f, nullptr), 1.5f) << c;
         }
-        const MapCell& warehouse = map.Cells()[size_t(1000 / 4) * kBattleMapSide + size_t(1200 / 4)];
-        EXPECT_NE(warehouse.Flags & 0x00FF0000, 0u);
-    }
-    EXPECT_GT(containers, 0) << "mission 4 has containers to destroy";
-    EXPECT_GT(supplies, 0) << "mission 7 has supplies to keep";
-    land->Release();
+        land->Release();
 
-    for (const MapObjectShape& shape : MapObjectShapes()) {
-        std::vector<std::string> files = {shape.file};
-        if (shape.destructible) files.push_back(shape.file.substr(0, shape.file.rfind('.')) + "_B.yxf");
-        for (const std::string& file : files) {
-            CModelCache image;
-            ASSERT_TRUE(image.Read(("Data\\Map\\Field01\\MapObject\\" + file).c_str())) << file;
-            ASSERT_FALSE(image.groups.empty());
-            EXPECT_FALSE(image.groups[0].levels.at(0).collisionFaces.empty()) << file;
+        CMissionData mission;
+        ASSERT_TRUE(mission.Read(("Data\\Mission\\" + CampaignMissionFile(index)).c_str()));
+        for (const MissionSquad& squad : mission.Squads()) {
+            for (const MissionMember& member : squad.Members) {
+                // Units that never move (the submarine in the water, containers) may stand anywhere.
+                if (member.Unit.Reg < 0 || member.ControllerKind == kControllerInert) continue;
+                const int column = int(member.Unit.Position.x / 4), row = int(member.Unit.Position.z / 4);
+                EXPECT_EQ(map.Cells()[size_t(row) * kBattleMapSide + size_t(column)].Flags & 0x00FF0000, 0u)
+                    << "a unit starts on a blocked cell at " << member.Unit.Position.x << ", " << member.Unit.Position.z;
+            }
         }
     }
+    for (size_t a = 0; a < heightImages.size(); ++a) {
+        for (size_t b = a + 1; b < heightImages.size(); ++b) EXPECT_NE(heightImages[a], heightImages[b]) << a << " " << b;
+    }
+}
+
+// The network missions of the mission list have their files: Fox (and Hound in versus play,
+// of the other country) for the players, on a battlefield the campaign built.
+TEST_F(BattleDataStepsTest, NetworkMissionsHaveTheirFiles) {
+    Run({"mission list", "map data", "mission data"});
+    CMissionList list;
+    ASSERT_TRUE(list.Load(SJIS("Data\\Mission\\ミッションリスト.dat")));
+    for (int number = 0; number < kNetworkMissions; ++number) {
+        SCOPED_TRACE(number);
+        const int32_t section = number < 2 ? 1 : 2;
+        const MissionListRecord* record = list.GetData(ListKey{section, number % 2});
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(std::string(record->MissionFile), NetworkMissionFile(number));
+        EXPECT_EQ(std::string(record->MapFile), NetworkMapFile(number));
+        CMissionData mission;
+        ASSERT_TRUE(mission.Read(("Data\\Mission\\" + NetworkMissionFile(number)).c_str()));
+        EXPECT_EQ(mission.GetMissionType(), section == 1 ? kMissionCooperative : kMissionVersus);
+        ASSERT_GE(mission.GetSquadCount(), 2);
+        EXPECT_EQ(mission.Squads()[0].Type, kSquadNetFox);
+        if (section == 2) {
+            EXPECT_EQ(mission.Squads()[1].Type, kSquadNetHound);
+            EXPECT_NE(mission.Squads()[1].Country, mission.Squads()[0].Country);
+        } else {
+            EXPECT_NE(mission.Squads()[1].Country, mission.Squads()[0].Country) << "squad 1 is the enemy the script watches";
+        }
+        CMapData map;
+        ASSERT_TRUE(map.Read(("Data\\Mission\\" + NetworkMapFile(number)).c_str()));
+        EXPECT_EQ(map.GetMapFolder(), "Data\\Map\\" + CampaignField(NetworkMissionField(number)).folder);
+    }
+}
+
+// The two missions that count the standing map objects count only what they name: the
+// containers to destroy, the supplies to keep. Elsewhere buildings break.
+TEST_F(BattleDataStepsTest, CountedObjectsAreTheOnlyDestructibleOnes) {
+    const struct {
+        int index;
+        int32_t counted;  // building item, -1 for none
+    } kCases[] = {{4, kContainer}, {7, kSupply}, {8, -1}, {10, -1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.index);
+        CMapData map;
+        ASSERT_TRUE(FillCampaignMap(c.index, map));
+        int counted = 0, others = 0;
+        for (const MapObjectPlacement& p : map.Placements()) {
+            if (!p.Destructible) continue;
+            (p.Type == kBuildingObject && p.Reg == c.counted ? counted : others) += 1;
+        }
+        if (c.counted >= 0) {
+            EXPECT_GT(counted, 0);
+            EXPECT_EQ(others, 0);
+        } else {
+            EXPECT_GT(others, 0);
+        }
+    }
+}
+
+// Water is blocked to units except where a bridge crosses it, whose deck lies level with the
+// banks.
+TEST_F(BattleDataStepsTest, BridgesCrossTheRiver) {
+    const int kBridgehead = 0;
+    CMapData map;
+    ASSERT_TRUE(FillCampaignMap(kBridgehead, map));
+    const Battlefield& field = CampaignField(kBridgehead);
+    ASSERT_TRUE(field.water);
+    int bridges = 0;
+    auto blocked = [&](float x, float z) {
+        return (map.Cells()[size_t(z / 4) * kBattleMapSide + size_t(x / 4)].Flags & 0x00FF0000) != 0;
+    };
+    for (const MapObjectPlacement& p : map.Placements()) {
+        if (p.Type != kBridgeObject) continue;
+        ++bridges;
+        ASSERT_TRUE(field.water(p.Position.x, p.Position.z)) << "the bridge stands over water";
+        EXPECT_FALSE(blocked(p.Position.x, p.Position.z));
+        EXPECT_TRUE(blocked(p.Position.x + 30, p.Position.z)) << "the river beside it";
+        EXPECT_NEAR(p.Position.y + 4.0f, BattleGroundHeight(kBridgehead, p.Position.x, p.Position.z + 30), 1.0f);
+        EXPECT_NEAR(p.Position.y + 4.0f, BattleGroundHeight(kBridgehead, p.Position.x, p.Position.z - 30), 1.0f);
+    }
+    EXPECT_EQ(bridges, 2);
 }
 
 TEST_F(BattleDataStepsTest, TheDataIsTheSameOnEveryRun) {

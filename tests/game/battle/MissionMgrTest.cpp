@@ -71,14 +71,14 @@ MissionSquad FileSquad(int32_t type, int32_t country, const char* name) {
     return s;
 }
 
-// A program folder with the sample map Field01, a mission list of our own and its files.
+// A program folder with the sample map Field00, a mission list of our own and its files.
 class MissionMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::filesystem::path root = temp.Path();
         std::filesystem::create_directories(root / "Data" / "Map");
         std::filesystem::create_directories(root / "Data" / "Mission");
-        std::filesystem::copy(kSample / "Data" / "Map" / "Field01", root / "Data" / "Map" / "Field01",
+        std::filesystem::copy(kSample / "Data" / "Map" / "Field00", root / "Data" / "Map" / "Field00",
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(kSample / "Data" / "Mission" / "Map00.dat", root / "Data" / "Mission" / "Map00.dat");
         platform::SetProgramFolder(root);

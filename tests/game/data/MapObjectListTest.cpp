@@ -23,11 +23,11 @@ TEST(MapObjectList, SampleLoads) {
     CMapObjectList list;
     ASSERT_TRUE(list.LoadMapObjectList(folder.WriteText("objects.txt", SampleListText("マップオブジェクトリスト")).c_str()));
     EXPECT_EQ(list.GetCount(0), 3);
-    EXPECT_EQ(list.GetCount(2), 5);
+    EXPECT_EQ(list.GetCount(2), 7);
     ASSERT_NE(list.GetAt(2, 2), nullptr);
     EXPECT_EQ(Utf8(reinterpret_cast<const char(&)[260]>(*list.GetAt(2, 2)->GetFileName())), "ControlTower.yxf");
     EXPECT_EQ(list.GetHead(3), list.GetAt(3, 0));
-    EXPECT_EQ(list.GetAt(2, 5), nullptr);
+    EXPECT_EQ(list.GetAt(2, 7), nullptr);
     EXPECT_EQ(list.GetAt(2, -1), nullptr);
     EXPECT_EQ(list.GetAt(4, 0), nullptr);
     EXPECT_EQ(list.GetCount(4), 0);
