@@ -276,7 +276,8 @@ Battlefield NightCrash() {
     f.terrain.distantHills = Colour(0.30, 0.33, 0.40);
     f.ambient = 0x383C50;
     f.light = 0x7080B0;
-    f.startX = 560, f.startZ = 260;
+    f.startX = 760, f.startZ = 830;  // at the trailers, which stand south of the wreck
+    f.startYaw = 32768;
     // The wreck: its hull broken in three, cargo and fuel drums strewn about.
     f.objects.push_back({kBuildingObject, kContainer, 740, 850, 1});
     f.objects.push_back({kBuildingObject, kContainer, 830, 845, 0});
