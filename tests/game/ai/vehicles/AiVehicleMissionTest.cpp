@@ -157,15 +157,15 @@ TEST_F(AiVehicleMission, ATankColumnEngagesThePlayersSquadAndFiresOnlyOnTarget) 
 }
 
 TEST_F(AiVehicleMission, ABuildingBetweenHoldsATankBackFromGroundTargetsOnly) {
-    // The tank south of the warehouse, a loader of the player's north of it.
+    // The tank south of the outpost's tower, a loader of the player's north of it.
     Battle battle(kBaseMission);
     ASSERT_NE(battle.world, nullptr);
     const CBattleMap* map = battle.world->GetMap();
-    ASSERT_TRUE(map->IsBlocked(1200, 1000));
-    ASSERT_FALSE(map->IsBlocked(1200, 976));
-    ASSERT_FALSE(map->IsBlocked(1200, 1026));
-    battle.Place(kTankSquad, 0, 1200, 976);
-    battle.Place(kPlayerSquad, 1, 1200, 1026);
+    ASSERT_TRUE(map->IsBlocked(1340, 1400));
+    ASSERT_FALSE(map->IsBlocked(1340, 1376));
+    ASSERT_FALSE(map->IsBlocked(1340, 1424));
+    battle.Place(kTankSquad, 0, 1340, 1376);
+    battle.Place(kPlayerSquad, 1, 1340, 1424);
     CAiTankBase* ai = battle.AiOf(kTankSquad, 0);
     CUnit* loader = battle.UnitOf(kPlayerSquad, 1);
     ai->SetAiSetting(1);
@@ -177,7 +177,7 @@ TEST_F(AiVehicleMission, ABuildingBetweenHoldsATankBackFromGroundTargetsOnly) {
     EXPECT_TRUE(IsStill(*ai->GetControl())) << "waits with everything at rest";
 
     // A helicopter over the same spot is engaged over the building.
-    battle.Place(kHeliSquad, 0, 1200, 1026, 40);
+    battle.Place(kHeliSquad, 0, 1340, 1424, 40);
     battle.Member(kTankSquad, 0)->Deliver(Order(kMsgAttack, battle.world->GetUnitIndex(battle.UnitOf(kHeliSquad, 0))));
     battle.Step(1);
     EXPECT_FALSE(IsStill(*ai->GetControl()));
