@@ -13,6 +13,9 @@
 #include "game/interface/MapModeUnitMarks.h"
 #include "game/units/Unit.h"
 #include "game/weapons/ProveBullet.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponMgr.h"
+#include "game/weapons/WeaponSetup.h"
 #include "platform/input/KeyCodes.h"
 #include "tests/game/interface/map/MapModeFixture.h"
 
@@ -258,4 +261,26 @@ TEST_F(MapModeFixture, SensorFansFollowTheRadarAndProbeCirclesTheirRadius) {
     const int32_t scroll[2] = {0, 0};
     probes.UpdateProbes(scroll, 1.0f);
     EXPECT_FALSE(probes.GetProbes()[0].shown);  // not placed yet
+}
+
+// A probe launcher holds more rounds (6) than its pool has entries (3): the map follows only
+// the probes the pool can hold, each with the probe's detection radius in map pixels.
+TEST_F(MapModeFixture, ProbesAreFollowedUpToThePoolAndCircledAtTheirRadius) {
+    WeaponSetup setup;
+    setup.Type = kWeaponProbe;
+    CWeapon* launcher = world->GetWeaponMgr()->CreateWeapon(setup);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_TRUE(UnitOf(1)->SetWeapon(4, launcher));
+    ASSERT_NE(launcher->GetBulletPool(), nullptr);
+    const auto* pool = static_cast<const CProveBullet*>(launcher->GetBulletPool());
+    ASSERT_GT(launcher->GetAmmo(), pool->GetEntryCount());
+    MapMode probes(world, console.get());
+    probes.Open(1);
+    const auto& registered = probes.GetSensorRanges()->GetProbes();
+    ASSERT_EQ(registered.size(), size_t(pool->GetEntryCount()));
+    for (const auto& probe : registered) EXPECT_FLOAT_EQ(probe.radius, pool->GetRange() * 0.5f);
+    // Not placed yet: no circle.
+    probes.SetInput(nullptr, nullptr);
+    probes.Update();
+    for (const auto& probe : registered) EXPECT_FALSE(probe.shown);
 }

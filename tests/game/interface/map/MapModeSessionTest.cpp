@@ -9,6 +9,7 @@
 #include "game/ai/AiPowerLoader.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/PlayerController.h"
+#include "game/battle/Squad.h"
 #include "game/interface/MapModeCommandMenu.h"
 #include "game/interface/MapModeCursor.h"
 #include "game/units/Unit.h"
@@ -108,4 +109,96 @@ TEST_F(MapModeFixture, ASessionOrdersTwoMatesAlongARouteAndAgainstAnEnemy) {
     EXPECT_EQ(map->GetPickMode(), MapMode::kPickAttack);  // more targets may follow
     RightClick(at[0], at[1]);
     EXPECT_EQ(map->GetPickMode(), MapMode::kPickMembers);
+}
+
+// Member 3 alone selected by a click on its mark; each menu choice reaches its AI as the
+// order with its parameter, is mirrored in the player controller's record of the member and
+// ends in the resting pick mode.
+TEST_F(MapModeFixture, EveryMenuOrderReachesTheSelectedMate) {
+    Hold(300, {DIK_LEFT, DIK_S});
+    int32_t at[2];
+    ScreenOf(UnitOf(3), at);
+    Click(at[0] + 8, at[1]);  // clear of member 2's symbol
+    ASSERT_TRUE(map->IsSelected(3));
+    ASSERT_FALSE(map->IsSelected(2));
+    auto* player = static_cast<CPlayerController*>(world->GetPlayerController());
+    const int32_t mateOrder = AiOf(2)->GetLastOrder().Code;
+    struct Case {
+        int32_t item[2], line[2];
+        int32_t code, param;
+        int32_t moveOrder, attackMode;  // -1: not this record
+    } cases[] = {
+        {{30, 203}, {120, 222}, kMsgFormation, world->GetPlayerSquad()->GetFormation(), kMoveFormation, -1},
+        {{30, 203}, {120, 237}, kMsgStop, 0, kMoveStop, -1},
+        {{30, 233}, {120, 248}, kMsgAttackMode, 5, -1, kModeSniping},
+        {{30, 233}, {120, 263}, kMsgAttackMode, 7, -1, kModeHoldFire},
+        {{30, 233}, {120, 233}, kMsgAttackMode, 0, -1, kModeNormal},
+        {{30, 248}, {120, 248}, kMsgRadar, 0, -1, -1},
+        {{30, 248}, {120, 263}, kMsgRadar, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Frame(c.item[0], c.item[1]);
+        Click(c.line[0], c.line[1]);
+        const CMessage& order = AiOf(3)->GetLastOrder();
+        EXPECT_EQ(order.Code, c.code) << c.line[1];
+        EXPECT_EQ(order.Param, c.param) << c.line[1];
+        EXPECT_EQ(order.Issuer, kIssuerPlayer);
+        EXPECT_EQ(order.Destination, 1 << 3);
+        if (c.moveOrder >= 0) EXPECT_EQ(player->GetMemberOrder(3), c.moveOrder) << c.line[1];
+        if (c.attackMode >= 0) EXPECT_EQ(player->GetMemberAttackMode(3), c.attackMode) << c.line[1];
+        EXPECT_EQ(map->GetPickMode(), MapMode::kPickMembers);
+    }
+    EXPECT_FALSE(AiOf(3)->WantsRadar());
+    EXPECT_EQ(AiOf(2)->GetLastOrder().Code, mateOrder);  // the unselected mate heard nothing
+
+    // Escort: the player's unit targets the friend under the pointer, and nobody when none is.
+    Click(30, 263);
+    ASSERT_EQ(map->GetPickMode(), MapMode::kPickEscort);
+    int32_t two[2];
+    ScreenOf(UnitOf(2), two);
+    Frame(two[0] + 5, two[1]);
+    EXPECT_EQ(map->GetCursor()->GetState(), CMapModeCursor::kEscortTarget);
+    EXPECT_EQ(world->GetPlayerUnit()->GetTarget(), UnitOf(2));
+    Frame(500, 200);
+    EXPECT_EQ(map->GetCursor()->GetState(), CMapModeCursor::kNoTarget);
+    EXPECT_EQ(world->GetPlayerUnit()->GetTarget(), nullptr);
+    RightClick(500, 200);
+    EXPECT_EQ(map->GetPickMode(), MapMode::kPickMembers);
+
+    // Scan: an enemy in sight that is not scanned yet.
+    CUnit* enemy = world->GetUnitAt(5);
+    enemy->SetPosition(CVector3(330.0f, world->GetMap()->GetGroundHeight(330.0f, 420.0f), 420.0f));
+    Step(2);
+    Frame(30, 248);
+    Click(120, 278);
+    ASSERT_EQ(map->GetPickMode(), MapMode::kPickScan);
+    int32_t seen[2];
+    ScreenOf(enemy, seen);
+    Frame(seen[0], seen[1]);
+    EXPECT_EQ(map->GetCursor()->GetState(), CMapModeCursor::kScanTarget);
+    Click(seen[0], seen[1]);
+    EXPECT_EQ(AiOf(3)->GetLastOrder().Code, kMsgScan);
+    EXPECT_EQ(AiOf(3)->GetLastOrder().Param, world->GetUnitIndex(enemy));
+    RightClick(seen[0], seen[1]);
+
+    // Probe: the point under the pointer, and back to the resting mode.
+    Click(30, 278);
+    ASSERT_EQ(map->GetPickMode(), MapMode::kPickProbe);
+    const int32_t ground[2] = {250, 300};
+    CVector3 point;
+    map->ScreenToMap(ground, &point);
+    Frame(ground[0], ground[1]);
+    EXPECT_EQ(map->GetCursor()->GetState(), CMapModeCursor::kProbePoint);
+    Click(ground[0], ground[1]);
+    const CMessage& probe = AiOf(3)->GetLastOrder();
+    EXPECT_EQ(probe.Code, kMsgProbe);
+    EXPECT_EQ(probe.Param, 1);
+    EXPECT_EQ(probe.Route[0].Used, 0);
+    EXPECT_TRUE(Near(probe.Route[0].Position, point));
+    EXPECT_EQ(map->GetPickMode(), MapMode::kPickMembers);
+
+    // The pause button switches the battle's pause.
+    const bool paused = world->IsPaused();
+    Click(20, 20);
+    EXPECT_NE(world->IsPaused(), paused);
 }
