@@ -238,6 +238,15 @@ Picture MapOverviewPicture(const std::vector<uint16_t>& heights, int side) {
     Picture p(kOverviewSide, kOverviewSide);
     const double extent = side * kWorldPerSample;
     const bool valid = side >= 2 && heights.size() == size_t(side) * side;
+    // The height under every pixel first; the slope then comes from the neighbouring pixels.
+    std::vector<double> h(valid ? p.pixels.size() : 0);
+    for (int v = 0; valid && v < kOverviewSide; ++v)
+        for (int u = 0; u < kOverviewSide; ++u)
+            h[size_t(v) * kOverviewSide + u] =
+                HeightAt(heights, side, (u + 0.5) * kWorldPerPixel, 2048.0 - (v + 0.5) * kWorldPerPixel);
+    const auto at = [&h](int u, int v) {
+        return h[size_t(std::clamp(v, 0, kOverviewSide - 1)) * kOverviewSide + size_t(std::clamp(u, 0, kOverviewSide - 1))];
+    };
     for (int v = 0; v < kOverviewSide; ++v) {
         for (int u = 0; u < kOverviewSide; ++u) {
             const double x = (u + 0.5) * kWorldPerPixel, z = 2048.0 - (v + 0.5) * kWorldPerPixel;
@@ -246,15 +255,14 @@ Picture MapOverviewPicture(const std::vector<uint16_t>& heights, int side) {
                 out = ((u / 8 + v / 8) % 2) ? 0xFF20242C : 0xFF1C2028;
                 continue;
             }
-            const double h = HeightAt(heights, side, x, z);
+            const double height = at(u, v);
             // Light from the upper left of the picture (towards -x, +z).
-            const double dx = HeightAt(heights, side, x + 2, z) - HeightAt(heights, side, x - 2, z);
-            const double dz = HeightAt(heights, side, x, z + 2) - HeightAt(heights, side, x, z - 2);
+            const double dx = at(u + 1, v) - at(u - 1, v), dz = at(u, v - 1) - at(u, v + 1);
             const double light = std::clamp(1.0 + (dz - dx) * 12.0, 0.8, 1.2);
-            double r = 0.33 + 0.35 * h, g = 0.48 + 0.12 * h - 0.1 * h * h, b = 0.24 + 0.12 * h;
+            double r = 0.33 + 0.35 * height, g = 0.48 + 0.12 * height - 0.1 * height * height, b = 0.24 + 0.12 * height;
             // A contour line every tenth of the height range.
-            const double band = h * 10.0, fraction = band - std::floor(band);
-            if (h > 0.02 && (fraction < 0.035 || fraction > 0.965)) r *= 0.72, g *= 0.72, b *= 0.72;
+            const double band = height * 10.0, fraction = band - std::floor(band);
+            if (height > 0.02 && (fraction < 0.035 || fraction > 0.965)) r *= 0.72, g *= 0.72, b *= 0.72;
             // A grid line every 256 world units.
             if (u % 128 == 0 || v % 128 == 0) r = r * 0.8 + 0.1, g = g * 0.8 + 0.1, b = b * 0.8 + 0.12;
             out = Shade(r, g, b, light);
