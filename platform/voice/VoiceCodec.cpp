@@ -9,6 +9,7 @@ namespace platform::voice {
 namespace {
 
 constexpr int kBitrate = 24000;
+constexpr int kComplexity = 5;  // of 10: a fraction of the cost, and speech still sounds alike
 constexpr int kExpectedLossPercent = 10;  // makes the encoder add redundancy for the next packet
 
 bool FillFrame(int decoded, int16_t* frame) {
@@ -28,6 +29,7 @@ VoiceEncoder::VoiceEncoder() {
     }
     opus_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kBitrate));
     opus_encoder_ctl(m_encoder, OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
+    opus_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kComplexity));
     opus_encoder_ctl(m_encoder, OPUS_SET_INBAND_FEC(1));
     opus_encoder_ctl(m_encoder, OPUS_SET_PACKET_LOSS_PERC(kExpectedLossPercent));
 }

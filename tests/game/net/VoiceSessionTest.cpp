@@ -168,29 +168,26 @@ protected:
 };
 
 TEST_F(VoiceOnHub, EachTalkerReachesExactlyItsTargets) {
-    enum : size_t { H = 0, A = 1, B = 2 };
+    enum : size_t { H = 0, A = 1, B = 2, kAll = 99 };
     struct Case {
         const char* name;
         size_t talker;
-        std::vector<size_t> targets;  // machine indices; kEveryone alone: every player
+        std::vector<size_t> targets;  // machine indices, or kAll for every player
         std::set<size_t> hearers;
     } cases[] = {
-        {"a client to every player", A, {}, {H, B}},
+        {"a client to every player", A, {kAll}, {H, B}},
         {"a client to one player", A, {B}, {B}},
         {"a client to the host's player", A, {H}, {H}},
-        {"a client to nobody", A, {99}, {}},
-        {"the host to every player", H, {}, {A, B}},
+        {"a client to nobody", A, {}, {}},
+        {"the host to every player", H, {kAll}, {A, B}},
         {"the host to one player", H, {B}, {B}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto party = Party();
         std::vector<uint32_t> ids;
-        if (c.targets.empty()) ids.push_back(kEveryone);
-        for (size_t t : c.targets) {
-            if (t != 99) ids.push_back(party->Id(t));
-        }
-        if (!c.targets.empty() || c.talker == H) ASSERT_TRUE(party->Target(c.talker, ids));
+        for (size_t t : c.targets) ids.push_back(t == kAll ? kEveryone : party->Id(t));
+        ASSERT_TRUE(party->Target(c.talker, ids));
         const uint64_t sentBefore = hub.GetSentCount();
         party->Talk(c.talker, party->Now() + 5, 25);
         party->Run(80);

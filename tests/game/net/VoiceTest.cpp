@@ -14,6 +14,7 @@
 #include "game/net/YPVoiceClient.h"
 #include "game/net/YPVoiceServer.h"
 #include "game/net/YPlaySession.h"
+#include "platform/net/RecordingTransport.h"
 #include "platform/voice/VoiceCodec.h"
 
 namespace {
@@ -277,33 +278,6 @@ TEST(VoiceJitterBuffer, AfterAStallOnlyTheNewestFramesPlay) {
               static_cast<size_t>(CVoiceJitterBuffer::kCapacity));
 }
 
-// A transport that writes down what the host sends.
-class RecordingTransport final : public platform::net::Transport {
-public:
-    struct Sent {
-        uint32_t to;
-        std::vector<uint8_t> data;
-        platform::net::Channel channel;
-    };
-    bool Host(const platform::net::HostOptions&, platform::net::PlayerId&) override { return false; }
-    uint16_t GetPort() const override { return 0; }
-    bool Search(const platform::net::Guid&, const std::string&, uint16_t) override { return false; }
-    void CancelSearch() override {}
-    platform::net::JoinResult Join(const platform::net::JoinRequest&, platform::net::JoinAnswer&) override {
-        return platform::net::JoinResult::Failed;
-    }
-    bool Send(platform::net::PlayerId to, const void* data, size_t size, platform::net::Channel channel) override {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        sent.push_back({to, std::vector<uint8_t>(bytes, bytes + size), channel});
-        return true;
-    }
-    void Disconnect(platform::net::PlayerId) override {}
-    void Close() override {}
-    bool Poll(platform::net::NetEvent&) override { return false; }
-
-    std::vector<Sent> sent;
-};
-
 class VoiceServer : public testing::Test {
 protected:
     static constexpr uint32_t kHost = 1, kA = 2, kB = 3, kC = 4;
@@ -340,7 +314,7 @@ protected:
 
     std::recursive_mutex lock;
     CYPlaySession session;
-    RecordingTransport transport;
+    platform::net::RecordingTransport transport;
     CYPVoiceServer server;
     uint64_t now = 1000;
 };
