@@ -1,17 +1,21 @@
-// The game protocol's decoder: any bytes decode or are refused without reading outside the
+// The game protocol's decoders: any bytes decode or are refused without reading outside the
 // input; what decodes encodes to bytes that decode to the same message, with every text
-// terminated inside its field and every record count within its limit.
+// terminated inside its field and every record count within its limit. The same bytes are
+// read as a session's application data too.
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz/support/FuzzFolder.h"
 #include "game/net/GameProtocol.h"
+#include "game/net/SessionAppData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void GameMessageRoundTrip(const uint8_t* data, size_t size) {
     Refusal why = Refusal::None;
     const auto message = DecodeGameMessage(data, size, &why);
     FUZZ_CHECK(message.has_value() == (why == Refusal::None));
-    if (!message) return 0;
+    if (!message) return;
     FUZZ_CHECK(std::memchr(message->name, '\0', sizeof message->name) != nullptr);
     FUZZ_CHECK(std::memchr(message->text, '\0', sizeof message->text) != nullptr);
     FUZZ_CHECK(message->states.size() <= kUnitStatesLimit && message->aiInputs.size() <= kAiInputsLimit &&
@@ -20,5 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto again = DecodeGameMessage(bytes.data(), bytes.size());
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(EncodeGameMessage(*again) == bytes);
+}
+
+void AppDataRoundTrip(const uint8_t* data, size_t size) {
+    const auto appData = DecodeSessionAppData(data, size);
+    if (!appData) return;
+    FUZZ_CHECK(std::memchr(appData->missionName, '\0', sizeof appData->missionName) != nullptr);
+    FUZZ_CHECK(appData->mode == 1 || appData->mode == 2);
+    const auto bytes = EncodeSessionAppData(*appData);
+    const auto again = DecodeSessionAppData(bytes.data(), bytes.size());
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(EncodeSessionAppData(*again) == bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    GameMessageRoundTrip(data, size);
+    AppDataRoundTrip(data, size);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "game/battle/MissionData.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
+#include "game/net/SessionAppData.h"
 #include "game/net/VoicePackets.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
@@ -361,6 +362,10 @@ void NetSessionSeeds(CSeedWriter& seeds) {
         message.aiTargets.resize(2);
         seeds.Add("net_protocol", "message-" + std::to_string(id), text(EncodeGameMessage(message)));
     }
+    SessionAppData appData;
+    appData.mode = 2;
+    std::strcpy(appData.missionName, "Ridge");
+    seeds.Add("net_protocol", "app-data", text(EncodeSessionAppData(appData)));
 }
 
 }  // namespace

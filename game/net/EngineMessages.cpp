@@ -29,6 +29,9 @@ bool IsMessage(const uint8_t* data, size_t size, int32_t type, size_t expected) 
     return data != nullptr && size == expected && EngineTypeOf(data, size) == type;
 }
 
+// A chat line must end inside its field: one that does not was not written by this game.
+bool IsTerminated(const uint8_t* field, size_t size) { return std::memchr(field, '\0', size) != nullptr; }
+
 }  // namespace
 
 void CopyNetText(char* field, size_t size, const char* text, size_t length) {
@@ -93,7 +96,9 @@ std::optional<uint32_t> DecodeIdMsg(int32_t type, const uint8_t* data, size_t si
 }
 
 std::optional<ChatRequestMsg> DecodeChatRequestMsg(const uint8_t* data, size_t size) {
-    if (!IsMessage(data, size, kChatRequestMsg, kChatRequestMsgSize)) return std::nullopt;
+    if (!IsMessage(data, size, kChatRequestMsg, kChatRequestMsgSize) || !IsTerminated(data + 12, kChatTextSize)) {
+        return std::nullopt;
+    }
     ChatRequestMsg message{};
     message.mode = static_cast<int32_t>(GetU32(data, 4));
     message.group = static_cast<int32_t>(GetU32(data, 8));
@@ -102,7 +107,7 @@ std::optional<ChatRequestMsg> DecodeChatRequestMsg(const uint8_t* data, size_t s
 }
 
 std::optional<ChatMsg> DecodeChatMsg(const uint8_t* data, size_t size) {
-    if (!IsMessage(data, size, kChatMsg, kChatMsgSize)) return std::nullopt;
+    if (!IsMessage(data, size, kChatMsg, kChatMsgSize) || !IsTerminated(data + 8, kChatTextSize)) return std::nullopt;
     ChatMsg message{};
     message.sender = GetU32(data, 4);
     CopyNetText(message.text, sizeof message.text, reinterpret_cast<const char*>(data + 8), kChatTextSize);

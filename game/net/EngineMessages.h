@@ -51,6 +51,8 @@ std::optional<uint32_t> DecodeIdMsg(int32_t type, const uint8_t* data, size_t si
 std::optional<ChatRequestMsg> DecodeChatRequestMsg(const uint8_t* data, size_t size);
 std::optional<ChatMsg> DecodeChatMsg(const uint8_t* data, size_t size);
 
+// Chat decoders refuse a text that does not end inside its field.
+
 // Copies text into a field of `size` bytes: up to the first zero byte or `length`, without
 // control bytes, cut at a character boundary to leave room for the terminator; the rest of
 // the field is zero.

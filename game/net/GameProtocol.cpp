@@ -290,6 +290,23 @@ std::optional<GameMessage> DecodeFixed(GameMessage& m, const uint8_t* data, Refu
 
 }  // namespace
 
+GameMessage MakeMessage(uint16_t id, uint32_t player, int32_t squad, int32_t slot) {
+    GameMessage message;
+    message.id = id;
+    message.player = player;
+    message.squad = squad;
+    message.slot = slot;
+    return message;
+}
+
+ItemKey MakeItemKey(int32_t country, int32_t type, int32_t reg) {
+    ItemKey key{};
+    Put32(key.bytes, static_cast<uint32_t>(country));
+    Put32(key.bytes + 4, static_cast<uint32_t>(type));
+    Put32(key.bytes + 8, static_cast<uint32_t>(reg));
+    return key;
+}
+
 size_t FixedSizeOf(uint16_t id) {
     switch (id) {
     case kMsgJoinSquad:
@@ -441,6 +458,13 @@ std::vector<uint8_t> EncodeGameMessage(const GameMessage& m) {
         break;
     }
     return bytes;
+}
+
+int32_t LobbySquadOf(int32_t mode, int32_t group, int32_t gameMode) {
+    const int32_t squad = group == 0 || group == 1 ? group : kNoSuchGroup;
+    if (mode != 1) return squad;
+    if (gameMode == 1) return 0;
+    return gameMode == 2 ? squad : kNobody;
 }
 
 uint8_t PackAxis(float value) {

@@ -39,6 +39,8 @@ enum GameMessageId : uint16_t {
 };
 
 inline constexpr size_t kPayloadLimit = 1024;
+// The lobby's squads (0 Fox, 1 Hound) and the slots of each.
+inline constexpr int32_t kLobbySquads = 2, kLobbySlots = 4;
 inline constexpr size_t kSquadNameSize = 128, kTextSize = 44, kOrderSize = 108, kItemKeySize = 12;
 inline constexpr size_t kNetInputSize = 16, kNetUnitStateSize = 32, kNetAiInputSize = 12, kNetAiTargetSize = 8;
 inline constexpr size_t kUnitStatesLimit = 32, kAiInputsLimit = 85, kAiTargetsLimit = 127;
@@ -69,9 +71,11 @@ private:
     uint8_t* m_data = nullptr;
 };
 
+// A key of the unit or weapon list as it travels: country, type and record, three i32s.
 struct ItemKey {
     uint8_t bytes[kItemKeySize];
 };
+ItemKey MakeItemKey(int32_t country, int32_t type, int32_t reg);
 
 struct NetInput {
     uint8_t squad;
@@ -127,6 +131,9 @@ struct GameMessage {
     std::vector<NetAiTarget> aiTargets;   // 2007
 };
 
+// A message with its id and, for the lobby messages, the player, squad and slot.
+GameMessage MakeMessage(uint16_t id, uint32_t player = 0, int32_t squad = 0, int32_t slot = 0);
+
 // The size on the wire of a fixed message, or 0 for a variable or unknown one.
 size_t FixedSizeOf(uint16_t id);
 bool IsVariable(uint16_t id);
@@ -137,6 +144,12 @@ enum class Refusal : uint8_t { None, TooShort, UnknownId, WrongSize, WrongPayloa
 std::optional<GameMessage> DecodeGameMessage(const uint8_t* data, size_t size, Refusal* why = nullptr);
 // The message's bytes; variable messages hold as many records as fit in the payload.
 std::vector<uint8_t> EncodeGameMessage(const GameMessage& message);
+
+// The lobby squad (0 or 1) that a chat line or voice of mode 1 (a side) or 2 (a squad) with
+// group reaches in the lobby, in game mode 1 (co-operative: always squad 0) or 2 (versus);
+// kNobody in another game mode, kNoSuchGroup for a group other than 0 or 1 where one is needed.
+inline constexpr int32_t kNobody = -1, kNoSuchGroup = -2;
+int32_t LobbySquadOf(int32_t mode, int32_t group, int32_t gameMode);
 
 // Axis packing: -1..1 to 0..200 (out of range and not-a-number clamped), and back, clamped.
 uint8_t PackAxis(float value);

@@ -1,37 +1,186 @@
 #include "game/net/NetGame.h"
 
-#include <utility>
+#include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
+#include "game/net/HostSettings.h"
+#include "game/net/NetClient.h"
+#include "game/net/NetMenuLink.h"
+#include "game/net/NetServer.h"
+#include "game/net/SessionAppData.h"
+#include "game/net/YPlaySession.h"
 
-CNetGame::~CNetGame() { Detach(); }
+namespace {
 
-void CNetGame::Update(int32_t) {
-    std::deque<MenuCall> calls;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
-        calls.swap(m_queue);
-    }
-    // A call may detach the menus (a screen change deletes them): the link is read anew each time.
-    for (MenuCall& call : calls) {
-        if (m_menus) call(*m_menus);
-    }
+// The menus' record of the session, from a session's application data.
+void StoreSettings(CNetMenuLink* menu, const SessionAppData& data) {
+    if (menu == nullptr) return;
+    SessionSettings settings{};
+    settings.mode = data.mode;
+    settings.mission = data.mission;
+    settings.value = data.value;
+    settings.option = data.option;
+    menu->SetSessionSettings(settings);
 }
 
-void CNetGame::AttachMenu(CNetMenuLink* menus) { m_menus = menus; }
+}  // namespace
 
-void CNetGame::Detach() {
-    m_menus = nullptr;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_queue.clear();
+CNetGame::CNetGame(TransportFactory transports) : m_transports(std::move(transports)) {}
+
+CNetGame::~CNetGame() {
+    Detach();
+    m_client.reset();
+    m_server.reset();
+    m_session.reset();
 }
 
-bool CNetGame::PostToMenus(MenuCall call) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_queue.size() >= kQueueLimit) return false;
-    m_queue.push_back(std::move(call));
+bool CNetGame::OpenSession() {
+    if (!m_session) {
+        m_session = std::make_unique<CYPlaySession>();
+        m_session->Init(m_lock);
+    }
+    m_players = m_session->GetPlayerList();
+    m_menu = nullptr;
+    m_battle = nullptr;
     return true;
 }
 
-size_t CNetGame::GetQueuedCount() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_queue.size();
+bool CNetGame::AttachMenu(CNetMenuLink* menu) {
+    m_menu = menu;
+    m_battle = nullptr;
+    return true;
+}
+
+void CNetGame::Detach() {
+    m_menu = nullptr;
+    m_battle = nullptr;
+}
+
+bool CNetGame::SetRole(int32_t role) {
+    // The local client refers to the host peer: it goes first.
+    m_client.reset();
+    m_server.reset();
+    m_role = role;
+    switch (role) {
+    case kNetRoleClient:
+        CreateClient(true);
+        break;
+    case kNetRoleHostOnly:
+        CreateServer();
+        break;
+    case kNetRoleHostAndPlayer:
+        CreateServer();
+        CreateClient(false);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CNetGame::CreateServer() {
+    m_server = std::make_unique<CNetServer>(m_session.get(), &m_menu, &m_battle, m_transports);
+    if (!m_server->Init()) m_server.reset();
+}
+
+void CNetGame::CreateClient(bool remote) {
+    m_client = std::make_unique<CNetClient>(m_session.get(), &m_menu, &m_battle, m_transports);
+    if (!m_client->Init(remote, m_server.get())) m_client.reset();
+}
+
+bool CNetGame::HostSession(const HostSettings* settings) {
+    if (!m_server || settings == nullptr || !m_server->HostSession(settings)) return false;
+    if (m_menu != nullptr) {
+        SessionPlayer* own = m_session->GetPlayerList()->local;
+        m_menu->SetLocalPlayer(own);
+        if (own != nullptr) m_menu->OnPlayerEnter(own);
+        const auto data = DecodeSessionAppData(static_cast<const uint8_t*>(settings->appData), settings->appDataSize);
+        if (data) StoreSettings(m_menu, *data);
+    }
+    return true;
+}
+
+bool CNetGame::CloseSession() {
+    if (m_server) return m_server->CloseSession();
+    if (m_client) return m_client->ClearSessionList();
+    return false;
+}
+
+bool CNetGame::StartMission() { return m_server && m_server->SendMissionStart(); }
+
+bool CNetGame::EnumSessions(const char* hostName) { return m_client && m_client->EnumSessions(hostName, m_port); }
+
+const HostList* CNetGame::GetSessionList() const { return m_client ? m_client->GetSessionList() : nullptr; }
+
+bool CNetGame::JoinSession(int32_t index, const char* playerName) {
+    if (!m_client) return false;
+    const HostList* list = m_client->GetSessionList();
+    if (list == nullptr || index < 0 || index >= static_cast<int32_t>(list->size())) return false;
+    const std::vector<uint8_t>& bytes = (*list)[static_cast<size_t>(index)]->appData;
+    const auto data = DecodeSessionAppData(bytes.data(), bytes.size());
+    if (!data || !m_client->JoinSession(index, playerName)) return false;
+    StoreSettings(m_menu, *data);
+    return true;
+}
+
+bool CNetGame::JoinSquad(int32_t squad, int32_t slot) { return m_client && m_client->SendJoinSquad(squad, slot); }
+
+bool CNetGame::LeaveSquad(int32_t squad, int32_t slot) { return m_client && m_client->SendLeaveSquad(squad, slot); }
+
+bool CNetGame::SetReady(uint8_t ready) { return m_client && m_client->SendReady(ready); }
+
+bool CNetGame::SetMemberMode(int32_t status) { return m_client && m_client->SendMemberMode(status); }
+
+bool CNetGame::SendEquipment(const UnitKey* machine, const WeaponKey* equipment) {
+    return m_client && m_client->SendEquipment(machine, equipment);
+}
+
+bool CNetGame::SendChat(int32_t mode, int32_t group, const char* text) {
+    if (m_role == kNetRoleHostOnly || m_role == kNetRoleHostAndPlayer) {
+        if (m_server) m_server->RouteChat(m_server->GetHostPlayerId(), mode, group, text);
+    } else if (m_role == kNetRoleClient && m_client) {
+        m_client->SendChat(mode, group, text);
+    }
+    return true;
+}
+
+bool CNetGame::DeliverChat() {
+    if (!m_session) return true;
+    m_session->Lock();
+    const ChatEntry* newest = m_session->GetChatList()->first;
+    while (newest != nullptr && newest->next != nullptr) newest = newest->next;
+    if (newest != nullptr && m_menu != nullptr) m_menu->OnChat(newest);
+    m_session->Unlock();
+    return true;
+}
+
+bool CNetGame::SetVoiceTarget(int32_t mode, int32_t group) {
+    switch (m_role) {
+    case kNetRoleHostOnly:
+    case kNetRoleHostAndPlayer: return m_server && m_server->SetVoiceTarget(mode, group);
+    case kNetRoleClient: return m_client && m_client->SetVoiceTarget(mode, group);
+    default: return true;
+    }
+}
+
+bool CNetGame::Update(int32_t frame) {
+    switch (m_role) {
+    case kNetRoleClient:
+        if (m_client) m_client->Update(frame);
+        break;
+    case kNetRoleHostOnly:
+        if (m_server) m_server->Update(frame);
+        break;
+    case kNetRoleHostAndPlayer:
+        if (m_client) m_client->Update(frame);
+        if (m_server) m_server->Update(frame);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CNetGame::AttachBattle(CBattleScene* scene) {
+    m_menu = nullptr;
+    m_battle = scene;
+    return true;
 }

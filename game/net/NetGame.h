@@ -1,47 +1,101 @@
 #pragma once
-// The network game manager. Whatever the session layer learns on its own thread reaches the
-// menus only as a call queued here: Update, on the application thread, runs the queued calls
-// in arrival order against the menus attached at that moment. Detach drops the link, so no
-// call reaches the menus afterwards.
-#include <cstddef>
+// The network game manager: the one entry point of network play for the menus and the game
+// flow. It owns the session record, the one network lock, the host peer and the client peer,
+// and keeps the links to the current menus and battle scene that the peers deliver to. Its
+// role decides which peers exist:
+//   0 client            the client peer, joining a host over the network
+//   1 host only         the host peer
+//   2 host with player  the host peer, then a local client peer that hands the host's own
+//                       lobby actions straight to the host peer, without the network
+// Everything runs on the application thread: Update, once per frame (frame 0 in the menus),
+// runs what the session's transport has queued, in arrival order. An operation that needs a
+// peer the role does not have (or whose start failed) answers false.
 #include <cstdint>
-#include <deque>
-#include <functional>
+#include <memory>
 #include <mutex>
 
+#include "game/net/SessionTransport.h"
+#include "game/net/YPlayClient.h"
+
+class CBattleScene;
+class CNetClient;
 class CNetMenuLink;
+class CNetServer;
+class CYPlaySession;
+struct HostSettings;
+struct SessionPlayerList;
+struct UnitKey;
+struct WeaponKey;
+
+enum NetRole : int32_t { kNetRoleClient = 0, kNetRoleHostOnly = 1, kNetRoleHostAndPlayer = 2 };
 
 class CNetGame {
 public:
-    using MenuCall = std::function<void(CNetMenuLink&)>;
-    static constexpr uint16_t kDefaultPort = 2309;
-    // Calls waiting beyond this are refused: a stalled application thread cannot make the
-    // queue grow without end.
-    static constexpr size_t kQueueLimit = 4096;
+    // The port a search for a named host asks at.
+    static constexpr int32_t kSearchPort = 2309;
 
-    CNetGame() = default;
+    explicit CNetGame(TransportFactory transports = NetworkTransports());
     virtual ~CNetGame();
     CNetGame(const CNetGame&) = delete;
     CNetGame& operator=(const CNetGame&) = delete;
 
-    // 0 client only, 1 host only, 2 host with a local client.
-    int32_t GetMode() const { return m_mode; }
-    void SetMode(int32_t mode) { m_mode = mode; }
-    uint16_t GetPort() const { return m_port; }
-    // One network step: the queued menu calls run here.
-    void Update(int32_t tick);
-    void AttachMenu(CNetMenuLink* menus);
+    // Creates the session record the first time; every time, forgets the menus and the battle.
+    bool OpenSession();
+    bool AttachMenu(CNetMenuLink* menu);
     void Detach();
-    CNetMenuLink* GetMenuLink() const { return m_menus; }
+    // Deletes both peers and creates those of the role. True whatever the creation gave.
+    bool SetRole(int32_t role);
+    int32_t GetMode() const { return m_role; }
 
-    // Queues a call for the menus; any thread. False when the queue is full.
-    bool PostToMenus(MenuCall call);
-    size_t GetQueuedCount() const;
+    // Hosts the session; with menus attached, the host's own player enters the lobby and the
+    // menus' session settings are taken from the settings' application data.
+    bool HostSession(const HostSettings* settings);
+    // Host: ends the hosted session. Client: empties the list of sessions found.
+    bool CloseSession();
+    bool StartMission();
+    // Searches the named host at the search port, or the local network when the name is null.
+    bool EnumSessions(const char* hostName);
+    const HostList* GetSessionList() const;
+    // Joins the found session at index under the player's name; the menus' session settings
+    // are taken from its application data. False, without connecting, when that data is not a
+    // session of this game.
+    bool JoinSession(int32_t index, const char* playerName);
+
+    // Lobby actions, sent through the client peer (to the host peer directly in role 2).
+    bool JoinSquad(int32_t squad, int32_t slot);
+    bool LeaveSquad(int32_t squad, int32_t slot);
+    bool SetReady(uint8_t ready);
+    bool SetMemberMode(int32_t status);
+    // The squad member's machine and its eleven equipment slots.
+    bool SendEquipment(const UnitKey* machine, const WeaponKey* equipment);
+    // mode 0 every player, 1 a side or (in the lobby) a squad, 2 one squad.
+    bool SendChat(int32_t mode, int32_t group, const char* text);
+    // The newest line of the session's chat to the menus (or, later, the battle).
+    bool DeliverChat();
+    bool SetVoiceTarget(int32_t mode, int32_t group);
+
+    bool Update(int32_t frame);
+    bool AttachBattle(CBattleScene* scene);
+
+    CYPlaySession* GetSession() const { return m_session.get(); }
+    SessionPlayerList* GetPlayerList() const { return m_players; }
+    CNetServer* GetServer() const { return m_server.get(); }
+    CNetClient* GetClient() const { return m_client.get(); }
+    CNetMenuLink* GetMenuLink() const { return m_menu; }
+    CBattleScene* GetBattleLink() const { return m_battle; }
 
 private:
-    int32_t m_mode = 0;
-    uint16_t m_port = kDefaultPort;
-    CNetMenuLink* m_menus = nullptr;  // touched on the application thread only
-    mutable std::recursive_mutex m_lock;
-    std::deque<MenuCall> m_queue;
+    void CreateServer();
+    void CreateClient(bool remote);
+
+    TransportFactory m_transports;
+    std::recursive_mutex m_lock;
+    std::unique_ptr<CYPlaySession> m_session;
+    CNetMenuLink* m_menu = nullptr;
+    CBattleScene* m_battle = nullptr;
+    int32_t m_role = kNetRoleClient;
+    SessionPlayerList* m_players = nullptr;
+    std::unique_ptr<CNetServer> m_server;
+    std::unique_ptr<CNetClient> m_client;
+    int32_t m_port = kSearchPort;
 };

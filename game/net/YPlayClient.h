@@ -25,6 +25,9 @@ struct HostListEntry {
     std::vector<uint8_t> appData;
 };
 
+// The sessions found, in the order they first answered.
+using HostList = std::vector<std::unique_ptr<HostListEntry>>;
+
 class CYPlayClient {
 public:
     static constexpr int32_t kHostListLimit = 64;
@@ -42,6 +45,7 @@ public:
     // name is null or empty. A running search is stopped; the list is kept.
     bool EnumSession(const char* hostName, int32_t port);
     bool CancelEnum();
+    const HostList& GetHostList() const { return m_hosts; }
     int32_t GetHostCount() const { return static_cast<int32_t>(m_hosts.size()); }
     const HostListEntry* GetHost(int32_t index) const;
     const HostListEntry* GetJoinedSession() const { return m_joined ? &m_joinedSession : nullptr; }
@@ -77,7 +81,7 @@ private:
     CYPlaySession* m_session = nullptr;
     CNetPeer* m_handler = nullptr;
     bool m_remote = true;
-    std::vector<std::unique_ptr<HostListEntry>> m_hosts;
+    HostList m_hosts;
     HostListEntry m_joinedSession;
     bool m_joined = false;
     platform::net::JoinResult m_lastJoin = platform::net::JoinResult::Failed;

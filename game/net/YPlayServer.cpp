@@ -178,6 +178,10 @@ bool CYPlayServer::ChangeVoiceTarget(int32_t count, const uint32_t* ids) {
     return m_localVoice->ChangeTarget(count, ids);
 }
 
+void CYPlayServer::DisconnectPlayer(uint32_t id) {
+    if (m_transport && id != 0 && id != m_serverPlayer) m_transport->Disconnect(id);
+}
+
 void CYPlayServer::OnPlayerCreated(const NetEvent& event) {
     SessionPlayer* player = m_session->AddPlayer(event.player, event.name.c_str());
     if (player == nullptr) {

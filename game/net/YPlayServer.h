@@ -48,6 +48,8 @@ public:
     void SendPlayerId(uint32_t id);
     void SendDestroyPlayerMsg(const SessionPlayer* player);
     bool ChangeVoiceTarget(int32_t count, const uint32_t* ids);
+    // Turns a player out of the session; its departure follows as for any player who leaves.
+    void DisconnectPlayer(uint32_t id);
 
     // The host's own player id (the sender of its chat lines).
     uint32_t GetServerPlayerId() const { return m_serverPlayer; }

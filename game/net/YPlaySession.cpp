@@ -8,21 +8,6 @@
 const platform::net::Guid kApplicationGuid = {{0x6d, 0x1b, 0x3c, 0x47, 0x9a, 0x52, 0x4e, 0x0f, 0xb2, 0x88, 0x17, 0xc4,
                                                0x5e, 0x2a, 0x90, 0x36}};
 
-namespace {
-
-class Guard {
-public:
-    explicit Guard(CYPlaySession& session) : m_session(session) { m_session.Lock(); }
-    ~Guard() { m_session.Unlock(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    CYPlaySession& m_session;
-};
-
-}  // namespace
-
 CYPlaySession::~CYPlaySession() {
     ClearPlayers();
     ClearChat();
@@ -42,7 +27,7 @@ void CYPlaySession::Lock() { (m_lock ? *m_lock : m_ownLock).lock(); }
 void CYPlaySession::Unlock() { (m_lock ? *m_lock : m_ownLock).unlock(); }
 
 SessionPlayer* CYPlaySession::AddPlayer(uint32_t id, const char* name) {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     if (id == 0) return nullptr;
     SessionPlayer* player = FindPlayer(id);
     if (player == nullptr) {
@@ -60,7 +45,7 @@ SessionPlayer* CYPlaySession::AddPlayer(uint32_t id, const char* name) {
 }
 
 bool CYPlaySession::RemovePlayer(uint32_t id) {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     SessionPlayer* player = FindPlayer(id);
     if (player == nullptr) return false;
     (player->prev ? player->prev->next : m_players.first) = player->next;
@@ -72,7 +57,7 @@ bool CYPlaySession::RemovePlayer(uint32_t id) {
 }
 
 bool CYPlaySession::SetLocalPlayer(uint32_t id) {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     SessionPlayer* player = FindPlayer(id);
     if (player == nullptr) return false;
     m_players.local = player;
@@ -80,7 +65,7 @@ bool CYPlaySession::SetLocalPlayer(uint32_t id) {
 }
 
 SessionPlayer* CYPlaySession::FindPlayer(uint32_t id) {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     for (SessionPlayer* player = m_players.first; player != nullptr; player = player->next) {
         if (player->id == id) return player;
     }
@@ -88,7 +73,7 @@ SessionPlayer* CYPlaySession::FindPlayer(uint32_t id) {
 }
 
 bool CYPlaySession::AddChat(uint32_t sender, const char* text) {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     if (FindPlayer(sender) == nullptr) return false;
     char line[kChatTextSize];
     CopyNetText(line, sizeof line, text, text == nullptr ? 0 : std::strlen(text));
@@ -110,7 +95,7 @@ bool CYPlaySession::AddChat(uint32_t sender, const char* text) {
 }
 
 void CYPlaySession::ClearChat() {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     while (m_chat.first != nullptr) {
         ChatEntry* entry = m_chat.first;
         m_chat.first = entry->next;
@@ -122,7 +107,7 @@ void CYPlaySession::ClearChat() {
 }
 
 void CYPlaySession::ClearPlayers() {
-    Guard guard(*this);
+    SessionGuard guard(*this);
     while (m_players.first != nullptr) {
         SessionPlayer* player = m_players.first;
         m_players.first = player->next;

@@ -73,3 +73,15 @@ private:
     std::recursive_mutex* m_lock = nullptr;
     std::recursive_mutex m_ownLock;  // used until Init hands over the manager's lock
 };
+
+// Holds a session's lock for a scope.
+class SessionGuard {
+public:
+    explicit SessionGuard(CYPlaySession& session) : m_session(session) { m_session.Lock(); }
+    ~SessionGuard() { m_session.Unlock(); }
+    SessionGuard(const SessionGuard&) = delete;
+    SessionGuard& operator=(const SessionGuard&) = delete;
+
+private:
+    CYPlaySession& m_session;
+};

@@ -88,7 +88,7 @@ TEST_F(WorldTest, NetworkHostIgnoresPauseAndNeverEnds) {
     data.SetMissionType(kMissionCooperative);
     data.Squads()[0].Type = kSquadNetFox;
     CNetGame net;
-    net.SetMode(1);
+    net.SetRole(kNetRoleHostOnly);
     CBattleWorld& w = Build(&net);
     w.SetPause(true);
     w.GetPlayerUnit()->SetAlive(false);

@@ -69,6 +69,19 @@ TEST(EngineMessages, TextsWithoutTerminatorOrWithControlBytesAreCut) {
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(cut.data() + 8)), 510u);
 }
 
+TEST(EngineMessages, ChatWithoutItsTerminatorIsRefused) {
+    std::vector<uint8_t> line = EncodeChatMsg(5, "");
+    std::vector<uint8_t> request = EncodeChatRequestMsg(0, 0, "");
+    std::memset(line.data() + 8, 'x', kChatTextSize);
+    std::memset(request.data() + 12, 'x', kChatTextSize);
+    EXPECT_FALSE(DecodeChatMsg(line.data(), line.size()));
+    EXPECT_FALSE(DecodeChatRequestMsg(request.data(), request.size()));
+    line.back() = 0;
+    request.back() = 0;
+    EXPECT_EQ(std::strlen(DecodeChatMsg(line.data(), line.size())->text), kChatTextSize - 1);
+    EXPECT_EQ(std::strlen(DecodeChatRequestMsg(request.data(), request.size())->text), kChatTextSize - 1);
+}
+
 TEST(EngineMessages, OnlyPeriodicCorrectionsGoSequenced) {
     struct Row {
         uint16_t id;

@@ -27,15 +27,6 @@ public:
     std::vector<uint8_t> b;
 };
 
-GameMessage Lobby(uint16_t id, uint32_t player, int32_t squad, int32_t slot) {
-    GameMessage m;
-    m.id = id;
-    m.player = player;
-    m.squad = squad;
-    m.slot = slot;
-    return m;
-}
-
 NetUnitState State(uint8_t unit) { return NetUnitState{77, unit, 1.5f, -2.0f, 300.25f, 0x4000, -3000, 255, 0}; }
 
 Bytes StateBytes(Bytes b, uint8_t unit) {
@@ -51,12 +42,12 @@ struct Golden {
 
 std::vector<Golden> GoldenMessages() {
     std::vector<Golden> rows;
-    rows.push_back({"JoinSquad", Lobby(1001, 7, 1, 3), Bytes().u16(1001).zeros(2).u32(7).u32(1).u32(3).b});
-    rows.push_back({"LeaveSquad", Lobby(1002, 0, 0, 2), Bytes().u16(1002).zeros(2).u32(0).u32(0).u32(2).b});
-    GameMessage name = Lobby(1003, 9, 1, 0);
+    rows.push_back({"JoinSquad", MakeMessage(1001, 7, 1, 3), Bytes().u16(1001).zeros(2).u32(7).u32(1).u32(3).b});
+    rows.push_back({"LeaveSquad", MakeMessage(1002, 0, 0, 2), Bytes().u16(1002).zeros(2).u32(0).u32(0).u32(2).b});
+    GameMessage name = MakeMessage(1003, 9, 1, 0);
     std::strcpy(name.name, "Hound");
     rows.push_back({"SquadName", name, Bytes().u16(1003).zeros(2).u32(9).u32(1).text("Hound", 128).b});
-    GameMessage equipment = Lobby(1004, 4, 0, 0);
+    GameMessage equipment = MakeMessage(1004, 4, 0, 0);
     equipment.squad = equipment.slot = 0;
     std::memset(equipment.machine.bytes, 0xA1, kItemKeySize);
     for (ItemKey& key : equipment.equipment) std::memset(key.bytes, 0xB2, kItemKeySize);
@@ -76,7 +67,7 @@ std::vector<Golden> GoldenMessages() {
         bare.id = id;
         rows.push_back({"Bare", bare, Bytes().u16(id).b});
     }
-    GameMessage order = Lobby(1011, 0, 2, 1);
+    GameMessage order = MakeMessage(1011, 0, 2, 1);
     std::memset(order.order, 0x5C, kOrderSize);
     rows.push_back({"Order", order, Bytes().u16(1011).zeros(2).u32(2).u32(1).fill(0x5C, 108).b});
     GameMessage relayed;
@@ -102,7 +93,7 @@ std::vector<Golden> GoldenMessages() {
     durability.unit = 200;
     durability.durability = 0xBEEF;
     rows.push_back({"Durability", durability, Bytes().u16(2004).u8(200).zeros(1).u16(0xBEEF).u8(0).zeros(1).b});
-    GameMessage waypoint = Lobby(2005, 0, 3, 2);
+    GameMessage waypoint = MakeMessage(2005, 0, 3, 2);
     rows.push_back({"WaypointReached", waypoint, Bytes().u16(2005).zeros(2).u32(3).u32(2).b});
     GameMessage ai;
     ai.id = 2006;
@@ -217,7 +208,7 @@ struct Bad {
 
 std::vector<Bad> MalformedMessages() {
     std::vector<Bad> rows;
-    const auto join = [](int32_t squad, int32_t slot) { return EncodeGameMessage(Lobby(1001, 0, squad, slot)); };
+    const auto join = [](int32_t squad, int32_t slot) { return EncodeGameMessage(MakeMessage(1001, 0, squad, slot)); };
     rows.push_back({"Empty", {}, Refusal::TooShort});
     rows.push_back({"OneByte", {0xE9}, Refusal::TooShort});
     rows.push_back({"UnknownId", Bytes().u16(1012).zeros(14).b, Refusal::UnknownId});
@@ -229,7 +220,7 @@ std::vector<Bad> MalformedMessages() {
     rows.push_back({"SquadOutOfRange", join(2, 0), Refusal::OutOfRange});
     rows.push_back({"NegativeSquad", join(-1, 0), Refusal::OutOfRange});
     rows.push_back({"SlotOutOfRange", join(0, 4), Refusal::OutOfRange});
-    rows.push_back({"LeaveSlotOutOfRange", EncodeGameMessage(Lobby(1002, 0, 0, 1000)), Refusal::OutOfRange});
+    rows.push_back({"LeaveSlotOutOfRange", EncodeGameMessage(MakeMessage(1002, 0, 0, 1000)), Refusal::OutOfRange});
     rows.push_back({"UnknownStatus", Bytes().u16(1005).zeros(2).u32(0).u32(99).b, Refusal::OutOfRange});
     rows.push_back({"ReadyNotABoolean", Bytes().u16(1006).zeros(2).u32(0).u8(2).zeros(3).b, Refusal::OutOfRange});
     rows.push_back({"InputLengthLies", Bytes().u16(3000).u16(16).zeros(8).b, Refusal::WrongPayload});

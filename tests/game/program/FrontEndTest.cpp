@@ -13,7 +13,9 @@
 #include "game/battle/BattleWorld.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuFrontEnd.h"
+#include "game/net/HostSettings.h"
 #include "game/net/NetGame.h"
+#include "game/net/SessionAppData.h"
 #include "game/net/SessionPlayer.h"
 #include "game/menus/TitleScreen.h"
 #include "game/shell/Bgm.h"
@@ -21,6 +23,7 @@
 #include "game/program/GameFlow.h"
 #include "platform/files/GamePath.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/net/MemoryHub.h"
 #include "tests/game/program/FrontEndFixture.h"
 
 namespace {
@@ -289,28 +292,50 @@ protected:
 };
 
 TEST_F(FrontEndTest, NetworkReportsReachTheMenusAtTheirUpdateAndTheLobbyOnlyWhenCurrent) {
-    CNetGame net;
-    SessionPlayer player{};
-    std::memcpy(player.name, "Ann", 3);
-    player.id = 5;
+    // A host (whose own menus are a front end that never starts) and this machine's client,
+    // on the in-memory network.
+    platform::net::MemoryHub hub;
+    const auto endpoints = [&hub] { return hub.CreateEndpoint(); };
+    CNetGame host(endpoints), net(endpoints);
+    CMenuFrontEnd hostMenus(render_->context.get(), sound_.get(), nullptr, nullptr, &host, ".");
+    host.OpenSession();
+    host.AttachMenu(&hostMenus);
+    host.SetRole(kNetRoleHostAndPlayer);
+    HostSettings settings;
+    std::strcpy(settings.hostName, "Ann");
+    SessionAppData data;
+    data.mode = 2;
+    const std::vector<uint8_t> appData = EncodeSessionAppData(data);
+    settings.appData = appData.data();
+    settings.appDataSize = static_cast<uint32_t>(appData.size());
+    ASSERT_TRUE(host.HostSession(&settings));
     {
         LobbyFrontEnd menus(render_->context.get(), sound_.get(), nullptr, nullptr, &net, ".");
         menus.Start(CMenuFrontEnd::kTitle, 0);
+        net.OpenSession();
         net.AttachMenu(&menus);
-        net.PostToMenus([&](CNetMenuLink& m) { m.OnPlayerEnter(&player); });
+        net.SetRole(kNetRoleClient);
+        net.EnumSessions(nullptr);
+        net.Update(0);
+        ASSERT_EQ(net.GetSessionList()->size(), 1u);
+        ASSERT_TRUE(net.JoinSession(0, "Bea"));
+        host.Update(0);
+        hub.Flush();
         EXPECT_TRUE(menus.GetRoster().GetChatLog().empty()) << "nothing before the front end's update";
         menus.Update();
-        ASSERT_EQ(menus.GetRoster().GetChatLog().size(), 1u);
+        ASSERT_EQ(menus.GetRoster().GetChatLog().size(), 2u);
         EXPECT_EQ(menus.GetRoster().GetChatLog()[0].text, platform::Utf8ToCp932("Annさんが入室しました。"));
         EXPECT_TRUE(menus.calls.empty()) << "the title is current, not the lobby";
 
         menus.ChangeScreen(CMenuFrontEnd::kLobby);
         ASSERT_EQ(menus.GetScreenId(), CMenuFrontEnd::kLobby);
-        net.PostToMenus([&](CNetMenuLink& m) { m.OnJoinSquad(&player, 0, 1); });
-        net.PostToMenus([&](CNetMenuLink& m) { m.OnMissionStart(); });
+        host.JoinSquad(0, 1);
+        host.StartMission();
+        hub.Flush();
         menus.Update();
         EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "start"}));
-        EXPECT_EQ(menus.GetRoster().GetSlotPlayerId(0, 1), &player);
+        ASSERT_NE(menus.GetRoster().GetSlotPlayerId(0, 1), nullptr);
+        EXPECT_STREQ(menus.GetRoster().GetSlotPlayerId(0, 1)->name, "Ann");
     }
     EXPECT_EQ(net.GetMenuLink(), nullptr) << "the deleted front end let go of the network";
 }

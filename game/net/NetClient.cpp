@@ -1,0 +1,260 @@
+#include "game/net/NetClient.h"
+
+#include <cstring>
+
+#include "engine/core/DebugLog.h"
+#include "game/data/ListKey.h"
+#include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
+#include "game/net/EngineMessages.h"
+#include "game/net/GameProtocol.h"
+#include "game/net/NetMenuLink.h"
+#include "game/net/NetServer.h"
+#include "game/net/YPlaySession.h"
+
+namespace {
+
+constexpr int32_t kLobbyScreen = 15;
+
+}  // namespace
+
+CNetClient::CNetClient(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
+                       TransportFactory transports)
+    : m_session(session), m_engine(std::make_unique<CYPlayClient>(std::move(transports))), m_menu(menu),
+      m_battle(battle) {}
+
+CNetClient::~CNetClient() = default;
+
+bool CNetClient::Init(bool remote, CNetServer* host) {
+    m_host = remote ? nullptr : host;
+    return m_engine->Init(m_session, remote, this);
+}
+
+bool CNetClient::Update(int32_t frame) {
+    if (m_host == nullptr) m_engine->Pump();
+    if (m_leaving) {
+        // The host kept sending what this game never sends: leave as if it had closed.
+        m_leaving = false;
+        m_refused = 0;
+        m_engine->Release();
+        m_engine->Init(m_session, true, this);
+        if (*m_battle == nullptr && Menu() != nullptr) Menu()->OnServerClosed();
+    }
+    return true;
+}
+
+bool CNetClient::EnumSessions(const char* hostName, int32_t port) { return m_engine->EnumSession(hostName, port); }
+
+const HostList* CNetClient::GetSessionList() const { return &m_engine->GetHostList(); }
+
+const HostListEntry* CNetClient::GetJoinedSession() const { return m_engine->GetJoinedSession(); }
+
+bool CNetClient::ClearSessionList() { return m_engine->ClearHostList(); }
+
+bool CNetClient::JoinSession(int32_t index, const char* playerName) {
+    m_refused = 0;
+    m_leaving = false;
+    return m_engine->JoinSession(index, playerName);
+}
+
+bool CNetClient::SendChat(int32_t mode, int32_t group, const char* text) {
+    m_engine->SendChat(mode, group, text);
+    return true;
+}
+
+bool CNetClient::Send(const GameMessage& message) {
+    if (m_host == nullptr) {
+        const std::vector<uint8_t> bytes = EncodeGameMessage(message);
+        m_engine->Send(bytes.data(), bytes.size());
+        return true;
+    }
+    // The host's own player: straight to the host peer, which treats it like any player's.
+    SessionPlayer* own = m_session->GetPlayerList()->local;
+    switch (message.id) {
+    case kMsgJoinSquad: m_host->OnJoinSquad(own, message); break;
+    case kMsgLeaveSquad: m_host->OnLeaveSquad(own, message); break;
+    case kMsgSquadName: m_host->OnSquadName(own, message); break;
+    case kMsgEquipment: m_host->OnEquipment(own, message); break;
+    case kMsgMemberMode: m_host->OnMemberMode(own, message); break;
+    case kMsgReady: m_host->OnReady(own, message); break;
+    case kMsgReserved1008: m_host->OnReserved(own); break;
+    default: break;
+    }
+    return true;
+}
+
+bool CNetClient::SendJoinSquad(int32_t squad, int32_t slot) {
+    return Send(MakeMessage(kMsgJoinSquad, 0, squad, slot));
+}
+
+bool CNetClient::SendLeaveSquad(int32_t squad, int32_t slot) {
+    return Send(MakeMessage(kMsgLeaveSquad, 0, squad, slot));
+}
+
+bool CNetClient::SendSquadName(int32_t squad, const char* name) {
+    GameMessage message = MakeMessage(kMsgSquadName, 0, squad);
+    CopyNetText(message.name, sizeof message.name, name, name == nullptr ? 0 : std::strlen(name));
+    return Send(message);
+}
+
+bool CNetClient::SendEquipment(const UnitKey* machine, const WeaponKey* equipment) {
+    GameMessage message = MakeMessage(kMsgEquipment);
+    if (machine != nullptr) message.machine = MakeItemKey(machine->Country, machine->Type, machine->Reg);
+    for (size_t i = 0; equipment != nullptr && i < 11; ++i) {
+        message.equipment[i] = MakeItemKey(equipment[i].Country, equipment[i].Type, equipment[i].Reg);
+    }
+    return Send(message);
+}
+
+bool CNetClient::SendMemberMode(int32_t status) {
+    GameMessage message = MakeMessage(kMsgMemberMode);
+    message.status = status;
+    return Send(message);
+}
+
+bool CNetClient::SendReady(uint8_t ready) {
+    GameMessage message = MakeMessage(kMsgReady);
+    message.ready = ready != 0 ? 1 : 0;
+    return Send(message);
+}
+
+bool CNetClient::SendReserved() { return Send(MakeMessage(kMsgReserved1008)); }
+
+bool CNetClient::SetVoiceTarget(int32_t mode, int32_t group) {
+    uint32_t ids[8] = {};
+    int32_t count = 0;
+    if (CNetMenuLink* menu = Menu()) {
+        const int32_t squad = mode == 0 ? kNobody : LobbySquadOf(mode, group, menu->GetSessionSettings().mode);
+        if (squad == kNoSuchGroup) return false;
+        if (mode == 0) count = 1;  // id 0: every player
+        if (squad >= 0) count = OtherPlayersOfSquad(*menu, squad, m_session->GetPlayerList()->local, ids, 8);
+    }
+    m_engine->ChangeVoiceTarget(count, count > 0 ? ids : nullptr);
+    m_voiceMode = mode;
+    m_voiceGroup = group;
+    return true;
+}
+
+bool CNetClient::OnMessage(uint32_t type, const void* message) {
+    if (message == nullptr) return false;
+    switch (type) {
+    case kNetMsgTerminateSession:
+        if (*m_battle == nullptr && Menu() != nullptr) Menu()->OnServerClosed();
+        return true;
+    case kNetMsgEnumHostsResponse:
+        if (Menu() != nullptr) Menu()->OnSessionListChanged();
+        return true;
+    case kNetMsgReceive: {
+        const auto* m = static_cast<const NetReceiveMessage*>(message);
+        if (!m_leaving) OnReceive(m->player, m->data, m->size);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CNetClient::OnReceive(SessionPlayer*, const uint8_t* data, size_t size) {
+    if (const auto type = EngineTypeOf(data, size)) {
+        OnEngineMessage(*type, data, size);
+        return;
+    }
+    const auto message = DecodeGameMessage(data, size);
+    if (!message) {
+        Refuse("malformed game message");
+        return;
+    }
+    OnGameMessage(*message);
+}
+
+void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size) {
+    // The session client has already applied the message to the session's lists.
+    SessionPlayer* player = nullptr;
+    if (type == kCreatePlayerMsg) {
+        const auto created = DecodeCreatePlayerMsg(data, size);
+        if (created) player = m_session->FindPlayer(created->id);
+    } else if (type == kDestroyPlayerMsg || type == kPlayerIdMsg) {
+        if (const auto id = DecodeIdMsg(type, data, size)) player = m_session->FindPlayer(*id);
+    } else if (type == kChatMsg) {
+        const auto chat = DecodeChatMsg(data, size);
+        if (chat) player = m_session->FindPlayer(chat->sender);
+    } else {
+        return;  // a chat request is for the host
+    }
+    if (player == nullptr) {
+        Refuse("session message naming no player");
+        return;
+    }
+    SessionGuard guard(*m_session);
+    CNetMenuLink* menu = Menu();
+    switch (type) {
+    case kCreatePlayerMsg:
+        if (menu != nullptr) menu->OnPlayerEnter(player);
+        SetVoiceTarget(m_voiceMode, m_voiceGroup);
+        break;
+    case kDestroyPlayerMsg:
+        if (menu != nullptr) menu->OnPlayerLeave(player);
+        SetVoiceTarget(m_voiceMode, m_voiceGroup);
+        break;
+    case kPlayerIdMsg:
+        if (menu != nullptr) menu->SetLocalPlayer(player);
+        break;
+    case kChatMsg: {
+        const ChatEntry* newest = m_session->GetChatList()->first;
+        while (newest != nullptr && newest->next != nullptr) newest = newest->next;
+        if (menu != nullptr && newest != nullptr) menu->OnChat(newest);
+        break;
+    }
+    }
+}
+
+void CNetClient::OnGameMessage(const GameMessage& message) {
+    CNetMenuLink* menu = Menu();
+    SessionPlayer* player = nullptr;
+    switch (message.id) {
+    case kMsgJoinSquad:
+    case kMsgEquipment:
+    case kMsgMemberMode:
+    case kMsgReady:
+        player = m_session->FindPlayer(message.player);
+        if (player == nullptr) {
+            Refuse("lobby message naming no player");
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    SessionGuard guard(*m_session);
+    switch (message.id) {
+    case kMsgJoinSquad:
+        if (menu != nullptr) menu->OnJoinSquad(player, message.squad, message.slot);
+        SetVoiceTarget(m_voiceMode, m_voiceGroup);
+        break;
+    case kMsgLeaveSquad:
+        if (menu != nullptr) menu->OnLeaveSquad(message.squad, message.slot);
+        SetVoiceTarget(m_voiceMode, m_voiceGroup);
+        break;
+    case kMsgSquadName:
+        if (menu != nullptr) menu->OnNetEvent2(message.squad, message.name);
+        break;
+    case kMsgEquipment:
+        if (menu != nullptr) menu->OnNetEvent3(player, &message.machine, &message.equipment[0]);
+        break;
+    case kMsgMemberMode:
+        if (menu != nullptr) menu->OnStatus(player, message.status);
+        break;
+    case kMsgReady:
+        if (menu != nullptr) menu->OnReady(player, message.ready);
+        break;
+    case kMsgMissionStart:
+        if (menu != nullptr && menu->GetScreenId() == kLobbyScreen) menu->OnMissionStart();
+        break;
+    default:
+        break;  // battle messages: no battle runs here yet
+    }
+}
+
+void CNetClient::Refuse(const char* what) {
+    DebugPrint("refused from the host: %s", what);
+    if (++m_refused >= kRefusalBudget) m_leaving = true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The host peer: owns the session host and is the hub of the game's messages. In the lobby it
+// checks each player's action, applies it to its own lobby and passes it on to every player
+// with the sender's id written in; it brings a player who has just joined up to date with the
+// occupied squad slots, their equipment and ready flags; and it routes chat. Messages that are
+// malformed or that a player may not send (another player's id or slot, a slot or squad out of
+// range, chat without its terminator) change nothing and count against the sender, who is
+// turned out of the session once kRefusalBudget of them have come in.
+// Runs on the application thread: Update pumps the session host.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "game/net/NetPeer.h"
+#include "game/net/SessionTransport.h"
+
+class CBattleScene;
+class CNetMenuLink;
+class CYPlayServer;
+class CYPlaySession;
+struct ChatEntry;
+struct GameMessage;
+struct HostSettings;
+struct SessionPlayer;
+
+class CNetServer : public CNetPeer {
+public:
+    static constexpr int32_t kRefusalBudget = 16;
+
+    // menu and battle: the manager's links, read each time they are needed.
+    CNetServer(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
+               TransportFactory transports = NetworkTransports());
+    ~CNetServer() override;
+    CNetServer(const CNetServer&) = delete;
+    CNetServer& operator=(const CNetServer&) = delete;
+
+    // Binds the session host to the session; false when it cannot start.
+    bool Init();
+    bool Update(int32_t frame);
+    bool HostSession(const HostSettings* settings);
+    bool CloseSession();
+    uint32_t GetHostPlayerId() const;
+    CYPlayServer* GetEngineServer() const { return m_engine.get(); }
+
+    bool OnMessage(uint32_t type, const void* message) override;
+
+    // Lobby handlers of 1001 to 1006 and 1008: from the network, or straight from the host's
+    // own client peer. False, with nothing applied or passed on, when the action is refused or
+    // no menus are attached.
+    bool OnJoinSquad(SessionPlayer* sender, const GameMessage& message);
+    bool OnLeaveSquad(SessionPlayer* sender, const GameMessage& message);
+    bool OnSquadName(SessionPlayer* sender, const GameMessage& message);
+    bool OnEquipment(SessionPlayer* sender, const GameMessage& message);
+    bool OnMemberMode(SessionPlayer* sender, const GameMessage& message);
+    bool OnReady(SessionPlayer* sender, const GameMessage& message);
+    bool OnReserved(SessionPlayer* sender);
+
+    // A chat line from sender: mode 0 every player; 1 in co-operative play squad 0, in versus
+    // play squad `group`; 2 squad `group`. False for a mode or group out of range.
+    bool RouteChat(uint32_t sender, int32_t mode, int32_t group, const char* text);
+    // The occupied squad slots (1001 each), then per slot its equipment and ready flag (1004,
+    // 1006), to the newcomer only.
+    bool SyncNewcomer(SessionPlayer* player);
+    bool SetVoiceTarget(int32_t mode, int32_t group);
+
+    bool SendMissionStart();
+    bool SendResume();
+    bool SendWithdraw();
+
+    // Refused messages counted against a player so far.
+    int32_t GetRefusedCount(uint32_t player) const;
+
+private:
+    CNetMenuLink* Menu() const { return *m_menu; }
+    bool LobbyAction(SessionPlayer* sender, const GameMessage& message);
+    bool SeatAction(SessionPlayer* sender, const GameMessage& message);
+    bool MayAct(SessionPlayer* sender, const GameMessage& message) const;
+    void Relay(SessionPlayer* sender, const GameMessage& message);
+    void SendTo(uint32_t player, const GameMessage& message);
+    void SendToAll(uint16_t id);
+    void OnReceive(SessionPlayer* sender, const uint8_t* data, size_t size);
+    void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
+    void Refuse(SessionPlayer* sender, const char* what);
+    void DeliverOwnChat(const ChatEntry* before);
+    const ChatEntry* NewestChat() const;
+
+    CYPlaySession* m_session;
+    std::unique_ptr<CYPlayServer> m_engine;
+    CNetMenuLink* const* m_menu;
+    CBattleScene* const* m_battle;
+    int32_t m_voiceMode = 0;
+    int32_t m_voiceGroup = 0;
+    int32_t m_lastStateFrame = 0;
+    std::map<uint32_t, int32_t> m_refused;
+};
