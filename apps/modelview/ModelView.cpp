@@ -1,9 +1,10 @@
-// modelview FILE --shot OUT.bmp: loads an engine model file with shadows, plays its animation
-// for a while, draws it lit with its stencil shadow on a hidden window and writes the
-// screenshot. FILE and OUT are taken relative to the current folder, which becomes the program
+// modelview FILE --shot OUT.bmp [--time T]: loads an engine model file with shadows, plays its
+// animation for a while (or holds every channel at time T), draws it lit with its stencil
+// shadow on a hidden window and writes the screenshot. FILE and OUT are taken relative to the current folder, which becomes the program
 // folder (the game's paths stay inside it).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,9 +27,10 @@
 namespace {
 
 constexpr int kAnimationUpdates = 30;
+constexpr uint32_t kChannels = 12;  // as many as any unit kind drives
 
 int Usage() {
-    std::fprintf(stderr, "usage: modelview FILE --shot OUT.bmp\n");
+    std::fprintf(stderr, "usage: modelview FILE --shot OUT.bmp [--time T]\n");
     return 2;
 }
 
@@ -49,14 +51,15 @@ void SetUpScene(CY3DVisualContext& context, const CModel& model) {
     float size = std::max({high->x - low->x, high->y - low->y, high->z - low->z, 1.0f});
     CCamera* camera = context.GetCameraMgr()->CreateCamera();
     camera->SetPerspective(60, size * 0.05f, size * 20.0f, 0);
-    CVector3 eye(centre.x + size * 0.8f, centre.y + size * 0.9f, centre.z - size * 1.6f);
+    // From ahead and to the side: models face +z.
+    CVector3 eye(centre.x + size * 0.9f, centre.y + size * 0.7f, centre.z + size * 1.6f);
     camera->LookAt(&eye, &centre, nullptr);
     camera->Update();
     context.GetCameraMgr()->SetCamera(camera);
     camera->Release();
     LightMgr* lights = context.GetLightMgr();
     CLight* light = lights->CreateLight(3);
-    CVector3 direction(-0.4f, -1.0f, 0.5f);
+    CVector3 direction(-0.4f, -1.0f, -0.5f);
     light->SetDirection(&direction);
     const float sun[4] = {1.0f, 0.95f, 0.85f, 1.0f};
     light->SetDiffuse(sun);
@@ -106,11 +109,17 @@ CModel* MakeFloor(CY3DVisualContext& context, const CModel& model) {
     return floor;
 }
 
-// Plays the model's animation, draws it lit on the floor with its shadow and writes the shot.
-bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, const std::string& shotName) {
+// Plays the model's animation (or holds it at the time when one is given), draws it lit on the
+// floor with its shadow and writes the shot.
+bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, const std::string& shotName, float time) {
     model.UpdateMatrix();
     model.PlayAnimation(-1, 0, -1, 1, true);
-    for (int i = 0; i < kAnimationUpdates; ++i) model.UpdateAnimation();
+    if (time >= 0) {
+        model.SetAnimationTime(-1, time);
+        model.UpdateMatrix();
+    } else {
+        for (int i = 0; i < kAnimationUpdates; ++i) model.UpdateAnimation();
+    }
     context.BeginRender();
     context.SetClearColor(0xFF607080);
     context.SetClearZ(1.0f);
@@ -131,7 +140,13 @@ bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::strcmp(argv[2], "--shot") != 0) return Usage();
+    if ((argc != 4 && argc != 6) || std::strcmp(argv[2], "--shot") != 0) return Usage();
+    float time = -1.0f;
+    if (argc == 6) {
+        char* end = nullptr;
+        time = std::strtof(argv[5], &end);
+        if (std::strcmp(argv[4], "--time") != 0 || end == argv[5] || *end != 0 || !(time >= 0)) return Usage();
+    }
     InitMathTables();
     platform::SetProgramFolder(std::filesystem::current_path());
     std::string modelName = GamePathOf(argv[1]);
@@ -148,6 +163,7 @@ int main(int argc, char** argv) {
     ModelDesc request;
     std::memcpy(request.name, modelName.c_str(), modelName.size() + 1);
     request.shadow = true;
+    request.animationChannels = kChannels;
     CModel* model = context.GetModelMgr()->CreateModel(request);
     if (!model) {
         std::fprintf(stderr, "modelview: %s could not be loaded\n", argv[1]);
@@ -156,7 +172,7 @@ int main(int argc, char** argv) {
     SetUpScene(context, *model);
     context.SetShadowEnable(true);
     CModel* floor = MakeFloor(context, *model);
-    const bool written = floor && DrawAndShoot(context, *model, *floor, shotName);
+    const bool written = floor && DrawAndShoot(context, *model, *floor, shotName, time);
     std::printf("%s: animation time %.1f\n", argv[3], model->GetAnimationTime(0));
     if (floor) floor->Release();
     model->Release();

@@ -3,8 +3,12 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
 
+#include "apps/mkdata/LoaderSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "engine/render/ModelCache.h"
 #include "platform/files/GamePath.h"
@@ -66,10 +70,38 @@ TEST(ModelViewTest, WritesAPictureOfTheLitAnimatedShadowedModel) {
     EXPECT_GT(shadowed, 1000);
 }
 
+// The sample loader held standing and mid-stride: the two pictures differ where the legs and
+// arms move. Both are kept under shots/models.
+TEST(ModelViewTest, HoldsTheAnimationAtAGivenTime) {
+    CTempFolder folder;
+    CModelCache image;
+    FillLoaderModel(image);
+    ASSERT_TRUE(WriteModelImage(folder.Path() / "PL_Guardian.yxf", image));
+    std::map<std::string, std::string> pictures;
+    for (const auto& [name, time] : {std::pair{"standing", "30"}, std::pair{"walking", "55"}}) {
+        const std::string shot = std::string("loader-") + name + ".bmp";
+        ToolRun run = RunToolCommand("cd '" + folder.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE
+                                     " PL_Guardian.yxf --shot " + shot + " --time " + time);
+        if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("animation time ") + time + ".0"), std::string::npos) << run.output;
+        pictures[name] = CTempFolder::Read(folder.Path() / shot);
+        std::filesystem::create_directories(std::filesystem::path(SHOT_DIR) / "models");
+        std::filesystem::copy_file(folder.Path() / shot, std::filesystem::path(SHOT_DIR) / "models" / shot,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_EQ(pictures["standing"].size(), pictures["walking"].size());
+    size_t changed = 0;
+    for (size_t i = 54; i < pictures["standing"].size(); ++i) changed += pictures["standing"][i] != pictures["walking"][i];
+    EXPECT_GT(changed, 3000u);
+}
+
 TEST(ModelViewTest, RefusesMissingFilesAndBadArguments) {
     CTempFolder folder;
     std::string cd = "cd '" + folder.Path().string() + "' && ";
     EXPECT_EQ(RunToolCommand(cd + MODELVIEW_EXE " a.yxf").status, 2);
+    EXPECT_EQ(RunToolCommand(cd + MODELVIEW_EXE " a.yxf --shot out.bmp --time soon").status, 2);
+    EXPECT_EQ(RunToolCommand(cd + MODELVIEW_EXE " a.yxf --shot out.bmp --time -1").status, 2);
     int missing = RunToolCommand(cd + MODELVIEW_EXE " none.yxf --shot out.bmp").status;
     EXPECT_TRUE(missing == 1 || missing == 77);
 }
