@@ -1,10 +1,12 @@
-// Computer power loaders fighting on the sample game's map, headless: two armed squads fight
-// it out the same way every run, and a building between attacker and target makes a normal
-// attacker drive round it while a sniper waits.
+// Computer power loaders fighting on the sample game's map, headless: two squads armed with
+// rifles and a sniper rifle fight it out the same way every run, their rounds finding their
+// targets, and a building between attacker and target makes a normal attacker drive round it
+// while a sniper waits.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/battle/MissionData.h"
 #include "game/battle/MissionMgr.h"
 #include "game/battle/SquadMember.h"
+#include "game/units/DamageWatch.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/files/GamePath.h"
@@ -29,7 +32,7 @@ namespace {
 
 constexpr int32_t kTrainingMission = 10;  // its map has the warehouse at (1200, 1000)
 constexpr int32_t kFacingSouth = 32768;
-constexpr uint32_t kGrenadeMagazines = 10;
+constexpr uint32_t kMagazines = 4;
 
 enum Slot : int32_t { kLeftHand = 0, kRightHand = 1 };
 
@@ -87,7 +90,7 @@ public:
     CAiPowerLoader* Ai(int32_t squad, int32_t slot) const {
         return dynamic_cast<CAiPowerLoader*>(world->GetMember(squad, slot)->GetController());
     }
-    // Every weapon carries that many magazines.
+    // Every weapon of that type carries that many magazines.
     void LoadMagazines(int32_t type, uint32_t count) {
         for (CUnit* unit = world->GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
             for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
@@ -116,29 +119,56 @@ public:
     CBattleWorld* world = nullptr;
 };
 
-// Four against four, each with a grenade launcher in the left hand (used once the right hand's
-// weapon is empty) and a rifle or, for the sniper, a sniper rifle in the right; every radar on.
-// The sample loaders stand low, so the grenades, thrown high, do most of the damage.
+// Four against four, each with a rifle or, for the sniper, a sniper rifle in the right hand;
+// every radar on.
 std::vector<MissionSquad> TwoArmedSquads() {
-    const std::vector<std::pair<int32_t, int32_t>> armed = {{kLeftHand, kWeaponGrenadeLauncher},
-                                                           {kRightHand, kWeaponAssaultRifle}};
-    auto squad = [&armed](int32_t country, float z, int32_t yaw) {
+    const std::vector<std::pair<int32_t, int32_t>> rifle = {{kRightHand, kWeaponAssaultRifle}};
+    auto squad = [&rifle](int32_t country, float z, int32_t yaw) {
         const float x = 300.0f;
         return MakeSquad(country,
-                         {{x, z, yaw, armed},
-                          {x + 16, z, yaw, armed},
-                          {x + 32, z, yaw, armed},
-                          {x + 48, z, yaw, {{kLeftHand, kWeaponGrenadeLauncher}, {kRightHand, kWeaponSniperRifle}}}},
+                         {{x, z, yaw, rifle}, {x + 16, z, yaw, rifle}, {x + 32, z, yaw, rifle},
+                          {x + 48, z, yaw, {{kRightHand, kWeaponSniperRifle}}}},
                          1);
     };
     return {squad(0, 300.0f, 0), squad(1, 440.0f, kFacingSouth)};
 }
+
+// Rounds fired and hits scored, by weapon type.
+class ShotCount : public IDamageWatcher {
+public:
+    ShotCount() { SetDamageWatcher(this); }
+    ~ShotCount() override { SetDamageWatcher(nullptr); }
+    ShotCount(const ShotCount&) = delete;
+    ShotCount& operator=(const ShotCount&) = delete;
+
+    void OnDamage(const DamageEvent& event) override {
+        if (event.weapon) ++hits[event.weapon->GetType()];
+    }
+    // The rounds spent since the last call, by the ammunition every weapon lost.
+    void Step(const CBattleWorld& world) {
+        for (CUnit* unit = world.GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
+            for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+                const CWeapon* weapon = unit->GetWeapon(slot);
+                if (!weapon) continue;
+                auto [seen, added] = ammo.try_emplace(weapon, weapon->GetAmmo());
+                if (!added && seen->second > weapon->GetAmmo()) rounds[weapon->GetType()] += seen->second - weapon->GetAmmo();
+                seen->second = weapon->GetAmmo();
+            }
+        }
+    }
+
+    std::map<int32_t, uint32_t> rounds, hits;
+
+private:
+    std::map<const CWeapon*, uint32_t> ammo;
+};
 
 struct BattleRecord {
     std::vector<uint64_t> checksums;  // every 60th step
     int32_t generatorIndex = 0;
     int32_t steps = 0;
     int32_t survivors[2]{};
+    std::map<int32_t, uint32_t> rounds, hits;
 };
 
 BattleRecord Fight(int32_t maxSteps) {
@@ -151,14 +181,21 @@ BattleRecord Fight(int32_t maxSteps) {
             battle.world->GetMember(squad, slot)->Deliver(Order(kMsgRadar, 0));
         }
     }
-    battle.LoadMagazines(kWeaponGrenadeLauncher, kGrenadeMagazines);
+    // Enough rounds to fight it out.
+    battle.LoadMagazines(kWeaponAssaultRifle, kMagazines);
+    battle.LoadMagazines(kWeaponSniperRifle, kMagazines);
+    ShotCount count;
+    count.Step(*battle.world);
     for (; record.steps < maxSteps && battle.Alive(0) > 0 && battle.Alive(1) > 0; ++record.steps) {
         battle.world->Update();
+        count.Step(*battle.world);
         if ((record.steps + 1) % 60 == 0) record.checksums.push_back(BattleChecksum::Compute(*battle.world));
     }
     record.generatorIndex = battle.world->GetRandom()->index;
     record.survivors[0] = battle.Alive(0);
     record.survivors[1] = battle.Alive(1);
+    record.rounds = count.rounds;
+    record.hits = count.hits;
     return record;
 }
 
@@ -179,6 +216,15 @@ TEST_F(AiLoaderBattle, TwoSquadsFightUntilOneIsDestroyedTheSameWayEveryRun) {
     EXPECT_LT(first.steps, kMaxSteps);
     EXPECT_TRUE((first.survivors[0] == 0) != (first.survivors[1] == 0))
         << first.survivors[0] << " against " << first.survivors[1];
+
+    // Rifle and sniper rounds fly at the height they were aimed at and find their targets (a
+    // machine too short for its aim sends nearly every round into the ground).
+    for (int32_t type : {kWeaponAssaultRifle, kWeaponSniperRifle}) {
+        const uint32_t rounds = first.rounds.count(type) ? first.rounds.at(type) : 0;
+        const uint32_t hits = first.hits.count(type) ? first.hits.at(type) : 0;
+        EXPECT_GT(rounds, 0u) << type;
+        EXPECT_GT(hits * 20, rounds) << type << ": " << hits << " hits of " << rounds << " rounds";
+    }
 
     const BattleRecord second = Fight(kMaxSteps);
     EXPECT_EQ(second.steps, first.steps);
