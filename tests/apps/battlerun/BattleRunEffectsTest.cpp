@@ -49,12 +49,17 @@ protected:
     CTempFolder temp_;
 };
 
-// Pixels the effects brighten (effects are added onto the scene, so they only brighten it),
-// and of those the bright, warm ones of fire, all and in the upper middle of the view.
-struct Brightened {
-    int all = 0, fire = 0, fireAhead = 0;
+// Where on the picture an effect is expected: x from left to right, y above bottom.
+struct Region {
+    int left, right, bottom;
 };
-Brightened Compare(const Shot& before, const Shot& after) {
+
+// Pixels the effects brighten (effects are added onto the scene, so they only brighten it),
+// and of those the bright, warm ones of fire, all and in the region.
+struct Brightened {
+    int all = 0, fire = 0, fireInRegion = 0;
+};
+Brightened Compare(const Shot& before, const Shot& after, const Region& region) {
     Brightened out;
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
@@ -65,7 +70,7 @@ Brightened Compare(const Shot& before, const Shot& after) {
             ++out.all;
             if (b[0] >= 200 && b[0] - b[2] >= 80) {
                 ++out.fire;
-                out.fireAhead += (y < 300 && x > 200 && x < 600) ? 1 : 0;
+                out.fireInRegion += (y < region.bottom && x > region.left && x < region.right) ? 1 : 0;
             }
         }
     }
@@ -73,21 +78,25 @@ Brightened Compare(const Shot& before, const Shot& after) {
 }
 
 TEST_F(BattleRunEffectsTest, TheBattleShowsMissileTrailsBurstsAndExplosions) {
-    const std::string missile = "0 next-weapon\n20 next-weapon\n", turn = "0-40 turn=20\n";
+    const std::string missile = "0 next-weapon\n20 next-weapon\n", turn = "0-20 turn=20\n";
+    const Region aheadAbove{200, 600, 300}, rightOfTheLoader{560, 800, 400};
     const struct Case {
         const char* name;  // of the picture left in the build folder
         std::string quietInput, input, options;
         int step;
         bool trail;
+        Region region;
     } cases[] = {
         // The loader selects its rifle, then its shoulder missile, and holds the trigger; the
         // missile leaves at about step 91 (the launcher fires 90 frames after it is made) and
         // bursts on the hillside about 20 steps later. The burst shows for 64 frames, the
         // trail fades in 32.
-        {"missile-burst", missile, missile + "60-100 fire\n", "", 120, true},
-        // The loader turns to look along its squad; the mate beside it is destroyed at step
-        // 100 and explodes (128 frames).
-        {"squad-mate-explosion", turn, turn, "--kill 0:1@100", 130, false},
+        // The burst shows above the loader's shoulders.
+        {"missile-burst", missile, missile + "60-100 fire\n", "", 120, true, aheadAbove},
+        // The loader turns half way to its squad, which then stands ahead on the right; the mate
+        // beside it is destroyed at step 100 and explodes (128 frames) right of the loader's
+        // own back, which fills the middle of the view.
+        {"squad-mate-explosion", turn, turn, "--kill 0:1@100", 130, false, rightOfTheLoader},
     };
     fs::create_directories(SHOT_DIR);
     for (const Case& c : cases) {
@@ -96,9 +105,9 @@ TEST_F(BattleRunEffectsTest, TheBattleShowsMissileTrailsBurstsAndExplosions) {
         const Shot shown = RunWith(c.input, c.options, c.step, fs::path(SHOT_DIR) / (std::string(c.name) + ".bmp"));
         ASSERT_TRUE(quiet.Valid());
         ASSERT_TRUE(shown.Valid());
-        const Brightened b = Compare(quiet, shown);
+        const Brightened b = Compare(quiet, shown, c.region);
         EXPECT_GT(b.fire, 300) << "the fire of the burst";
-        EXPECT_GT(b.fireAhead * 10, b.fire * 9) << "ahead of the loader, above the screen's middle";
+        EXPECT_GT(b.fireInRegion * 10, b.fire * 9) << "where the event happens";
         if (c.trail) EXPECT_GT(b.all - b.fire, 100) << "the smoke trail";
     }
 }

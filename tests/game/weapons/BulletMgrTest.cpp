@@ -152,9 +152,10 @@ TEST_F(BulletMgrTest, CartridgePoolsAreMadeForThreeTypes) {
     EXPECT_EQ(cases.GetCount(), 0);
 }
 
-// A loader holding the sample assault rifle fires at a still enemy loader 50 units ahead: every
-// round it spends hits (the bullets, 12 units a frame, end a move inside the enemy's box), and
-// each hit takes the rifle's attack off the enemy.
+// A loader holding the sample assault rifle fires at a still enemy loader 53 units ahead: every
+// round it spends hits (the bullets, 12 units a frame from the muzzle 4.7 ahead of the loader,
+// end their fourth move inside the enemy's box, 4.2 deep), and each hit takes the rifle's attack
+// off the enemy.
 TEST_F(BulletMgrTest, ALoaderWithARifleHitsAStillEnemyWithEveryRound) {
     CompileSample<CWeaponData>("Weapon", "武器リスト");
     const BuildContext context{GM_SAMPLE_DATA_DIR, folder.Path()};
@@ -166,8 +167,8 @@ TEST_F(BulletMgrTest, ALoaderWithARifleHitsAStillEnemyWithEveryRound) {
     links.baseDirectory = ".";
     auto weapons = std::make_unique<WeaponMgr>(links);
 
-    // In line with the rifle in the right hand, which fires straight ahead from x = 301.5.
-    loader_test::TestLoader& enemy = MakeLoader(CVector3(301.5f, 0, 350));
+    // In line with the rifle in the right hand, which fires straight ahead from x = 301.2.
+    loader_test::TestLoader& enemy = MakeLoader(CVector3(301.2f, 0, 353));
     ModelDesc desc;
     std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
     desc.animationChannels = 12;
