@@ -3,6 +3,7 @@
 // and a mission that cannot be built or a bad script is told by the exit status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -61,19 +62,35 @@ TEST_F(BattleRunTest, AReplayOfARecordedRunReachesTheRecordingsChecksum) {
     EXPECT_EQ(Line(played.output, "frame"), Line(recorded.output, "frame"));
 }
 
-TEST_F(BattleRunTest, AScriptedWalkMovesTheLoader120TimesItsWalkSpeed) {
-    temp_.Write("walk.txt", "0-119 forward\n");
-    const ToolRun still = Run("--steps 120");
-    const ToolRun walked = Run("--steps 120 --input " + Quoted(temp_.Path() / "walk.txt"));
-    ASSERT_EQ(still.status, 0) << still.output;
-    ASSERT_EQ(walked.status, 0) << walked.output;
-    float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0, speed = 0;
-    std::istringstream(Line(still.output, "player position")) >> x0 >> y0 >> z0;
-    std::istringstream(Line(walked.output, "player position")) >> x1 >> y1 >> z1;
-    std::istringstream(Line(walked.output, "player walk speed")) >> speed;
-    ASSERT_GT(speed, 0.0f) << walked.output;
-    EXPECT_FLOAT_EQ(x1, x0);
-    EXPECT_NEAR(z1 - z0, 120.0f * speed, 0.01f);
+// Holding forward moves the player's loader its walk speed every step over the training
+// ground's hills: a short walk straight ahead, and a long one after turning left of the grove
+// that stands across the start's heading (the trees there rightly stop a loader).
+TEST_F(BattleRunTest, HoldingForwardMovesTheLoaderItsWalkSpeedEveryStep) {
+    const struct Case {
+        const char* name;
+        std::string turn;  // the input before the walk
+        int turnSteps, walkSteps;
+    } cases[] = {
+        {"straight ahead", "", 0, 120},
+        {"left of the grove", "0-64 turn=-2\n", 65, 1800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = c.turnSteps + c.walkSteps;
+        temp_.Write("turn.txt", c.turn);
+        temp_.Write("walk.txt", c.turn + std::to_string(c.turnSteps) + "-" + std::to_string(steps - 1) + " forward\n");
+        const ToolRun still = Run("--steps " + std::to_string(steps) + " --input " + Quoted(temp_.Path() / "turn.txt"));
+        const ToolRun walked = Run("--steps " + std::to_string(steps) + " --input " + Quoted(temp_.Path() / "walk.txt"));
+        ASSERT_EQ(still.status, 0) << still.output;
+        ASSERT_EQ(walked.status, 0) << walked.output;
+        float x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0, speed = 0;
+        std::istringstream(Line(still.output, "player position")) >> x0 >> y0 >> z0;
+        std::istringstream(Line(walked.output, "player position")) >> x1 >> y1 >> z1;
+        std::istringstream(Line(walked.output, "player walk speed")) >> speed;
+        ASSERT_GT(speed, 0.0f) << walked.output;
+        if (c.turnSteps == 0) EXPECT_FLOAT_EQ(x1, x0);
+        EXPECT_NEAR(std::hypot(x1 - x0, z1 - z0), float(c.walkSteps) * speed, 0.001f * float(c.walkSteps));
+    }
 }
 
 TEST_F(BattleRunTest, KillingTheFirstMissionsEnemiesWinsItsScript) {
