@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/mkdata/LoaderSteps.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -89,7 +90,7 @@ TEST_F(SquadScreenTest, DisplayModelsRideOnTheFramesOfTheFrameTableAndSwapTheSho
     ASSERT_TRUE(first && second && bare);
     EXPECT_EQ(units.CreateUnit(UnitKey{0, 0, 9}), nullptr);
     for (int32_t s = 0; s < menu_models::kSlots; ++s) {
-        EXPECT_EQ(first->GetMountFrame(s), first->GetModel()->GetFrame(5 + s)) << s;
+        EXPECT_EQ(first->GetMountFrame(s), first->GetModel()->GetFrame(loader_model::kFirstMountFrame + s)) << s;
         EXPECT_EQ(bare->GetMountFrame(s), nullptr) << s;
     }
     ASSERT_NE(first->GetShoulderFrame(0), nullptr);
