@@ -357,10 +357,11 @@ TEST_F(FrontEndTest, FlowCopiesTheSquadsForANetworkBattleAndShowsTheResultWhenIt
     EXPECT_EQ(flow.GetLobbySlot(1, 2).player, &player);
     EXPECT_EQ(flow.GetLobbySlot(0, 0).player, nullptr);
     EXPECT_EQ(net.GetMenuLink(), nullptr);
-    // The sample data has no network battlefield: the battle ends at its first update and the
-    // result screen opens.
+    // The battle is built on the network mission's own battlefield; the host withdrawing ends
+    // it and the result screen opens.
     ASSERT_NE(flow.GetBattleScene(), nullptr);
-    EXPECT_TRUE(flow.GetBattleScene()->IsWithdrawn());
+    ASSERT_NE(flow.GetBattleScene()->GetWorld(), nullptr);
+    flow.GetBattleScene()->RequestWithdraw();
     flow.asked.clear();
     flow.Update();
     EXPECT_EQ(flow.waits, 1);
