@@ -14,16 +14,6 @@ namespace {
 constexpr int32_t kHeaderRect[4] = {1, 1, 801, 71};
 constexpr int32_t kStripRect[4] = {1, 656, 801, 709};
 
-void PutI32(std::vector<uint8_t>& out, size_t at, int32_t value) {
-    for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(uint32_t(value) >> (8 * i));
-}
-
-int32_t GetI32(const std::vector<uint8_t>& in, size_t at) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t(in[at + i]) << (8 * i);
-    return int32_t(value);
-}
-
 }  // namespace
 
 void CreateButton(CSprite* sprite, const ButtonSpec& spec, CSpriteButton& button, CTextLabel& label) {
@@ -160,28 +150,6 @@ void CRowList::Fade(const FadeLook& look) {
         m_sprite->SetScale(stripe, 1.0f, look.scale);
         m_sprite->SetAlpha(stripe, look.alpha);
     }
-}
-
-std::vector<uint8_t> EncodeAppData(int32_t mission, const char* missionName, int32_t mode, uint8_t option) {
-    std::vector<uint8_t> data(kAppDataSize, 0);
-    PutI32(data, 0, mission);
-    const std::string_view name = platform::CutAtCharBoundary(missionName ? missionName : "", 255);
-    std::memcpy(data.data() + 4, name.data(), name.size());
-    PutI32(data, 260, mode);
-    PutI32(data, 264, 0);
-    data[268] = option;
-    return data;
-}
-
-bool DecodeAppData(const std::vector<uint8_t>& data, AppDataFields& fields) {
-    if (data.size() < kAppDataSize) return false;
-    fields.mission = GetI32(data, 0);
-    const char* name = reinterpret_cast<const char*>(data.data() + 4);
-    fields.missionName = std::string(platform::CutAtCharBoundary(std::string_view(name, strnlen(name, 256)), 255));
-    fields.mode = GetI32(data, 260);
-    fields.value = GetI32(data, 264);
-    fields.option = data[268];
-    return true;
 }
 
 }  // namespace netmenu

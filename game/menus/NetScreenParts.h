@@ -108,18 +108,5 @@ private:
     int32_t m_stripes[kRows] = {};
 };
 
-// The session's application data: i32 mission index, the mission name in 256 bytes, i32 game
-// mode, i32 0, u8 option, 3 bytes left 0.
-constexpr size_t kAppDataSize = 272;
-std::vector<uint8_t> EncodeAppData(int32_t mission, const char* missionName, int32_t mode, uint8_t option);
-struct AppDataFields {
-    int32_t mission = 0;
-    std::string missionName;
-    int32_t mode = 0;
-    int32_t value = 0;
-    uint8_t option = 0;
-};
-// False for data too short to hold the fields (the fields stay as they were).
-bool DecodeAppData(const std::vector<uint8_t>& data, AppDataFields& fields);
 
 }  // namespace netmenu

@@ -7,7 +7,9 @@
 #include "game/menus/MenuFrontEnd.h"
 #include "game/menus/MenuParts.h"
 #include "game/menus/NetSessionPort.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/HostSettings.h"
+#include "game/net/SessionAppData.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
 
@@ -322,7 +324,12 @@ HostSettings CServerCreateScreen::MakeHostSettings(std::vector<uint8_t>& appData
     settings.passwordFlag = 0;  // the password field takes no input
     settings.hostPlays = 1;
     const MissionListRecord* record = m_owner->GetMissionList()->GetData(ListKey{m_gameMode, m_mission});
-    appData = netmenu::EncodeAppData(m_mission, record ? record->Name : "", m_gameMode, m_respawnOption);
+    SessionAppData app;
+    app.mission = m_mission;
+    if (record) CopyNetText(app.missionName, sizeof app.missionName, record->Name, sizeof record->Name);
+    app.mode = m_gameMode;
+    app.option = m_respawnOption;
+    appData = EncodeSessionAppData(app);
     settings.appData = appData.data();
     settings.appDataSize = uint32_t(appData.size());
     return settings;

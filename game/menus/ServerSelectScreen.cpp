@@ -6,6 +6,7 @@
 #include "game/menus/MenuFrontEnd.h"
 #include "game/menus/MenuParts.h"
 #include "game/menus/NetSessionPort.h"
+#include "game/net/SessionAppData.h"
 #include "game/net/YPlayClient.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
@@ -135,12 +136,11 @@ void CServerSelectScreen::Enumerate() {
 }
 
 std::vector<std::string> CServerSelectScreen::RowTexts(const HostListEntry& entry) {
-    netmenu::AppDataFields app;
-    netmenu::DecodeAppData(entry.appData, app);
+    const SessionAppData app = DecodeSessionAppData(entry.appData.data(), entry.appData.size()).value_or(SessionAppData{});
     char players[32];
     std::snprintf(players, sizeof players, "%d / %d", entry.currentPlayers, entry.maxPlayers);
     return {std::string(SJIS("　　　　")) + std::string(entry.name, strnlen(entry.name, sizeof entry.name)), players, "0",
-            app.mode == 1 ? SJIS("協力") : SJIS("対戦"), app.missionName};
+            app.mode == 1 ? SJIS("協力") : SJIS("対戦"), std::string(app.missionName)};
 }
 
 void CServerSelectScreen::RefreshSessions() {

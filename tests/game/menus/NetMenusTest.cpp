@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "game/menus/ServerCreateScreen.h"
 #include "game/menus/ServerSelectScreen.h"
 #include "game/menus/TitleScreen.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/HostSettings.h"
+#include "game/net/SessionAppData.h"
 #include "game/net/SessionPlayer.h"
 #include "game/net/YPlayClient.h"
 #include "game/shell/PlayerData.h"
@@ -109,7 +112,11 @@ public:
         entry->instance.bytes[0] = uint8_t(sessions.size() + 1);
         entry->maxPlayers = 2;
         entry->currentPlayers = current;
-        entry->appData = netmenu::EncodeAppData(0, mission, mode, 1);
+        SessionAppData app;
+        CopyNetText(app.missionName, sizeof app.missionName, mission, std::strlen(mission));
+        app.mode = mode;
+        app.option = 1;
+        entry->appData = EncodeSessionAppData(app);
         sessions.push_back(std::move(entry));
     }
 };
@@ -285,13 +292,13 @@ TEST_F(NetMenusTest, ServerCreationHostsAVersusSessionForTwoAndOpensTheLobby) {
     EXPECT_EQ(net_.hosted.port, -1);
     EXPECT_EQ(net_.hosted.passwordFlag, 0);
     EXPECT_EQ(net_.hosted.hostPlays, 1);
-    netmenu::AppDataFields app;
-    ASSERT_TRUE(netmenu::DecodeAppData(net_.hostedData, app));
+    const std::optional<SessionAppData> app = DecodeSessionAppData(net_.hostedData.data(), net_.hostedData.size());
+    ASSERT_TRUE(app.has_value());
     EXPECT_EQ(net_.hostedData.size(), 272u);
-    EXPECT_EQ(app.mode, 2);
-    EXPECT_EQ(app.mission, 0);
-    EXPECT_EQ(app.option, 1);
-    EXPECT_EQ(platform::Cp932ToUtf8(app.missionName), "対戦01 市街地戦");
+    EXPECT_EQ(app->mode, 2);
+    EXPECT_EQ(app->mission, 0);
+    EXPECT_EQ(app->option, 1);
+    EXPECT_EQ(platform::Cp932ToUtf8(app->missionName), "対戦01 市街地戦");
     Reach(CMenuFrontEnd::kLobby);
     EXPECT_NE(Current<CLobbyScreen>(), nullptr);
 }
