@@ -317,7 +317,9 @@ void CLobbyScreen::SetErrorBox(int32_t state) {
     m_box.SetState(CListBox::kShown);
 }
 
+// The roster points at the session's player records, which the session frees once it ends.
 void CLobbyScreen::LeaveLobby() {
+    m_owner->GetRoster().ClearNames();
     CNetSessionPort* net = m_owner->GetNetPort();
     if (IsHost()) {
         net->CloseSession();
@@ -429,7 +431,6 @@ bool CLobbyScreen::Active(const MouseBlock* mouse) {
     if (m_backButton.Input(mouse) == CSpriteButton::kClicked) {
         LeaveLobby();
         m_owner->GetRoster().ClearChatLog();
-        m_owner->GetRoster().ClearNames();
         PlaySound(m_cancelSound);
     }
     if (m_readyButton.Input(mouse) == CSpriteButton::kClicked) {

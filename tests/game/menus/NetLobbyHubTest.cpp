@@ -195,6 +195,11 @@ TEST_F(NetLobbyHubTest, TheHostLeavingShowsTheClosedServerBoxAndOkReturnsToServe
     ASSERT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxOpen);
     Click(*client_, 238 + 264 + 25, 247 + 86 + 8);
     ASSERT_TRUE(Until(*client_, CMenuFrontEnd::kServerSelect));
+    // Nothing in the roster still points at the closed session's players.
+    const CLobbyRoster& roster = client_->menus->GetRoster();
+    EXPECT_EQ(roster.GetLocalPlayer(), nullptr);
+    for (int32_t squad = 0; squad < CLobbyRoster::kSquads; ++squad)
+        for (int32_t slot = 0; slot < CLobbyRoster::kSlots; ++slot) EXPECT_EQ(roster.GetSlotPlayerId(squad, slot), nullptr);
 }
 
 }  // namespace
