@@ -317,9 +317,11 @@ void CLobbyScreen::SetErrorBox(int32_t state) {
     m_box.SetState(CListBox::kShown);
 }
 
-// The roster points at the session's player records, which the session frees once it ends.
+// The roster points at the session's player records, which the session frees once it ends;
+// the session's chat goes with it (a later lobby would show its lines as notices).
 void CLobbyScreen::LeaveLobby() {
     m_owner->GetRoster().ClearNames();
+    m_owner->GetRoster().ClearChatLog();
     CNetSessionPort* net = m_owner->GetNetPort();
     if (IsHost()) {
         net->CloseSession();
@@ -430,7 +432,6 @@ bool CLobbyScreen::Active(const MouseBlock* mouse) {
     CNetSessionPort* net = m_owner->GetNetPort();
     if (m_backButton.Input(mouse) == CSpriteButton::kClicked) {
         LeaveLobby();
-        m_owner->GetRoster().ClearChatLog();
         PlaySound(m_cancelSound);
     }
     if (m_readyButton.Input(mouse) == CSpriteButton::kClicked) {

@@ -186,6 +186,9 @@ TEST_F(NetLobbyHubTest, TheHostLeavingShowsTheClosedServerBoxAndOkReturnsToServe
     Frames(3);
     Click(*client_, 552 + 50, 86 + 14);
     ASSERT_TRUE(Until(*client_, CMenuFrontEnd::kLobby));
+    Say(*client_, "before the close");
+    Frames(3);
+    ASSERT_TRUE(Has(LogLines(*client_), "　before the close"));
 
     Click(*host_, 700, 100);  // 戻る: the host closes the session
     ASSERT_TRUE(Until(*host_, CMenuFrontEnd::kServerCreate));
@@ -195,8 +198,10 @@ TEST_F(NetLobbyHubTest, TheHostLeavingShowsTheClosedServerBoxAndOkReturnsToServe
     ASSERT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxOpen);
     Click(*client_, 238 + 264 + 25, 247 + 86 + 8);
     ASSERT_TRUE(Until(*client_, CMenuFrontEnd::kServerSelect));
-    // Nothing in the roster still points at the closed session's players.
+    // Nothing in the roster still points at the closed session's players, and its chat is gone
+    // (a later lobby would show its lines as notices).
     const CLobbyRoster& roster = client_->menus->GetRoster();
+    EXPECT_TRUE(roster.GetChatLog().empty());
     EXPECT_EQ(roster.GetLocalPlayer(), nullptr);
     for (int32_t squad = 0; squad < CLobbyRoster::kSquads; ++squad)
         for (int32_t slot = 0; slot < CLobbyRoster::kSlots; ++slot) EXPECT_EQ(roster.GetSlotPlayerId(squad, slot), nullptr);
