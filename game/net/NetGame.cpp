@@ -87,7 +87,10 @@ void CNetGame::CreateClient(bool remote) {
 }
 
 bool CNetGame::HostSession(const HostSettings* settings) {
-    if (!m_server || settings == nullptr || !m_server->HostSession(settings)) return false;
+    if (!m_server || settings == nullptr) return false;
+    HostSettings own = *settings;
+    if (own.port < 0) own.port = m_port;
+    if (!m_server->HostSession(&own)) return false;
     if (m_menu != nullptr) {
         SessionPlayer* own = m_session->GetPlayerList()->local;
         m_menu->SetLocalPlayer(own);

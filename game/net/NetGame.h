@@ -31,7 +31,8 @@ enum NetRole : int32_t { kNetRoleClient = 0, kNetRoleHostOnly = 1, kNetRoleHostA
 
 class CNetGame {
 public:
-    // The port a search for a named host asks at.
+    // The port a search for a named host asks at, and a session is hosted on when its settings
+    // name none.
     static constexpr int32_t kSearchPort = 2309;
 
     explicit CNetGame(TransportFactory transports = NetworkTransports());
@@ -46,6 +47,8 @@ public:
     // Deletes both peers and creates those of the role. True whatever the creation gave.
     bool SetRole(int32_t role);
     int32_t GetMode() const { return m_role; }
+    // Another port than kSearchPort, for hosting and searching alike.
+    void SetPort(int32_t port) { m_port = port; }
 
     // Hosts the session; with menus attached, the host's own player enters the lobby and the
     // menus' session settings are taken from the settings' application data.

@@ -7,12 +7,13 @@
 #include "engine/core/ThreadManager.h"
 #include "engine/core/ThreadSystem.h"
 #include "game/program/GameMain.h"
+#include "game/program/MenuScript.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/window/NativeWindow.h"
 
-CGameApplication::CGameApplication() = default;
+CGameApplication::CGameApplication(CMenuScript* script, int32_t port) : m_script(script), m_port(port) {}
 
 CGameApplication::~CGameApplication() { m_main.Clear(); }
 
@@ -37,7 +38,7 @@ bool CGameApplication::OnCreate() {
 void CGameApplication::Main() {
     SetPauseWhileMinimised(true);
     m_main.Clear();
-    m_main.Reset(new CGameMain, true);
+    m_main.Reset(new CGameMain(m_script, m_port), true);
     m_main->Start();
 }
 
@@ -46,7 +47,7 @@ bool CGameApplication::OnExit() {
     return true;
 }
 
-int GameEntry(const char* commandLine) {
+int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
     CMutex mutex;
     {
@@ -58,10 +59,10 @@ int GameEntry(const char* commandLine) {
             // Settings, saves and replays are written in the program folder; a write cut short
             // by a kill leaves its temporary file there.
             platform::RemoveStaleReplacingFiles(platform::GetProgramFolder());
-            RegistThread(new CGameApplication);
+            RegistThread(new CGameApplication(script, port));
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));
         }
     }
-    return 0;
+    return script && !script->Passed() ? 1 : 0;
 }

@@ -5,10 +5,12 @@
 #include "engine/core/CountedPtr.h"
 
 class CGameMain;
+class CMenuScript;
 
 class CGameApplication : public CApplication {
 public:
-    CGameApplication();
+    // The script and the port go to the game's main procedure (CGameMain).
+    explicit CGameApplication(CMenuScript* script = nullptr, int32_t port = -1);
     ~CGameApplication() override;
     void Main() override;
     bool SetupWindow(CWindowDesc& desc) override;
@@ -18,8 +20,11 @@ public:
 
 private:
     CCountedPtr<CGameMain> m_main;
+    CMenuScript* m_script;
+    int32_t m_port;
 };
 
 // The program entry: single-instance check, the application thread, and the wait for it.
-// Always 0.
-int GameEntry(const char* commandLine);
+// 0, unless a script was given that did not pass (1). port is the network port (negative: the
+// game's own).
+int GameEntry(const char* commandLine, CMenuScript* script = nullptr, int32_t port = -1);

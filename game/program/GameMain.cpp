@@ -5,8 +5,12 @@
 #include "engine/core/MathTable.h"
 #include "engine/core/SystemInfoLog.h"
 #include "game/program/MainLoop.h"
+#include "game/program/MenuScript.h"
 
-CGameMain::CGameMain() : m_filter(&m_flow) { m_flow.SetOwner(this); }
+CGameMain::CGameMain(CMenuScript* script, int32_t port) : m_filter(&m_flow), m_script(script) {
+    m_flow.SetOwner(this);
+    if (port >= 0) m_net.SetPort(port);
+}
 
 // The menus are let go before the network game manager they report to.
 CGameMain::~CGameMain() { m_flow.Release(); }
@@ -36,8 +40,12 @@ void CGameMain::Run() {
             [this] {
                 CFrameRate pacer;
                 pacer.SetFps(60);
-                RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); }, [this] { m_flow.Update(); },
-                             [this] { m_flow.Render(); }},
+                RunMainLoop({[this] { return IsRunning(); },
+                             [this] {
+                                 m_input.Refresh();
+                                 if (m_script && !m_script->Frame(m_flow, m_input, m_ime, m_visual)) Interrupt();
+                             },
+                             [this] { m_flow.Update(); }, [this] { m_flow.Render(); }},
                             pacer);
             },
         .finish =

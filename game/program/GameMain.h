@@ -11,9 +11,13 @@
 #include "game/program/GameFlow.h"
 #include "game/program/GameMsgFilter.h"
 
+class CMenuScript;
+
 class CGameMain : public CAppMain {
 public:
-    CGameMain();
+    // With a script, the script plays in place of the player and ends the program when it ends;
+    // port is the network port (negative: the game's own).
+    explicit CGameMain(CMenuScript* script = nullptr, int32_t port = -1);
     ~CGameMain() override;
     void Run() override;
 
@@ -30,4 +34,5 @@ private:
     CDirectInput m_input;
     CImeEdit m_ime;
     CNetGame m_net;
+    CMenuScript* m_script;
 };
