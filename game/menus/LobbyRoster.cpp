@@ -43,6 +43,10 @@ void CLobbyRoster::Announce(const std::string& text, CLobbyEvents* lobby, void (
 
 bool CLobbyRoster::OnPlayerEnter(SessionPlayer* player, CLobbyEvents* lobby) {
     if (!player) return false;
+    // A player the room already holds (the host may announce one twice) keeps its one entry.
+    for (const RosterEntry& entry : m_room) {
+        if (entry.player == player) return false;
+    }
     std::string name;
     for (RosterEntry& entry : m_room) {
         if (entry.player) continue;

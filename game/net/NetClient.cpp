@@ -184,6 +184,10 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
         Refuse("session message naming no player");
         return;
     }
+    if (type == kDestroyPlayerMsg && player == m_session->GetPlayerList()->local) {
+        Refuse("departure of this machine's own player");
+        return;
+    }
     SessionGuard guard(*m_session);
     CNetMenuLink* menu = Menu();
     switch (type) {
@@ -223,6 +227,13 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
         break;
     default:
         break;
+    }
+    // The host seats a player in one slot at most, never in another's (the same seat again
+    // changes nothing).
+    if (message.id == kMsgJoinSquad && menu != nullptr && menu->GetSlotPlayerId(message.squad, message.slot) != player &&
+        !MayTakeSlot(*menu, player, message.squad, message.slot)) {
+        Refuse("a join into a taken slot or for a seated player");
+        return;
     }
     SessionGuard guard(*m_session);
     switch (message.id) {

@@ -46,3 +46,5 @@ public:
 // limit); their count.
 int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const SessionPlayer* local, uint32_t* ids,
                             int32_t limit);
+// Whether the player may take the lobby slot: it is empty and the player sits in no slot.
+bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);

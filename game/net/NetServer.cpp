@@ -21,6 +21,13 @@ int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const Sessi
     return count;
 }
 
+bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
+    for (int32_t s = 0; s < kLobbySquads; ++s)
+        for (int32_t k = 0; k < kLobbySlots; ++k)
+            if (menu.GetSlotPlayerId(s, k) == player) return false;
+    return menu.GetSlotPlayerId(squad, slot) == nullptr;
+}
+
 CNetServer::CNetServer(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
                        TransportFactory transports)
     : m_session(session), m_engine(std::make_unique<CYPlayServer>(std::move(transports))), m_menu(menu),
@@ -128,16 +135,13 @@ void CNetServer::Refuse(SessionPlayer* sender, const char* what) {
 }
 
 bool CNetServer::MayAct(SessionPlayer* sender, const GameMessage& message) const {
-    if (sender == nullptr) return false;
     // Clients leave the id 0; the host writes in the sender's own.
-    if (message.player != 0 && message.player != sender->id) return false;
-    if (message.id == kMsgJoinSquad) {
-        // A player sits in one slot at most, and never takes another's.
-        for (int32_t squad = 0; squad < kLobbySquads; ++squad)
-            for (int32_t slot = 0; slot < kLobbySlots; ++slot)
-                if (Menu()->GetSlotPlayerId(squad, slot) == sender) return false;
-        return Menu()->GetSlotPlayerId(message.squad, message.slot) == nullptr;
-    }
+    return sender != nullptr && (message.player == 0 || message.player == sender->id);
+}
+
+bool CNetServer::SeatIsFree(SessionPlayer* sender, const GameMessage& message) const {
+    // A player sits in one slot at most, never takes another's and leaves only its own.
+    if (message.id == kMsgJoinSquad) return MayTakeSlot(*Menu(), sender, message.squad, message.slot);
     if (message.id == kMsgLeaveSquad) return Menu()->GetSlotPlayerId(message.squad, message.slot) == sender;
     return true;
 }
@@ -145,7 +149,13 @@ bool CNetServer::MayAct(SessionPlayer* sender, const GameMessage& message) const
 bool CNetServer::LobbyAction(SessionPlayer* sender, const GameMessage& message) {
     if (Menu() == nullptr) return false;
     if (!MayAct(sender, message)) {
-        Refuse(sender, "lobby action for another player or slot");
+        Refuse(sender, "lobby action for another player");
+        return false;
+    }
+    if (!SeatIsFree(sender, message)) {
+        // Two players reaching for one slot, or a click on a lobby not yet brought up to date:
+        // refused, but no sign of abuse.
+        DebugPrint("lobby action for a slot taken or not the player's: %u", sender->id);
         return false;
     }
     CNetMenuLink* menu = Menu();
@@ -159,8 +169,16 @@ bool CNetServer::LobbyAction(SessionPlayer* sender, const GameMessage& message) 
     case kMsgReady: taken = menu->OnReady(sender, message.ready); break;
     default: break;
     }
-    if (taken) Relay(sender, message);
-    return taken;
+    if (!taken) return false;
+    Relay(sender, message);
+    if (message.id == kMsgJoinSquad) {
+        // A slot keeps its ready flag across players, and a machine that joined later (or was
+        // in another session) may hold another flag for an empty slot: everyone takes the host's.
+        GameMessage ready = MakeMessage(kMsgReady, sender->id);
+        ready.ready = menu->GetSlotReady(message.squad, message.slot) != 0 ? 1 : 0;
+        SendTo(0, ready);
+    }
+    return true;
 }
 
 bool CNetServer::SeatAction(SessionPlayer* sender, const GameMessage& message) {

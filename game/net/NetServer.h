@@ -1,11 +1,14 @@
 #pragma once
 // The host peer: owns the session host and is the hub of the game's messages. In the lobby it
 // checks each player's action, applies it to its own lobby and passes it on to every player
-// with the sender's id written in; it brings a player who has just joined up to date with the
-// occupied squad slots, their equipment and ready flags; and it routes chat. Messages that are
-// malformed or that a player may not send (another player's id or slot, a slot or squad out of
-// range, chat without its terminator) change nothing and count against the sender, who is
-// turned out of the session once kRefusalBudget of them have come in.
+// with the sender's id written in (a join followed by the slot's ready flag); it brings a player
+// who has just joined up to date with the occupied squad slots, their equipment and ready
+// flags; and it routes chat. Messages that are malformed or that a player may not send
+// (another player's id, a slot or squad out of range, chat without its terminator) change
+// nothing and count against the sender, who is turned out of the session once kRefusalBudget
+// of them have come in. A join of a slot already taken, or a leave of a slot not the
+// sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
+// counted.
 // Runs on the application thread: Update pumps the session host.
 #include <cstdint>
 #include <map>
@@ -75,6 +78,7 @@ private:
     bool LobbyAction(SessionPlayer* sender, const GameMessage& message);
     bool SeatAction(SessionPlayer* sender, const GameMessage& message);
     bool MayAct(SessionPlayer* sender, const GameMessage& message) const;
+    bool SeatIsFree(SessionPlayer* sender, const GameMessage& message) const;
     void Relay(SessionPlayer* sender, const GameMessage& message);
     void SendTo(uint32_t player, const GameMessage& message);
     void SendToAll(uint16_t id);

@@ -181,6 +181,8 @@ void CYPlayClient::Receive(const NetEvent& event) {
         break;
     case kDestroyPlayerMsg:
         departed = DecodeIdMsg(kDestroyPlayerMsg, data, size).value_or(0);
+        // This machine's own record stays as long as it is in the session.
+        if (m_session->GetPlayerList()->local != nullptr && departed == m_session->GetPlayerList()->local->id) departed = 0;
         break;
     case kPlayerIdMsg:
         if (const auto id = DecodeIdMsg(kPlayerIdMsg, data, size)) m_session->SetLocalPlayer(*id);

@@ -9,6 +9,7 @@
 #include "game/net/NetPeer.h"
 #include "game/net/YPVoiceClient.h"
 #include "game/net/YPVoiceServer.h"
+#include "game/net/SessionPlayer.h"
 #include "game/net/YPlaySession.h"
 
 using platform::net::NetEvent;
@@ -130,7 +131,7 @@ uint16_t CYPlayServer::GetPort() const { return m_transport ? m_transport->GetPo
 
 bool CYPlayServer::Send(uint32_t to, const void* data, size_t size) {
     if (data == nullptr || !m_transport) return false;
-    if (!m_transport->Send(to, data, size, ChannelOf(data, size))) {
+    if (!SendBytes(to, data, size, ChannelOf(data, size))) {
         DebugPrint("DXPlayServer Send Error!!");
         return false;
     }
@@ -138,7 +139,19 @@ bool CYPlayServer::Send(uint32_t to, const void* data, size_t size) {
 }
 
 void CYPlayServer::SendEngine(uint32_t to, const std::vector<uint8_t>& bytes) {
-    if (m_transport) m_transport->Send(to, bytes.data(), bytes.size(), platform::net::Channel::Reliable);
+    if (m_transport) SendBytes(to, bytes.data(), bytes.size(), platform::net::Channel::Reliable);
+}
+
+bool CYPlayServer::SendBytes(uint32_t to, const void* data, size_t size, platform::net::Channel channel) {
+    if (to != 0) return m_transport->Send(to, data, size, channel);
+    // "Every player" is every player the session lists: one the transport has let in but whose
+    // arrival has not been run yet hears nothing before its own player list.
+    if (m_session == nullptr) return false;
+    SessionGuard guard(*m_session);
+    for (const SessionPlayer* p = m_session->GetPlayerList()->first; p != nullptr; p = p->next) {
+        if (p->id != m_serverPlayer) m_transport->Send(p->id, data, size, channel);
+    }
+    return true;
 }
 
 bool CYPlayServer::BroadcastChat(uint32_t sender, const char* text) {

@@ -63,6 +63,7 @@ private:
     void OnPlayerCreated(const platform::net::NetEvent& event);
     void OnPlayerDestroyed(const platform::net::NetEvent& event);
     void SendEngine(uint32_t to, const std::vector<uint8_t>& bytes);
+    bool SendBytes(uint32_t to, const void* data, size_t size, platform::net::Channel channel);
     bool StartVoice();
     void ReleaseVoice();
 

@@ -376,6 +376,7 @@ TEST_F(NetLobby, JoinRefusesASessionOfAnotherKind) {
 struct Hostile {
     const char* rule;
     std::vector<uint8_t> bytes;
+    bool counted = true;  // false: refused as an honest player's out-of-date click
 };
 
 std::vector<uint8_t> JoinBytes(uint32_t player, int32_t squad, int32_t slot) {
@@ -412,8 +413,8 @@ TEST_F(NetLobby, MalformedMessagesAreRefusedWithNothingChanged) {
         {"squad out of range", JoinBytes(0, 2, 0)},
         {"slot out of range", JoinBytes(0, 1, 4)},
         {"another player's id", EncodeGameMessage(ready)},
-        {"another player's slot", JoinBytes(0, 0, 1)},
-        {"leaving another player's slot", [] { auto b = JoinBytes(0, 0, 1); b[0] = 0xEA; return b; }()},  // 1002
+        {"another player's slot", JoinBytes(0, 0, 1), false},
+        {"leaving another player's slot", [] { auto b = JoinBytes(0, 0, 1); b[0] = 0xEA; return b; }(), false},  // 1002
         {"chat without its terminator", chat},
         {"chat to no such squad", EncodeChatRequestMsg(2, 5, "lost")},
     };
@@ -430,7 +431,8 @@ TEST_F(NetLobby, MalformedMessagesAreRefusedWithNothingChanged) {
         const int32_t chatLines = host->net.GetSession()->GetChatList()->count;
         baker.net.GetClient()->GetEngineClient()->Send(row.bytes.data(), row.bytes.size());
         PumpAll();
-        EXPECT_EQ(server->GetRefusedCount(baker.OwnId()), ++refused);
+        if (row.counted) ++refused;
+        EXPECT_EQ(server->GetRefusedCount(baker.OwnId()), refused);
         EXPECT_EQ(host->net.GetSession()->GetChatList()->count, chatLines);
         size_t i = 0;
         for (Machine* m : All()) {

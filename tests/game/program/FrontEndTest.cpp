@@ -333,7 +333,8 @@ TEST_F(FrontEndTest, NetworkReportsReachTheMenusAtTheirUpdateAndTheLobbyOnlyWhen
         host.StartMission();
         hub.Flush();
         menus.Update();
-        EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "start"}));
+        // The join, then the slot's ready flag as the host holds it, then the start.
+        EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "refresh", "start"}));
         ASSERT_NE(menus.GetRoster().GetSlotPlayerId(0, 1), nullptr);
         EXPECT_STREQ(menus.GetRoster().GetSlotPlayerId(0, 1)->name, "Ann");
     }

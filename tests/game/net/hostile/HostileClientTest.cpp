@@ -1,0 +1,234 @@
+// A client under attack, over real UDP on 127.0.0.1: a hostile host (the Trapper) hosts a
+// session through the session layer, greets the client (the Victim) as a host does, seats both
+// in the lobby, and then sends what a host never sends. Each row checks the client's side: it
+// lives, its roster stays a one-to-one map of the session's players to slots inside the table,
+// a refused message changes nothing, and after the budget the client leaves as if the host had
+// closed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostilePeers.h"
+#include "LobbyMachine.h"
+#include "game/net/EngineMessages.h"
+#include "game/net/GameProtocol.h"
+#include "game/net/NetClient.h"
+#include "game/net/SessionPlayer.h"
+#include "game/net/YPlaySession.h"
+#include "platform/net/ControlMessages.h"
+
+namespace {
+
+using platform::net::Channel;
+
+
+
+
+Bytes UnitStates(float x) {
+    GameMessage m = MakeMessage(kMsgUnitStates);
+    m.states.push_back(NetUnitState{1, 0, 1.0f, 2.0f, 3.0f, 0, 0, 255, 0});
+    Bytes bytes = EncodeGameMessage(m);
+    uint32_t raw;
+    std::memcpy(&raw, &x, 4);
+    Put32(bytes, 4 + 8, raw);
+    return bytes;
+}
+
+
+class ClientUnderAttack : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(trap.Start());
+        ASSERT_TRUE(JoinLobby(victim, trap.Port(), "Victim"));
+        ASSERT_TRUE(Until([&] { return victim.menus.Room() == std::vector<std::string>{"Trapper", "Victim"}; }));
+        ASSERT_EQ(victim.OwnName(), "Victim");
+        trap.Send(Seat(kMsgJoinSquad, trap.HostId(), 0, 0));
+        trap.Send(Seat(kMsgJoinSquad, trap.VictimId(), 1, 2));
+        ASSERT_TRUE(Until([&] { return victim.menus.Slots() == kSeated; })) << victim.menus.Slots();
+        ASSERT_EQ(Refused(), 0);
+    }
+
+    template <typename Done>
+    bool Until(Done done, int32_t limitMs = 3000) {
+        return PumpUntil({&victim}, [&] {
+            trap.Pump();
+            return done();
+        }, limitMs);
+    }
+    int32_t Refused() { return victim.net.GetClient()->GetRefusedCount(); }
+    int32_t Players() { return victim.net.GetSession()->GetPlayerList()->count; }
+
+    // Sends a row the client must refuse; nothing of the client's lobby changes.
+    void ExpectRefused(const Row& row) {
+        SCOPED_TRACE(row.rule);
+        const int32_t refused = Refused(), reports = victim.menus.reports, players = Players();
+        const int32_t chat = victim.net.GetSession()->GetChatList()->count;
+        ASSERT_TRUE(trap.Send(row.bytes, row.channel));
+        EXPECT_TRUE(Until([&] { return Refused() == refused + 1; }));
+        EXPECT_EQ(victim.menus.reports, reports);
+        EXPECT_EQ(victim.menus.Slots(), kSeated);
+        EXPECT_EQ(Players(), players);
+        EXPECT_EQ(victim.net.GetSession()->GetChatList()->count, chat);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+
+    // Sends a row and, after it, a message the client refuses: once that is counted the row
+    // has been taken. The roster must be whole whatever the row did.
+    void Send(const Row& row) {
+        SCOPED_TRACE(row.rule);
+        const int32_t refused = Refused();
+        ASSERT_TRUE(trap.Send(row.bytes, row.channel));
+        ASSERT_TRUE(trap.Send(Fixed(1012, 2), row.channel));
+        EXPECT_TRUE(Until([&] { return Refused() >= refused + 1; }));
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+
+    static constexpr const char* kSeated = "Trapper, -, -, - | -, -, Victim, -";
+    HostileHost trap;
+    LobbyMachine victim{kNetRoleClient};
+};
+
+TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothingChanged) {
+    Bytes equipment = Fixed(kMsgEquipment, 152);
+    Put32(equipment, 4, 4242);
+    Bytes chat = EncodeChatMsg(trap.HostId(), "");
+    std::fill(chat.begin() + 8, chat.end(), 'x');
+    const Row rows[] = {
+        {"one byte", {0xE9}},
+        {"unknown id", Fixed(1012, 16)},
+        {"wrong size: a join one byte long", [] { Bytes b = Seat(kMsgJoinSquad, 0, 0, 1); b.push_back(0); return b; }()},
+        {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
+        {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
+        {"a join naming no player", Seat(kMsgJoinSquad, 4242, 0, 1)},
+        {"equipment naming no player", equipment},
+        {"a ready flag naming no player", Flag(kMsgReady, 4242, 1)},
+        {"a ready flag out of range", Flag(kMsgReady, trap.HostId(), 2)},
+        {"chat without its terminator", chat},
+        {"chat from no player", EncodeChatMsg(4242, "ghost")},
+        {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
+        {"the departure of no player", EncodeDestroyPlayerMsg(4242)},
+        {"an own id naming no player", EncodePlayerIdMsg(4242)},
+        {"unit states with a position not a number", UnitStates(std::numeric_limits<float>::quiet_NaN()),
+         Channel::Sequenced},
+    };
+    for (const Row& row : rows) ExpectRefused(row);
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "fifteen refusals are within the budget";
+}
+
+TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
+    const uint32_t trapper = trap.HostId(), self = trap.VictimId();
+    const Row rows[] = {
+        {"a known player announced again, renamed", EncodeCreatePlayerMsg(trapper, "Trapper Two")},
+        {"a seated player seated in a second slot", Seat(kMsgJoinSquad, trapper, 1, 0)},
+        {"a player seated in another's slot", Seat(kMsgJoinSquad, trapper, 1, 2)},
+        {"the client's own departure", EncodeDestroyPlayerMsg(self)},
+        {"a squad name longer than its field",
+         [] { Bytes b = Fixed(kMsgSquadName, 140); std::fill(b.begin() + 12, b.end(), 'n'); return b; }()},
+        {"the mission start", Fixed(kMsgMissionStart, 2)},
+    };
+    for (const Row& row : rows) Send(row);
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim"}));
+    EXPECT_EQ(victim.OwnName(), "Victim") << "the client keeps its own record";
+    EXPECT_EQ(victim.menus.lastSquadName, std::string(kSquadNameSize - 1, 'n'));
+    EXPECT_EQ(victim.menus.missionStarts, 1);
+}
+
+TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
+    // More players than the session holds: the list stops at its limit, the room at its size.
+    for (uint32_t id = 5000; id < 5000 + CYPlaySession::kPlayerLimit + 4; ++id)
+        trap.Send(EncodeCreatePlayerMsg(id, ("P" + std::to_string(id)).c_str()));
+    EXPECT_TRUE(Until([&] { return Refused() == 6; })) << "the players past the limit are refused";
+    EXPECT_EQ(Players(), CYPlaySession::kPlayerLimit);
+    EXPECT_EQ(victim.menus.Room().size(), static_cast<size_t>(CLobbyRoster::kRoomSize));
+    EXPECT_EQ(RosterFault(victim), "");
+    for (uint32_t id = 5000; id < 5000 + CYPlaySession::kPlayerLimit - 2; ++id) trap.Send(EncodeDestroyPlayerMsg(id));
+    EXPECT_TRUE(Until([&] { return Players() == 2; }));
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim"}));
+    EXPECT_EQ(RosterFault(victim), "");
+
+    // Chat far past what the session keeps.
+    const int32_t lines = CYPlaySession::kChatLimit + 500;
+    for (int32_t i = 0; i < lines; ++i) trap.Send(EncodeChatMsg(trap.HostId(), ("line " + std::to_string(i)).c_str()));
+    EXPECT_TRUE(Until([&] {
+        const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+        while (newest && newest->next) newest = newest->next;
+        return newest && std::string(newest->text) == "line " + std::to_string(lines - 1);
+    }, 10000));
+    EXPECT_EQ(victim.net.GetSession()->GetChatList()->count, CYPlaySession::kChatLimit);
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
+}
+
+TEST_F(ClientUnderAttack, AHostThatSpendsTheBudgetIsLeft) {
+    std::mt19937 random(49);
+    int sent = 0;
+    while (victim.menus.serverClosed == 0 && sent < 200) {
+        Bytes bytes(1 + random() % 1100);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        trap.Send(bytes, random() % 2 ? Channel::Reliable : Channel::Sequenced);
+        ++sent;
+        Until([] { return true; }, 0);
+        ASSERT_EQ(RosterFault(victim), "") << "after " << sent;
+    }
+    EXPECT_TRUE(Until([&] { return victim.menus.serverClosed == 1 && !trap.Pump(); }));
+    EXPECT_FALSE(victim.net.GetClient()->GetEngineClient()->IsJoined());
+    // The client can search and join again.
+    HostileHost second;
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(JoinLobby(victim, second.Port(), "Victim"));
+}
+
+// A host that connects but never answers the hello, then one that answers and sends what no
+// session sends: the client waits its bounded time, joins elsewhere, and ignores the rest.
+TEST(ClientAgainstABareHost, AHalfOpenHandshakeEndsInTimeAndControlJunkIsIgnored) {
+    RawEnetHost bare;
+    std::atomic<bool> done{false};
+    std::thread service([&] {
+        while (!done) bare.Service(5);
+    });
+    LobbyMachine victim(kNetRoleClient);
+    EXPECT_FALSE(JoinLobby(victim, bare.Port(), "Victim")) << "no welcome ever comes";
+    EXPECT_EQ(victim.net.GetClient()->GetEngineClient()->GetLastJoinResult(), platform::net::JoinResult::NoAnswer);
+    done = true;
+    service.join();
+    EXPECT_EQ(bare.hellos, 1u);
+
+    RawEnetHost answering;
+    answering.welcome = true;
+    done = false;
+    service = std::thread([&] {
+        while (!done) answering.Service(5);
+    });
+    ASSERT_TRUE(JoinLobby(victim, answering.Port(), "Victim")) << "the client joins anew after the time-out";
+    done = true;
+    service.join();
+    std::mt19937 random(3);
+    Bytes junk(200);
+    for (uint8_t& b : junk) b = static_cast<uint8_t>(random());
+    const Row rows[] = {
+        {"a second welcome", platform::net::EncodeWelcome({4002, 4003})},
+        {"a refusal after the welcome", platform::net::EncodeRefusal(platform::net::JoinResult::Full)},
+        {"random bytes on the control channel", junk},
+    };
+    for (const Row& row : rows) answering.Send(3, row.bytes);
+    answering.Send(0, Resized(Seat(kMsgJoinSquad, 4000, 0, 0), platform::net::kPacketLimit + 1));
+    answering.Send(1, Bytes(64 * 1024, 0xEE), ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    // The oversized reliable packet is never taken, so what follows it on its channel waits
+    // for good: the last message goes on the sequenced channel.
+    answering.Send(1, Fixed(1012, 2), 0);
+    EXPECT_TRUE(PumpUntil({&victim}, [&] {
+        answering.Service(1);
+        return victim.net.GetClient()->GetRefusedCount() >= 1;
+    }));
+    EXPECT_EQ(victim.net.GetClient()->GetRefusedCount(), 1) << "only the unknown id reached the game";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
+    EXPECT_EQ(victim.menus.serverClosed, 0);
+}
+
+}  // namespace

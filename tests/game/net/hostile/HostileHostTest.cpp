@@ -1,0 +1,454 @@
+// A host under attack, over real UDP on 127.0.0.1: the host plays (Boss) with two honest
+// clients (Able, Baker) and a hostile player (Mallory) who joined through the session layer's
+// own handshake, all seated in the lobby. Each row sends what Mallory (or a bare connection)
+// sends and checks the host's side: the host lives, its roster and every honest roster stay a
+// one-to-one map of players to slots inside the table, a refused message changes nothing and
+// counts against Mallory, who is turned out once the budget is spent, and the honest players
+// stay.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HostilePeers.h"
+#include "LobbyMachine.h"
+#include "game/net/EngineMessages.h"
+#include "game/net/GameProtocol.h"
+#include "game/net/NetClient.h"
+#include "game/net/NetServer.h"
+#include "game/net/SessionPlayer.h"
+#include "game/net/YPlaySession.h"
+#include "platform/net/ControlMessages.h"
+#include "platform/net/MemoryHub.h"
+
+namespace {
+
+using platform::net::Channel;
+
+
+
+
+
+// A variable message whose header claims `length` bytes of payload, carrying `actual`.
+Bytes Variable(uint16_t id, uint16_t length, size_t actual) {
+    Bytes bytes = Fixed(id, 4 + actual);
+    Put16(bytes, 2, length);
+    return bytes;
+}
+
+Bytes Unterminated(Bytes bytes, size_t from, size_t count) {
+    std::fill(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + count), 'x');
+    return bytes;
+}
+
+
+class HostUnderAttack : public testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<LobbyMachine>(kNetRoleHostAndPlayer);
+        ASSERT_TRUE(HostLobby(*host, "Boss", 8));
+        port = HostPort(*host);
+        able = std::make_unique<LobbyMachine>(kNetRoleClient);
+        baker = std::make_unique<LobbyMachine>(kNetRoleClient);
+        ASSERT_TRUE(JoinLobby(*able, port, "Able"));
+        ASSERT_TRUE(PumpUntil(All(), [&] { return host->menus.Room().size() == 2; }));
+        ASSERT_TRUE(JoinLobby(*baker, port, "Baker"));
+        ASSERT_TRUE(PumpUntil(All(), [&] { return host->menus.Room().size() == 3; }));
+        ASSERT_TRUE(mallory.Join(port, "Mallory"));
+        ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
+        host->net.JoinSquad(0, 0);
+        able->net.JoinSquad(0, 1);
+        able->net.SetReady(1);
+        baker->net.JoinSquad(1, 0);
+        mallory.Send(Seat(kMsgJoinSquad, 0, 1, 1));
+        ASSERT_TRUE(PumpUntil(All(), [&] { return EverySlotsAre(kSeated); })) << host->menus.Slots();
+        ASSERT_EQ(Refused(), 0);
+    }
+
+    std::vector<LobbyMachine*> All() { return {host.get(), able.get(), baker.get()}; }
+    bool EveryRoomIs(const std::vector<std::string>& names) {
+        for (LobbyMachine* m : All())
+            if (m->menus.Room() != names) return false;
+        return true;
+    }
+    bool EverySlotsAre(const std::string& slots) {
+        for (LobbyMachine* m : All())
+            if (m->menus.Slots() != slots) return false;
+        return true;
+    }
+    std::string Rooms() {
+        std::string text;
+        for (LobbyMachine* m : All()) {
+            for (const std::string& name : m->menus.Room()) text += name + " ";
+            text += "/ ";
+        }
+        return text;
+    }
+    int32_t Refused() { return host->net.GetServer()->GetRefusedCount(mallory.Id()); }
+    void ExpectWholeRosters() {
+        for (LobbyMachine* m : All()) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+    }
+
+    // An honest line from Able that every machine shows: whatever the host passed on before it
+    // has arrived too. Every machine's report count grows by one.
+    void Marker() {
+        std::vector<int32_t> before;
+        for (LobbyMachine* m : All()) before.push_back(m->menus.reports);
+        able->net.SendChat(0, 0, "mark");
+        ASSERT_TRUE(PumpUntil(All(), [&] {
+            for (size_t i = 0; i < before.size(); ++i)
+                if (All()[i]->menus.reports != before[i] + 1) return false;
+            return true;
+        })) << "an honest line reaches every machine, and nothing else does";
+    }
+
+    // Sends a row Mallory's host must refuse; checks that nothing changed anywhere.
+    void ExpectRefused(const Row& row) {
+        SCOPED_TRACE(row.rule);
+        const int32_t refused = Refused();
+        const int32_t hostChat = host->net.GetSession()->GetChatList()->count;
+        ASSERT_TRUE(mallory.Send(row.bytes, row.channel));
+        EXPECT_TRUE(PumpUntil(All(), [&] { return Refused() == refused + 1; }));
+        Marker();
+        EXPECT_TRUE(EverySlotsAre(kSeated)) << host->menus.Slots();
+        EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
+        EXPECT_EQ(host->net.GetSession()->GetChatList()->count, hostChat + 1) << "only the marker";
+        ExpectWholeRosters();
+    }
+
+    static constexpr const char* kSeated = "Boss, Able r, -, - | Baker, Mallory, -, -";
+    std::unique_ptr<LobbyMachine> host, able, baker;
+    HostileClient mallory;
+    uint16_t port = 0;
+};
+
+TEST_F(HostUnderAttack, LobbyMessagesOutOfShapeOrOutOfTurnAreRefusedWithNothingChanged) {
+    const uint32_t ableId = able->OwnId(), bossId = host->OwnId();
+    Bytes chat = EncodeChatRequestMsg(0, 0, "");
+    const Row rows[] = {
+        {"one byte", {0xE9}},
+        {"three bytes", {0xE9, 0x03, 0}},
+        {"wrong size: a join one byte short", Resized(Seat(kMsgJoinSquad, 0, 1, 2), 15)},
+        {"wrong size: a ready flag one byte long", Resized(Flag(kMsgReady, 0, 1), 13)},
+        {"unknown id", Fixed(1012, 16)},
+        {"squad out of range", Seat(kMsgJoinSquad, 0, 2, 2)},
+        {"squad negative", Seat(kMsgJoinSquad, 0, -1, 2)},
+        {"slot out of range", Seat(kMsgJoinSquad, 0, 1, 4)},
+        {"slot far out of range", Seat(kMsgLeaveSquad, 0, 1, 0x7FFFFFFF)},
+        {"status out of range", Flag(kMsgMemberMode, 0, 99)},
+        {"spoofed sender: Able's ready flag", Flag(kMsgReady, ableId, 0)},
+        {"spoofed sender: the host's status", Flag(kMsgMemberMode, bossId, 16)},
+    };
+    for (const Row& row : rows) ExpectRefused(row);
+    EXPECT_FALSE(mallory.IsTurnedOut()) << "twelve refusals are within the budget";
+}
+
+TEST_F(HostUnderAttack, SeatsTakenOrNotTheSendersAreRefusedWithoutCountingAgainstIt) {
+    // What an honest player whose lobby is a moment out of date sends: refused, never counted,
+    // however often.
+    const Row rows[] = {
+        {"an occupied slot", Seat(kMsgJoinSquad, 0, 0, 1)},
+        {"another player's slot left", Seat(kMsgLeaveSquad, 0, 1, 0)},
+        {"an empty slot left", Seat(kMsgLeaveSquad, 0, 1, 3)},
+        {"a second slot while seated", Seat(kMsgJoinSquad, 0, 1, 3)},
+    };
+    for (int round = 0; round < 5; ++round) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.rule);
+            ASSERT_TRUE(mallory.Send(row.bytes));
+        }
+    }
+    // Once an unknown id after them is refused, they have all been read.
+    ASSERT_TRUE(mallory.Send(Fixed(1012, 2)));
+    EXPECT_TRUE(PumpUntil(All(), [&] { return Refused() == 1; }));
+    Marker();
+    EXPECT_TRUE(EverySlotsAre(kSeated));
+    EXPECT_EQ(Refused(), 1) << "only the unknown id counted";
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, EveryMachineTakesTheHostsReadyFlagOfATakenSlot) {
+    // Able leaves his slot ready; the slot keeps the flag. A machine that joins afterwards
+    // does not know it, yet sees the same flag once Carol sits there.
+    able->net.LeaveSquad(0, 1);
+    ASSERT_TRUE(PumpUntil(All(), [&] { return EverySlotsAre("Boss, -, -, - | Baker, Mallory, -, -"); }))
+        << host->menus.Slots();
+    LobbyMachine carol(kNetRoleClient);
+    ASSERT_TRUE(JoinLobby(carol, port, "Carol"));
+    std::vector<LobbyMachine*> everyone = All();
+    everyone.push_back(&carol);
+    ASSERT_TRUE(PumpUntil(everyone, [&] { return carol.menus.Room().size() == 5; }));
+    carol.net.JoinSquad(0, 1);
+    EXPECT_TRUE(PumpUntil(everyone, [&] {
+        for (LobbyMachine* m : everyone)
+            if (m->menus.Slots() != "Boss, Carol r, -, - | Baker, Mallory, -, -") return false;
+        return true;
+    })) << carol.menus.Slots() << " / " << host->menus.Slots();
+}
+
+TEST_F(HostUnderAttack, SessionMessagesTextsAndPayloadsOutOfShapeAreRefused) {
+    const uint32_t ableId = able->OwnId();
+    const Row rows[] = {
+        {"chat without its terminator", Unterminated(EncodeChatRequestMsg(0, 0, ""), 12, kChatTextSize)},
+        {"chat to no such group", EncodeChatRequestMsg(2, 5, "lost")},
+        {"chat in no such mode", EncodeChatRequestMsg(3, 0, "lost")},
+        {"chat request one byte short", Resized(EncodeChatRequestMsg(0, 0, "short"), kChatRequestMsgSize - 1)},
+        {"a player creating a player", EncodeCreatePlayerMsg(4242, "Ghost")},
+        {"a player removing another", EncodeDestroyPlayerMsg(ableId)},
+        {"a player naming itself someone else", EncodePlayerIdMsg(ableId)},
+        {"a player's chat line as if from Able", EncodeChatMsg(ableId, "spoofed")},
+        {"payload longer than the message", Variable(kMsgInput, 16, 8)},
+        {"payload shorter than the message", Variable(kMsgInput, 8, 16)},
+        {"payload over the limit", Variable(kMsgUnitStates, 1056, 1056)},
+        {"payload of part records", Variable(kMsgUnitStates, 40, 40), Channel::Sequenced},
+        {"input for a slot out of range", [] { Bytes b = Variable(kMsgInput, 16, 16); b[4 + 5] = 9; return b; }()},
+        {"a unit index below zero", [] { Bytes b = Fixed(kMsgTarget, 12); Put32(b, 4, 0xFFFFFFFF); return b; }()},
+        {"a target below -1", [] { Bytes b = Fixed(kMsgTarget, 12); Put32(b, 8, 0xFFFFFF00); return b; }()},
+    };
+    for (const Row& row : rows) ExpectRefused(row);
+}
+
+TEST_F(HostUnderAttack, MessagesOnlyAHostSendsAndOrdersFromPlayersAreIgnored) {
+    const uint32_t ableId = able->OwnId();
+    Bytes echo = Fixed(kMsgEcho, 12);
+    Put32(echo, 4, ableId);
+    Bytes order = Fixed(kMsgOrder, 120);
+    Bytes longName = Unterminated(Fixed(kMsgSquadName, 140), 12, 128);
+    const Row rows[] = {
+        {"the mission start", Fixed(kMsgMissionStart, 2)},
+        {"a withdrawal", Fixed(kMsgWithdraw, 2)},
+        {"relayed input", Variable(kMsgRelayedInput, 16, 16)},
+        {"unit states", Variable(kMsgUnitStates, 0, 0), Channel::Sequenced},
+        {"a durability", Fixed(kMsgDurability, 8), Channel::Sequenced},
+        {"an order for the host's world", order},
+        {"an echo to be answered to Able", echo, Channel::Sequenced},
+        {"voice bytes with no voice session", Bytes(40, 0x55), Channel::Voice},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        const size_t ableHeard = able->menus.reports;
+        ASSERT_TRUE(mallory.Send(row.bytes, row.channel));
+        // An unknown id after it, on the same channel: once that is refused the row has been read.
+        const int32_t refused = Refused();
+        ASSERT_TRUE(mallory.Send(Fixed(1012, 2), row.channel == Channel::Voice ? Channel::Reliable : row.channel));
+        EXPECT_TRUE(PumpUntil(All(), [&] { return Refused() == refused + 1; }));
+        Marker();
+        EXPECT_EQ(able->menus.reports, static_cast<int32_t>(ableHeard) + 1) << "nothing reached Able but the marker";
+        EXPECT_TRUE(EverySlotsAre(kSeated));
+        EXPECT_EQ(host->menus.missionStarts + able->menus.missionStarts + baker->menus.missionStarts, 0);
+        ExpectWholeRosters();
+    }
+    EXPECT_EQ(Refused(), 8);
+    // A squad name longer than its field is cut and passed on terminated.
+    std::vector<int32_t> before;
+    for (LobbyMachine* m : All()) before.push_back(m->menus.reports);
+    ASSERT_TRUE(mallory.Send(longName));
+    EXPECT_TRUE(PumpUntil(All(), [&] {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (All()[i]->menus.reports != before[i] + 1) return false;
+        return true;
+    }));
+    for (LobbyMachine* m : All()) EXPECT_EQ(m->menus.lastSquadName, std::string(kSquadNameSize - 1, 'x'));
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, APlayerWhoSpendsTheBudgetIsTurnedOutAndTheHonestStay) {
+    for (int32_t i = 0; i + 1 < CNetServer::kRefusalBudget; ++i) mallory.Send(Fixed(1012, 2));
+    ASSERT_TRUE(PumpUntil(All(), [&] { return Refused() == CNetServer::kRefusalBudget - 1; }));
+    Marker();
+    EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"})) << "still within the budget";
+    mallory.Send(Seat(kMsgJoinSquad, 0, 7, 7));
+    EXPECT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker"}) && mallory.IsTurnedOut(); }));
+    EXPECT_TRUE(EverySlotsAre("Boss, Able r, -, - | Baker, -, -, -")) << "the slot is free again";
+    ExpectWholeRosters();
+    // The host goes on serving the honest players.
+    baker->net.LeaveSquad(1, 0);
+    baker->net.JoinSquad(1, 1);
+    EXPECT_TRUE(PumpUntil(All(), [&] { return EverySlotsAre("Boss, Able r, -, - | -, Baker, -, -"); }));
+    Marker();
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, AFloodAboveTheRateIsCutOffAndTheHonestStay) {
+    // Messages the host would take one by one, far more than the rate allows in a second.
+    const Bytes status = Flag(kMsgMemberMode, 0, 15);
+    for (int i = 0; i < 2000; ++i) mallory.Send(status);
+    EXPECT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker"}) && mallory.IsTurnedOut(); }, 5000));
+    EXPECT_EQ(Refused(), 0) << "cut off by the rate, not by refusals";
+    Marker();
+    EXPECT_TRUE(EverySlotsAre("Boss, Able r, -, - | Baker, -, -, -"));
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, RandomBytesChangeNothingUntilTheSenderIsTurnedOut) {
+    std::mt19937 random(52);
+    const uint16_t ids[] = {1001, 1002, 1003, 1004, 1005, 1006, 1011, 2000, 2001, 3000, 3001, 3002, 9999};
+    int sent = 0;
+    while (!mallory.IsTurnedOut() && sent < 400) {
+        Bytes bytes(1 + random() % 1100);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        if (bytes.size() >= 2 && random() % 2 == 0) Put16(bytes, 0, ids[random() % std::size(ids)]);
+        if (bytes.size() >= 4 && random() % 4 == 0) Put16(bytes, 2, static_cast<uint16_t>(bytes.size() - 4));
+        mallory.Send(bytes, static_cast<Channel>(random() % 3));
+        ++sent;
+        PumpUntil(All(), [] { return true; });
+        for (LobbyMachine* m : All()) ASSERT_EQ(RosterFault(*m), "") << "after " << sent;
+    }
+    EXPECT_LE(Refused(), CNetServer::kRefusalBudget);
+    EXPECT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker"}) && mallory.IsTurnedOut(); }));
+    Marker();
+    ExpectWholeRosters();
+    const std::string slots = host->menus.Slots();
+    EXPECT_EQ(slots.substr(0, slots.find('|')), "Boss, Able r, -, - ") << "the honest seats are kept";
+}
+
+TEST_F(HostUnderAttack, PlayersJoiningBetweenTwoHostUpdatesAreEachListedOnce) {
+    // The host hears of both only after both have joined: the first newcomer's arrival reaches
+    // the second twice (to every player, then in the list of those present).
+    LobbyMachine carol(kNetRoleClient), dave(kNetRoleClient);
+    ASSERT_TRUE(JoinLobby(carol, port, "Carol"));
+    ASSERT_TRUE(JoinLobby(dave, port, "Dave"));
+    std::vector<LobbyMachine*> everyone = All();
+    everyone.push_back(&carol);
+    everyone.push_back(&dave);
+    ASSERT_TRUE(PumpUntil(everyone, [&] { return dave.menus.Room().size() >= 6 && able->menus.Room().size() >= 6; }));
+    for (LobbyMachine* m : everyone) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+    carol.net.SetRole(kNetRoleClient);  // leaves
+    everyone.erase(everyone.begin() + 3);
+    EXPECT_TRUE(PumpUntil(everyone, [&] {
+        for (LobbyMachine* m : everyone)
+            if (m->menus.Room().size() != 5) return false;
+        return true;
+    }));
+    EXPECT_EQ(RosterFault(dave), "") << "no entry is left naming the departed record";
+    Marker();
+}
+
+TEST(HostWithANewcomer, ANewcomerHearsNothingBeforeItsOwnPlayerList) {
+    // On the in-memory network, where the order is exact: Able's lobby actions reach the host,
+    // then Carol is let in, then the host runs both. What the host passes on of Able's actions
+    // must not reach Carol before she has heard who Able is.
+    platform::net::MemoryHub hub;
+    const TransportFactory transports = [&hub] { return hub.CreateEndpoint(); };
+    LobbyMachine host(kNetRoleHostAndPlayer, transports), able(kNetRoleClient, transports),
+        carol(kNetRoleClient, transports);
+    const std::vector<LobbyMachine*> all{&host, &able, &carol};
+    const auto settle = [&](auto done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            UpdateAll(all);
+            hub.Step();
+        }
+        return done();
+    };
+    ASSERT_TRUE(HostLobby(host, "Boss", 8));
+    ASSERT_TRUE(JoinLobby(able, HostPort(host), "Able"));
+    ASSERT_TRUE(settle([&] { return able.menus.Room().size() == 2; }));
+    able.net.SetMemberMode(15);
+    able.net.JoinSquad(0, 1);
+    able.net.SendChat(0, 0, "hello");
+    hub.Flush();  // in the host's queue, not yet run
+    ASSERT_TRUE(JoinLobby(carol, HostPort(host), "Carol"));
+    ASSERT_TRUE(settle([&] { return carol.menus.Slots() == "-, Able, -, - | -, -, -, -" && hub.GetInFlightCount() == 0; }))
+        << carol.menus.Slots();
+    EXPECT_EQ(carol.net.GetClient()->GetRefusedCount(), 0) << "Carol heard of Able's actions before she knew him";
+    for (LobbyMachine* m : all) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+}
+
+// Connections that do not complete the handshake, or break ENet's own limits.
+TEST_F(HostUnderAttack, BareConnectionsOutsideTheHandshakeGetNoPlayer) {
+    const platform::net::Guid instance = FindSession(port).instance;
+    platform::net::Guid wrongInstance = instance;
+    wrongInstance.bytes[0] ^= 1;
+    Bytes shortHello = platform::net::EncodeHello({kApplicationGuid, instance, "Short"});
+    shortHello.pop_back();
+    struct Bare {
+        const char* rule;
+        uint32_t connectData;
+        uint8_t channel;
+        Bytes bytes;
+        bool disconnected;  // whether the host tells the connection it is gone
+    };
+    const Bare rows[] = {
+        {"connect data other than the game's", 0xDEADBEEF, 3, {}, false},
+        {"a game message before the hello", platform::net::kControlMagic, 0, Fixed(kMsgReady, 12), true},
+        {"a hello one byte short", platform::net::kControlMagic, 3, shortHello, true},
+        {"a hello on the game's channel", platform::net::kControlMagic, 0,
+         platform::net::EncodeHello({kApplicationGuid, instance, "Lost"}), true},
+        {"a hello for another session", platform::net::kControlMagic, 3,
+         platform::net::EncodeHello({kApplicationGuid, wrongInstance, "Stale"}), true},
+        {"random bytes for a hello", platform::net::kControlMagic, 3, Bytes(104, 0xA5), true},
+    };
+    for (const Bare& row : rows) {
+        SCOPED_TRACE(row.rule);
+        RawEnetPeer bare;
+        ASSERT_TRUE(bare.Connect(port, row.connectData));
+        if (!row.bytes.empty()) bare.Send(row.channel, row.bytes);
+        if (row.disconnected) EXPECT_TRUE(bare.WaitDisconnected(3000));
+        Marker();
+        EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
+        EXPECT_EQ(bare.ControlPackets(), row.rule == std::string("a hello for another session") ? 1u : 0u)
+            << "no welcome";
+    }
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, OversizedPacketsAndStrayDatagramsReachNothing) {
+    const platform::net::Guid instance = FindSession(port).instance;
+    RawEnetPeer oscar;
+    ASSERT_TRUE(oscar.Connect(port, platform::net::kControlMagic));
+    oscar.SendHello(instance, "Oscar");
+    ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory", "Oscar"}); }));
+    const size_t limit = platform::net::kPacketLimit;
+    oscar.Send(0, Resized(Seat(kMsgJoinSquad, 0, 1, 2), limit + 1));
+    oscar.Send(1, Resized(Seat(kMsgJoinSquad, 0, 1, 3), 64 * 1024), ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    // Stray datagrams at the host's port: random, and random behind the control magic.
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        Bytes bytes(1 + random() % 1400);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        if (i % 2 == 0 && bytes.size() >= 8) {
+            Put32(bytes, 0, platform::net::kControlMagic);
+            Put16(bytes, 4, platform::net::kProtocolVersion);
+            Put16(bytes, 6, static_cast<uint16_t>(1 + random() % 5));
+        }
+        oscar.SendDatagram(port, bytes);
+    }
+    oscar.Service(50);
+    Marker();
+    EXPECT_TRUE(EverySlotsAre(kSeated)) << "no oversized join reached the lobby";
+    const SessionPlayer* oscarRecord = host->net.GetSession()->GetPlayerList()->first;
+    while (oscarRecord != nullptr && std::string(oscarRecord->name) != "Oscar") oscarRecord = oscarRecord->next;
+    ASSERT_NE(oscarRecord, nullptr);
+    EXPECT_EQ(host->net.GetServer()->GetRefusedCount(oscarRecord->id), 0) << "nothing of it reached the game";
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, ConnectionsThatNeverSpeakAreDroppedAndTheirPlacesFreed) {
+    // The host takes 8 players and holds two connections more: fill every free one.
+    std::vector<std::unique_ptr<RawEnetPeer>> silent;
+    for (int i = 0; i < 7; ++i) {
+        silent.push_back(std::make_unique<RawEnetPeer>());
+        ASSERT_TRUE(silent.back()->Connect(port, platform::net::kControlMagic)) << i;
+    }
+    const int64_t start = NowMs();
+    LobbyMachine late(kNetRoleClient);
+    // Once the silent connections are dropped (a hello is due within five seconds), an honest
+    // player gets in; the honest players already in never noticed.
+    bool joined = false;
+    while (!joined && NowMs() - start < 12000) {
+        for (auto& s : silent) s->Service(1);
+        joined = JoinLobby(late, port, "Late");
+        UpdateAll(All());
+    }
+    EXPECT_TRUE(joined);
+    std::vector<LobbyMachine*> everyone = All();
+    everyone.push_back(&late);
+    EXPECT_TRUE(PumpUntil(everyone, [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory", "Late"}); }));
+    Marker();
+    ExpectWholeRosters();
+    EXPECT_EQ(RosterFault(late), "");
+}
+
+}  // namespace

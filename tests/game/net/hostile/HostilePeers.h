@@ -1,0 +1,132 @@
+#pragma once
+// The other side of the hostile-peer tests, over real UDP on 127.0.0.1:
+//   HostileClient  joins a host through the session layer's own handshake, then sends any bytes
+//   RawEnetPeer    a bare ENet connection that speaks the handshake only as far as it likes
+//   HostileHost    hosts a session through the session layer and greets a newcomer as a host
+//                  does, then sends it any bytes
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "platform/net/EnetTransport.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// The session hosted at 127.0.0.1:port, as a search finds it (instance empty when none answered).
+platform::net::SessionFound FindSession(uint16_t port);
+
+class HostileClient {
+public:
+    HostileClient();
+    // Searches and joins the host at 127.0.0.1:port with the game's identity.
+    bool Join(uint16_t port, const char* name);
+    bool Send(const Bytes& bytes, platform::net::Channel channel = platform::net::Channel::Reliable);
+    // Whether the host has ended this player's session (events are taken as they come).
+    bool IsTurnedOut();
+    uint32_t Id() const { return m_answer.own; }
+    // Bytes the host sent so far.
+    size_t Received();
+    platform::net::EnetTransport& Transport() { return m_transport; }
+
+private:
+    void Drain();
+    platform::net::EnetTransport m_transport;
+    platform::net::JoinAnswer m_answer;
+    bool m_terminated = false;
+    size_t m_received = 0;
+};
+
+class RawEnetPeer {
+public:
+    RawEnetPeer();
+    ~RawEnetPeer();
+    RawEnetPeer(const RawEnetPeer&) = delete;
+    RawEnetPeer& operator=(const RawEnetPeer&) = delete;
+
+    // Connects to 127.0.0.1:port with the connect data given; whether ENet connected.
+    bool Connect(uint16_t port, uint32_t data);
+    // Sends the game's hello for the session instance.
+    void SendHello(const platform::net::Guid& instance, const char* name);
+    void Send(uint8_t channel, const Bytes& bytes, uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
+    // One raw UDP datagram to 127.0.0.1:port, outside any connection.
+    void SendDatagram(uint16_t port, const Bytes& bytes);
+    // Services the connection for ms milliseconds.
+    void Service(int32_t ms);
+    // Services until the other side has disconnected this peer, at most limitMs.
+    bool WaitDisconnected(int32_t limitMs);
+    bool IsConnected() const { return m_connected; }
+    // Packets received on the control channel (the welcome among them).
+    size_t ControlPackets() const { return m_control; }
+
+private:
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_peer = nullptr;
+    bool m_connected = false;
+    size_t m_control = 0;
+};
+
+// A bare ENet host on 127.0.0.1 that answers searches as a session of the game and, when told
+// to, welcomes a hello; the test services it (from one thread).
+class RawEnetHost {
+public:
+    RawEnetHost();
+    ~RawEnetHost();
+    RawEnetHost(const RawEnetHost&) = delete;
+    RawEnetHost& operator=(const RawEnetHost&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    void Service(int32_t ms);
+    // Sends to the connected client, if any.
+    void Send(uint8_t channel, const Bytes& bytes, uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
+    bool HasClient() const { return m_client != nullptr; }
+    // Whether a hello gets a welcome (else the client waits for an answer that never comes).
+    bool welcome = false;
+    size_t hellos = 0;
+
+private:
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event);
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_client = nullptr;
+    uint16_t m_port = 0;
+    platform::net::Guid m_instance;
+};
+
+class HostileHost {
+public:
+    HostileHost();
+    // Hosts a session with valid application data on a free port.
+    bool Start();
+    uint16_t Port() const { return m_transport.GetPort(); }
+    // Takes what arrived; a newcomer is greeted as a host does (the host's player, itself, its
+    // id). Whether a player is still connected.
+    bool Pump();
+    uint32_t HostId() const { return m_hostId; }
+    uint32_t VictimId() const { return m_victim; }
+    bool Send(const Bytes& bytes, platform::net::Channel channel = platform::net::Channel::Reliable);
+    platform::net::EnetTransport& Transport() { return m_transport; }
+
+private:
+    platform::net::EnetTransport m_transport;
+    uint32_t m_hostId = 0;
+    uint32_t m_victim = 0;
+};
+
+// A little-endian field written into bytes at offset.
+void Put32(Bytes& bytes, size_t offset, uint32_t value);
+void Put16(Bytes& bytes, size_t offset, uint16_t value);
+
+// Game messages with any values: the id and zeros; the 16-byte layout of 1001 and 1002; the
+// 12-byte layout of 1005 and 1006 (player, then a value at +8).
+Bytes Fixed(uint16_t id, size_t size);
+Bytes Seat(uint16_t id, uint32_t player, int32_t squad, int32_t slot);
+Bytes Flag(uint16_t id, uint32_t player, uint32_t value);
+Bytes Resized(Bytes bytes, size_t size);
+
+// One row of a table: what the rule is and the bytes that break it.
+struct Row {
+    const char* rule;
+    Bytes bytes;
+    platform::net::Channel channel = platform::net::Channel::Reliable;
+};
