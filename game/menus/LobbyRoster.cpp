@@ -134,6 +134,7 @@ bool CLobbyRoster::OnChat(const ChatEntry* line, CLobbyEvents* lobby) {
 }
 
 bool CLobbyRoster::AddChatLog(int32_t playerId, const char* text) {
+    if (m_chat.size() >= kChatLogLimit) m_chat.erase(m_chat.begin());
     m_chat.push_back(ChatLogLine{playerId, text ? text : ""});
     return true;
 }

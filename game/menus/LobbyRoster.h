@@ -27,6 +27,8 @@ struct ChatLogLine {
 class CLobbyRoster {
 public:
     static constexpr int32_t kRoomSize = 8, kSquads = 2, kSlots = 4;
+    // The log keeps the newest lines only.
+    static constexpr size_t kChatLogLimit = 500;
     enum Status : int32_t { kLobby = 15, kBriefing = 16, kEquipment = 17, kDebriefing = 20 };
 
     CLobbyRoster();

@@ -162,6 +162,8 @@ TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
         return newest && std::string(newest->text) == "line " + std::to_string(lines - 1);
     }, 10000));
     EXPECT_EQ(victim.net.GetSession()->GetChatList()->count, CYPlaySession::kChatLimit);
+    EXPECT_EQ(victim.menus.roster.GetChatLog().size(), CLobbyRoster::kChatLogLimit) << "the lobby's log keeps the newest";
+    EXPECT_EQ(victim.menus.roster.GetChatLog().back().text, "line " + std::to_string(lines - 1));
     EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
 }
 

@@ -42,7 +42,6 @@
 namespace {
 
 constexpr int kClients = 7;
-constexpr int kWarmUpRounds = 3;
 constexpr int32_t kStallMs = 20000;
 
 // Bytes the heap holds for the program (not what the allocator keeps aside).
@@ -266,21 +265,23 @@ private:
     int64_t m_battleEnd = 0, m_nextAction = 0;
 };
 
-// Heap growth per round: the slope of the live heap over the rounds after the warm-up.
+// Heap growth per round: the slope of the live heap over the second half of the rounds (the
+// first fills the bounded lists: the session's chat, the lobby logs).
 double GrowthPerRound(const std::vector<size_t>& heap) {
-    if (heap.size() < kWarmUpRounds + 4) return 0;
-    const size_t n = heap.size() - kWarmUpRounds;
+    if (heap.size() < 8) return 0;
+    const size_t first = heap.size() / 2;
+    const size_t n = heap.size() - first;
     double meanX = 0, meanY = 0;
     for (size_t i = 0; i < n; ++i) {
         meanX += static_cast<double>(i);
-        meanY += static_cast<double>(heap[kWarmUpRounds + i]);
+        meanY += static_cast<double>(heap[first + i]);
     }
     meanX /= static_cast<double>(n);
     meanY /= static_cast<double>(n);
     double sxy = 0, sxx = 0;
     for (size_t i = 0; i < n; ++i) {
         const double dx = static_cast<double>(i) - meanX;
-        sxy += dx * (static_cast<double>(heap[kWarmUpRounds + i]) - meanY);
+        sxy += dx * (static_cast<double>(heap[first + i]) - meanY);
         sxx += dx * dx;
     }
     return sxx > 0 ? sxy / sxx : 0;
@@ -291,7 +292,7 @@ double GrowthPerRound(const std::vector<size_t>& heap) {
 int main(int argc, char** argv) {
     int32_t seconds = 60;
     uint32_t seed = 1;
-    double maxGrowth = 16 * 1024;
+    double maxGrowth = 2048;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
@@ -323,9 +324,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(soak.joins), static_cast<unsigned long long>(soak.leaves),
                 static_cast<unsigned long long>(soak.chats));
     if (rounds > 0) {
-        std::printf("soak: live heap %zu bytes at the first round, %zu at the last; %.0f bytes a round after %d "
-                    "rounds of warm-up (bound %.0f)\n",
-                    soak.heapAtRound.front(), soak.heapAtRound.back(), growth, kWarmUpRounds, maxGrowth);
+        std::printf("soak: live heap %zu bytes at the first round, %zu at the last; %.0f bytes a round over the "
+                    "second half of the rounds (bound %.0f)\n",
+                    soak.heapAtRound.front(), soak.heapAtRound.back(), growth, maxGrowth);
     }
     std::printf("soak: %llu findings\n", static_cast<unsigned long long>(soak.findingCount));
     return soak.findingCount == 0 ? 0 : 1;
