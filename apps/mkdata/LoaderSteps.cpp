@@ -34,6 +34,12 @@ constexpr uint32_t kAnimationLength = 600;  // key ticks; every range lies withi
 constexpr const char* kPlateTexture = "PL_Plate.tga";
 constexpr float kPi = 3.14159265f;
 
+// The legs are short so that the machine's head stays just under the view camera's target
+// (8 above the feet): the player sees over it. The upper body keeps its full size, its hand
+// and shoulder mounts about 6 above the upper-body frame, where the attack aim expects them.
+constexpr float kLegScale = 0.55f;
+constexpr float kHipHeight = 4.4f * kLegScale;
+
 constexpr uint32_t kHullColour = 0xFF6A7A5A;
 constexpr uint32_t kDarkColour = 0xFF505A48;
 constexpr uint32_t kJointColour = 0xFF3C4038;
@@ -97,7 +103,7 @@ Pose Walking(float u, float stride) {
     p[kShinL].pitch = 0.1f + 0.75f * std::fmax(0.0f, -s);
     p[kShinR].pitch = 0.1f + 0.75f * std::fmax(0.0f, s);
     LevelFeet(p);
-    p[kHips].lift = -0.3f * c * c;
+    p[kHips].lift = -0.3f * kLegScale * c * c;
     p[kHips].roll = 0.04f * s;
     p[kArmL].pitch += 0.3f * c;
     p[kArmR].pitch -= 0.3f * c;
@@ -110,7 +116,7 @@ Pose Walking(float u, float stride) {
 Pose Dashing(int32_t range, float u) {
     Pose p = Standing();
     const float e = std::sin(kPi * u);
-    p[kHips].lift = -1.0f * e;
+    p[kHips].lift = -1.0f * kLegScale * e;
     for (Joint thigh : {kThighL, kThighR}) p[thigh].pitch = -0.6f * e;
     for (Joint shin : {kShinL, kShinR}) p[shin].pitch = 1.1f * e;
     switch (range) {
@@ -171,7 +177,7 @@ Pose Raising(int32_t range, float u) {
 Pose Collapsing(float u) {
     Pose p = Standing();
     const float s = Smooth(u);
-    p[kHips] = {0, 0, 0.12f * s, -2.0f * s};
+    p[kHips] = {0, 0, 0.12f * s, -2.0f * kLegScale * s};
     for (Joint thigh : {kThighL, kThighR}) p[thigh].pitch = -1.1f * s;
     for (Joint shin : {kShinL, kShinR}) p[shin].pitch = 1.9f * s;
     p[kFootL].pitch = p[kFootR].pitch = -0.8f * s;
@@ -254,13 +260,14 @@ int32_t AddLimb(Layout& layout, Joint joint, const char* name, int32_t parent, f
 
 void AddLeg(Layout& layout, bool left) {
     const float side = left ? -1.0f : 1.0f;
+    const float k = kLegScale;
     const int32_t thigh = AddLimb(layout, left ? kThighL : kThighR, left ? "ThighL" : "ThighR", layout.joints[kHips],
-                                  side * 1.1f, 0, 0, left ? "ThighArmourL" : "ThighArmourR", 1.1f, 2.2f, 1.2f, 2.1f, 0,
-                                  kHullColour);
-    const int32_t shin = AddLimb(layout, left ? kShinL : kShinR, left ? "ShinL" : "ShinR", thigh, 0, -2.0f, 0,
-                                 left ? "ShinArmourL" : "ShinArmourR", 1.3f, 2.0f, 1.5f, 1.9f, 0.1f, kHullColour);
-    AddLimb(layout, left ? kFootL : kFootR, left ? "FootL" : "FootR", shin, 0, -1.9f, 0, left ? "SoleL" : "SoleR", 1.5f,
-            0.5f, 2.8f, 0.5f, 0.35f, kDarkColour);
+                                  side * 1.1f, 0, 0, left ? "ThighArmourL" : "ThighArmourR", 1.1f, 2.2f * k, 1.2f,
+                                  2.1f * k, 0, kHullColour);
+    const int32_t shin = AddLimb(layout, left ? kShinL : kShinR, left ? "ShinL" : "ShinR", thigh, 0, -2.0f * k, 0,
+                                 left ? "ShinArmourL" : "ShinArmourR", 1.3f, 2.0f * k, 1.5f, 1.9f * k, 0.1f, kHullColour);
+    AddLimb(layout, left ? kFootL : kFootR, left ? "FootL" : "FootR", shin, 0, -1.9f * k, 0, left ? "SoleL" : "SoleR",
+            1.5f, 0.5f * k, 2.8f, 0.5f * k, 0.35f, kDarkColour);
 }
 
 void AddArm(Layout& layout, bool left) {
@@ -308,7 +315,7 @@ Layout MakeLayout() {
     Layout layout;
     Add(layout, BoxPart("Root", -1, 0, 0, 0));
     Add(layout, BoxPart("Legs", 0, 0, 0, 0));
-    layout.joints[kHips] = Add(layout, BoxPart("Hips", kLegsFrame, 0, 4.4f, 0));
+    layout.joints[kHips] = Add(layout, BoxPart("Hips", kLegsFrame, 0, kHipHeight, 0));
     Add(layout, BoxPart("Pelvis", kHipsFrame, 0, -0.7f, -0.1f, 2.8f, 1.4f, 2.0f, kDarkColour));
     Add(layout, BoxPart("UpperBody", kHipsFrame, 0, 0.2f, 0, 1.8f, 0.8f, 1.6f, kJointColour));
     Add(layout, BoxPart("Chest", kUpperBodyFrame, 0, 0.6f, 0, 4.0f, 4.6f, 3.0f, kHullColour));

@@ -1,8 +1,9 @@
 #pragma once
 // The power-loader model of the sample Data tree and its frame-information file.
 //
-// One unit is a metre: the machine stands about 12 units tall on its feet (the model's origin).
-// The upper-body frame turns at the waist, 4.6 units up; the hand mounts of the raised arms and
+// One unit is a metre: the machine stands about 9 units tall on its feet (the model's origin),
+// its head just under the view camera's target, on short legs under a full-size upper body.
+// The upper-body frame turns at the waist, 2.6 units up; the hand mounts of the raised arms and
 // the shoulder mounts stand about 6 units above it, so that a round fired from them along the
 // upper body's aim passes the height the aim was taken at, 6 units higher.
 //

@@ -44,15 +44,18 @@ protected:
     }
 };
 
-TEST_F(LoaderModelTest, TheMachineStandsTwelveUnitsTallWithItsMountsSixAboveTheWaist) {
+// Short legs under a full-size upper body: the head stays just under the view camera's target
+// (8 above the feet), so the player sees over the machine, and the mounts stand where the attack
+// aim expects them.
+TEST_F(LoaderModelTest, TheHeadStaysUnderTheViewCameraWithTheMountsSixAboveTheWaist) {
     MakeLoader(kStart);
     const CVector3* low = Model()->GetBoxMin();
     const CVector3* high = Model()->GetBoxMax();
     EXPECT_NEAR(low->y, 0.0f, 0.01f);
-    EXPECT_GT(high->y, 11.0f);
-    EXPECT_LT(high->y, 13.0f);
+    EXPECT_GT(high->y, 9.0f);  // the sensor mast stands above the cockpit
+    EXPECT_LT(high->y, 10.5f);
     EXPECT_GT(high->x - low->x, 5.0f);  // arms and shoulders wider than the chest
-    EXPECT_NEAR(Origin(loader->GetUpperBodyFrame()).y, 4.6f, 0.01f);
+    EXPECT_NEAR(Origin(loader->GetUpperBodyFrame()).y, 2.62f, 0.01f);
     // The frame information's positions name the frames the loader drives.
     EXPECT_STREQ(loader->GetUpperBodyFrame()->GetName(), "UpperBody");
     EXPECT_STREQ(loader->GetLegFrame()->GetName(), "Legs");
@@ -136,13 +139,13 @@ TEST_F(LoaderModelTest, WalkingDashingAndDestructionMoveTheLimbs) {
     Hold(30);  // standing: the feet side by side under the hips
     const float standingHips = Origin(hips).y;
     EXPECT_NEAR(Origin(footL).z, Origin(footR).z, 0.01f);
-    EXPECT_NEAR(Origin(footL).y, 0.5f, 0.01f);
+    EXPECT_NEAR(Origin(footL).y, 0.275f, 0.01f);
 
     Hold(40);  // the left foot strikes ahead, the right trails, the left hand swings back
-    EXPECT_GT(Origin(footL).z - Origin(footR).z, 2.0f);
+    EXPECT_GT(Origin(footL).z - Origin(footR).z, 1.5f);
     const float handBack = Origin(handL).z;
     Hold(70);  // half a stride later the other way round
-    EXPECT_GT(Origin(footR).z - Origin(footL).z, 2.0f);
+    EXPECT_GT(Origin(footR).z - Origin(footL).z, 1.5f);
     EXPECT_GT(Origin(handL).z - handBack, 1.0f);
     Hold(55);  // mid-stride, the legs pass each other and the body rides highest
     EXPECT_GT(Origin(hips).y, standingHips - 0.1f);
@@ -153,10 +156,10 @@ TEST_F(LoaderModelTest, WalkingDashingAndDestructionMoveTheLimbs) {
     EXPECT_LT((Origin(footL).z - Origin(footR).z) * apart, 0.0f);
 
     Hold(315);  // the left dash crouches and throws the left arm out
-    EXPECT_LT(Origin(hips).y, standingHips - 0.8f);
+    EXPECT_LT(Origin(hips).y, standingHips - 0.4f);
     EXPECT_LT(Origin(handL).x, kStart.x - 4.0f);
     Hold(590);  // destroyed: down on its knees
-    EXPECT_LT(Origin(hips).y, standingHips - 1.8f);
+    EXPECT_LT(Origin(hips).y, standingHips - 0.9f);
 }
 
 }  // namespace
