@@ -1,9 +1,8 @@
 // The squads of the campaign's mission data files. Squads stand in the order the built-in
 // mission scripts number them (squad 0 is the player's), with as many members as the scripts
 // watch and order; squads that a script switches on later wait where their routes begin.
-// The unit list has no submarine, missile launcher or map-object unit yet: trucks stand in for
-// the containers, the submarine and the missiles to scan, and gun batteries for the launchers
-// and anti-aircraft guns.
+// Enemy power-loader squads carry one of a few weapon kits by their place, so that every weapon
+// kind the weapon manager can build is carried somewhere in the campaign.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BattleMaps.h"
 #include "apps/mkdata/Battlefields.h"
@@ -13,6 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -22,14 +23,25 @@ constexpr int32_t kComputerSquad = 1;
 constexpr int32_t kAiCrews = 6;  // crews of the Seifert side in the AI list
 
 enum UnitType : int32_t {
-    kPowerLoader = 0, kTank = 1, kTracked = 2, kAntiAir = 4, kTruck = 5, kBattery = 6, kTrain = 13, kPlane = 17, kHeli = 18,
+    kPowerLoader = 0, kTank = 1, kTracked = 2, kWheeled = 3, kAntiAir = 4, kTruck = 5, kBattery = 6, kLauncher = 8,
+    kTrain = 13, kPlane = 17, kHeli = 18, kSubmarine = 23, kMapObject = 24,
 };
+// Registrations within their kinds (the Seifert side's map-object units: 0 the container, 1 the
+// dummy missile).
+constexpr int32_t kAntiAirGun = 1;  // the emplaced gun (0: the anti-aircraft tank)
+constexpr int32_t kDummyMissile = 1;
 
 // Weapon type codes of the weapon list.
 enum WeaponType : int32_t {
-    kRifle = 0, kShoulderMissile = 7, kShoulderMachineGun = 9, kTankGun = 16, kMachineGun = 19, kBodyMissile = 21,
+    kRifle = 0, kSubMachineGun = 1, kGrenadeLauncher = 2, kHandSensor = 3, kSniperRifle = 4, kHandCannon = 5,
+    kShoulderCannon = 6, kShoulderMissile = 7, kShoulderRocket = 8, kShoulderMachineGun = 9, kShoulderGrenade = 10,
+    kProbe = 11, kPassiveSensor = 12, kMultiSensor = 13, kSpareMagazine = 15, kTankGun = 16, kMachineGun = 19,
+    kBodyMissile = 21,
 };
-enum Slot : int { kRightHand = 1, kLeftShoulder = 2, kRightShoulder = 3, kBody1 = 6, kBody2 = 7 };
+enum Slot : int {
+    kLeftHand = 0, kRightHand = 1, kLeftShoulder = 2, kRightShoulder = 3, kLeftPocket = 4, kRightPocket = 5,
+    kBody1 = 6, kBody2 = 7
+};
 
 struct SquadPlan {
     const char* name;
@@ -49,8 +61,8 @@ SquadPlan Enemy(const char* name, int32_t type, int members, float x, float z, i
 }
 
 // Units that only wait to be scanned or destroyed.
-SquadPlan Inert(const char* name, int32_t country, int members, float x, float z) {
-    return {name, country, kTruck, 0, members, x, z, kGround, kControllerInert};
+SquadPlan Inert(const char* name, int32_t country, int32_t type, int members, float x, float z, int32_t reg = 0) {
+    return {name, country, type, reg, members, x, z, kGround, kControllerInert};
 }
 
 std::vector<SquadPlan> EnemySquads(int index) {
@@ -80,10 +92,10 @@ std::vector<SquadPlan> EnemySquads(int index) {
         case 4:
             return {Enemy("基地守備隊", kPowerLoader, 4, 1240, 1180), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
-                    Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kTracked, 2, 486, 1450)};
+                    Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kWheeled, 2, 486, 1450)};
         case 5:
-            return {Inert("コンテナＡ", kSeifert, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, 2, 1050, 1650),
-                    Inert("ロンシュタット", kSeifert, 1, 1100, 1820), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
+            return {Inert("コンテナＡ", kSeifert, kMapObject, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, kMapObject, 2, 1050, 1650),
+                    Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1100, 1820), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
                     Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200),  Enemy("敵戦車隊", kTank, 2, 1200, 1400),
                     Enemy("敵装甲車隊", kTracked, 2, 700, 1500),      Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680),
                     Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290)};
@@ -91,7 +103,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
             // Squads 0-5 hold 21 units with four players, so the submarine is unit 21.
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1500, 1400), Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090),
                     Enemy("敵戦車隊", kTank, 2, 300, 1500),           Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
-                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, 1, 810, 1640)};
+                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
         case 7:
             return {Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 1400, 1300), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵装甲車隊", kTracked, 2, 1150, 930),        Enemy("敵砲台", kBattery, 2, 1360, 1000),
@@ -100,15 +112,15 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080),         Enemy("敵ヘリ隊", kHeli, 2, 1250, 1200),
                     Enemy("敵増援部隊Ａ", kPowerLoader, 3, 717, 1160)};
         case 8:
-            return {Enemy("対空高射砲", kBattery, 4, 1300, 1400),   Inert("ＳＳＭ－３４", kSeifert, 4, 1400, 1500),
+            return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
                     Enemy("敵第１小隊", kPowerLoader, 4, 1100, 1300), Enemy("敵戦車隊", kTank, 2, 1500, 1200),
                     Enemy("敵装甲車隊", kTracked, 2, 1200, 1600),     Enemy("敵対空車両", kAntiAir, 2, 1600, 1500),
                     Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 2, 1400, 1700),
                     Enemy("敵砲台", kBattery, 2, 1000, 1200)};
         case 9:
-            return {Enemy("発射台Ａ", kBattery, 1, 1400, 1400),     Enemy("発射台Ｂ", kBattery, 1, 1500, 1300),
-                    Enemy("発射台Ｃ", kBattery, 1, 1300, 1600),     Enemy("発射台Ｄ", kBattery, 1, 1600, 1500),
-                    Enemy("守備隊", kPowerLoader, 4, 1200, 1300),   Enemy("発射台Ｅ", kBattery, 1, 1500, 1700),
+            return {Enemy("発射台Ａ", kLauncher, 1, 1400, 1400),     Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300),
+                    Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600),     Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500),
+                    Enemy("守備隊", kPowerLoader, 4, 1200, 1300),   Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700),
                     Enemy("敵戦車隊", kTank, 2, 1100, 1500),        Enemy("歩兵戦闘車", kTracked, 1, 987, 942),
                     Enemy("敵ヘリ隊", kHeli, 2, 987, 400)};
         default:
@@ -136,12 +148,42 @@ void ArmUnit(UnitSetup& unit) {
             break;
         case kTank: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
         case kTracked:
+        case kWheeled:
         case kAntiAir: SetWeapon(unit, kBody1, kMachineGun); break;
+        case kLauncher: SetWeapon(unit, kBody1, kBodyMissile); break;
         // Helicopters open an attack run with a missile and go on with the gun.
         case kHeli: SetWeapon(unit, kBody1, kBodyMissile), SetWeapon(unit, kBody2, kMachineGun); break;
         // Batteries carry the tank gun: the only gun their gunners fire.
         case kBattery: SetWeapon(unit, kBody1, kTankGun); break;
-        default: break;  // trucks and planes carry nothing
+        default: break;  // trucks, trains, planes, submarines and map objects carry nothing
+    }
+}
+
+struct KitWeapon {
+    int slot;
+    int32_t type;
+};
+
+// The kits of the Seifert power-loader squads, by squad index modulo their count.
+const std::vector<KitWeapon> kLoaderKits[] = {
+    {{kRightHand, kSniperRifle}, {kLeftPocket, kPassiveSensor}},
+    {{kRightHand, kRifle}, {kRightShoulder, kShoulderMachineGun}},
+    {{kRightHand, kSubMachineGun}, {kRightShoulder, kShoulderRocket}, {kRightPocket, kSpareMagazine}},
+    {{kRightHand, kGrenadeLauncher}, {kRightShoulder, kShoulderGrenade}},
+    {{kRightHand, kHandCannon}, {kLeftShoulder, kShoulderCannon}},
+    {{kLeftHand, kHandSensor},
+     {kRightHand, kRifle},
+     {kLeftShoulder, kShoulderMissile},
+     {kLeftPocket, kProbe},
+     {kRightPocket, kMultiSensor}},
+};
+
+void GiveLoaderKit(MissionSquad& squad, int squadIndex) {
+    const std::vector<KitWeapon>& kit = kLoaderKits[size_t(squadIndex) % std::size(kLoaderKits)];
+    for (MissionMember& member : squad.Members) {
+        if (member.Unit.Reg < 0) continue;
+        for (int slot = kLeftHand; slot <= kRightPocket; ++slot) member.Unit.Weapons[slot] = {0, -1, 0};
+        for (const KitWeapon& weapon : kit) SetWeapon(member.Unit, weapon.slot, weapon.type);
     }
 }
 
@@ -179,6 +221,7 @@ MissionSquad MakeSquad(int index, const SquadPlan& plan, int squadIndex) {
             squad.Members[slot].Unit.Reg = -1;  // an empty slot
         }
     }
+    if (plan.unitType == kPowerLoader && plan.country == kSeifert && plan.controller == kControllerAi) GiveLoaderKit(squad, squadIndex);
     return squad;
 }
 

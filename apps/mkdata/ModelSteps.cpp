@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kBasicVertices = 1;
-// Unit models carry one animation set this long (key ticks), so that their channels have a
-// length to play.
-constexpr uint32_t kUnitAnimationLength = 600;
 
 using Part = ModelPart;
 
@@ -33,10 +30,14 @@ gfx::D3DCOLORVALUE ColourValue(uint32_t argb) {
             float(argb >> 24) / 255.0f};
 }
 
-CModelCache::Material MakeMaterial(uint32_t colour, uint32_t primitives) {
+CModelCache::Material MakeMaterial(uint32_t colour, uint32_t primitives, const std::string& texture = {}) {
     CModelCache::Material m;
     SetText(m.name, sizeof m.name, "Material");
-    for (auto& texture : m.textures) SetText(texture, CModelCache::kTextureNameSize, "NONE");
+    for (auto& name : m.textures) SetText(name, CModelCache::kTextureNameSize, "NONE");
+    if (!texture.empty()) {
+        SetText(m.textures[0], CModelCache::kTextureNameSize, texture);
+        m.blendTypes[0] = 1;  // the texture times the lit colour
+    }
     m.material.Diffuse = ColourValue(colour);
     m.material.Ambient = m.material.Diffuse;
     m.material.Power = 1.0f;
@@ -92,6 +93,17 @@ void AppendVertex(std::vector<uint8_t>& out, const Point& p, const float normal[
     out.insert(out.end(), bytes, bytes + sizeof vertex);
 }
 
+// The sphere and box round a solid of this size standing on y = 0, centred on x and z.
+void SetBounds(CModelCache::Level& level, const float size[3]) {
+    const float half[3] = {size[0] / 2, size[1] / 2, size[2] / 2};
+    level.center[0] = level.center[2] = 0.0f;
+    level.center[1] = half[1];
+    level.radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    const float low[3] = {-half[0], 0.0f, -half[2]}, high[3] = {half[0], size[1], half[2]};
+    std::memcpy(level.boxMin, low, sizeof level.boxMin);
+    std::memcpy(level.boxMax, high, sizeof level.boxMax);
+}
+
 CModelCache::Level BoxLevel(const Part& part) {
     const std::vector<Point> corners = BoxCorners(part.size);
     CModelCache::Level level;
@@ -112,13 +124,83 @@ CModelCache::Level BoxLevel(const Part& part) {
     }
     level.vertexCount = 24;
     for (const Point& p : corners) level.collisionVertices.insert(level.collisionVertices.end(), p.v, p.v + 3);
-    level.materials.push_back(MakeMaterial(part.colour, 12));
-    const float half[3] = {part.size[0] / 2, part.size[1] / 2, part.size[2] / 2};
-    level.center[1] = half[1];
-    level.radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
-    std::memcpy(level.boxMin, corners[0].v, sizeof level.boxMin);
-    std::memcpy(level.boxMax, corners[7].v, sizeof level.boxMax);
+    level.materials.push_back(MakeMaterial(part.colour, 12, part.texture));
+    SetBounds(level, part.size);
     return level;
+}
+
+// Appends the triangle (a, b, c) of the level's vertices, turned to face along the normal.
+void AddFacing(CModelCache::Level& level, const std::vector<Point>& points, uint16_t a, uint16_t b, uint16_t c,
+               const float normal[3]) {
+    if (CrossDot(Sub(points[b], points[a]), Sub(points[c], points[a]), normal) < 0) std::swap(b, c);
+    level.indices.insert(level.indices.end(), {a, b, c});
+    level.collisionFaces.insert(level.collisionFaces.end(), {a, b, c});
+}
+
+// A cylinder along the axis, filling the box of the part's size across it: a ring of side
+// quads with their own outward normals (each side's texture runs round once), and two caps.
+CModelCache::Level CylinderLevel(const Part& part, int axis) {
+    constexpr int kSides = 12;
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const float centre[3] = {0, part.size[1] / 2, 0};
+    const float half[3] = {part.size[0] / 2, part.size[1] / 2, part.size[2] / 2};
+    CModelCache::Level level;
+    SetText(level.name, sizeof level.name, part.name);
+    level.kinds = kBasicVertices;
+    level.vertexSize = CModelCache::kVertexSize;
+    std::vector<Point> points;
+    auto add = [&](const Point& p, const float normal[3], float tu, float tv) {
+        points.push_back(p);
+        AppendVertex(level.vertices, p, normal, part.colour, tu, tv);
+        level.collisionVertices.insert(level.collisionVertices.end(), p.v, p.v + 3);
+        return uint16_t(points.size() - 1);
+    };
+    auto at = [&](int side, float end) {
+        const float angle = 6.2831853f * float(side) / kSides;
+        Point p = {{centre[0], centre[1], centre[2]}};
+        p.v[axis] += end * half[axis];
+        p.v[u] += std::cos(angle) * half[u];
+        p.v[v] += std::sin(angle) * half[v];
+        return p;
+    };
+    for (int side = 0; side < kSides; ++side) {
+        const float angle = 6.2831853f * (float(side) + 0.5f) / kSides;
+        float normal[3] = {};
+        normal[u] = std::cos(angle);
+        normal[v] = std::sin(angle);
+        const float tu0 = float(side) / kSides, tu1 = float(side + 1) / kSides;
+        const uint16_t a = add(at(side, -1), normal, tu0, 1), b = add(at(side + 1, -1), normal, tu1, 1);
+        const uint16_t c = add(at(side + 1, 1), normal, tu1, 0), d = add(at(side, 1), normal, tu0, 0);
+        AddFacing(level, points, a, b, c, normal);
+        AddFacing(level, points, a, c, d, normal);
+    }
+    for (float end : {-1.0f, 1.0f}) {
+        float normal[3] = {};
+        normal[axis] = end;
+        Point middle = {{centre[0], centre[1], centre[2]}};
+        middle.v[axis] += end * half[axis];
+        const uint16_t hub = add(middle, normal, 0.5f, 0.5f);
+        for (int side = 0; side < kSides; ++side) {
+            const float a0 = 6.2831853f * float(side) / kSides, a1 = 6.2831853f * float(side + 1) / kSides;
+            const uint16_t a = add(at(side, end), normal, 0.5f + 0.5f * std::cos(a0), 0.5f + 0.5f * std::sin(a0));
+            const uint16_t b = add(at(side + 1, end), normal, 0.5f + 0.5f * std::cos(a1), 0.5f + 0.5f * std::sin(a1));
+            AddFacing(level, points, hub, a, b, normal);
+        }
+    }
+    level.vertexCount = uint32_t(points.size());
+    level.materials.push_back(MakeMaterial(part.colour, uint32_t(level.indices.size() / 3), part.texture));
+    SetBounds(level, part.size);
+    return level;
+}
+
+CModelCache::Level SolidLevel(const Part& part) {
+    switch (part.solid) {
+        case Solid::kCylinderX: return CylinderLevel(part, 0);
+        case Solid::kCylinderY: return CylinderLevel(part, 1);
+        case Solid::kCylinderZ: return CylinderLevel(part, 2);
+        case Solid::kBox: break;
+    }
+    return BoxLevel(part);
 }
 
 bool HasBox(const Part& part) { return part.size[0] > 0 && part.size[1] > 0 && part.size[2] > 0; }
@@ -133,22 +215,11 @@ void FillParts(CModelCache& image, const std::vector<Part>& parts) {
         frame.matrix.Translation(part.offset[0], part.offset[1], part.offset[2]);
         if (HasBox(part)) {
             frame.mesh = int32_t(image.groups.size());
-            image.groups.emplace_back().levels.push_back(BoxLevel(part));
+            image.groups.emplace_back().levels.push_back(SolidLevel(part));
         }
         image.frames.push_back(frame);
     }
     image.SetValid(true);
-}
-
-// A slow bob of the frame about its place over the set's length.
-void AddBobbing(CModelCache& image, size_t frameIndex, const float offset[3], uint32_t length) {
-    CModelCache::AnimationSet set;
-    SetText(set.name, sizeof set.name, image.frames[frameIndex].name);
-    set.positionKeys = {{0, offset[0], offset[1], offset[2]},
-                        {length / 2, offset[0], offset[1] + 0.1f, offset[2]},
-                        {length, offset[0], offset[1], offset[2]}};
-    image.frames[frameIndex].animation = int32_t(image.animations.size());
-    image.animations.push_back(std::move(set));
 }
 
 Part MakePart(std::string name, int32_t parent, Point offset, Point size = {}, uint32_t colour = 0xFF808080,
@@ -166,27 +237,6 @@ Part MakePart(std::string name, int32_t parent, Point offset, Point size = {}, u
 bool WriteImage(const fs::path& file, const CModelCache& image) { return WriteSampleFile(file, image.Serialize()); }
 
 // ---- The models of the lists
-
-void FillUnitModel(CModelCache& image) {
-    std::vector<Part> parts = {
-        MakePart("Root", -1, {}),
-        MakePart("Body", 0, {{0, 1.2f, 0}}, {{1.6f, 1.2f, 1.2f}}, 0xFF6A7A5A),
-        MakePart("UpperBody", 1, {{0, 1.2f, 0}}, {{1.2f, 0.8f, 1.0f}}, 0xFF7A8A6A),
-        MakePart("Legs", 0, {{0, 0, 0}}, {{1.4f, 1.2f, 0.8f}}, 0xFF505A48),
-    };
-    for (int mount = 0; mount < 11; ++mount) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Mount%02d", mount);
-        const float side = (mount % 2) ? 1.0f : -1.0f;
-        parts.push_back(MakePart(name, 2, {{side * 0.8f, 0.4f + 0.05f * float(mount / 2), 0}}));
-    }
-    parts.push_back(MakePart("GripL", 2, {{-0.9f, 0.6f, 0.2f}}, {}, 0, 351));
-    parts.push_back(MakePart("GripR", 2, {{0.9f, 0.6f, 0.2f}}, {}, 0, 352));
-    parts.push_back(MakePart("TrackL", 0, {{-0.9f, 0, 0}}, {{0.4f, 0.6f, 2.0f}}, 0xFF303030, 426));
-    parts.push_back(MakePart("TrackR", 0, {{0.9f, 0, 0}}, {{0.4f, 0.6f, 2.0f}}, 0xFF303030, 427));
-    FillParts(image, parts);
-    AddBobbing(image, 3, parts[3].offset, kUnitAnimationLength);
-}
 
 void FillBulletModel(CModelCache& image) {
     FillParts(image, {MakePart("Root", -1, {}),
@@ -285,7 +335,6 @@ bool WriteBoxModel(const fs::path& file, const BoxModelDesc& desc) {
 
 std::vector<BuildStep> ModelBuildSteps() {
     return {
-        {"unit models", [](const BuildContext& c) { return WriteListedModels(c, "ユニットリスト", "Unit", FillUnitModel); }},
         {"bullet models", [](const BuildContext& c) { return WriteListedModels(c, "弾リスト", "Bullet", FillBulletModel); }},
         {"cartridge models",
          [](const BuildContext& c) {

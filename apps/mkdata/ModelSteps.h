@@ -17,7 +17,11 @@ struct SampleFrame {
     int32_t id = 0;  // the frame id stored in the file
 };
 
-// One frame of a model: a box (none when a size is zero) standing on the frame's y = 0,
+// The solid a part carries: a box, or a twelve-sided cylinder along one axis that fills the
+// box's extent across it.
+enum class Solid : uint8_t { kBox, kCylinderX, kCylinderY, kCylinderZ };
+
+// One frame of a model: a solid (none when a size is zero) standing on the frame's y = 0,
 // centred on its x and z axes, with its collision faces.
 struct ModelPart {
     std::string name;
@@ -26,6 +30,8 @@ struct ModelPart {
     int32_t id = 0;
     float size[3] = {};
     uint32_t colour = 0xFF808080;
+    Solid solid = Solid::kBox;
+    std::string texture;  // a texture file beside the model, times the colour; empty for none
 };
 
 // A part at (x, y, z) from its parent carrying a w x h x d box (none when a size is zero).
@@ -59,10 +65,8 @@ void FillBoxModel(CModelCache& image, const BoxModelDesc& desc);
 // Writes the box model to a file (folders are made); false when it cannot be written.
 bool WriteBoxModel(const std::filesystem::path& file, const BoxModelDesc& desc);
 
-// The models the lists name, each in its list's folder:
-//   Data/Unit      units: Root, Body (box), UpperBody (box), Legs (box, animated), Mount00 to
-//                  Mount10, the grip frames (ids 351, 352) and the track frames (boxes, ids 426,
-//                  427), in that order of the frame list;
+// The models the lists name, each in its list's folder (the units' models: LoaderSteps.h and
+// VehicleSteps.h):
 //   Data/Bullet    projectiles: Root, Body (box), the flame "Frame3_000bMFlare_Layer1" (box);
 //   Data/Cartridge cases: Root and one small box.
 // (The effect models and the model projectiles' own shapes: EffectSteps.h.)

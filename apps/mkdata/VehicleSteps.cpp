@@ -1,10 +1,8 @@
-// The vehicles' frame-information files name frames of the sample unit model by their place
-// in its frame list: 0 Root, 1 Body, 2 UpperBody, 3 Legs, 4-14 the mounts of weapon slots 0-10,
-// 15 and 16 the grips, 17 and 18 the tracks. The upper body serves as turret (and as the
-// helicopter's aim), the first body mount as the tracked vehicle's gun, the legs as the
-// helicopter's landing gear and the grips as its rotors. The sample model's animation is 600
-// key ticks long: the drive ranges start at 0 (forward) and 200 (reverse), the destruction
-// range runs 400-460.
+// The models of every unit of the unit list that is not a power loader, one per kind
+// (VehicleModels.h), with the frame-information files of the classes that read one. The files
+// name frames by their place in the model's frame list. The models' animation is 600 key ticks
+// long: the drive ranges start at 0 (forward) and 200 (reverse), the destruction range runs
+// 400-460.
 #include "apps/mkdata/VehicleSteps.h"
 
 #include <cstdio>
@@ -12,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "apps/mkdata/ModelSteps.h"
+#include "apps/mkdata/VehicleModels.h"
+#include "engine/render/ModelCache.h"
 #include "game/data/ByteCodec.h"
 #include "platform/files/FileIo.h"
 
@@ -19,53 +20,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Layout { kNone, kTracked, kWheeled, kBattery, kHelicopter };
+using namespace vehicle_model;
 
-constexpr int32_t kBody = 1, kUpperBody = 2, kLegs = 3, kFirstMount = 4, kGripL = 15, kGripR = 16;
-constexpr int32_t kNoFrame = -1;
+// What the unit's class reads beside its model.
+enum class Layout { kModelOnly, kTracked, kWheeled, kBattery, kHelicopter };
+
 constexpr int32_t kVersion = 1;
-constexpr int32_t kReverseStart = 200, kWreckStart = 400, kWreckEnd = 460;
 constexpr int kMounts = 11;
+constexpr int kWheels = 8;
 
-// The vehicle sections of the unit list by their headers.
+// The unit list's sections by their headers; the power loaders' section is not among them.
 const std::map<std::string, Layout> kSections = {
     {"＜戦車＞", Layout::kTracked},          {"＜装甲車（装軌車両）＞", Layout::kTracked},
     {"＜対空車両＞", Layout::kTracked},      {"＜装甲車（装輪車両）＞", Layout::kWheeled},
     {"＜トラック＞", Layout::kWheeled},      {"＜ＭＬＲＳ＞", Layout::kWheeled},
     {"＜対地砲台＞", Layout::kBattery},      {"＜戦闘ヘリ＞", Layout::kHelicopter},
+    {"＜列車＞", Layout::kModelOnly},        {"＜輸送機＞", Layout::kModelOnly},
+    {"＜潜水艦＞", Layout::kModelOnly},      {"＜マップオブジェクト＞", Layout::kModelOnly},
 };
 
 void Values(CByteWriter& out, std::initializer_list<int32_t> values) {
     for (int32_t v : values) out.I32(v);
 }
 
-std::string FrameInfo(Layout layout, bool turret) {
+std::string FrameInfo(Layout layout, const CModelCache& model) {
+    auto frame = [&model](const char* name) { return FrameIndex(model, name); };
     CByteWriter out;
     out.I32(kVersion);
     switch (layout) {
         case Layout::kTracked:  // AnimStart[6], AnimEnd[6], turret, gun, spare
             Values(out, {0, 0, kReverseStart, 0, 0, kWreckStart, 0, 0, 0, 0, 0, kWreckEnd});
-            Values(out, {kUpperBody, kFirstMount + 6, kNoFrame});
+            Values(out, {frame("Turret"), frame("Gun"), -1});
             break;
         case Layout::kWheeled:  // AnimStart[4], AnimEnd[4], turret, 3 spare, 8 wheels
-            Values(out, {0, 0, kReverseStart, kWreckStart, 0, 0, 0, kWreckEnd});
-            out.I32(turret ? kUpperBody : kNoFrame);
-            for (int i = 0; i < 3 + 8; ++i) out.I32(kNoFrame);
+            Values(out, {0, 0, kReverseStart, kWreckStart, 0, 0, 0, kWreckEnd, frame("Turret"), -1, -1, -1});
+            for (int i = 0; i < kWheels; ++i) out.I32(frame(("Wheel" + std::to_string(i)).c_str()));
             break;
         case Layout::kBattery:  // AnimStart[2], AnimEnd[2], turret, 2 spare
-            Values(out, {0, kWreckStart, 0, kWreckEnd, kUpperBody, kNoFrame, kNoFrame});
+            Values(out, {0, kWreckStart, 0, kWreckEnd, frame("Turret"), -1, -1});
             break;
         case Layout::kHelicopter:  // 2 unused, aim, hidden, main rotor, hidden, tail rotor, turret, spare
-            Values(out, {0, 0, kUpperBody, kLegs, kGripL, kNoFrame, kGripR, kUpperBody, kNoFrame});
+            Values(out, {-1, -1, frame("Turret"), frame("GearL"), frame("MainRotor"), frame("GearR"),
+                         frame("TailRotor"), frame("Turret"), -1});
             break;
-        case Layout::kNone: break;
+        case Layout::kModelOnly: break;
     }
-    for (int slot = 0; slot < kMounts; ++slot) out.I32(kFirstMount + slot);
+    for (int slot = 0; slot < kMounts; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Mount%02d", slot);
+        out.I32(frame(name));
+    }
     return std::string(out.Data());
 }
 
-// Model file name and layout of every vehicle record, in list order.
-bool ListedVehicles(const fs::path& text, std::map<std::string, std::string>& files) {
+// The model file name and layout of every unit record outside the power loaders' section.
+bool ListedUnits(const fs::path& text, std::map<std::string, Layout>& files) {
     std::string utf8;
     if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
@@ -73,40 +82,42 @@ bool ListedVehicles(const fs::path& text, std::map<std::string, std::string>& fi
     }
     std::istringstream lines(utf8);
     const std::string key = "ファイル名 : ";
-    Layout layout = Layout::kNone;
+    const Layout* layout = nullptr;
     for (std::string line; std::getline(lines, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.rfind("＜", 0) == 0) {
             auto found = kSections.find(line);
-            layout = found == kSections.end() ? Layout::kNone : found->second;
-        } else if (layout != Layout::kNone && line.rfind(key, 0) == 0) {
-            std::string name = line.substr(key.size());
-            const size_t dot = name.find_last_of('.');
-            if (dot == std::string::npos || name == "なし") continue;
-            // Trucks carry no turret.
-            const bool turret = !(layout == Layout::kWheeled && name.rfind("Truck", 0) == 0);
-            files[name.substr(0, dot + 1) + "PRM"] = FrameInfo(layout, turret);
+            if (found != kSections.end()) {
+                layout = &found->second;
+            } else if (line != "＜オムニ軍＞" && line != "＜サイフェルト軍＞" && line != "＜未所属＞") {
+                layout = nullptr;
+            }
+        } else if (layout && line.rfind(key, 0) == 0 && line != key + "なし") {
+            files[line.substr(key.size())] = *layout;
         }
     }
     return true;
 }
 
-bool WriteVehicleFrameInfo(const BuildContext& context) {
-    std::map<std::string, std::string> files;
-    if (!ListedVehicles(context.source / "lists" / "ユニットリスト.txt", files)) return false;
+bool WriteUnitModels(const BuildContext& context) {
+    std::map<std::string, Layout> files;
+    if (!ListedUnits(context.source / "lists" / "ユニットリスト.txt", files)) return false;
+    const fs::path folder = context.out / "Data" / "Unit";
     bool ok = true;
-    for (const auto& [name, bytes] : files) {
-        const fs::path file = context.out / "Data" / "Unit" / name;
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        if (ec || !platform::WriteFileReplacing(file, bytes)) {
-            std::fprintf(stderr, "mkdata: cannot write %s\n", file.c_str());
+    for (const auto& [name, layout] : files) {
+        CModelCache image;
+        if (!FillVehicleModel(name, image)) {
+            std::fprintf(stderr, "mkdata: the unit list names %s, which has no sample model\n", name.c_str());
             ok = false;
+            continue;
         }
+        ok = WriteModelImage(folder / name, image) && ok;
+        if (layout != Layout::kModelOnly) ok = WriteSampleFile(folder / FrameInfoName(name), FrameInfo(layout, image)) && ok;
     }
+    for (const auto& [name, bytes] : VehicleTextures()) ok = WriteSampleFile(folder / name, bytes) && ok;
     return ok;
 }
 
 }  // namespace
 
-std::vector<BuildStep> VehicleBuildSteps() { return {{"vehicle frames", WriteVehicleFrameInfo}}; }
+std::vector<BuildStep> VehicleBuildSteps() { return {{"vehicle models", WriteUnitModels}}; }

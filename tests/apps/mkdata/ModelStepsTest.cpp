@@ -1,4 +1,5 @@
 #include "apps/mkdata/ModelSteps.h"
+#include "apps/mkdata/VehicleModels.h"
 #include "apps/mkdata/WeaponSteps.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Frame.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelCache.h"
@@ -105,13 +107,18 @@ TEST_F(ModelStepsTest, ListedModelsCarryTheFramesTheBattleLooksFor) {
             if (model->GetFrame(i)->GetId() != 0) out.push_back(model->GetFrame(i)->GetId());
         return out;
     };
+    CModelCache tank;
+    ASSERT_TRUE(FillVehicleModel("Tank_Wolf.yxf", tank));
+    ASSERT_TRUE(WriteModelImage(folder.Path() / "Data" / "Unit" / "Tank_Wolf.yxf", tank));
+    for (const auto& [name, bytes] : VehicleTextures()) ASSERT_TRUE(WriteSampleFile(folder.Path() / "Data" / "Unit" / name, bytes));
     CModel* unit = Load("Data\\Unit\\Tank_Wolf.yxf");
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(ids(unit), (std::vector<int32_t>{351, 352, 426, 427}));
-    EXPECT_GT(unit->GetAnimationLength(), 0u);
-    EXPECT_NE(FindFrame(unit, "Mount10"), nullptr);
-    // The track frames carry meshes whose texture offsets scroll.
-    EXPECT_NE(FindFrame(unit, "TrackL")->GetMesh(), nullptr);
+    EXPECT_EQ(ids(unit), (std::vector<int32_t>{426, 427}));
+    EXPECT_EQ(unit->GetAnimationLength(), vehicle_model::kAnimationLength);
+    EXPECT_NE(FindFrame(unit, "Mount06"), nullptr);
+    // The track frames carry textured meshes whose texture offsets scroll.
+    ASSERT_NE(FindFrame(unit, "TrackL")->GetMesh(), nullptr);
+    EXPECT_NE(FindFrame(unit, "TrackL")->GetMesh()->GetFirstMaterial()->GetTexture(0), nullptr);
     unit->Release();
     CModel* weapon = Load("Data\\Weapon\\AR21_L.yxf");
     ASSERT_NE(weapon, nullptr);
@@ -124,6 +131,42 @@ TEST_F(ModelStepsTest, ListedModelsCarryTheFramesTheBattleLooksFor) {
     CModel* cartridge = Load("Data\\Cartridge\\Cartridge_Small.yxf");
     EXPECT_NE(cartridge, nullptr);
     if (cartridge) cartridge->Release();
+}
+
+TEST_F(ModelStepsTest, CylindersAlongEachAxisAreHitFromOutsideAcrossAndAlongTheirAxis) {
+    // A 2 x 4 x 6 extent: across the axis the cylinder fills it, along the axis its caps close it.
+    const struct {
+        Solid solid;
+        CVector3 origin, direction;
+        float distance;
+    } rays[] = {
+        {Solid::kCylinderX, {10, 2, 0}, {-1, 0, 0}, 9.0f},  {Solid::kCylinderX, {0, 2, -10}, {0, 0, 1}, 7.0f},
+        {Solid::kCylinderY, {0, 20, 0}, {0, -1, 0}, 16.0f}, {Solid::kCylinderY, {10, 2, 0}, {-1, 0, 0}, 9.0f},
+        {Solid::kCylinderZ, {0, 2, -10}, {0, 0, 1}, 7.0f},  {Solid::kCylinderZ, {0, 20, 0}, {0, -1, 0}, 16.0f},
+    };
+    int file = 0;
+    for (const auto& ray : rays) {
+        SCOPED_TRACE(file);
+        ModelPart part = BoxPart("Solid", 0, 0, 0, 0, 2, 4, 6);
+        part.solid = ray.solid;
+        CModelCache image;
+        FillModelParts(image, {BoxPart("Root", -1, 0, 0, 0), part});
+        const std::string name = "c" + std::to_string(file++) + ".yxf";
+        ASSERT_TRUE(WriteModelImage(folder.Path() / name, image));
+        CModel* model = Load(name);
+        ASSERT_NE(model, nullptr);
+        model->UpdateMatrix();
+        uint32_t face = 0;
+        CVector3 point;
+        float distance = 0;
+        EXPECT_TRUE(FindFrame(model, "Solid")->HitTest(&ray.origin, &ray.direction, &face, &point, &distance));
+        EXPECT_NEAR(distance, ray.distance, 1e-4f);
+        // The middle lies behind every face's plane.
+        float(*planes)[4] = model->GetCollisionFrame()->GetCollisionPlanes();
+        for (uint32_t i = 0; i < model->GetCollisionFrame()->GetMesh()->GetCollisionFaceCount(); ++i)
+            EXPECT_LT(planes[i][1] * 2 + planes[i][3], 0.0f) << i;
+        model->Release();
+    }
 }
 
 TEST(ModelStepsImageTest, BoxModelImageSurvivesTheFileRoundTrip) {
