@@ -82,8 +82,8 @@ public:
     // replaced, compiled to Data\Unit\ユニットリスト.dat.
     void WriteUnitList(const std::vector<RecordDesc>& submarines, const std::vector<RecordDesc>& objects) {
         std::string text = CTempFolder::Read(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "lists" / "ユニットリスト.txt");
-        Replace(text, "＜潜水艦＞\n総数 : 0\n\n", SectionText("＜潜水艦＞", submarines, true));
-        Replace(text, "＜マップオブジェクト＞\n総数 : 0\n\n", SectionText("＜マップオブジェクト＞", objects, false));
+        ReplaceSection(text, "＜潜水艦＞", SectionText("＜潜水艦＞", submarines, true));
+        ReplaceSection(text, "＜マップオブジェクト＞", SectionText("＜マップオブジェクト＞", objects, false));
         m_temp.Write("Data/Unit/units.txt", platform::Utf8ToCp932(text));
         CUnitData list;
         if (getenv("UNIT_TEST_LOG")) DebugLog.Enable();
@@ -125,10 +125,13 @@ public:
     const std::filesystem::path& Path() const { return m_temp.Path(); }
 
 private:
-    static void Replace(std::string& text, const std::string& from, const std::string& to) {
-        size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+    // Replaces the first section with the header (country 0's), up to the next header.
+    static void ReplaceSection(std::string& text, const std::string& header, const std::string& to) {
+        const size_t at = text.find(header + "\n");
+        ASSERT_NE(at, std::string::npos) << header;
+        const size_t end = text.find("\n＜", at);
+        ASSERT_NE(end, std::string::npos) << header;
+        text.replace(at, end + 1 - at, to + "\n");
     }
 
     CTempFolder m_temp;

@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(AiVehicleMission, TheSampleVehiclesGetTheirAisFromTheFactory) {
-    // The convoy mission: tanks, anti-aircraft vehicles, trucks and tracked carriers.
+    // The convoy mission: tanks, anti-aircraft vehicles, trucks and wheeled carriers.
     struct VehicleCase {
         int32_t squad;
         int32_t type;
@@ -114,11 +114,12 @@ TEST_F(AiVehicleMission, TheSampleVehiclesGetTheirAisFromTheFactory) {
     };
     const auto tankAi = [](const CUnitController* c) { return dynamic_cast<const CAiTank*>(c) != nullptr; };
     const auto truckAi = [](const CUnitController* c) { return dynamic_cast<const CAiTrack*>(c) != nullptr; };
+    const auto wheelAi = [](const CUnitController* c) { return dynamic_cast<const CAiWheelVehicle*>(c) != nullptr; };
     const VehicleCase cases[] = {
         {kTankSquad, kUnitTank, tankAi},
         {4, kUnitTrackedCarrier, tankAi},
         {kTruckSquad, kUnitTruck, truckAi},
-        {6, kUnitCaterpillar, tankAi},
+        {6, kUnitWheelVehicle, wheelAi},
     };
     Battle battle(kTruckMission);
     ASSERT_NE(battle.world, nullptr);
