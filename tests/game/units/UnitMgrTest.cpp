@@ -92,7 +92,7 @@ TEST_F(UnitMgrTest, UnitsGetIndicesInCreationOrder) {
 TEST_F(UnitMgrTest, TypesWithoutAClassAndUnknownKeysMakeNothing) {
     UnitSetup setups[] = {MakeSetup(7, 0),  MakeSetup(12, 0), MakeSetup(19, 0), MakeSetup(-1, 0),
                           MakeSetup(25, 0), MakeSetup(kUnitSubmarine, 2), MakeSetup(kUnitSubmarine, -1),
-                          MakeSetup(kUnitSubmarine, 0, {}, 0, 3), MakeSetup(kUnitMapObject, 0, {}, 0, 1)};
+                          MakeSetup(kUnitSubmarine, 0, {}, 0, 3), MakeSetup(kUnitMapObject, 2, {}, 0, 1)};
     for (const UnitSetup& setup : setups) {
         EXPECT_EQ(mgr->CreateUnit(&setup), nullptr) << setup.Type << " " << setup.Reg;
     }
