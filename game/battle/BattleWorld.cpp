@@ -6,6 +6,8 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/ai/AiMgr.h"
 #include "game/battle/BattleMap.h"
+#include "game/battle/ControlBlock.h"
+#include "game/battle/ControllerSetup.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/ModelPreload.h"
 #include "game/battle/NetUnitState.h"
@@ -160,6 +162,7 @@ void CBattleWorld::SetPause(bool paused) {
 
 bool CBattleWorld::Update() {
     m_networkCalls.Drain();
+    HandOverDepartedPlayers();
     switch (m_missionType) {
     case kMissionSingle:
         UpdateSingle();
@@ -495,4 +498,38 @@ bool CBattleWorld::SetUnitTarget(int32_t unitIndex, int32_t targetIndex) {
 int32_t CBattleWorld::GetPlayerTargetIndex() const {
     const CUnit* target = m_playerUnit ? m_playerUnit->GetTarget() : nullptr;
     return target ? GetUnitIndex(target) : -1;
+}
+
+void CBattleWorld::ReleaseRemotePlayer(int32_t player) {
+    if (QueueFromNetwork([this, player] { ReleaseRemotePlayer(player); })) {
+        return;
+    }
+    m_departedPlayers.push_back(player);
+}
+
+void CBattleWorld::HandOverDepartedPlayers() {
+    for (const int32_t player : m_departedPlayers) {
+        for (CSquad* squad = GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
+            for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
+                CSquadMember* member = squad->GetMember(slot);
+                auto* remote = member ? dynamic_cast<CRemoteController*>(member->GetController()) : nullptr;
+                if (!remote || remote->GetPlayer() != player) {
+                    continue;
+                }
+                ControllerSetup setup;
+                setup.Kind = kControllerInert;
+                setup.Side = squad->GetCountry();
+                setup.Squad = squad;
+                setup.Member = member;
+                setup.Unit = member->GetUnit();
+                member->AttachController(m_aiMgr->CreateController(setup));
+                // Nobody drives it any more: it stops where it is.
+                if (CUnit* unit = member->GetUnit()) {
+                    const ControlBlock still{};
+                    unit->SetControl(&still);
+                }
+            }
+        }
+    }
+    m_departedPlayers.clear();
 }

@@ -119,6 +119,10 @@ public:
     bool SetUnitTarget(int32_t unitIndex, int32_t targetIndex);
     // -1 without a player unit or a target.
     int32_t GetPlayerTargetIndex() const;
+    // A remote player has left: at the start of the next step, every member that player's
+    // remote controller drives is handed to an inert controller (the remote one is released
+    // then, never during a step).
+    void ReleaseRemotePlayer(int32_t player);
 
     const char* GetBaseDirectory() const { return m_baseDirectory.c_str(); }
     CY3DVisualContext* GetVisualContext() const { return m_visual; }
@@ -253,6 +257,9 @@ private:
     int32_t m_endState = kEndRunning;
     CMissionScriptEngine m_script;
 
+    void HandOverDepartedPlayers();
+
+    std::vector<int32_t> m_departedPlayers;
     std::thread::id m_applicationThread;
     NetworkCallQueue m_networkCalls;
 };

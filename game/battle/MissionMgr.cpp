@@ -160,7 +160,8 @@ void CMissionMgr::CopyPlayerSquads(const SquadSetup* setups) {
         break;
     case kMissionCooperative:
         if (MissionSquad* squad = FindSquad(*m_missionData, kSquadNetFox)) {
-            CopySquad(*squad, setups[0], CopyRule{false, true, false});
+            // The lobby's player ids too: without them no remote member would know its player.
+            CopySquad(*squad, setups[0], CopyRule{false, true, true});
         }
         break;
     case kMissionVersus:

@@ -116,20 +116,20 @@ NetInput ReadInput(const uint8_t* p) {
 
 void WriteState(uint8_t* p, const NetUnitState& s) {
     std::memset(p, 0, kNetUnitStateSize);
-    Put32(p, static_cast<uint32_t>(s.frame));
-    p[4] = s.unit;
-    PutF32(p + 8, s.x);
-    PutF32(p + 12, s.y);
-    PutF32(p + 16, s.z);
-    Put32(p + 20, static_cast<uint32_t>(s.yaw));
-    Put32(p + 24, static_cast<uint32_t>(s.turnRate));
-    p[28] = s.weaponSlot;
-    Put16(p + 30, s.ammo);
+    Put32(p, static_cast<uint32_t>(s.Tick));
+    p[4] = static_cast<uint8_t>(s.UnitIndex);
+    PutF32(p + 8, s.X);
+    PutF32(p + 12, s.Y);
+    PutF32(p + 16, s.Z);
+    Put32(p + 20, static_cast<uint32_t>(s.Yaw));
+    Put32(p + 24, static_cast<uint32_t>(s.Yaw2));
+    p[28] = static_cast<uint8_t>(s.WeaponSlot);  // -1 (none) travels as 255
+    Put16(p + 30, s.Ammo);
 }
 std::optional<NetUnitState> ReadState(const uint8_t* p) {
     NetUnitState s{I32(p), p[4], F32(p + 8), F32(p + 12), F32(p + 16), I32(p + 20), I32(p + 24), p[28], U16(p + 30)};
-    if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) return std::nullopt;
-    if (s.weaponSlot > 10 && s.weaponSlot != 255) return std::nullopt;
+    if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Z)) return std::nullopt;
+    if (s.WeaponSlot > 10 && s.WeaponSlot != 255) return std::nullopt;
     return s;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/battle/NetUnitState.h"  // the world's record of one unit's state
+
 struct ActionState;
 
 enum GameMessageId : uint16_t {
@@ -82,16 +84,6 @@ struct NetInput {
     uint8_t slot;
     uint32_t axes;  // mouse y, strafe, mouse x, forward from the high byte down
     uint32_t bits;  // action i in bit i, 0 to 11
-};
-
-struct NetUnitState {
-    int32_t frame;
-    uint8_t unit;
-    float x, y, z;
-    int32_t yaw;
-    int32_t turnRate;
-    uint8_t weaponSlot;  // 255 when none is selected
-    uint16_t ammo;
 };
 
 struct NetAiInput {

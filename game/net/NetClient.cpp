@@ -3,6 +3,11 @@
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
+#include "game/battle/BattleScene.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/Message.h"
+#include "game/battle/SquadMember.h"
+#include "game/battle/UnitController.h"
 #include "game/data/ListKey.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/EngineMessages.h"
@@ -10,6 +15,7 @@
 #include "game/net/NetMenuLink.h"
 #include "game/net/NetServer.h"
 #include "game/net/YPlaySession.h"
+#include "game/units/Unit.h"
 
 namespace {
 
@@ -39,7 +45,42 @@ bool CNetClient::Update(int32_t frame) {
         m_engine->Init(m_session, true, this);
         if (*m_battle == nullptr && Menu() != nullptr) Menu()->OnServerClosed();
     }
+    CBattleWorld* world = World();
+    if (world == nullptr) return true;
+    SendBattleInput();
+    const int32_t target = world->GetPlayerTargetIndex();
+    if (target != m_previousTarget) {
+        m_previousTarget = target;
+        SendTarget(m_ownUnit, target);
+    }
+    // The host's own client: the host peer runs the frame.
+    if (m_host == nullptr) (*m_battle)->Update();
+    if (static_cast<uint32_t>(frame - m_lastStateFrame) >= kStateInterval) {
+        SendUnitState(frame);
+        m_lastStateFrame = frame;
+    }
     return true;
+}
+
+void CNetClient::AttachBattle(CBattleWorld* world) {
+    m_world = world;
+    m_ownUnit = world ? world->GetPlayerUnitIndex() : -1;
+    m_ownSquad = world ? world->GetPlayerSquadIndex() : -1;
+    m_ownSlot = world ? world->GetPlayerSlot() : -1;
+}
+
+CBattleWorld* CNetClient::World() const { return *m_battle != nullptr ? m_world : nullptr; }
+
+// Sent when an axis or an action changed since the previous frame, and in every frame in which
+// an action is held.
+void CNetClient::SendBattleInput() {
+    ActionState now{};
+    if (CInputRecorder* recorder = (*m_battle)->GetRecorder()) recorder->GetActionState(now);
+    bool changed = now.mouseY != m_previousInput.mouseY || now.strafe != m_previousInput.strafe ||
+                   now.mouseX != m_previousInput.mouseX || now.forward != m_previousInput.forward;
+    for (int i = 0; i < kActionCount; ++i) changed = changed || now.actions[i] != m_previousInput.actions[i] || now.actions[i] != 0;
+    if (changed) SendInput(now);
+    m_previousInput = now;
 }
 
 bool CNetClient::EnumSessions(const char* hostName, int32_t port) { return m_engine->EnumSession(hostName, port); }
@@ -77,9 +118,41 @@ bool CNetClient::Send(const GameMessage& message) {
     case kMsgMemberMode: m_host->OnMemberMode(own, message); break;
     case kMsgReady: m_host->OnReady(own, message); break;
     case kMsgReserved1008: m_host->OnReserved(own); break;
+    case kMsgInput: m_host->OnInput(message.input); break;
+    case kMsgUnitState: m_host->OnUnitState(message.states[0]); break;
+    case kMsgOrder: m_host->OnOrder(message); break;
+    case kMsgTarget: m_host->OnTarget(message); break;
     default: break;
     }
     return true;
+}
+
+bool CNetClient::SendInput(const ActionState& state) {
+    GameMessage message = MakeMessage(kMsgInput);
+    message.input = PackInput(state, static_cast<uint8_t>(m_ownSquad), static_cast<uint8_t>(m_ownSlot));
+    return Send(message);
+}
+
+bool CNetClient::SendUnitState(int32_t frame) {
+    CBattleWorld* world = World();
+    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    if (unit == nullptr) return true;
+    GameMessage message = MakeMessage(kMsgUnitState);
+    message.states.push_back(UnitStateOf(*world, *unit, frame));
+    return Send(message);
+}
+
+bool CNetClient::SendOrder(int32_t squad, int32_t slot, const void* order) {
+    GameMessage message = MakeMessage(kMsgOrder, 0, squad, slot);
+    if (order != nullptr) std::memcpy(message.order, order, sizeof message.order);
+    return Send(message);
+}
+
+bool CNetClient::SendTarget(int32_t unit, int32_t target) {
+    GameMessage message = MakeMessage(kMsgTarget);
+    message.unit = unit;
+    message.target = target;
+    return Send(message);
 }
 
 bool CNetClient::SendJoinSquad(int32_t squad, int32_t slot) {
@@ -197,6 +270,8 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
         break;
     case kDestroyPlayerMsg:
         if (menu != nullptr) menu->OnPlayerLeave(player);
+        // The player's machine stops here too at the next step.
+        if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(player->id));
         SetVoiceTarget(m_voiceMode, m_voiceGroup);
         break;
     case kPlayerIdMsg:
@@ -205,7 +280,11 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
     case kChatMsg: {
         const ChatEntry* newest = m_session->GetChatList()->first;
         while (newest != nullptr && newest->next != nullptr) newest = newest->next;
-        if (menu != nullptr && newest != nullptr) menu->OnChat(newest);
+        if (menu != nullptr && newest != nullptr) {
+            menu->OnChat(newest);
+        } else if (CBattleWorld* world = World(); world && newest != nullptr) {
+            world->ShowMessage(newest->text);
+        }
         break;
     }
     }
@@ -261,7 +340,68 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
         if (menu != nullptr && menu->GetScreenId() == kLobbyScreen) menu->OnMissionStart();
         break;
     default:
-        break;  // battle messages: no battle runs here yet
+        OnBattleMessage(message);
+        break;
+    }
+}
+
+void CNetClient::OnBattleMessage(const GameMessage& message) {
+    if (*m_battle == nullptr) return;  // no battle here (any more): dropped
+    if (message.id == kMsgResume) {
+        m_world = (*m_battle)->GetWorld();
+        (*m_battle)->SetPause(false);
+        return;
+    }
+    if (message.id == kMsgWithdraw) {
+        (*m_battle)->RequestWithdraw();
+        return;
+    }
+    CBattleWorld* world = World();
+    if (world == nullptr) return;
+    switch (message.id) {
+    case kMsgOrder: {
+        CMessage order;
+        std::memcpy(&order, message.order, sizeof order);
+        world->DeliverMessage(message.squad, message.slot, order);
+        break;
+    }
+    case kMsgRelayedInput: {
+        // Only a machine that another player drives takes relayed input.
+        const CSquadMember* member = world->GetMember(message.input.squad, message.input.slot);
+        const CUnitController* controller = member ? member->GetController() : nullptr;
+        if (controller == nullptr || controller->GetKind() != kControllerRemote) {
+            Refuse("input for a machine no remote player drives");
+            break;
+        }
+        ActionState state;
+        UnpackInput(message.input, state);
+        world->PushRemoteInput(message.input.squad, message.input.slot, state);
+        break;
+    }
+    case kMsgUnitStates:
+        for (const NetUnitState& state : message.states) {
+            // This machine's own unit is driven here; its state goes the other way.
+            if (state.UnitIndex != m_ownUnit) world->ApplyUnitState(state);
+        }
+        break;
+    case kMsgDurability: world->SetUnitDurability(message.unit, message.durability, message.flag); break;
+    case kMsgWaypointReached: world->OnWaypointReachedAt(message.squad, message.slot); break;
+    case kMsgAiInputs:
+        for (const NetAiInput& input : message.aiInputs) world->IgnoreMessage(input.squad, input.slot, &input);
+        break;
+    case kMsgAiTargets:
+        for (const NetAiTarget& target : message.aiTargets) {
+            if (target.target < world->GetUnitCount()) world->SetUnitTarget(target.unit, target.target);
+        }
+        break;
+    case kMsgText: world->ShowMessage(message.text); break;
+    case kMsgTarget:
+        if (message.target < world->GetUnitCount()) world->SetUnitTarget(message.unit, message.target);
+        break;
+    case kMsgEcho: DebugPrint("テストメッセージPing時間(%ld)", static_cast<long>(message.time)); break;
+    default:
+        Refuse("message the host does not send");
+        break;
     }
 }
 

@@ -6,15 +6,23 @@
 // sends is checked like anything from the network: a malformed message, or one naming a
 // player the session does not know, changes nothing; after kRefusalBudget of them the client
 // leaves the session as if the host had closed it.
-// Runs on the application thread: Update pumps the session client.
+// In battle it sends its player's input when it changes or an action is held, its target when
+// it changes and its own machine's state every kStateInterval frames, runs the battle frame
+// (over the network), and applies what the host sends to the world: other players' input,
+// machine states, durabilities, targets. A host message for this machine's own unit or a
+// member no remote player drives is refused like a malformed one.
+// Runs on the application thread: Update pumps the session client, so every message changes
+// the world between steps.
 #include <cstdint>
 #include <memory>
 
 #include "game/net/NetPeer.h"
 #include "game/net/SessionTransport.h"
 #include "game/net/YPlayClient.h"
+#include "game/shell/InputRecorder.h"
 
 class CBattleScene;
+class CBattleWorld;
 class CNetMenuLink;
 class CNetServer;
 class CYPlaySession;
@@ -25,6 +33,7 @@ struct WeaponKey;
 class CNetClient : public CNetPeer {
 public:
     static constexpr int32_t kRefusalBudget = 16;
+    static constexpr uint32_t kStateInterval = 30;
 
     CNetClient(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
                TransportFactory transports = NetworkTransports());
@@ -34,6 +43,8 @@ public:
 
     // remote: joins over the network; else the host's own client, bound to host.
     bool Init(bool remote, CNetServer* host);
+    // The world of the battle that starts and this machine's unit, squad and slot in it.
+    void AttachBattle(CBattleWorld* world);
     bool Update(int32_t frame);
 
     bool EnumSessions(const char* hostName, int32_t port);
@@ -51,6 +62,10 @@ public:
     bool SendMemberMode(int32_t status);
     bool SendReady(uint8_t ready);
     bool SendReserved();
+    bool SendInput(const ActionState& state);
+    bool SendUnitState(int32_t frame);
+    bool SendOrder(int32_t squad, int32_t slot, const void* order);
+    bool SendTarget(int32_t unit, int32_t target);
     bool SetVoiceTarget(int32_t mode, int32_t group);
 
     bool OnMessage(uint32_t type, const void* message) override;
@@ -64,6 +79,10 @@ private:
     void OnReceive(SessionPlayer* sender, const uint8_t* data, size_t size);
     void OnEngineMessage(int32_t type, const uint8_t* data, size_t size);
     void OnGameMessage(const GameMessage& message);
+    void OnBattleMessage(const GameMessage& message);
+    void SendBattleInput();
+    // The world while a battle scene is attached, else null.
+    CBattleWorld* World() const;
     void Refuse(const char* what);
 
     CYPlaySession* m_session;
@@ -75,5 +94,11 @@ private:
     int32_t m_voiceGroup = 0;
     int32_t m_lastStateFrame = 0;
     int32_t m_refused = 0;
+    CBattleWorld* m_world = nullptr;
+    int32_t m_ownUnit = -1;
+    int32_t m_ownSquad = -1;
+    int32_t m_ownSlot = -1;
+    ActionState m_previousInput{};  // the snapshot of the previous battle frame
+    int32_t m_previousTarget = -1;
     bool m_leaving = false;
 };

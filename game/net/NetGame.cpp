@@ -1,5 +1,6 @@
 #include "game/net/NetGame.h"
 
+#include "game/battle/BattleScene.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/HostSettings.h"
 #include "game/net/NetClient.h"
@@ -185,5 +186,13 @@ bool CNetGame::Update(int32_t frame) {
 bool CNetGame::AttachBattle(CBattleScene* scene) {
     m_menu = nullptr;
     m_battle = scene;
+    CBattleWorld* world = scene ? scene->GetWorld() : nullptr;
+    if (m_server) m_server->AttachBattle(world);
+    if (m_client) m_client->AttachBattle(world);
     return true;
+}
+
+bool CNetGame::RunsBattle() const {
+    if (m_battle == nullptr || m_battle->GetWorld() == nullptr) return false;
+    return m_role == kNetRoleClient ? m_client != nullptr : m_server != nullptr;
 }

@@ -78,7 +78,11 @@ public:
     bool SetVoiceTarget(int32_t mode, int32_t group);
 
     bool Update(int32_t frame);
+    // The battle scene that starts: its world goes to the peers, which from now on run its
+    // frame in Update (see RunsBattle).
     bool AttachBattle(CBattleScene* scene);
+    // True while an attached battle's frame is run by this manager's Update.
+    bool RunsBattle() const;
 
     CYPlaySession* GetSession() const { return m_session.get(); }
     SessionPlayerList* GetPlayerList() const { return m_players; }

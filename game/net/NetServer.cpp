@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
+#include "game/battle/BattleWorld.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
@@ -37,11 +38,6 @@ CNetServer::~CNetServer() = default;
 
 bool CNetServer::Init() { return m_engine->Init(m_session, this); }
 
-bool CNetServer::Update(int32_t frame) {
-    m_engine->Pump();
-    return true;
-}
-
 bool CNetServer::HostSession(const HostSettings* settings) {
     m_refused.clear();
     return m_engine->CreateSession(settings);
@@ -75,6 +71,8 @@ bool CNetServer::OnMessage(uint32_t type, const void* message) {
             SessionGuard guard(*m_session);
             if (Menu() != nullptr) Menu()->OnPlayerLeave(m->player);
         }
+        // Its machine stops at the next step; nothing keeps the player's record.
+        if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(m->id));
         m_refused.erase(m->id);
         if (m_session->GetLocalRole() == CYPlaySession::kHostAndPlayer) SetVoiceTarget(m_voiceMode, m_voiceGroup);
         return true;
@@ -115,7 +113,7 @@ void CNetServer::OnReceive(SessionPlayer* sender, const uint8_t* data, size_t si
     case kMsgMemberMode: OnMemberMode(sender, *message); break;
     case kMsgReady: OnReady(sender, *message); break;
     case kMsgReserved1008: OnReserved(sender); break;
-    default: break;  // battle messages: no battle is run here yet; the host's own messages
+    default: OnBattleMessage(sender, *message); break;
     }
 }
 
@@ -259,7 +257,11 @@ void CNetServer::DeliverOwnChat(const ChatEntry* before) {
     const ChatEntry* newest = NewestChat();
     // Only a line that reached the host's own list is shown.
     if (newest == nullptr || newest == before) return;
-    if (Menu() != nullptr) Menu()->OnChat(newest);
+    if (Menu() != nullptr) {
+        Menu()->OnChat(newest);
+    } else if (CBattleWorld* world = World()) {
+        world->ShowMessage(newest->text);
+    }
 }
 
 bool CNetServer::RouteChat(uint32_t sender, int32_t mode, int32_t group, const char* text) {

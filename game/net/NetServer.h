@@ -9,7 +9,14 @@
 // of them have come in. A join of a slot already taken, or a leave of a slot not the
 // sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
 // counted.
-// Runs on the application thread: Update pumps the session host.
+// In battle it feeds each remote player's input into its world and on to the other players,
+// applies each player's own machine state and target, sends every remote player the state of
+// all other machines and every player each unit's durability every kStateInterval frames, and
+// runs the battle frame. A player may speak only for the machine of its own seat: input, state
+// or target for any other unit is refused. A player who leaves mid-battle has its machine
+// handed to the inert controller at the world's next step.
+// Runs on the application thread: Update pumps the session host, so every message changes the
+// world between steps.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,17 +25,27 @@
 #include "game/net/SessionTransport.h"
 
 class CBattleScene;
+class CBattleWorld;
 class CNetMenuLink;
+class CSquadMember;
+class CUnit;
 class CYPlayServer;
 class CYPlaySession;
 struct ChatEntry;
 struct GameMessage;
 struct HostSettings;
+struct NetInput;
+struct NetUnitState;
 struct SessionPlayer;
+
+// The state record of a unit as the host and the clients send it.
+NetUnitState UnitStateOf(const CBattleWorld& world, const CUnit& unit, int32_t frame);
 
 class CNetServer : public CNetPeer {
 public:
     static constexpr int32_t kRefusalBudget = 16;
+    // Frames between two rounds of unit states and durabilities.
+    static constexpr uint32_t kStateInterval = 30;
 
     // menu and battle: the manager's links, read each time they are needed.
     CNetServer(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
@@ -39,6 +56,10 @@ public:
 
     // Binds the session host to the session; false when it cannot start.
     bool Init();
+    // The world of the battle that starts; its player's squad and slot are the host's own seat.
+    void AttachBattle(CBattleWorld* world);
+    // Pumps the session host; in battle then runs the battle frame and, every kStateInterval
+    // frames, sends the unit states and durabilities.
     bool Update(int32_t frame);
     bool HostSession(const HostSettings* settings);
     bool CloseSession();
@@ -66,6 +87,22 @@ public:
     bool SyncNewcomer(SessionPlayer* player);
     bool SetVoiceTarget(int32_t mode, int32_t group);
 
+    // Battle handlers, from a seated player's message (checked first) or straight from the
+    // host's own client peer. False, with nothing applied or passed on, without a battle or
+    // when the world does not take it.
+    bool OnInput(const NetInput& input);
+    bool OnUnitState(const NetUnitState& state);
+    bool OnOrder(const GameMessage& message);
+    bool OnTarget(const GameMessage& message);
+
+    bool SendUnitStates(int32_t frame);
+    bool SendDurabilities();
+    bool SendDurability(uint8_t unit, uint16_t durability, uint8_t flag);
+    bool SendWaypointReached(int32_t squad, int32_t slot);
+    bool SendAiInputs(int32_t frame);
+    bool SendText(uint32_t player, const char* text);
+    bool EchoPing(uint32_t player, int32_t time);
+
     bool SendMissionStart();
     bool SendResume();
     bool SendWithdraw();
@@ -83,6 +120,15 @@ private:
     void SendTo(uint32_t player, const GameMessage& message);
     void SendToAll(uint16_t id);
     void OnReceive(SessionPlayer* sender, const uint8_t* data, size_t size);
+    void OnBattleMessage(SessionPlayer* sender, const GameMessage& message);
+    // The world while a battle scene is attached, else null.
+    CBattleWorld* World() const;
+    // The member a remote player's controller drives, or null.
+    CSquadMember* SeatOf(uint32_t player) const;
+    // The session's id of the player a member's remote controller drives for; 0 for another
+    // controller or a player no longer in the session.
+    uint32_t RemotePlayerOf(const CSquadMember* member) const;
+    NetUnitState StateOf(const CSquadMember* member, int32_t frame) const;
     void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
     void Refuse(SessionPlayer* sender, const char* what);
     void DeliverOwnChat(const ChatEntry* before);
@@ -95,5 +141,8 @@ private:
     int32_t m_voiceMode = 0;
     int32_t m_voiceGroup = 0;
     int32_t m_lastStateFrame = 0;
+    CBattleWorld* m_world = nullptr;
+    int32_t m_ownSquad = -1;
+    int32_t m_ownSlot = -1;
     std::map<uint32_t, int32_t> m_refused;
 };

@@ -60,6 +60,7 @@ bool CGameFlow::StartBattle(bool network) {
         hound[slot] = PlayerId(m_lobbySlots[1][slot]);
     }
     m_battle->StartMulti(fox, hound, PlayerId(m_lobbyLocal));
+    if (m_net) m_net->AttachBattle(m_battle.get());
     return true;
 }
 
@@ -105,7 +106,8 @@ void CGameFlow::UpdateMenus() {
 
 // The scene's withdraw flag is looked at after each of its updates.
 void CGameFlow::UpdateBattle() {
-    m_battle->Update();
+    // In a network battle the network's peers run the frame between their messages.
+    if (m_networkMode == 0 || !m_net || !m_net->RunsBattle()) m_battle->Update();
     if (m_networkMode != 0) {
         if (m_net) m_net->Update(m_networkTick);
         ++m_networkTick;

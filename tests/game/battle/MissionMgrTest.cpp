@@ -170,11 +170,11 @@ TEST_F(MissionMgrTest, SinglePlayWithoutAPlayerSquadTakesNoSetup) {
     EXPECT_EQ(world->GetPlayerController(), nullptr);
 }
 
-TEST_F(MissionMgrTest, CoopKeepsTheFilesCountryAndNetSlots) {
+TEST_F(MissionMgrTest, CoopKeepsTheFilesCountryAndTakesTheLobbysPlayers) {
     ASSERT_NE(manager->BuildMission(1, 0, setups), nullptr);
     const MissionMember& member = manager->GetMissionData()->Squads()[0].Members[2];
     EXPECT_EQ(member.Unit.Country, 1);
-    EXPECT_EQ(member.NetSlot, 9);
+    EXPECT_EQ(member.NetSlot, 102);
     EXPECT_EQ(member.ControllerKind, kControllerRemote);
     EXPECT_STREQ(manager->GetMissionData()->Squads()[0].Name, "Players");
 }

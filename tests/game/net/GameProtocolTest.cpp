@@ -233,11 +233,11 @@ std::vector<Bad> MalformedMessages() {
     GameMessage nan;
     nan.id = 3001;
     nan.states = {State(1)};
-    nan.states[0].y = std::numeric_limits<float>::infinity();
+    nan.states[0].Y = std::numeric_limits<float>::infinity();
     rows.push_back({"StateNotFinite", EncodeGameMessage(nan), Refusal::OutOfRange});
     GameMessage slot = nan;
-    slot.states[0].y = 0;
-    slot.states[0].weaponSlot = 11;
+    slot.states[0].Y = 0;
+    slot.states[0].WeaponSlot = 11;
     rows.push_back({"StateWeaponSlotOutOfRange", EncodeGameMessage(slot), Refusal::OutOfRange});
     rows.push_back({"TargetBelowNone", Bytes().u16(3002).zeros(2).u32(1).u32(static_cast<uint32_t>(-2)).b, Refusal::OutOfRange});
     rows.push_back({"TargetOfNoUnit", Bytes().u16(3002).zeros(2).u32(static_cast<uint32_t>(-1)).u32(0).b, Refusal::OutOfRange});
