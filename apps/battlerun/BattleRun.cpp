@@ -28,6 +28,10 @@ int Usage(const char* problem = nullptr) {
   --shot FILE.bmp       writes a picture of the step given by --at (default: the last)
   --at STEP             the step of --shot, counted from 0
   --kill S:M@STEP       destroys the unit of squad S, member M before step STEP (repeatable)
+  --net N               a network battle of N players (2 to 8; the host plays) in this one
+                        process over the in-memory network, each with the --input script;
+                        --mission 1:I a co-operative mission (default 1:0), 2:I a versus one
+  --enet                the --net battle over ENet on loopback
 
 Input script: one line per frame range, "FIRST-LAST names..." or "STEP names...", steps
 counted from 0, "#" starts a comment. Names: the twelve actions through Config.dat's key
@@ -81,6 +85,10 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.window = true;
             continue;
         }
+        if (arg == "--enet") {
+            options.enet = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") return Usage();
         if (i + 1 >= argc) return Usage(("missing value of " + arg).c_str());
         const char* value = argv[++i];
@@ -96,6 +104,9 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             if (!ParseCount(value, options.shotStep)) return Usage("--at takes a step");
         } else if (arg == "--kill") {
             if (!ParseKill(value, options)) return Usage("--kill takes SQUAD:MEMBER@STEP");
+        } else if (arg == "--net") {
+            if (!ParseCount(value, options.players) || options.players < 2 || options.players > 8)
+                return Usage("--net takes 2 to 8 players");
         } else if (arg == "--input") {
             options.input = value;
         } else if (arg == "--record") {
@@ -110,6 +121,9 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
     }
     if (!options.record.empty() && !options.replay.empty()) return Usage("--record and --replay exclude each other");
     if (options.shotStep >= 0 && options.shot.empty()) return Usage("--at needs --shot");
+    if (options.enet && options.players == 0) return Usage("--enet needs --net");
+    if (options.players > 0 && (options.window || !options.shot.empty() || !options.record.empty() || !options.replay.empty()))
+        return Usage("--net runs headless, without --window, --shot, --record or --replay");
     return 0;
 }
 

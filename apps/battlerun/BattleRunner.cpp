@@ -226,6 +226,13 @@ int RunHeadless(const RunOptions& options) {
     return status;
 }
 
+int RunNetworkScripted(const RunOptions& options) {
+    CInputScript script;
+    std::string error;
+    if (!options.input.empty() && !LoadScript(options, script, error)) return Fail(error);
+    return RunNetwork(options, options.input.empty() ? nullptr : &script);
+}
+
 }  // namespace
 
 int32_t StartMode(const RunOptions& options) {
@@ -271,7 +278,7 @@ int RunBattle(const RunOptions& options) {
     fs::current_path(folder, ec);
     if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + run.replay);
     InitMathTables();
-    const int status = run.window ? RunInWindow(run) : RunHeadless(run);
+    const int status = run.players > 0 ? RunNetworkScripted(run) : run.window ? RunInWindow(run) : RunHeadless(run);
     ReleaseMathTables();
     return status;
 }

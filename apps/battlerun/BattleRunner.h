@@ -29,6 +29,8 @@ struct RunOptions {
     int32_t shotStep = -1;  // -1: the last step
     bool window = false;
     std::vector<KillOrder> kills;
+    int32_t players = 0;  // --net: a network battle of this many players (host included)
+    bool enet = false;    // --enet: the network battle over ENet on loopback
 };
 
 // The scene of a run: the mission given on the command line in place of the player's
@@ -50,6 +52,10 @@ private:
 
 // The exit status of the program.
 int RunBattle(const RunOptions& options);
+// A network battle of options.players machines in this process (NetRun.cpp), each with the
+// script's input when there is one.
+class CInputScript;
+int RunNetwork(const RunOptions& options, const CInputScript* script);
 
 // The scene's start mode for the options: recording, replaying or plain play.
 int32_t StartMode(const RunOptions& options);

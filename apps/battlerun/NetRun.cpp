@@ -1,0 +1,85 @@
+// battlerun --net: a network battle of a host and clients in this one process, headless.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "BattleRunner.h"
+#include "InputScript.h"
+#include "NetBattleRig.h"
+#include "game/battle/BattleChecksum.h"
+#include "game/battle/BattleWorld.h"
+#include "game/units/Unit.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/net/EnetTransport.h"
+#include "platform/net/MemoryHub.h"
+
+namespace {
+
+constexpr const char* kMachineEndStates[3] = {"running", "success", "failure"};
+
+int FailNetwork(const std::string& text, int status = 1) {
+    std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+    return status;
+}
+
+// One line per machine: its role, frame, units, player unit and the checksum of its world.
+void PrintMachines(const CNetBattleRig& rig) {
+    for (size_t i = 0; i < rig.GetCount(); ++i) {
+        const CBattleWorld* world = rig.At(i)->World();
+        if (!world) continue;
+        const CUnit* player = world->GetPlayerUnit();
+        const CVector3 at = player ? player->GetPosition() : CVector3();
+        const int32_t end = world->GetEndState();
+        std::printf("machine %zu %s player %u frame %u end state %d (%s) units %d player position %.4f %.4f %.4f checksum %016" PRIx64 "\n",
+                    i, i == 0 ? "host" : "client", rig.At(i)->Id(), unsigned(world->GetFrame()), end,
+                    end >= 0 && end <= 2 ? kMachineEndStates[end] : "?", world->GetUnitCount(), double(at.x), double(at.y),
+                    double(at.z), BattleChecksum::Compute(*world));
+    }
+}
+
+// The largest distance between a unit on a client and the same unit on the host.
+float LargestGap(const CNetBattleRig& rig) {
+    const CBattleWorld* host = rig.At(0)->World();
+    float largest = 0.0f;
+    for (size_t i = 1; i < rig.GetCount(); ++i) {
+        const CBattleWorld* client = rig.At(i)->World();
+        for (int32_t u = 0; client && u < host->GetUnitCount() && u < client->GetUnitCount(); ++u) {
+            const CVector3 a = host->GetUnitAt(u)->GetPosition(), b = client->GetUnitAt(u)->GetPosition();
+            const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+            largest = std::max(largest, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+int RunNetwork(const RunOptions& options, const CInputScript* script) {
+    gfx::NullBackend::Install();
+    platform::net::MemoryHub hub;
+    TransportFactory transports = [&hub] { return hub.CreateEndpoint(); };
+    std::function<void()> carry = [&hub] { hub.Step(); };
+    std::string address = "hub";
+    if (options.enet) {
+        transports = [] { return std::make_unique<platform::net::EnetTransport>(); };
+        carry = [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+        address = "127.0.0.1";
+    }
+    const int32_t mission = options.missionGiven ? (options.section - 1) * 2 + options.index : 0;
+    if (options.missionGiven && (options.section < 1 || options.section > 2 || options.index < 0 || options.index > 1))
+        return FailNetwork("--net takes the missions 1:0, 1:1 (co-operative), 2:0 and 2:1 (versus)");
+    CNetBattleRig rig(transports, carry, address);
+    if (!rig.Gather(options.players, mission) || !rig.Start()) return FailNetwork(rig.GetError(), 2);
+    for (size_t i = 0; i < rig.GetCount(); ++i) rig.At(i)->script = script;
+    for (int32_t step = 0; step < options.steps && !rig.At(0)->scene->IsWithdrawn(); ++step) rig.Step();
+    std::printf("players %d over %s\n", options.players, options.enet ? "ENet on loopback" : "the in-memory network");
+    std::printf("steps %d\n", rig.GetFrame());
+    PrintMachines(rig);
+    std::printf("largest gap to the host %.4f\n", double(LargestGap(rig)));
+    return 0;
+}

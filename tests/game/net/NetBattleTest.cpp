@@ -1,0 +1,441 @@
+// Network battles with real worlds in one process: a host that plays and its clients, each with
+// its own network manager and battle scene on the sample game's network missions, over the
+// in-memory network and over ENet on loopback. Every machine's transport is tapped, so the
+// checks see exactly which messages each machine sent and received, and when.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/battlerun/InputScript.h"
+#include "apps/battlerun/NetBattleRig.h"
+#include "engine/core/MathTable.h"
+#include "engine/render/VisualContextDesc.h"
+#include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/ControlBlock.h"
+#include "game/battle/SquadMember.h"
+#include "game/battle/UnitController.h"
+#include "game/net/GameProtocol.h"
+#include "game/net/NetClient.h"
+#include "game/net/NetServer.h"
+#include "game/net/YPlayClient.h"
+#include "game/shell/Config.h"
+#include "game/units/Unit.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/net/EnetTransport.h"
+#include "platform/net/MemoryHub.h"
+
+namespace {
+
+using platform::net::NetEvent;
+using platform::net::Transport;
+
+// Everything one machine's transport sent and received, with the rig frame it happened in.
+struct Traffic {
+    struct Entry {
+        int32_t frame;
+        uint32_t to;  // sent only
+        GameMessage message;
+    };
+    std::vector<Entry> sent, received;
+    const int32_t* frame = nullptr;
+};
+
+// A transport that passes everything through and writes down the game messages.
+class Tap final : public Transport {
+public:
+    Tap(std::unique_ptr<Transport> inner, Traffic* traffic) : m_inner(std::move(inner)), m_traffic(traffic) {}
+    bool Host(const platform::net::HostOptions& o, platform::net::PlayerId& p) override { return m_inner->Host(o, p); }
+    uint16_t GetPort() const override { return m_inner->GetPort(); }
+    bool Search(const platform::net::Guid& g, const std::string& a, uint16_t port) override { return m_inner->Search(g, a, port); }
+    void CancelSearch() override { m_inner->CancelSearch(); }
+    platform::net::JoinResult Join(const platform::net::JoinRequest& r, platform::net::JoinAnswer& a) override {
+        return m_inner->Join(r, a);
+    }
+    bool Send(platform::net::PlayerId to, const void* data, size_t size, platform::net::Channel channel) override {
+        if (auto m = DecodeGameMessage(static_cast<const uint8_t*>(data), size))
+            m_traffic->sent.push_back({*m_traffic->frame, to, std::move(*m)});
+        return m_inner->Send(to, data, size, channel);
+    }
+    void Disconnect(platform::net::PlayerId p) override { m_inner->Disconnect(p); }
+    void Close() override { m_inner->Close(); }
+    bool Poll(NetEvent& event) override {
+        if (!m_inner->Poll(event)) return false;
+        if (event.kind == NetEvent::Kind::Received) {
+            if (auto m = DecodeGameMessage(event.data.data(), event.data.size()))
+                m_traffic->received.push_back({*m_traffic->frame, 0, std::move(*m)});
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<Transport> m_inner;
+    Traffic* m_traffic;
+};
+
+CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
+float Distance(const CVector3& a, const CVector3& b) {
+    const CVector3 d = Minus(a, b);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// The host's units after each of its frames.
+struct Snapshot {
+    std::vector<CVector3> positions;
+    std::vector<int32_t> durabilities;
+};
+Snapshot Take(const CBattleWorld& world) {
+    Snapshot shot;
+    for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
+        shot.positions.push_back(world.GetUnitAt(i)->GetPosition());
+        shot.durabilities.push_back(world.GetUnitAt(i)->GetDurability());
+    }
+    return shot;
+}
+
+// Machines' scripts: the host and client 1 walk, turn and fire; others walk and turn.
+constexpr const char* kHostScript = "0-239 forward\n240-419 forward turn=3 fire\n420-3599 forward fire turn=-1\n";
+constexpr const char* kClientScript = "0-179 forward\n180-299 fire turn=-4\n300-3599 forward fire turn=2\n";
+constexpr const char* kWalkerScript = "0-3599 forward turn=1\n";
+
+class NetBattle : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
+        InitMathTables();
+        gfx::NullBackend::Install();
+    }
+    static void TearDownTestSuite() {
+        platform::SetProgramFolder({});
+    }
+
+    // A rig whose machines' transports come from make and are tapped in creation order (one
+    // transport per machine).
+    void MakeRig(std::function<std::unique_ptr<Transport>()> make, std::function<void()> carry, const char* address) {
+        rig = std::make_unique<CNetBattleRig>(
+            [this, make] {
+                traffic.push_back(std::make_unique<Traffic>());
+                traffic.back()->frame = &frame;
+                return std::make_unique<Tap>(make(), traffic.back().get());
+            },
+            std::move(carry), address);
+    }
+    void OnHub(uint32_t dropPercent = 0) {
+        hub.SetFaults({dropPercent, 0, 0, 0});
+        MakeRig([this] { return hub.CreateEndpoint(); }, [this] { hub.Step(); }, "hub");
+    }
+    void OnEnet() {
+        MakeRig([] { return std::make_unique<platform::net::EnetTransport>(); },
+                [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, "127.0.0.1");
+    }
+
+    void Begin(int32_t players, int32_t mission) {
+        ASSERT_TRUE(rig->Gather(players, mission)) << rig->GetError();
+        // The host's own client peer has a transport too, which carries nothing.
+        ASSERT_EQ(traffic.size(), size_t(players) + 1);
+        CConfig config(".");
+        config.Load();
+        const char* texts[] = {kHostScript, kClientScript, kWalkerScript};
+        scripts.resize(size_t(players));
+        for (int32_t i = 0; i < players; ++i) {
+            std::string error;
+            ASSERT_TRUE(scripts[size_t(i)].Parse(texts[i < 2 ? i : 2], config.GetSettings()->keys, error)) << error;
+            rig->At(size_t(i))->script = &scripts[size_t(i)];
+        }
+        ASSERT_TRUE(rig->Start()) << rig->GetError();
+        for (auto& t : traffic) t->sent.clear(), t->received.clear();
+    }
+
+    // The traffic of a machine.
+    Traffic& T(size_t machine) const { return *traffic[machine == 0 ? 0 : machine + 1]; }
+    CBattleWorld& World(size_t machine) { return *rig->At(machine)->World(); }
+    int32_t OwnUnit(size_t machine) { return World(machine).GetPlayerUnitIndex(); }
+
+    void Step() {
+        frame = rig->GetFrame();
+        // The sample mission's enemies are far off: hits on the host's side, a unit in turn,
+        // make the durabilities move.
+        if (wear && frame % 97 == 50) {
+            CUnit* hit = World(0).GetUnitAt(frame / 97 % World(0).GetUnitCount());
+            if (hit->GetDurability() > 100) hit->SetDurability(hit->GetDurability() - 37);
+        }
+        rig->Step();
+        for (size_t m = 0; m < rig->GetCount(); ++m) {
+            if (rig->At(m)->World()) history[m][frame] = Take(World(m));
+        }
+    }
+
+    // Steps, checking every correction a machine takes: once it has taken a state and stepped
+    // on, a client's units (and the host's copy of a client's own unit) are within kNear of the
+    // sender's unit as sent or one step later, and a client's durabilities equal the host's
+    // when the host sent them. Returns the number of checks made.
+    int32_t RunChecked(int32_t steps) {
+        int32_t checks = 0;
+        std::vector<size_t> seen(rig->GetCount(), 0);
+        struct Pending {
+            size_t machine, sender;
+            int32_t after;  // the sender's frame the positions are compared with
+            int32_t taken;  // the receiver's frame that took it
+            std::vector<int32_t> units;
+            std::vector<CVector3> positions;
+        };
+        std::vector<Pending> pending;
+        std::map<std::pair<size_t, int32_t>, size_t> matched;  // (machine, unit): round index
+        for (int32_t n = 0; n < steps; ++n) {
+            Step();
+            for (size_t m = 0; m < rig->GetCount(); ++m) {
+                if (!rig->At(m)->World()) continue;
+                auto& received = T(m).received;
+                for (; seen[m] < received.size(); ++seen[m]) {
+                    const GameMessage& msg = received[seen[m]].message;
+                    if (msg.id == kMsgUnitState || msg.id == kMsgUnitStates) {
+                        if (msg.states.empty()) continue;
+                        const size_t sender = m == 0 ? OwnerOf(msg.states[0].UnitIndex) : 0;
+                        Pending p{m, sender, msg.states[0].Tick + 1, frame, {}, {}};
+                        for (const NetUnitState& s : msg.states) {
+                            p.units.push_back(s.UnitIndex);
+                            p.positions.push_back(World(m).GetUnitAt(s.UnitIndex)->GetPosition());
+                        }
+                        // Of several states taken in one update, the last one counts.
+                        std::erase_if(pending, [&](const Pending& q) { return q.machine == m && q.taken == frame && q.units == p.units; });
+                        pending.push_back(p);
+                    }
+                    if (m != 0 && msg.id == kMsgDurability) {
+                        // Equal to what the host had in the round that sent it: the first round,
+                        // from the one that sent the message before on, that matches (messages
+                        // arrive in order; late or lost ones are passed over).
+                        const int32_t now = World(m).GetUnitAt(msg.unit)->GetDurability();
+                        size_t& from = matched[{m, msg.unit}];
+                        const std::vector<int32_t> rounds = Rounds(frame);
+                        while (from < rounds.size() && history[0][rounds[from]].durabilities[size_t(msg.unit)] != now) ++from;
+                        EXPECT_LT(from, rounds.size()) << "machine " << m << " unit " << msg.unit << " frame " << frame;
+                        ++checks;
+                    }
+                }
+            }
+            for (auto p = pending.begin(); p != pending.end();) {
+                if (!history[p->sender].count(p->after)) {
+                    ++p;
+                    continue;
+                }
+                // The sender's unit when it sent the state, or one step later: the receiver
+                // has taken the state and stepped once since.
+                const Snapshot& sent = history[p->sender][p->after - 1];
+                const Snapshot& next = history[p->sender][p->after];
+                for (size_t i = 0; i < p->units.size(); ++i) {
+                    const size_t u = size_t(p->units[i]);
+                    const float d = std::min(Distance(p->positions[i], sent.positions[u]), Distance(p->positions[i], next.positions[u]));
+                    EXPECT_LE(d, kNear) << "machine " << p->machine << " unit " << u << " sent in frame " << p->after - 1 << " taken in " << p->taken;
+                    largest = std::max(largest, d);
+                    ++checks;
+                }
+                p = pending.erase(p);
+            }
+        }
+        return checks;
+    }
+
+    // The host's frames that sent unit states and durabilities, up to f.
+    std::vector<int32_t> Rounds(int32_t f) const {
+        std::vector<int32_t> rounds;
+        for (const auto& e : T(0).sent) {
+            if (e.message.id == kMsgDurability && e.frame <= f && (rounds.empty() || rounds.back() != e.frame)) rounds.push_back(e.frame);
+        }
+        return rounds;
+    }
+    size_t OwnerOf(int32_t unit) {
+        for (size_t m = 1; m < rig->GetCount(); ++m)
+            if (rig->At(m)->World() && OwnUnit(m) == unit) return m;
+        return 0;
+    }
+
+    // How far a unit may be from the sender's after a correction and one step: a walking power
+    // loader covers well under a unit per step.
+    static constexpr float kNear = 1.0f;
+
+    platform::net::MemoryHub hub{11};
+    int32_t frame = 0;
+    std::vector<std::unique_ptr<Traffic>> traffic;
+    std::vector<CInputScript> scripts;
+    std::unique_ptr<CNetBattleRig> rig;
+    std::map<size_t, std::map<int32_t, Snapshot>> history;  // by machine, then frame
+    float largest = 0.0f;
+    bool wear = false;
+};
+
+
+}  // namespace
+
+TEST_F(NetBattle, InputStatesAndDurabilitiesReachEveryPlayer) {
+    OnHub();
+    Begin(3, 0);
+    const int32_t units = World(0).GetUnitCount();
+    // Client 1 holds forward from its first frame: its input reaches the host within one pump
+    // and drives the host's copy of its machine; the other client has it one relay later.
+    const size_t seat = 1;
+    CSquadMember* onHost = World(0).GetMember(World(seat).GetPlayerSquadIndex(), World(seat).GetPlayerSlot());
+    ASSERT_NE(onHost, nullptr);
+    EXPECT_EQ(onHost->GetController()->GetKind(), kControllerRemote);
+    const auto sentInput = [&] {
+        return std::any_of(T(1).sent.begin(), T(1).sent.end(), [](const auto& e) { return e.message.id == kMsgInput; });
+    };
+    for (int32_t n = 0; n < 3 && !sentInput(); ++n) Step();
+    ASSERT_TRUE(sentInput());
+
+    EXPECT_EQ(onHost->GetUnit()->GetControl().Forward, 0.0f);
+    Step();  // the host pumps it into the remote controller, and steps
+    EXPECT_GT(onHost->GetUnit()->GetControl().Forward, 0.0f);
+    CSquadMember* onOther = World(2).GetMember(World(seat).GetPlayerSquadIndex(), World(seat).GetPlayerSlot());
+    Step();
+    EXPECT_GT(onOther->GetUnit()->GetControl().Forward, 0.0f);
+    const int32_t relayedToSender = int32_t(std::count_if(T(1).received.begin(), T(1).received.end(),
+                                                          [](const auto& e) { return e.message.id == kMsgRelayedInput; }));
+    EXPECT_GT(relayedToSender, 0) << "the host's and client 2's input reach client 1";
+
+    for (int32_t n = 0; n < 92; ++n) Step();
+    // Every 30 frames each client gets one message of unit states, holding every squad
+    // member's machine but its own, and one durability message per unit.
+    for (size_t m = 1; m <= 2; ++m) {
+        std::vector<int32_t> stateFrames;
+        int32_t durabilities = 0;
+        for (const auto& e : T(m).received) {
+            if (e.message.id == kMsgDurability) ++durabilities;
+            if (e.message.id != kMsgUnitStates) continue;
+            stateFrames.push_back(e.frame);
+            std::set<int32_t> named;
+            for (const NetUnitState& s : e.message.states) named.insert(s.UnitIndex);
+            EXPECT_EQ(named.count(OwnUnit(m)), 0u);
+            EXPECT_EQ(named.count(OwnUnit(m == 1 ? 2 : 1)), 1u);
+            EXPECT_EQ(named.count(OwnUnit(0)), 1u);
+        }
+        EXPECT_EQ(stateFrames, (std::vector<int32_t>{31, 61, 91})) << "machine " << m;
+        EXPECT_EQ(durabilities, 3 * units);
+    }
+}
+
+TEST_F(NetBattle, AClientLeavingMidBattleLeavesItsMachineStillAndTheBattleGoesOn) {
+    OnHub();
+    Begin(3, 0);
+    for (int32_t n = 0; n < 40; ++n) Step();
+    const int32_t squad = World(2).GetPlayerSquadIndex(), slot = World(2).GetPlayerSlot();
+    const int32_t unit = OwnUnit(2);
+    rig->Leave(2);
+    for (int32_t n = 0; n < 3; ++n) Step();
+    // The host and the remaining client both let the departed player's machine go still.
+    for (size_t m : {size_t(0), size_t(1)}) {
+        const CSquadMember* member = World(m).GetMember(squad, slot);
+        EXPECT_EQ(member->GetController()->GetKind(), kControllerInert) << "machine " << m;
+        EXPECT_EQ(member->GetUnit()->GetControl().Forward, 0.0f);
+    }
+    const CVector3 stopped = World(0).GetUnitAt(unit)->GetPosition();
+    const size_t before = T(1).received.size();
+    for (int32_t n = 0; n < 60; ++n) Step();
+    EXPECT_EQ(World(0).GetFrame(), World(1).GetFrame());
+    EXPECT_GT(T(1).received.size(), before) << "the battle goes on for the others";
+    EXPECT_LT(Distance(World(0).GetUnitAt(unit)->GetPosition(), stopped), 1.0f);
+}
+
+TEST_F(NetBattle, SpoofedMessagesChangeNothingAndCountAgainstTheSender) {
+    OnHub();
+    Begin(3, 0);
+    rig->At(2)->script = nullptr;  // client 2 keeps still: only a spoof would move its machine
+    for (int32_t n = 0; n < 5; ++n) Step();
+    CBattleWorld& host = World(0);
+    const int32_t own = OwnUnit(1), other = OwnUnit(2), hostUnit = OwnUnit(0);
+    const CSquadMember* victim = host.GetMember(World(2).GetPlayerSquadIndex(), World(2).GetPlayerSlot());
+    auto input = [](const CBattleWorld& w, uint8_t bits) {
+        GameMessage m = MakeMessage(kMsgInput);
+        m.input = NetInput{uint8_t(w.GetPlayerSquadIndex()), uint8_t(w.GetPlayerSlot()), 0x646464C8u, bits};
+        return m;
+    };
+    auto state = [](int32_t unit) {
+        GameMessage m = MakeMessage(kMsgUnitState);
+        NetUnitState s{};
+        s.UnitIndex = unit, s.X = 5000.0f, s.Y = 0.0f, s.Z = 5000.0f, s.WeaponSlot = 255;
+        m.states.push_back(s);
+        return m;
+    };
+    auto target = [](int32_t unit, int32_t t) {
+        GameMessage m = MakeMessage(kMsgTarget);
+        m.unit = unit, m.target = t;
+        return m;
+    };
+    GameMessage durability = MakeMessage(kMsgDurability);
+    durability.unit = other, durability.durability = 1;
+    const struct {
+        const char* name;
+        GameMessage message;
+    } cases[] = {
+        {"input for another client's machine", input(World(2), 0xC00)},
+        {"input for the host's machine", input(host, 0xC00)},
+        {"state of another client's machine", state(other)},
+        {"state of the host's machine", state(hostUnit)},
+        {"target for another machine", target(other, own)},
+        {"own target out of the unit list", target(own, host.GetUnitCount())},
+        {"an order", MakeMessage(kMsgOrder, 0, 0, 0)},
+        {"a durability", durability},
+        {"relayed input", [&] { GameMessage m = input(World(2), 0xC00); m.id = kMsgRelayedInput; return m; }()},
+    };
+    const uint32_t sender = rig->At(1)->Id();
+    int32_t refused = rig->At(0)->net->GetServer()->GetRefusedCount(sender);
+    for (const auto& c : cases) {
+        const CUnit* victimUnit = victim->GetUnit();
+        const CVector3 at = host.GetUnitAt(other)->GetPosition(), hostAt = host.GetUnitAt(hostUnit)->GetPosition();
+        const int32_t life = host.GetUnitAt(other)->GetDurability();
+        const CUnit* otherTarget = host.GetUnitAt(other)->GetTarget();
+        const std::vector<uint8_t> bytes = EncodeGameMessage(c.message);
+        rig->At(1)->net->GetClient()->GetEngineClient()->Send(bytes.data(), bytes.size());
+        Step();
+        Step();
+        EXPECT_EQ(rig->At(0)->net->GetServer()->GetRefusedCount(sender), ++refused) << c.name;
+        EXPECT_EQ(victimUnit->GetControl().Forward, 0.0f) << c.name;
+        EXPECT_LT(Distance(host.GetUnitAt(other)->GetPosition(), at), 1.0f) << c.name;
+        EXPECT_LT(Distance(host.GetUnitAt(hostUnit)->GetPosition(), hostAt), 1.0f) << c.name;
+        EXPECT_EQ(host.GetUnitAt(other)->GetDurability(), life) << c.name;
+        EXPECT_EQ(host.GetUnitAt(other)->GetTarget(), otherTarget) << c.name;
+    }
+    // None of it was passed on to the other client.
+    for (const auto& e : T(2).received) {
+        if (e.message.id == kMsgRelayedInput) EXPECT_NE(e.message.input.bits, 0xC00u);
+        if (e.message.id == kMsgTarget) EXPECT_NE(e.message.unit, other);
+    }
+}
+
+TEST_F(NetBattle, ClientsTrackTheHostOverACooperativeMissionWithoutLoss) {
+    OnHub();
+    Begin(3, 0);
+    wear = true;
+    const int32_t checks = RunChecked(3600);
+    EXPECT_GT(checks, 100 * World(0).GetUnitCount());
+    EXPECT_NE(history[0].begin()->second.durabilities, history[0].rbegin()->second.durabilities) << "the battle did some damage";
+    std::printf("largest distance after a correction: %.4f\n", double(largest));
+}
+
+TEST_F(NetBattle, ClientsTrackTheHostAtTheNextCorrectionWithAFifthOfTheCorrectionsLost) {
+    OnHub(20);
+    Begin(3, 0);
+    wear = true;
+    const int32_t checks = RunChecked(1800);
+    EXPECT_GT(checks, 0);
+    std::printf("largest distance after a correction: %.4f\n", double(largest));
+}
+
+TEST_F(NetBattle, TwoPlayersOverEnetOnLoopback) {
+    OnEnet();
+    Begin(2, 0);
+    EXPECT_GT(RunChecked(600), 0);
+}
+
+TEST_F(NetBattle, EightPlayersOverEnetOnLoopback) {
+    OnEnet();
+    Begin(8, 2);
+    EXPECT_GT(RunChecked(300), 0);
+}
