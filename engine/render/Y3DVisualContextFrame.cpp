@@ -295,6 +295,12 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    // The volumes only count in the stencil buffer: without colour writes or a texture to read,
+    // the rasteriser does no shading for them.
+    if (m_quickDrawing) {
+        SetStageToDiffuse();
+        SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    }
     auto forEachModel = [&](bool visibleOnly) {
         if (!m_modelMgr) return;
         for (CRefObject* object = m_modelMgr->GetHead(); object; object = object->GetNext()) {
@@ -324,6 +330,7 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     SetRenderState(D3DRS_ZWRITEENABLE, 1);
     SetRenderState(D3DRS_STENCILENABLE, 0);
     SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/MathTable.h"
 #include "engine/core/Random.h"
+#include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/ai/AiMgr.h"
@@ -257,11 +258,27 @@ bool CBattleWorld::Render() {
     if (m_visual) {
         m_visual->SetRenderState(gfx::D3DRS_ALPHATESTENABLE, 1);
     }
+    // The units' models are opaque and cover much of the battlefield near the camera: drawn
+    // first, the depth test spares the terrain's pixels behind them. What the units carry (their
+    // rounds may be translucent) still follows the battlefield.
+    const bool modelsFirst = m_visual && m_visual->IsQuickDrawing();
+    if (modelsFirst) {
+        m_visual->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
+        for (CUnit* unit = GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
+            if (CModel* model = unit->GetModel()) {
+                model->Draw(true);
+            }
+        }
+    }
     if (m_map) {
         m_map->Draw();
     }
     for (CUnit* unit = GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
-        unit->Draw();
+        if (modelsFirst) {
+            unit->DrawCarried();
+        } else {
+            unit->Draw();
+        }
     }
     m_effectMgr->Draw();
     return true;

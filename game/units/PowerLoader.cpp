@@ -322,10 +322,14 @@ bool CPowerLoader::Draw() {
     if (Model) {
         Model->Draw(true);
     }
+    DrawCarried();
+    return true;
+}
+
+void CPowerLoader::DrawCarried() {
     for (CWeapon* weapon : Weapons) {
         if (weapon) weapon->Draw();
     }
-    return true;
 }
 
 bool CPowerLoader::SetControl(const ControlBlock* control) {

@@ -43,6 +43,7 @@ public:
     bool LoadFrameInfo(const char* path) override;
     bool Update() override;
     bool Draw() override;
+    void DrawCarried() override;
     bool SetControl(const ControlBlock* control) override;
     void SetVisible(bool visible) override { ShowModel(visible); }
     bool Damage(int32_t amount, const CVector3* point, CBullet* source) override;

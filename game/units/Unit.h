@@ -91,6 +91,9 @@ public:
     // The unit's step of one frame; run for every unit, destroyed or not.
     virtual bool Update() = 0;
     virtual bool Draw() = 0;
+    // What Draw draws besides the unit's own model (weapons and their rounds); the battle's
+    // quick drawing draws the models of every unit first and this after the battlefield.
+    virtual void DrawCarried() {}
     // Copies the block into Control.
     virtual bool SetControl(const ControlBlock* control) = 0;
     virtual void SetVisible(bool visible) = 0;

@@ -175,12 +175,16 @@ bool CVehicleUnit::DrawWithWeapons() {
     if (Model) {
         Model->Draw(true);
     }
+    DrawCarried();
+    return true;
+}
+
+void CVehicleUnit::DrawCarried() {
     for (CWeapon* weapon : Weapons) {
         if (weapon) {
             weapon->Draw();
         }
     }
-    return true;
 }
 
 void CVehicleUnit::RestPose(int32_t* channelStates, int count, int32_t start, int32_t end) {

@@ -60,6 +60,7 @@ protected:
     void UpdateWeapons();
     // The model, then every weapon.
     bool DrawWithWeapons();
+    void DrawCarried() override;
     // Channels 1 .. count back to the rest pose (start to end) where their state is not 0.
     void RestPose(int32_t* channelStates, int count, int32_t start, int32_t end);
     // TurretAngle += or -= the turret step by the sign of Control.Strafe, wrapped within +-2pi.
