@@ -21,6 +21,7 @@ constexpr int32_t kOmni = 0;
 constexpr int32_t kSeifert = 1;
 constexpr int32_t kComputerSquad = 1;
 constexpr int32_t kAiCrews = 6;  // crews of the Seifert side in the AI list
+constexpr int kStealthMission = 5;  // lost as soon as an enemy targets the player's squad
 
 enum UnitType : int32_t {
     kPowerLoader = 0, kTank = 1, kTracked = 2, kWheeled = 3, kAntiAir = 4, kTruck = 5, kBattery = 6, kLauncher = 8,
@@ -194,6 +195,9 @@ MissionMember MakeMember(int index, const SquadPlan& plan, int slot, int32_t uni
     std::memcpy(member.ControllerName, member.Name, sizeof member.Name);
     member.ControllerKind = controller;
     member.AiNumber = aiNumber;
+    // Computer members engage the nearest enemy their squad knows, whatever their order; in the
+    // harbour, where the player's squad must scan unseen, both sides only answer fire.
+    member.AiSetting = controller == kControllerAi && index != kStealthMission ? 1 : 0;
     UnitSetup& unit = member.Unit;
     std::memcpy(unit.Name, member.Name, sizeof unit.Name);
     unit.Country = plan.country;

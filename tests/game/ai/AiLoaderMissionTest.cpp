@@ -134,6 +134,7 @@ TEST_F(AiLoaderMission, ALoopingRouteAroundABuildingIsDrivenInOrder) {
     Give(2, Order(kMsgRoute, 8, {points[0], points[1], points[2]}));
     CAiPowerLoader* ai = AiOf(2);
     ASSERT_TRUE(ai->IsLooping());
+    ai->SetAiSetting(0);  // answers fire only: the enemy seen on the way does not draw it off
 
     std::vector<int32_t> reached;
     bool detoured = false;
@@ -151,7 +152,7 @@ TEST_F(AiLoaderMission, ALoopingRouteAroundABuildingIsDrivenInOrder) {
     // One report per route point reached, none for the detour points.
     EXPECT_EQ(mapMode->GetRoutes()->GetCount(2), 0);
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-    // The enemy seen on the way is announced; with the default AI setting the route goes on.
+    // The enemy seen on the way is announced; with AI setting 0 the route goes on.
     EXPECT_EQ(Log(), (std::vector<std::string>{Line(2, kReplyRoute), Line(2, kReplyEnemyFound)}));
 }
 
