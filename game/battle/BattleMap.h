@@ -8,6 +8,7 @@
 #include "engine/core/Vector3.h"
 #include "game/battle/CellHeightBlocks.h"
 #include "game/battle/MapData.h"
+#include "game/battle/SightPath.h"
 
 #include <cstdint>
 #include <memory>
@@ -162,6 +163,9 @@ public:
     // Whether the straight line between the points passes above the cell heights. Cells off the
     // grid do not block; two points in one cell test that cell.
     bool HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
+    // The same answer, read from *path where the line stays above its runs; the path is first
+    // rebuilt when it describes other end cells or cells that have changed since.
+    bool HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const;
     // 2 within 300 units of the play area's edge (or beyond it), 1 within 350, else 0.
     int32_t CheckArea(const CVector3* position) const;
     // The first node of the sector's chain; null for an empty sector, a position off the grid
@@ -196,6 +200,23 @@ private:
         int32_t LeftInSpan(int32_t k, int32_t step) const;
         double LineHeight(int32_t k) const;
     };
+    // A line of sight between two end cells, ready to walk: its two passes of n steps (each
+    // going by step), and whether its heights are finite, so that a run can be passed over
+    // when its highest cell lies at or below the run's lower end.
+    struct SightLine {
+        int32_t col1, row1, col2, row2;
+        int32_t n, step;
+        bool runsSkippable;
+        SightPass passes[2];
+    };
+    SightLine PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
+    // Calls visit(i, j) for each run of steps i..j of the pass, in order, until it answers false;
+    // runs end where the height table's stretches end. False when a visit answered false.
+    template <class Visit>
+    static bool ForEachRun(const SightPass& pass, int32_t n, Visit visit);
+    bool LineOverBlocks(const SightLine& line) const;
+    bool LineOverPath(const SightLine& line, const SightPath& path) const;
+    void FillPath(const SightLine& line, SightPath* path) const;
     // Whether the height blocks show that no cell of steps i..j can block.
     bool RunClear(const SightPass& pass, int32_t i, int32_t j) const;
     // Whether a cell of steps i..j blocks.

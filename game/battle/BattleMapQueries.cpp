@@ -117,12 +117,28 @@ bool CBattleMap::IsBlocked(float x, float z) const { return IsBlockedCell(CellIn
 // Two passes compare the line with the integer cell heights, from each end. Cells off the grid
 // do not block; with both points in one cell that cell is tested against each end's height.
 // Each pass goes in runs that end where the stretches of the height table end: the line's
-// height changes monotonically along a pass, so a run whose stretches all lie at or below the
-// run's lower end cannot block and is passed over without looking at its cells.
+// height changes monotonically along a pass, so a run whose cells all lie at or below the
+// run's lower end cannot block and is passed over without looking at each of its cells.
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
-    int32_t c1 = CellIndex(x1), r1 = CellIndex(z1);
-    int32_t c2 = CellIndex(x2), r2 = CellIndex(z2);
-    int32_t dc = c2 - c1, dr = r2 - r1;
+    return LineOverBlocks(PlanSight(x1, y1, z1, x2, y2, z2));
+}
+
+bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const {
+    const SightLine line = PlanSight(x1, y1, z1, x2, y2, z2);
+    if (!path) return LineOverBlocks(line);
+    const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
+                      path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
+    if (!kept) FillPath(line, path);
+    return path->CellsStamp != 0 ? LineOverPath(line, *path) : LineOverBlocks(line);
+}
+
+CBattleMap::SightLine CBattleMap::PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
+    SightLine line{};
+    line.col1 = CellIndex(x1);
+    line.row1 = CellIndex(z1);
+    line.col2 = CellIndex(x2);
+    line.row2 = CellIndex(z2);
+    int32_t dc = line.col2 - line.col1, dr = line.row2 - line.row1;
     bool alongColumns = int64_t(dc) * dc >= int64_t(dr) * dr;
     int32_t n = alongColumns ? dc : dr;
     float s = 0.0f;
@@ -136,20 +152,79 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
         m_heightBlocksStale = false;
     }
     // From the far end the steps and the height change run backwards: y2 - k*h is y2 + k*(-h).
-    const SightPass passes[2] = {{c1, r1, 1, alongColumns, s, y1, h}, {c2, r2, -1, alongColumns, s, y2, -h}};
-    const bool runsSkippable = std::isfinite(y1) && std::isfinite(y2) && std::isfinite(h);
+    line.passes[0] = {line.col1, line.row1, 1, alongColumns, s, y1, h};
+    line.passes[1] = {line.col2, line.row2, -1, alongColumns, s, y2, -h};
+    line.runsSkippable = std::isfinite(y1) && std::isfinite(y2) && std::isfinite(h);
+    line.n = n;
+    line.step = n < 0 ? -1 : 1;
+    return line;
+}
+
+template <class Visit>
+bool CBattleMap::ForEachRun(const SightPass& pass, int32_t n, Visit visit) {
     const int32_t step = n < 0 ? -1 : 1;
-    for (const SightPass& pass : passes) {
-        for (int32_t i = 0;; i += step) {
-            const int32_t j = i + step * std::min((n - i) * step, pass.LeftInSpan(i, step));
-            if (!runsSkippable || !RunClear(pass, i, j)) {
-                if (RunBlocked(pass, i, j, step)) return false;
-            }
-            if (j == n) break;
-            i = j;
+    for (int32_t i = 0;; i += step) {
+        const int32_t j = i + step * std::min((n - i) * step, pass.LeftInSpan(i, step));
+        if (!visit(i, j)) return false;
+        if (j == n) return true;
+        i = j;
+    }
+}
+
+bool CBattleMap::LineOverBlocks(const SightLine& line) const {
+    for (const SightPass& pass : line.passes) {
+        const bool clear = ForEachRun(pass, line.n, [&](int32_t i, int32_t j) {
+            return (line.runsSkippable && RunClear(pass, i, j)) || !RunBlocked(pass, i, j, line.step);
+        });
+        if (!clear) return false;
+    }
+    return true;
+}
+
+bool CBattleMap::LineOverPath(const SightLine& line, const SightPath& path) const {
+    const SightPath::Run* run = path.Runs;
+    for (int p = 0; p < 2; ++p) {
+        const SightPass& pass = line.passes[p];
+        int32_t i = 0;
+        for (const SightPath::Run* end = run + path.RunsOfPass[p]; run != end; ++run) {
+            const int32_t j = run->Last;
+            const bool clear = line.runsSkippable &&
+                               run->Top <= TruncClamped(std::min(pass.LineHeight(i), pass.LineHeight(j)));
+            if (!clear && RunBlocked(pass, i, j, line.step)) return false;
+            i = j + line.step;
         }
     }
     return true;
+}
+
+void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
+    *path = SightPath{};
+    int32_t runs = 0;
+    for (int p = 0; p < 2; ++p) {
+        const SightPass& pass = line.passes[p];
+        const bool fits = ForEachRun(pass, line.n, [&](int32_t i, int32_t j) {
+            if (runs == SightPath::kMaxRuns) return false;
+            int32_t top = std::numeric_limits<int32_t>::min();
+            for (int32_t k = i;; k += line.step) {
+                int32_t col = 0, row = 0;
+                pass.CellOf(k, &col, &row);
+                if (const MapCell* cell = GetCellPtrAt(col, row)) top = std::max(top, cell->Height);
+                if (k == j) break;
+            }
+            path->Runs[runs++] = {top, j};
+            ++path->RunsOfPass[p];
+            return true;
+        });
+        if (!fits) {
+            *path = SightPath{};  // too long to keep
+            return;
+        }
+    }
+    path->Col1 = line.col1;
+    path->Row1 = line.row1;
+    path->Col2 = line.col2;
+    path->Row2 = line.row2;
+    path->CellsStamp = m_heightBlocks.Stamp();
 }
 
 void CBattleMap::SightPass::CellOf(int32_t k, int32_t* col, int32_t* row) const {

@@ -1,9 +1,12 @@
 #include "game/battle/CellHeightBlocks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 void CellHeightBlocks::Build(const std::vector<MapCell>& cells, int32_t width, int32_t height) {
+    static std::atomic<uint64_t> builds{0};
+    m_stamp = ++builds;
     const bool fits = width > 0 && height > 0 && cells.size() == size_t(width) * size_t(height);
     m_width = fits ? width : 0;
     m_height = fits ? height : 0;

@@ -17,8 +17,11 @@ public:
     // row stretches (alongRows) or the column stretches that cover it; INT32_MIN when no cell of
     // it lies on the grid. It may be higher than the rectangle's own cells, never lower.
     int32_t MaxIn(int32_t col0, int32_t row0, int32_t col1, int32_t row1, bool alongRows) const;
+    // Names the cells of the last Build: every Build in the program gets a new one (never 0).
+    uint64_t Stamp() const { return m_stamp; }
 
 private:
+    uint64_t m_stamp = 0;
     int32_t m_width = 0;  // cells
     int32_t m_height = 0;
     int32_t m_spansX = 0;  // stretches in a row

@@ -77,9 +77,15 @@ float RangeAgainst(float range, int32_t concealment) { return range - float(uint
 
 }  // namespace
 
-void ContactTables::Update(const CRefList& units, const CBattleMap* map) {
+SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
+    if (m_paths.empty()) m_paths.resize(size_t(kMaxUnits) * (kMaxUnits - 1) / 2);
+    const size_t low = size_t(std::min(a, b)), high = size_t(std::max(a, b));
+    return m_paths[low + high * (high - 1) / 2];
+}
+
+void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {
     UpdateGeometry(units);
-    UpdateFlags(units, map);
+    UpdateFlags(units, map, paths);
 }
 
 void ContactTables::UpdateGeometry(const CRefList& units) {
@@ -123,8 +129,8 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
     }
 }
 
-void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map) {
-    SightMemo sight{};
+void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {
+    Sight sight{map, paths, {}};
     int32_t u = 0;
     for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
         if (!Present(unit)) {
@@ -133,21 +139,24 @@ void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map) {
             }
             continue;
         }
-        UpdateEntries(unit, u, map, sight);
+        UpdateEntries(unit, u, sight);
     }
 }
 
-bool ContactTables::LineOfSight(const CBattleMap& map, const CVector3& from, const CVector3& to, int32_t a, int32_t b,
-                                SightMemo& memo) {
-    // The map's line of sight is the same both ways, so each pair is walked once a frame.
-    uint8_t& known = memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
+bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
+    // The map's line of sight is the same both ways, so each pair is walked once a frame, from
+    // the lower unit index (so that the pair's path keeps its end cells in one order).
+    uint8_t& known = sight.memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
     if (known == kSightUnknown) {
-        known = map.HasLineOfSight(from.x, from.y, from.z, to.x, to.y, to.z) ? kSightClear : kSightBlocked;
+        const CVector3& p = a < b ? from : to;
+        const CVector3& q = a < b ? to : from;
+        SightPath* path = sight.paths ? &sight.paths->Of(a, b) : nullptr;
+        known = sight.map->HasLineOfSight(p.x, p.y, p.z, q.x, q.y, q.z, path) ? kSightClear : kSightBlocked;
     }
     return known == kSightClear;
 }
 
-void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* map, SightMemo& sight) {
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, Sight& sight) {
     for (UnitContact& entry : unit->Contacts) {
         entry.KnownToSquad = 0;
     }
@@ -174,7 +183,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* 
         const float cosine = Dot(aim, entry.WorldDir);
         entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
-            entry.SightBlocked = map && !LineOfSight(*map, from, other->GetCenter(), index, j, sight);
+            entry.SightBlocked = sight.map && !LineOfSight(sight, from, other->GetCenter(), index, j);
         }
         entry.InAimCone = aimCone.Holds(cosine);
         bool detected;

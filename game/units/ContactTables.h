@@ -5,7 +5,9 @@
 // about the unit of index i.
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "game/battle/SightPath.h"
 #include "game/units/UnitContact.h"
 
 class CBattleMap;
@@ -13,21 +15,37 @@ class CRefList;
 class CUnit;
 class CVector3;
 
+// The line-of-sight paths of every unit pair, kept from one frame to the next: a frame's
+// contact update mostly asks about the same end cells as the frame before.
+class UnitSightPaths {
+public:
+    // The path of the pair a != b (either order); all are made on first use.
+    SightPath& Of(int32_t a, int32_t b);
+
+private:
+    std::vector<SightPath> m_paths;  // by pair: lower + higher * (higher - 1) / 2
+};
+
 class ContactTables {
 public:
-    static void Update(const CRefList& units, const CBattleMap* map);
+    // With paths, the line of sight of each pair is read from (and kept in) the pair's path.
+    static void Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths = nullptr);
 
 private:
     // Pass 1: distances and directions of every pair of present units.
     static void UpdateGeometry(const CRefList& units);
     // Pass 2: ranges, cones, line of sight and detection.
-    static void UpdateFlags(const CRefList& units, const CBattleMap* map);
+    static void UpdateFlags(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths);
 
     // Line-of-sight answers of one frame by unit pair (lower index first).
     enum : uint8_t { kSightUnknown = 0, kSightClear = 1, kSightBlocked = 2 };
     using SightMemo = std::array<uint8_t, size_t(kMaxUnits) * kMaxUnits>;
+    struct Sight {
+        const CBattleMap* map;
+        UnitSightPaths* paths;
+        SightMemo memo;
+    };
 
-    static void UpdateEntries(CUnit* unit, int32_t index, const CBattleMap* map, SightMemo& sight);
-    static bool LineOfSight(const CBattleMap& map, const CVector3& from, const CVector3& to, int32_t a, int32_t b,
-                            SightMemo& memo);
+    static void UpdateEntries(CUnit* unit, int32_t index, Sight& sight);
+    static bool LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
 };

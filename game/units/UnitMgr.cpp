@@ -185,7 +185,7 @@ void UnitMgr::DeleteUnit(CUnit* unit) {
     }
 }
 
-void UnitMgr::UpdateContacts() { ContactTables::Update(m_units, m_map); }
+void UnitMgr::UpdateContacts() { ContactTables::Update(m_units, m_map, &m_sightPaths); }
 
 CUnit* UnitMgr::GetHead() const { return static_cast<CUnit*>(m_units.GetHead()); }
 

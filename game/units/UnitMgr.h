@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/RefList.h"
+#include "game/units/ContactTables.h"
 
 class CBattleMap;
 class CBattleWorld;
@@ -88,4 +89,5 @@ private:
     SoundEffectMgr* m_sounds = nullptr;
     std::unique_ptr<CUnitData> m_unitData;
     CBattleMap* m_map = nullptr;
+    UnitSightPaths m_sightPaths;
 };

@@ -5,6 +5,9 @@
 #include "game/battle/SteerRequest.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -149,6 +152,44 @@ TEST_F(MapQueryTest, LineOfSightBelowTheGroundIsBlockedEverywhere) {
     EXPECT_FALSE(map.HasLineOfSight(2, -101.5f, 2, 700, -101.5f, 300));
     EXPECT_TRUE(map.HasLineOfSight(2, -1, 2, 900, -1, 300));  // -0.5 truncates to 0: the 0 cell does not block
     EXPECT_FALSE(map.HasLineOfSight(2, -2, 2, 900, -2, 300));
+}
+
+// A kept path answers as the map without one: lines between the same cells at other heights,
+// other points in the same cells, cells changed under a kept path, lines too long to keep,
+// lines off the grid and heights that are not finite.
+TEST_F(MapQueryTest, LineOfSightFromAKeptPathAnswersAsWithout) {
+    std::mt19937 random(57);
+    std::uniform_int_distribution<int32_t> ground(0, 12);
+    for (int32_t col = 0; col < kSide; ++col)
+        for (int32_t row = 0; row < kSide; ++row) SetHeight(col, row, ground(random) + (col % 37 == 5 ? 40 : 0));
+    std::uniform_real_distribution<float> place(-100.0f, kSide * 4.0f + 100.0f);
+    std::uniform_real_distribution<float> near(0.0f, 3.9f);
+    std::uniform_real_distribution<float> height(-5.0f, 60.0f);
+    const float odd[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0e30f};
+    SightPath path;
+    int32_t kept = 0, blocked = 0;
+    for (int32_t line = 0; line < 400; ++line) {
+        float x1 = place(random), z1 = place(random), x2 = place(random), z2 = place(random);
+        if (line % 2 == 0) {  // short lines, mostly kept
+            x2 = x1 + (x2 - x1) * 0.25f;
+            z2 = z1 + (z2 - z1) * 0.25f;
+        }
+        for (int32_t ask = 0; ask < 6; ++ask) {
+            const float cx1 = std::floor(x1 / 4.0f) * 4.0f + near(random), cz1 = std::floor(z1 / 4.0f) * 4.0f + near(random);
+            float y1 = height(random), y2 = height(random);
+            if (ask == 5) y2 = odd[line % 3];
+            if (ask == 3) SetHeight(std::clamp(int32_t(x1 / 4.0f), 0, kSide - 1), std::clamp(int32_t(z1 / 4.0f), 0, kSide - 1), ground(random) * 5);
+            const bool plain = map.HasLineOfSight(cx1, y1, cz1, x2, y2, z2);
+            EXPECT_EQ(map.HasLineOfSight(cx1, y1, cz1, x2, y2, z2, &path), plain) << "line " << line << " ask " << ask;
+            kept += path.CellsStamp != 0 ? 1 : 0;
+            blocked += plain ? 0 : 1;
+        }
+    }
+    // The table covers both kinds of answer, and paths kept and too long to keep.
+    EXPECT_GT(kept, 800);
+    EXPECT_LT(kept, 2400);
+    EXPECT_GT(blocked, 200);
+    EXPECT_LT(blocked, 2200);
 }
 
 TEST_F(MapQueryTest, SectorTablesAreAbsentWithoutData) {

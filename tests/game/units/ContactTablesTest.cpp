@@ -93,6 +93,9 @@ protected:
     void NewBattle() {
         units = std::make_unique<UnitMgr>(UnitMgrLinks{.models = &models, .baseDirectory = "."});
         units->SetMap(&map);
+        Flatten();
+    }
+    void Flatten() {
         for (int32_t col = 0; col < 256; ++col) {
             for (int32_t row = 0; row < 256; ++row) {
                 map.GetCellPtrAt(col, row)->Height = 0;
@@ -166,6 +169,23 @@ TEST_F(ContactTablesTest, DetectionByRangeConeAndSight) {
         EXPECT_EQ(seen.Detected, c.detected);
         EXPECT_EQ(Entry(other, observer).SeenBy, c.detected);
         if (c.blocked >= 0) EXPECT_EQ(seen.SightBlocked, c.blocked);
+    }
+}
+
+TEST_F(ContactTablesTest, SightFollowsCellsChangedBetweenFrames) {
+    // The pair's line of sight is kept from frame to frame; a ridge raised, then lowered,
+    // between two frames is seen at once.
+    const CVector3 ahead = Ahead(0, 200);
+    ContactUnit* observer = Add(kObserverAt)->Sensor(300, 60)->Squad(SquadTag(1));
+    ContactUnit* other = Add(ahead)->Sensor(300, 60)->Squad(SquadTag(2));
+    const bool blockedAfter[] = {false, true, true, false};
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 1) BuildRidgeBetween(kObserverAt, ahead);
+        if (frame == 3) Flatten();
+        units->UpdateContacts();
+        EXPECT_EQ(Entry(observer, other).SightBlocked, blockedAfter[frame]);
+        EXPECT_EQ(Entry(observer, other).Detected, !blockedAfter[frame]);
     }
 }
 

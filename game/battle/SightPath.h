@@ -1,0 +1,22 @@
+#pragma once
+// What a line of sight between two cells passes over, kept by the one who asks so that the
+// next line between the same cells needs no look at the map's cells wherever it stays above
+// them. The cells a line visits follow from its end cells alone: for each of its two passes
+// (see CBattleMap::HasLineOfSight) the path keeps where each run of steps ends and the highest
+// cell on the grid among that run's cells. The map fills it and checks that it still describes
+// its cells; a path that does not fit is left empty and the map walks as without one.
+#include <cstdint>
+
+struct SightPath {
+    static constexpr int32_t kMaxRuns = 64;  // of both passes together
+
+    struct Run {
+        int32_t Top;   // the highest cell of the run on the grid; INT32_MIN with none
+        int32_t Last;  // the run's last step
+    };
+
+    uint64_t CellsStamp = 0;  // the map cells it was built from; 0 for none
+    int32_t Col1 = 0, Row1 = 0, Col2 = 0, Row2 = 0;
+    int32_t RunsOfPass[2] = {0, 0};  // the first pass's runs come first in Runs
+    Run Runs[kMaxRuns] = {};
+};
