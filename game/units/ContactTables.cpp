@@ -78,9 +78,10 @@ float RangeAgainst(float range, int32_t concealment) { return range - float(uint
 }  // namespace
 
 SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
-    if (m_paths.empty()) m_paths.resize(size_t(kMaxUnits) * (kMaxUnits - 1) / 2);
+    constexpr size_t kUnits = kMaxUnits;
+    if (m_paths.empty()) m_paths.resize(kUnits * (kUnits - 1) / 2);
     const size_t low = size_t(std::min(a, b)), high = size_t(std::max(a, b));
-    return m_paths[low + high * (high - 1) / 2];
+    return m_paths[low * (2 * kUnits - low - 1) / 2 + (high - low - 1)];
 }
 
 void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {

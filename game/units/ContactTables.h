@@ -23,7 +23,8 @@ public:
     SightPath& Of(int32_t a, int32_t b);
 
 private:
-    std::vector<SightPath> m_paths;  // by pair: lower + higher * (higher - 1) / 2
+    // By pair, lower index first: the pairs a unit asks about in turn lie side by side.
+    std::vector<SightPath> m_paths;
 };
 
 class ContactTables {
