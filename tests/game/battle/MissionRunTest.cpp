@@ -42,8 +42,10 @@ const std::vector<RunCase>& Cases() {
         {"1: train stopped and scanned, escape reached", 1,
          {{5200, kKill, 2, 0}, {5200, kScan, 2, 0}, {5300, kMove, 0, 0, 400, 1080}}, 5310, kEndSuccess, 5301,
          {3, 3, 3}, {0}},
+        // Over the long waits the player's mates, who engage what their squad knows, destroy the
+        // enemy squads: the secondary objective is met though the mission fails.
         {"1: no escape within three minutes of the scan", 1, {{5200, kKill, 2, 0}, {5200, kScan, 2, 0}}, 16100,
-         kEndFailure, 5201 + 10800, {3, 3, 0}, {0}},
+         kEndFailure, 5201 + 10800, {3, 3, 0}, {3}},
         {"2: enemy destroyed", 2, KillSquads(5, {1, 2, 3, 4, 5, 6, 8}), 10, kEndSuccess, 6, {3}, {3}},
         {"3: transport found, a trailer recovered", 3, {{5, kScan, 1, 0}, {10, kMove, 1, 0, 700, 200}}, 15,
          kEndSuccess, 11, {3, 3}, {0}},
@@ -58,7 +60,7 @@ const std::vector<RunCase>& Cases() {
         {"8: guns destroyed, missiles scanned", 8,
          KillSquads(5, {1}) + std::vector<Action>{{5, kScanSquad, 2}}, 10, kEndSuccess, 6, {3, 3}, {0}},
         {"9: launchers destroyed: no success", 9, KillSquads(5, {1, 2, 3, 4, 6}), 30, kEndRunning, 0, {3}, {0}},
-        {"1: the train escapes", 1, {}, 11400, kEndFailure, 11400, {0, 0, 0}, {0}},
+        {"1: the train escapes", 1, {}, 11400, kEndFailure, 11400, {0, 0, 0}, {3}},
     };
     return cases;
 }
