@@ -2,7 +2,6 @@
 
 #include "engine/core/MathTable.h"
 #include "engine/core/Random.h"
-#include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/ai/AiMgr.h"
@@ -265,9 +264,7 @@ bool CBattleWorld::Render() {
     if (modelsFirst) {
         m_visual->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
         for (CUnit* unit = GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
-            if (CModel* model = unit->GetModel()) {
-                model->Draw(true);
-            }
+            unit->DrawModel();
         }
     }
     if (m_map) {

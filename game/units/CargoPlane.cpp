@@ -66,13 +66,6 @@ bool CCargoPlane::Update() {
     return true;
 }
 
-bool CCargoPlane::Draw() {
-    if (Model) {
-        Model->Draw(true);
-    }
-    return true;
-}
-
 bool CCargoPlane::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }

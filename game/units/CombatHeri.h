@@ -26,7 +26,6 @@ public:
     // one further frame, 11 mount frames.
     bool LoadFrameInfo(const char* path) override;
     bool Update() override;
-    bool Draw() override { return DrawWithWeapons(); }
     int32_t SetupViewCamera(CCamera* camera) override;
     int32_t SetupZoomCamera(CCamera* camera) override;
     // The aim frame's world matrix, or the model's.

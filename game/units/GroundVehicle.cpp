@@ -26,8 +26,6 @@ void CGroundVehicle::InitVehicle(int32_t type) {
     RunChannel = kNoChannel;
 }
 
-bool CGroundVehicle::Draw() { return DrawWithWeapons(); }
-
 void CGroundVehicle::AttachSound(int handle, CSoundEffect* sound) {
     switch (handle) {
         case kIdleSound: KeepSound(IdleSound, sound); break;

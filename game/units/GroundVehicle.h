@@ -25,7 +25,6 @@ public:
 
     ~CGroundVehicle() override;
 
-    bool Draw() override;
     void AttachSound(int handle, CSoundEffect* sound) override;
 
     CSoundEffect* GetSound(int handle) const;

@@ -110,8 +110,6 @@ void CGGHoudai::Tail() {
     UpdateWeapons();
 }
 
-bool CGGHoudai::Draw() { return DrawWithWeapons(); }
-
 int32_t CGGHoudai::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kBatteryEyeHeight); }
 
 int32_t CGGHoudai::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kBatteryEyeHeight); }

@@ -21,7 +21,6 @@ public:
     // Version 1, AnimStart[2], AnimEnd[2], turret and two spare frames, 11 mount frames.
     bool LoadFrameInfo(const char* path) override;
     bool Update() override;
-    bool Draw() override;
     int32_t SetupViewCamera(CCamera* camera) override;
     int32_t SetupZoomCamera(CCamera* camera) override;
     // The turret frame's world matrix, or the model's.

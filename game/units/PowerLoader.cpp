@@ -318,14 +318,6 @@ void CPowerLoader::UpdateWeapons() {
 
 // ---- Small operations
 
-bool CPowerLoader::Draw() {
-    if (Model) {
-        Model->Draw(true);
-    }
-    DrawCarried();
-    return true;
-}
-
 void CPowerLoader::DrawCarried() {
     for (CWeapon* weapon : Weapons) {
         if (weapon) weapon->Draw();

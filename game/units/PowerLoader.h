@@ -42,7 +42,6 @@ public:
     // other-version file (nothing is changed then).
     bool LoadFrameInfo(const char* path) override;
     bool Update() override;
-    bool Draw() override;
     void DrawCarried() override;
     bool SetControl(const ControlBlock* control) override;
     void SetVisible(bool visible) override { ShowModel(visible); }

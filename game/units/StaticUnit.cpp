@@ -57,13 +57,6 @@ bool CStaticUnit::Update() {
     return true;
 }
 
-bool CStaticUnit::Draw() {
-    if (Model) {
-        Model->Draw(true);
-    }
-    return true;
-}
-
 bool CStaticUnit::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }

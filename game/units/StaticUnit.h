@@ -17,7 +17,6 @@ public:
     // Alive until the durability is gone; then Alive is cleared, the destruction sound and
     // effect start once, and the wreck stays drawn.
     bool Update() override;
-    bool Draw() override;
     bool SetControl(const ControlBlock* control) override { return true; }
     void SetVisible(bool visible) override { ShowModel(visible); }
     // No armour; Alive stays set until the next update.

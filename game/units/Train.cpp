@@ -67,13 +67,6 @@ bool CTrain::Update() {
     return true;
 }
 
-bool CTrain::Draw() {
-    if (Model) {
-        Model->Draw(true);
-    }
-    return true;
-}
-
 bool CTrain::Damage(int32_t amount, const CVector3*, CBullet* source) {
     return ApplyDamage(amount, source, true);
 }

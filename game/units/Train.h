@@ -19,7 +19,6 @@ public:
     bool Init() override;
     bool LoadFrameInfo(const char* path) override { return true; }
     bool Update() override;
-    bool Draw() override;
     bool SetControl(const ControlBlock* control) override { return true; }
     // The durability is lost but the train keeps Alive; no attacker mark, no lamp.
     bool Damage(int32_t amount, const CVector3* point, CBullet* source) override;

@@ -46,6 +46,12 @@ void CUnit::AdjustZoom(float delta) {
     }
 }
 
+void CUnit::DrawModel() {
+    if (Model) {
+        Model->Draw(true);
+    }
+}
+
 CVector3 CUnit::GetCenter() const {
     CVector3 centre = Position;
     if (Model) {

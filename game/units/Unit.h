@@ -90,9 +90,15 @@ public:
     virtual bool LoadFrameInfo(const char* path) = 0;
     // The unit's step of one frame; run for every unit, destroyed or not.
     virtual bool Update() = 0;
-    virtual bool Draw() = 0;
-    // What Draw draws besides the unit's own model (weapons and their rounds); the battle's
-    // quick drawing draws the models of every unit first and this after the battlefield.
+    // The unit's own model, then what it carries.
+    virtual bool Draw() {
+        DrawModel();
+        DrawCarried();
+        return true;
+    }
+    // The battle's quick drawing draws the models of every unit first and what they carry
+    // (weapons and their rounds) after the battlefield.
+    void DrawModel();
     virtual void DrawCarried() {}
     // Copies the block into Control.
     virtual bool SetControl(const ControlBlock* control) = 0;

@@ -171,14 +171,6 @@ void CVehicleUnit::UpdateWeapons() {
     }
 }
 
-bool CVehicleUnit::DrawWithWeapons() {
-    if (Model) {
-        Model->Draw(true);
-    }
-    DrawCarried();
-    return true;
-}
-
 void CVehicleUnit::DrawCarried() {
     for (CWeapon* weapon : Weapons) {
         if (weapon) {

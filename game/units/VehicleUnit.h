@@ -59,7 +59,6 @@ protected:
     void ReleaseAllTriggers();
     void UpdateWeapons();
     // The model, then every weapon.
-    bool DrawWithWeapons();
     void DrawCarried() override;
     // Channels 1 .. count back to the rest pose (start to end) where their state is not 0.
     void RestPose(int32_t* channelStates, int count, int32_t start, int32_t end);
