@@ -102,6 +102,18 @@ bool IsLobbySquad(int32_t squad) { return squad == 0 || squad == 1; }
 bool IsSlot(int32_t slot) { return slot >= 0 && slot <= 3; }
 bool IsStatus(int32_t status) { return status == 15 || status == 16 || status == 17 || status == 20; }
 
+// An order's route points (five of 16 bytes from byte 28: a used flag, then x, y, z) lie
+// somewhere: a position that is not a number would send a machine nowhere.
+constexpr size_t kOrderRouteAt = 28, kOrderRoutePoints = 5, kOrderRoutePointSize = 16;
+bool IsFiniteRoute(const uint8_t* order) {
+    for (size_t point = 0; point < kOrderRoutePoints; ++point) {
+        const uint8_t* at = order + kOrderRouteAt + point * kOrderRoutePointSize;
+        for (size_t axis = 1; axis <= 3; ++axis)
+            if (!std::isfinite(F32(at + axis * 4))) return false;
+    }
+    return true;
+}
+
 // Record layouts of variable payloads.
 void WriteInput(uint8_t* p, const NetInput& in) {
     std::memset(p, 0, kNetInputSize);
@@ -257,7 +269,7 @@ std::optional<GameMessage> DecodeFixed(GameMessage& m, const uint8_t* data, Refu
         m.squad = I32(data + 4);
         m.slot = I32(data + 8);
         std::memcpy(m.order, data + 12, kOrderSize);
-        if (m.squad < 0 || !IsSlot(m.slot)) return std::nullopt;
+        if (m.squad < 0 || !IsSlot(m.slot) || !IsFiniteRoute(m.order)) return std::nullopt;
         break;
     case kMsgDurability:
         m.unit = data[2];

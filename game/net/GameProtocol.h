@@ -3,7 +3,8 @@
 // input, machine states, targets and orders. Each is written field by field (little-endian,
 // unused bytes zero) and decoded from bytes with its length checked before any field is
 // read: a message of the wrong size for its id, an unknown id, a payload whose length does not
-// match or is not whole records, a squad, slot, status or ready flag out of range is refused.
+// match or is not whole records, a squad, slot, status or ready flag out of range, or a unit
+// state or order route position that is not a finite number is refused.
 // Texts taken out are cut at their field's size at a character boundary and cleaned of
 // control bytes.
 #include <cstddef>

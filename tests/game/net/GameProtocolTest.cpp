@@ -240,6 +240,10 @@ std::vector<Bad> MalformedMessages() {
     slot.states[0].WeaponSlot = 11;
     rows.push_back({"StateWeaponSlotOutOfRange", EncodeGameMessage(slot), Refusal::OutOfRange});
     rows.push_back({"TargetBelowNone", Bytes().u16(3002).zeros(2).u32(1).u32(static_cast<uint32_t>(-2)).b, Refusal::OutOfRange});
+    // An order (squad, slot, then the 108-byte record) whose last route point's z is no number.
+    rows.push_back({"OrderRouteNotFinite",
+                    Bytes().u16(1011).zeros(2).u32(0).u32(0).zeros(28 + 4 * 16 + 12).f32(std::numeric_limits<float>::quiet_NaN()).b,
+                    Refusal::OutOfRange});
     rows.push_back({"TargetOfNoUnit", Bytes().u16(3002).zeros(2).u32(static_cast<uint32_t>(-1)).u32(0).b, Refusal::OutOfRange});
     return rows;
 }
