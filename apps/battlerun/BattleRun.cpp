@@ -28,6 +28,9 @@ int Usage(const char* problem = nullptr) {
   --shot FILE.bmp       writes a picture of the step given by --at (default: the last)
   --at STEP             the step of --shot, counted from 0
   --kill S:M@STEP       destroys the unit of squad S, member M before step STEP (repeatable)
+  --autopilot PLAN      a developer's pilot plays the player's machine by the plan file
+                        (phases goto, walk, wait, hunt, scan, quit; see Autopilot.h)
+  --pilot-out FILE      writes the input the pilot pressed as an input script for --input
   --net N               a network battle of N players (2 to 8; the host plays) in this one
                         process over the in-memory network, each with the --input script;
                         --mission 1:I a co-operative mission (default 1:0), 2:I a versus one
@@ -113,6 +116,10 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.record = value;
         } else if (arg == "--replay") {
             options.replay = value;
+        } else if (arg == "--autopilot") {
+            options.autopilot = value;
+        } else if (arg == "--pilot-out") {
+            options.pilotOut = value;
         } else if (arg == "--shot") {
             options.shot = value;
         } else {
@@ -122,6 +129,9 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
     if (!options.record.empty() && !options.replay.empty()) return Usage("--record and --replay exclude each other");
     if (options.shotStep >= 0 && options.shot.empty()) return Usage("--at needs --shot");
     if (options.enet && options.players == 0) return Usage("--enet needs --net");
+    if (!options.pilotOut.empty() && options.autopilot.empty()) return Usage("--pilot-out needs --autopilot");
+    if (!options.autopilot.empty() && (options.window || options.players > 0))
+        return Usage("--autopilot runs headless, without --window or --net");
     if (options.players > 0 && (options.window || !options.shot.empty() || !options.record.empty() || !options.replay.empty()))
         return Usage("--net runs headless, without --window, --shot, --record or --replay");
     return 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "Autopilot.h"
 #include "BattleStats.h"
 #include "InputScript.h"
 #include "WindowRun.h"
@@ -53,20 +54,32 @@ bool CopyOver(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
-// Reads the input script with the game folder's key bindings.
-bool LoadScript(const RunOptions& options, CInputScript& script, std::string& error) {
+// Reads a text file of input names with the game folder's key bindings: the input script or
+// the pilot's plan.
+template <class Reader>
+bool LoadWithBindings(const std::string& path, Reader&& parse, std::string& error) {
     std::string text;
-    if (!ReadText(options.input, text)) {
-        error = "cannot read " + options.input;
+    if (!ReadText(path, text)) {
+        error = "cannot read " + path;
         return false;
     }
     CConfig config(".");
     config.Load();
-    if (!script.Parse(text, config.GetSettings()->keys, error)) {
-        error = options.input + ": " + error;
+    if (!parse(text, config.GetSettings()->keys, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;
+}
+
+bool LoadScript(const RunOptions& options, CInputScript& script, std::string& error) {
+    return LoadWithBindings(
+        options.input, [&](const std::string& text, const auto& keys, std::string& e) { return script.Parse(text, keys, e); }, error);
+}
+
+bool LoadPilot(const RunOptions& options, CAutopilot& pilot, std::string& error) {
+    return LoadWithBindings(
+        options.autopilot, [&](const std::string& text, const auto& keys, std::string& e) { return pilot.Load(text, keys, e); }, error);
 }
 
 // The --kill orders of this step.
@@ -152,7 +165,7 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
 
 // The steps of a run without a window; 0 or the exit status.
 int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, const CInputScript* script,
-          const RunOptions& options) {
+          CAutopilot* pilot, const RunOptions& options) {
     const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
     int32_t step = 0;
     int32_t endStep = -1;  // the step after which the end state was first set, or the player withdrew
@@ -166,6 +179,7 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         KeyboardBlock keyboard{};
         MouseBlock mouse{};
         if (script) script->Frame(step, keyboard, mouse);
+        if (pilot) pilot->Frame(step, *scene.GetWorld(), keyboard, mouse);
         input.SetState(keyboard, mouse);
         ApplyKills(options, scene.GetWorld(), step);
         scene.Update();
@@ -179,6 +193,8 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         }
     }
     PrintEnd(options, scene, step, endStep, shots, stats);
+    if (pilot && !options.pilotOut.empty() && !(std::ofstream(options.pilotOut) << pilot->Script()))
+        return Fail("cannot write " + options.pilotOut);
     // A picture of a step the run never reached is not written either.
     if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     return 0;
@@ -212,6 +228,11 @@ int RunHeadless(const RunOptions& options) {
     CInputScript script;
     std::string error;
     if (!options.input.empty() && !LoadScript(options, script, error)) return Fail(error);
+    std::unique_ptr<CAutopilot> pilot;
+    if (!options.autopilot.empty()) {
+        pilot = std::make_unique<CAutopilot>();
+        if (!LoadPilot(options, *pilot, error)) return Fail(error);
+    }
 
     CDirectInput input;
     int status = 0;
@@ -219,7 +240,7 @@ int RunHeadless(const RunOptions& options) {
         CRunScene scene(&render.Context(), nullptr, &input, options);
         if (!scene.StartSingle(StartMode(options))) return Fail("the replay cannot be read or the recording started");
         if (!scene.GetWorld()) return Fail("the mission cannot be built", 2);
-        status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, options);
+        status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, pilot.get(), options);
     }
     // The scene wrote the recording when it went.
     if (status == 0 && !RecordWritten(options)) return Fail("cannot write " + options.record);
@@ -271,7 +292,7 @@ int RunBattle(const RunOptions& options) {
     if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + options.data.string(), 2);
     // Relative file names of the options stay those of the caller's folder.
     RunOptions run = options;
-    for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot}) {
+    for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.autopilot, &run.pilotOut}) {
         if (!name->empty()) *name = fs::absolute(*name).string();
     }
     platform::SetProgramFolder(folder);

@@ -26,6 +26,8 @@ struct RunOptions {
     std::string record;
     std::string replay;
     std::string shot;
+    std::string autopilot;  // --autopilot: the plan of the pilot that plays the player's machine
+    std::string pilotOut;   // --pilot-out: the input script the pilot pressed
     int32_t shotStep = -1;  // -1: the last step
     bool window = false;
     std::vector<KillOrder> kills;

@@ -1,6 +1,7 @@
 // battlerun on the sample game: a campaign mission runs 3,600 steps to the same checksum every
 // time, a replay of a recorded run reaches the recording's checksum, scripted input is read,
-// and a mission that cannot be built or a bad script is told by the exit status.
+// the autopilot's script replays its run, and a mission that cannot be built or a bad script
+// is told by the exit status.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,8 +109,27 @@ TEST_F(BattleRunTest, KillingTheFirstMissionsEnemiesWinsItsScript) {
     EXPECT_EQ(Run("--steps 10 --kill 1:0").status, 1);
 }
 
+// The pilot fights its way towards the first mission's enemy; the script it writes, fed back as
+// input, plays the same battle.
+TEST_F(BattleRunTest, TheAutopilotsScriptReplaysItsBattle) {
+    temp_.Write("plan.txt", "set window 5\ngoto 1000 1400\nhunt 1 2\n");
+    const std::string out = Quoted(temp_.Path() / "pilot.txt");
+    const std::string steps = "--mission 0:10 --steps 900";
+    const ToolRun piloted = Run(steps + " --autopilot " + Quoted(temp_.Path() / "plan.txt") + " --pilot-out " + out);
+    ASSERT_EQ(piloted.status, 0) << piloted.output;
+    const ToolRun standing = Run(steps);
+    EXPECT_NE(Line(piloted.output, "player position"), Line(standing.output, "player position"));
+    const ToolRun replayed = Run(steps + " --input " + out);
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(Line(replayed.output, "checksum"), Line(piloted.output, "checksum"));
+    EXPECT_EQ(Line(replayed.output, "player position"), Line(piloted.output, "player position"));
+}
+
 TEST_F(BattleRunTest, BadInputAndMissingMissionsAreToldByTheExitStatus) {
     temp_.Write("bad.txt", "0-10 jump\n");
+    temp_.Write("plan.txt", "goto 1000\n");
+    EXPECT_EQ(Run("--steps 10 --autopilot " + Quoted(temp_.Path() / "plan.txt")).status, 1);
+    EXPECT_EQ(Run("--steps 10 --pilot-out " + Quoted(temp_.Path() / "out.txt")).status, 1);
     EXPECT_EQ(Run("--steps 10 --input " + Quoted(temp_.Path() / "bad.txt")).status, 1);
     EXPECT_EQ(Run("--steps 10 --mission 0:99").status, 2);
     EXPECT_EQ(RunToolCommand(std::string("'" BATTLERUN_EXE "' --data ") + Quoted(temp_.Path() / "nothing")).status, 2);

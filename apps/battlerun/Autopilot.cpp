@@ -1,0 +1,313 @@
+#include "Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/render/Frame.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/SquadMember.h"
+#include "game/units/PowerLoader.h"
+#include "game/units/Unit.h"
+#include "game/weapons/Weapon.h"
+
+namespace {
+
+constexpr int32_t kRifleSlot = 1;
+constexpr int32_t kMissileSlot = 2;
+constexpr float kArrived = 12.0f;     // a goto is done this near its point
+constexpr float kScanNear = 25.0f;    // the scanner walks up to this near
+constexpr float kScanTarget = 34.0f;  // and targets the scanned unit from this near
+constexpr int32_t kStuckSteps = 60;     // a walk that has not got kStuckDistance far in this
+constexpr float kStuckDistance = 4.0f;  // many steps is stuck
+constexpr int32_t kSidestepSteps = 60;
+constexpr float kMouseTurnStep = 10.0f;   // the mouse motion of a full turn rate
+constexpr float kPitchPerMotion = 0.002f;  // the aim pitch one unit of mouse motion moves
+constexpr float kHeadHeight = 9.0f;        // the launchers sit this high on the machine
+
+float FlatDistance(const CVector3& a, const CVector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// The signed angle from the unit's front to the point, positive to its right.
+float AngleTo(const CUnit* unit, float x, float z) {
+    const float dx = x - unit->GetPosition().x, dz = z - unit->GetPosition().z;
+    const CVector3& f = unit->GetFront();
+    const CVector3& r = unit->GetRight();
+    return std::atan2(dx * r.x + dz * r.z, dx * f.x + dz * f.z);
+}
+
+bool HasAmmo(const CUnit* unit, int32_t slot) {
+    const CWeapon* weapon = unit->GetWeapon(slot);
+    return weapon && weapon->GetAmmo() > 0;
+}
+
+const CUnit* MemberUnit(const CBattleWorld& world, int32_t squad, int32_t member) {
+    const CSquadMember* m = world.GetMember(squad, member);
+    return m ? m->GetUnit() : nullptr;
+}
+
+}  // namespace
+
+bool CAutopilot::SetSetting(const std::string& name, float value) {
+    if (name == "window") m_set.window = std::clamp(int32_t(value), 1, 60);
+    else if (name == "engage") m_set.engage = value;
+    else if (name == "close") m_set.close = value;
+    else if (name == "rifle") m_set.rifle = value;
+    else if (name == "aim-width") m_set.aimWidth = value;
+    else if (name == "below") m_set.below = value;
+    else if (name == "radar") m_set.radar = value != 0;
+    else if (name == "prey-only") m_set.preyOnly = value != 0;
+    else if (name == "blind") m_set.blind = value != 0;
+    else if (name == "debug") m_set.debug = value != 0;
+    else return false;
+    return true;
+}
+
+bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kActionCount], std::string& error) {
+    std::copy(std::begin(bindings), std::end(bindings), m_bindings);
+    std::istringstream lines(planText);
+    std::string line;
+    for (int32_t number = 1; std::getline(lines, line); ++number) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        Phase phase;
+        if (!(words >> phase.kind)) continue;
+        bool good = true;
+        if (phase.kind == "set") {
+            std::string name;
+            float value = 0;
+            good = (words >> name >> value) && SetSetting(name, value);
+        } else if (phase.kind == "goto" || phase.kind == "walk") {
+            good = bool(words >> phase.x >> phase.z);
+        } else if (phase.kind == "wait" || phase.kind == "hunt" || phase.kind == "scan" || phase.kind == "quit") {
+            for (int32_t v; words >> v;) phase.args.push_back(v);
+            const size_t least = phase.kind == "scan" ? 2 : phase.kind == "quit" ? 0 : 1;
+            good = words.eof() && phase.args.size() >= least;
+        } else {
+            good = false;
+        }
+        if (!good) {
+            error = "plan line " + std::to_string(number) + " cannot be read";
+            return false;
+        }
+        if (phase.kind != "set") m_phases.push_back(phase);
+    }
+    return true;
+}
+
+void CAutopilot::Emit(int32_t first, int32_t last, const std::string& names) {
+    if (names.empty()) return;
+    m_text += std::to_string(first);
+    if (last != first) m_text += "-" + std::to_string(last);
+    m_text += " " + names + "\n";
+}
+
+const CUnit* CAutopilot::HuntTarget(const Phase& phase, const CBattleWorld& world, const CUnit* player) const {
+    const CUnit* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const int32_t squad : phase.args) {
+        for (int32_t m = 0; m < 4; ++m) {
+            const CUnit* unit = MemberUnit(world, squad, m);
+            if (!unit || !unit->IsAlive() || unit->GetDurability() <= 0) continue;
+            const float d = FlatDistance(unit->GetPosition(), player->GetPosition());
+            if (d < bestDistance) bestDistance = d, best = unit;
+        }
+    }
+    return best;
+}
+
+bool CAutopilot::PhaseDone(const Phase& phase, const CBattleWorld& world, const CUnit* player, int32_t step) const {
+    if (phase.kind == "goto" || phase.kind == "walk")
+        return FlatDistance(player->GetPosition(), CVector3(phase.x, 0, phase.z)) < kArrived;
+    if (phase.kind == "wait") return step - m_phaseStart >= phase.args.at(0);
+    if (phase.kind == "hunt") return HuntTarget(phase, world, player) == nullptr;
+    if (phase.kind == "scan") {
+        const CUnit* unit = MemberUnit(world, phase.args.at(0), phase.args.at(1));
+        return !unit || player->GetContacts()[world.GetUnitIndex(unit)].ScanProgress >= 1000;
+    }
+    return false;
+}
+
+// Where to walk and what to face in this window.
+CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBattleWorld& world, const CUnit* player,
+                                    bool targetUsable, float targetDist) {
+    Move move;
+    move.gx = player->GetPosition().x, move.gz = player->GetPosition().z;
+    const CUnit* target = player->GetTarget();
+    const bool everyOther = (step / m_set.window) % 2 == 0;  // a target key pressed and released
+    if (phase.kind == "scan") {
+        const CUnit* scanned = MemberUnit(world, phase.args.at(0), phase.args.at(1));
+        if (!scanned) return move;
+        const float d = FlatDistance(player->GetPosition(), scanned->GetPosition());
+        if (d > kScanNear) move.gx = scanned->GetPosition().x, move.gz = scanned->GetPosition().z, move.walk = true;
+        move.face = scanned;
+        if (target != scanned && d < kScanTarget && everyOther)
+            Emit(step + 2, step + 2, phase.args.size() > 2 && phase.args[2] ? "friend-target" : "enemy-target");
+        return move;
+    }
+    const bool holdFire = phase.kind == "walk" || phase.kind == "wait";
+    const bool preyOnly = phase.kind == "hunt" && m_set.preyOnly;
+    if (targetUsable && !holdFire && (!preyOnly || target == HuntTarget(phase, world, player))) {
+        move.face = target;
+        if (targetDist > m_set.close) move.gx = target->GetPosition().x, move.gz = target->GetPosition().z, move.walk = true;
+    } else if (phase.kind == "goto" || phase.kind == "walk") {
+        move.gx = phase.x, move.gz = phase.z, move.walk = true;
+    } else if (phase.kind == "hunt") {
+        if (const CUnit* prey = HuntTarget(phase, world, player)) {
+            const UnitContact& c = player->GetContacts()[world.GetUnitIndex(prey)];
+            if (target != prey && c.KnownToSquad && everyOther) Emit(step + 2, step + 2, "enemy-target");
+            move.gx = prey->GetPosition().x, move.gz = prey->GetPosition().z;
+            move.walk = FlatDistance(player->GetPosition(), prey->GetPosition()) > m_set.close;
+            move.face = prey;
+        }
+    }
+    return move;
+}
+
+// Adds the mouse's pitch motion onto the face; returns how far off the aim is (vertically).
+// The rifle's muzzle is aimed onto the target's centre, other weapons by the aim pitch.
+float CAutopilot::Pitch(const CUnit* player, const CUnit* face, bool rifleUp, std::string& names) const {
+    const auto* loader = dynamic_cast<const CPowerLoader*>(player);
+    if (!loader || !face) return 1.0f;
+    float verticalError = 1.0f;
+    float turn = 0;
+    if (rifleUp) {
+        const CMatrix& muzzle = player->GetWeapon(kRifleSlot)->GetFrame(0)->GetWorldMatrix();
+        const CVector3 c = face->GetCenter();
+        CVector3 v(c.x - muzzle.Get(4, 1), c.y - m_set.below - muzzle.Get(4, 2), c.z - muzzle.Get(4, 3));
+        v.Normalize();
+        verticalError = v.y - muzzle.Get(3, 2);
+        turn = -verticalError;
+    } else {
+        const float d = std::max(1.0f, FlatDistance(player->GetPosition(), face->GetPosition()));
+        const float dy = face->GetCenter().y - (player->GetPosition().y + kHeadHeight);
+        turn = -std::atan2(dy, d) - loader->GetAimPitch();
+    }
+    const int32_t look = std::clamp(int32_t(std::lround(turn / (kPitchPerMotion * float(m_set.window)))), -10, 10);
+    if (look != 0) names += " look=" + std::to_string(look);
+    return verticalError;
+}
+
+// Walks towards the move's goal relative to the facing, and round an obstacle when stuck: when
+// a walk has not got anywhere for a while, it backs off to one side (the other side next time).
+void CAutopilot::Walk(int32_t step, const CUnit* player, const Move& move, float angle, std::string& names) {
+    const CVector3& at = player->GetPosition();
+    if (!move.walk) {
+        m_stuckSince = -1;
+        m_sidestep = 0;
+        return;
+    }
+    if (m_stuckSince < 0 || std::fabs(at.x - m_lastX) + std::fabs(at.z - m_lastZ) > kStuckDistance) {
+        m_stuckSince = step;
+        m_lastX = at.x, m_lastZ = at.z;
+    }
+    if (step - m_stuckSince >= kStuckSteps && m_sidestep <= 0) {
+        m_sidestep = kSidestepSteps;
+        m_sideSign = -m_sideSign;
+        m_stuckSince = -1;
+    }
+    if (m_sidestep > 0) {
+        names += m_sideSign > 0 ? " right back" : " left back";
+        m_sidestep -= m_set.window;
+        return;
+    }
+    const float ga = move.face ? AngleTo(player, move.gx, move.gz) : angle;
+    if (std::cos(ga) > 0.38f) names += " forward";
+    else if (std::cos(ga) < -0.38f) names += " back";
+    if (move.face) {
+        if (std::sin(ga) > 0.38f) names += " right";
+        else if (std::sin(ga) < -0.38f) names += " left";
+    }
+}
+
+void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
+    const CUnit* player = world.GetPlayerUnit();
+    if (!player || !player->IsAlive()) return;
+    while (m_phase < m_phases.size() && PhaseDone(m_phases[m_phase], world, player, step)) {
+        ++m_phase;
+        m_phaseStart = step;
+    }
+    if (m_phase >= m_phases.size()) return;
+    const Phase& phase = m_phases[m_phase];
+    if (phase.kind == "quit") {
+        Emit(step, step, "ctrl q");
+        m_phase = m_phases.size();
+        return;
+    }
+    if (!m_started) {
+        // The squad mates leave their stop order and follow in formation.
+        Emit(step + 1, step + 1, "f2 f6 f10");
+        if (m_set.radar) Emit(step + 3, step + 3, "radar");
+        m_started = true;
+    }
+    std::string names;
+    // Missiles for vehicles, the rifle for loaders, whichever has rounds left.
+    const int32_t selected = player->GetSelectedWeapon();
+    const CUnit* target = player->GetTarget();
+    const bool heavy = target && target->GetType() != 0;
+    const int32_t wanted = heavy && HasAmmo(player, kMissileSlot) ? kMissileSlot
+                           : HasAmmo(player, kRifleSlot)         ? kRifleSlot
+                           : HasAmmo(player, kMissileSlot)       ? kMissileSlot
+                                                                 : -1;
+    const bool switching = wanted >= 0 && selected != wanted;
+    if (switching) Emit(step, step, "next-weapon");
+
+    bool targetUsable = false;
+    float targetDist = 1e9f;
+    if (target && target->IsAlive() && target->GetSide() != player->GetSide()) {
+        targetDist = FlatDistance(player->GetPosition(), target->GetPosition());
+        targetUsable = player->GetContacts()[world.GetUnitIndex(target)].Distance >= 0 && targetDist < m_set.engage;
+    }
+    Move move = Choose(step, phase, world, player, targetUsable, targetDist);
+
+    // Facing: the unit to aim at, else the walking direction; the mouse turns at most its full
+    // rate, a smaller angle by the slowest rate for part of the window.
+    const float fx = move.face ? move.face->GetPosition().x : move.gx;
+    const float fz = move.face ? move.face->GetPosition().z : move.gz;
+    const float angle = (move.face || move.walk) ? AngleTo(player, fx, fz) : 0.0f;
+    const float perStep = float(player->GetParam()->BodyTurnSpeed) * 6.2831853f / 65536.0f;
+    const int32_t turn = std::clamp(int32_t(std::lround(angle / (perStep * float(m_set.window)) * kMouseTurnStep)), -10, 10);
+    if (turn != 0) {
+        names += " turn=" + std::to_string(turn);
+    } else if (const int32_t steps = int32_t(std::lround(angle / (perStep / kMouseTurnStep))); steps != 0) {
+        Emit(step, step + std::min(std::abs(steps), m_set.window) - 1, steps > 0 ? "turn=1" : "turn=-1");
+    }
+    const CWeapon* rifle = player->GetWeapon(kRifleSlot);
+    const bool rifleUp = selected == kRifleSlot && rifle && rifle->GetFrame(0);
+    const float verticalError = Pitch(player, move.face, rifleUp, names);
+    // The muzzle swings with the walk: a rifleman in range stands to shoot.
+    const bool onTarget = move.face && move.face == target && targetUsable;
+    if (rifleUp && onTarget && targetDist < m_set.rifle) move.walk = false;
+    Walk(step, player, move, angle, names);
+
+    if (!switching && onTarget && phase.kind != "scan") {
+        const UnitContact& c = player->GetContacts()[world.GetUnitIndex(target)];
+        const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, targetDist)));
+        const bool aimed = std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance;
+        const bool missile = selected == kMissileSlot;
+        if ((missile || (aimed && !move.walk)) && (!c.SightBlocked || m_set.blind)) names += " fire";
+    }
+    if (m_set.debug) {
+        const CVector3& at = player->GetPosition();
+        std::fprintf(stderr, "%d phase %zu at %.1f %.1f angle %.3f face %d target %d walk %d weapon %d:%s\n", step, m_phase,
+                     at.x, at.z, angle, move.face ? world.GetUnitIndex(move.face) : -1,
+                     target ? world.GetUnitIndex(target) : -1, move.walk, selected, names.c_str());
+    }
+    if (!names.empty()) Emit(step, step + m_set.window - 1, names.substr(1));
+}
+
+void CAutopilot::Frame(int32_t step, const CBattleWorld& world, KeyboardBlock& keyboard, MouseBlock& mouse) {
+    if (step >= m_next) {
+        const size_t before = m_text.size();
+        Decide(step, world);
+        m_next = step + m_set.window;
+        if (m_text.size() != before) {
+            std::string error;
+            m_script.Parse(m_text, m_bindings, error);
+        }
+    }
+    m_script.Frame(step, keyboard, mouse);
+}
