@@ -114,9 +114,9 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵増援部隊Ａ", kPowerLoader, 3, 717, 1160)};
         case 8:
             return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
-                    Enemy("敵第１小隊", kPowerLoader, 4, 1100, 1300), Enemy("敵戦車隊", kTank, 2, 1500, 1200),
+                    Enemy("敵第１小隊", kPowerLoader, 2, 1100, 1300), Enemy("敵戦車隊", kTank, 1, 1500, 1200),
                     Enemy("敵装甲車隊", kTracked, 2, 1200, 1600),     Enemy("敵対空車両", kAntiAir, 2, 1600, 1500),
-                    Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 2, 1400, 1700),
+                    Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 1, 1400, 1700),
                     Enemy("敵砲台", kBattery, 2, 1000, 1200)};
         case 9:
             return {Enemy("発射台Ａ", kLauncher, 1, 1400, 1400),     Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300),
