@@ -64,6 +64,7 @@ void CFrame::SetShadowMesh(std::unique_ptr<CShadowMesh> shadow) { m_shadow = std
 
 void CFrame::SetMesh(CMesh* mesh) {
     if (mesh == m_mesh) return;
+    ResolveBounds();  // what the old mesh gave for the last update stays until the next one
     m_mesh = mesh;
     if (m_shadow) m_shadow = mesh ? std::make_unique<CShadowMesh>(m_context, mesh) : nullptr;
     if (HasCollision()) {
@@ -75,6 +76,7 @@ void CFrame::SetMesh(CMesh* mesh) {
 
 void CFrame::AllocCollision() {
     if (!m_mesh || m_mesh->GetCollisionVertexCount() == 0) return;
+    ResolveBounds();
     m_collisionVertices.assign(m_mesh->GetCollisionVertexCount(), CVector3());
     m_collisionPlanes.assign(size_t(m_mesh->GetCollisionFaceCount()) * 4, 0.0f);
 }
@@ -89,8 +91,51 @@ void CFrame::CopyValuesFrom(const CFrame& source) {
     m_world = source.m_world;
     m_animated = source.m_animated;
     m_drawEnabled = source.m_drawEnabled;
+    source.ResolveBounds();
+    ResolveBounds();  // the box copied over is final
     std::memcpy(m_boxCorners, source.m_boxCorners, sizeof m_boxCorners);
     std::memcpy(m_boxPlanes, source.m_boxPlanes, sizeof m_boxPlanes);
+}
+
+void CFrame::PlaceBounds(const CMatrix& world) {
+    if (!m_mesh) return;
+    m_boundsWorld = world;
+    m_mesh->GetBoxMin(&m_boundsLow);
+    m_mesh->GetBoxMax(&m_boundsHigh);
+    if (HasCollision() && m_boundsCollision != m_mesh->GetCollision()) m_boundsCollision = m_mesh->GetCollision();
+    m_boundsPending = true;
+}
+
+void CFrame::ResolveBounds() const {
+    if (!m_boundsPending) return;
+    m_boundsPending = false;
+    CY3DVisualContext::GetBoxCornersAndPlanes(m_boundsLow, m_boundsHigh, m_boxCorners, m_boxPlanes, m_boundsWorld);
+    if (HasCollision() && m_boundsCollision) ResolveCollision();
+}
+
+// Only what the world arrays (sized when the mesh was set) hold is filled; a face naming a
+// vertex beyond them keeps a zero plane.
+void CFrame::ResolveCollision() const {
+    const MeshCollision& shape = *m_boundsCollision;
+    const uint32_t vertexCount = uint32_t(std::min(shape.vertices.size(), m_collisionVertices.size()));
+    CY3DVisualContext::TransformCoords(shape.vertices.data(), m_collisionVertices.data(), vertexCount,
+                                       m_boundsWorld);
+    const CVector3* v = m_collisionVertices.data();
+    const size_t faceCount = std::min(shape.faces.size() / 3, m_collisionPlanes.size() / 4);
+    float(*planes)[4] = reinterpret_cast<float(*)[4]>(m_collisionPlanes.data());
+    for (size_t f = 0; f < faceCount; ++f) {
+        const uint16_t* corner = &shape.faces[f * 3];
+        if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) {
+            std::fill_n(planes[f], 4, 0.0f);
+            continue;
+        }
+        const CVector3& a = v[corner[0]];
+        CVector3 n = Normalised(CrossOf(v[corner[1]] - a, v[corner[2]] - a));
+        planes[f][0] = n.x;
+        planes[f][1] = n.y;
+        planes[f][2] = n.z;
+        planes[f][3] = -n.Dot(a);
+    }
 }
 
 void CFrame::AllocTextureOffsets() {
@@ -145,7 +190,9 @@ void CFrame::DrawShadowVolume() {
 }
 
 void CFrame::DrawBox(uint32_t colour) {
-    if (m_drawEnabled && m_mesh) DrawCornerBox(m_context, m_boxCorners, colour);
+    if (!m_drawEnabled || !m_mesh) return;
+    ResolveBounds();
+    DrawCornerBox(m_context, m_boxCorners, colour);
 }
 
 void CFrame::DrawCornerBox(CY3DVisualContext* context, const CVector3* corners, uint32_t colour) {

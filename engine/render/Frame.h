@@ -12,6 +12,7 @@
 
 class CAnimation;
 class CMesh;
+struct MeshCollision;
 class CShadowMesh;
 class CY3DVisualContext;
 
@@ -56,8 +57,14 @@ public:
     virtual void SetChannel(int32_t channel) { m_channel = channel; }
     virtual int32_t GetBillboard() const { return m_billboard; }
     virtual void SetBillboard(int32_t mode) { m_billboard = mode; }
-    virtual CVector3* GetCollisionVertices() { return m_collisionVertices.data(); }
-    virtual float (*GetCollisionPlanes())[4] { return reinterpret_cast<float(*)[4]>(m_collisionPlanes.data()); }
+    virtual CVector3* GetCollisionVertices() {
+        ResolveBounds();
+        return m_collisionVertices.data();
+    }
+    virtual float (*GetCollisionPlanes())[4] {
+        ResolveBounds();
+        return reinterpret_cast<float(*)[4]>(m_collisionPlanes.data());
+    }
     virtual bool IsDrawEnabled() const { return m_drawEnabled; }
     virtual void SetDrawEnabled(bool enable) { m_drawEnabled = enable; }
     virtual void AllocTextureOffsets();
@@ -83,9 +90,19 @@ public:
     // Sizes the world collision arrays for the mesh's collision data.
     void AllocCollision();
     bool HasCollision() const { return !m_collisionVertices.empty(); }
-    // The world box of the mesh (filled by the model's frame update).
-    CVector3* GetBoxCorners() { return m_boxCorners; }
-    float (*GetBoxPlanes())[4] { return m_boxPlanes; }
+    // The world box of the mesh and the world collision shape follow the world matrix the
+    // model's frame update hands over here, from the mesh's box and collision shape as they
+    // are then. They are worked out when first asked for: most frames are not asked between
+    // two updates. Nothing without a mesh.
+    void PlaceBounds(const CMatrix& world);
+    CVector3* GetBoxCorners() {
+        ResolveBounds();
+        return m_boxCorners;
+    }
+    float (*GetBoxPlanes())[4] {
+        ResolveBounds();
+        return m_boxPlanes;
+    }
     // Draws the 12 edges between 8 box corners as lines (identity world, no textures, no
     // lighting); nothing without a device.
     static void DrawCornerBox(CY3DVisualContext* context, const CVector3* corners, uint32_t colour);
@@ -100,6 +117,9 @@ private:
     CVector3 WorldPosition() const;
     bool CameraPosition(CVector3* out) const;
     void SetAxes(const CVector3& x, const CVector3& y, const CVector3& z);
+    // Fills the box and collision shape from what PlaceBounds last kept, if not yet done.
+    void ResolveBounds() const;
+    void ResolveCollision() const;
 
     CFrame* m_parent = nullptr;
     CMesh* m_mesh = nullptr;
@@ -116,9 +136,16 @@ private:
     CAnimation* m_animation = nullptr;
     uint32_t m_reserved = 0;
     bool m_drawEnabled = true;
-    CVector3 m_boxCorners[8];
-    float m_boxPlanes[6][4] = {};
-    std::vector<CVector3> m_collisionVertices;
-    std::vector<float> m_collisionPlanes;
+    // Filled lazily while m_boundsPending from the matrix, mesh box and collision record kept
+    // at the last update (the mesh may change or go after it).
+    mutable bool m_boundsPending = false;
+    CMatrix m_boundsWorld;
+    CVector3 m_boundsLow;
+    CVector3 m_boundsHigh;
+    std::shared_ptr<const MeshCollision> m_boundsCollision;
+    mutable CVector3 m_boxCorners[8];
+    mutable float m_boxPlanes[6][4] = {};
+    mutable std::vector<CVector3> m_collisionVertices;
+    mutable std::vector<float> m_collisionPlanes;
     CY3DVisualContext* m_context;
 };

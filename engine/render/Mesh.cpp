@@ -100,8 +100,7 @@ void CMesh::SetBounds(float radius, const CVector3& center, const CVector3& boxM
 }
 
 void CMesh::SetCollision(std::vector<CVector3> vertices, std::vector<uint16_t> faces) {
-    m_collisionVertices = std::move(vertices);
-    m_collisionFaces = std::move(faces);
+    m_collision = std::make_shared<const MeshCollision>(MeshCollision{std::move(vertices), std::move(faces)});
 }
 
 CMaterial* CMesh::GetFirstMaterial() const { return static_cast<CMaterial*>(m_materials.GetHead()); }
@@ -381,13 +380,14 @@ bool CMesh::BuildCollision(const CMesh* source) {
     if (!source || !source->m_data) return false;
     const MeshData& data = *source->m_data;
     size_t vertices = std::min<size_t>(source->m_vertexCount, data.vertices.size());
-    m_collisionVertices.clear();
+    MeshCollision collision;
     for (size_t i = 0; i < vertices; ++i) {
         const float* p = data.vertices[i].position;
-        m_collisionVertices.emplace_back(p[0], p[1], p[2]);
+        collision.vertices.emplace_back(p[0], p[1], p[2]);
     }
     size_t indices = std::min<size_t>(source->GetFaceCount() * 3, data.indices.size()) / 3 * 3;
-    m_collisionFaces.assign(data.indices.begin(), data.indices.begin() + ptrdiff_t(indices));
+    collision.faces.assign(data.indices.begin(), data.indices.begin() + ptrdiff_t(indices));
+    m_collision = std::make_shared<const MeshCollision>(std::move(collision));
     return true;
 }
 

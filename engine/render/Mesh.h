@@ -80,10 +80,13 @@ public:
     virtual uint32_t GetLodCount() const;
     virtual CMesh* GetNextLod() const { return m_nextLod; }
     virtual bool BuildCollision(const CMesh* source);
-    virtual uint32_t GetCollisionVertexCount() const { return uint32_t(m_collisionVertices.size()); }
-    virtual const CVector3* GetCollisionVertices() const { return m_collisionVertices.data(); }
-    virtual uint32_t GetCollisionFaceCount() const { return uint32_t(m_collisionFaces.size() / 3); }
-    virtual const uint16_t* GetCollisionFaces() const { return m_collisionFaces.data(); }
+    virtual uint32_t GetCollisionVertexCount() const { return uint32_t(m_collision->vertices.size()); }
+    virtual const CVector3* GetCollisionVertices() const { return m_collision->vertices.data(); }
+    virtual uint32_t GetCollisionFaceCount() const { return uint32_t(m_collision->faces.size() / 3); }
+    virtual const uint16_t* GetCollisionFaces() const { return m_collision->faces.data(); }
+    // The collision vertices and faces as one record that is replaced, never changed, when the
+    // mesh's collision data are set again: a holder keeps what it took.
+    const std::shared_ptr<const MeshCollision>& GetCollision() const { return m_collision; }
     virtual bool IsSkinned() const { return m_skinned != 0; }
     virtual const char* GetName() const { return m_name; }
     virtual ShaderKey* GetShaderKey() { return &m_key; }
@@ -155,8 +158,7 @@ private:
     CVector3 m_center;
     CVector3 m_boxMin;
     CVector3 m_boxMax;
-    std::vector<CVector3> m_collisionVertices;
-    std::vector<uint16_t> m_collisionFaces;
+    std::shared_ptr<const MeshCollision> m_collision = std::make_shared<const MeshCollision>();
     gfx::VertexBuffer* m_mainBuffer = nullptr;
     gfx::VertexBuffer* m_morphBuffer = nullptr;
     gfx::VertexBuffer* m_bumpBuffer = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/RefObject.h"
+#include "engine/core/Vector3.h"
 
 // Position, normal, diffuse colour and two texture coordinate pairs (FVF 0x252).
 struct MeshVertex {
@@ -36,4 +37,10 @@ public:
     std::vector<MorphVertex> morphVertices;
     std::vector<BoneWeight> boneWeights;
     std::vector<uint16_t> indices;
+};
+
+// The simplified shape hits are tested against: vertices and triangles (three indices each).
+struct MeshCollision {
+    std::vector<CVector3> vertices;
+    std::vector<uint16_t> faces;
 };

@@ -344,31 +344,7 @@ void CModel::UpdateFrames() {
         default: break;
         }
     });
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) { UpdateFrameBounds(frame); });
-}
-
-void CModel::UpdateFrameBounds(CFrame* frame) {
-    CMesh* mesh = frame->GetMesh();
-    if (!mesh) return;
-    CVector3 low, high;
-    mesh->GetBoxMin(&low);
-    mesh->GetBoxMax(&high);
-    CY3DVisualContext::GetBoxCornersAndPlanes(low, high, frame->GetBoxCorners(), frame->GetBoxPlanes(),
-                                      frame->GetWorldMatrix());
-    if (!frame->HasCollision()) return;
-    uint32_t vertexCount = mesh->GetCollisionVertexCount();
-    CVector3* v = frame->GetCollisionVertices();
-    CY3DVisualContext::TransformCoords(mesh->GetCollisionVertices(), v, vertexCount, frame->GetWorldMatrix());
-    const uint16_t* faces = mesh->GetCollisionFaces();
-    float(*planes)[4] = frame->GetCollisionPlanes();
-    for (uint32_t f = 0; f < mesh->GetCollisionFaceCount(); ++f) {
-        const CVector3& a = v[faces[f * 3]];
-        CVector3 n = Normalised(CrossOf(v[faces[f * 3 + 1]] - a, v[faces[f * 3 + 2]] - a));
-        planes[f][0] = n.x;
-        planes[f][1] = n.y;
-        planes[f][2] = n.z;
-        planes[f][3] = -n.Dot(a);
-    }
+    ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->PlaceBounds(frame->GetWorldMatrix()); });
 }
 
 // ---- Lists

@@ -197,7 +197,6 @@ protected:
 
 private:
     CMatrix AnimatedMatrixOf(CFrame* frame) const;
-    void UpdateFrameBounds(CFrame* frame);
     void SetAxesFrom(const CMatrix& rotation);
     void FinishLoad(uint32_t channelCount);
     // Drops this model's reference to a mesh.

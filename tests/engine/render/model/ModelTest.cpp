@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
@@ -15,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ShadowMesh.h"
+#include "engine/render/Y3DVisualContext.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "tests/engine/render/context/ContextFixture.h"
@@ -102,6 +106,148 @@ TEST_F(ModelTest, EngineModelFileBuildsFramesMeshesAndAnimation) {
     model->SetPosition(&at);
     EXPECT_EQ(child->GetWorldMatrix().Get(4, 1), 13.0f);
     EXPECT_EQ(child->GetCollisionVertices()[2].x, 14.0f);
+    model->Release();
+}
+
+namespace {
+
+// What a frame's bounds hold for a world matrix, the mesh box and collision data of the time,
+// in world arrays of the given sizes (a face naming a vertex beyond them has a zero plane;
+// what lies past the data keeps what the frame had).
+struct FrameBounds {
+    CVector3 corners[8];
+    float boxPlanes[6][4];
+    std::vector<CVector3> vertices;
+    std::vector<float> planes;
+
+    FrameBounds(const CMatrix& world, const CVector3& low, const CVector3& high, std::vector<CVector3> shape,
+                const std::vector<uint16_t>& faces, size_t vertexRoom, size_t faceRoom)
+        : vertices(std::min(shape.size(), vertexRoom)), planes(std::min(faces.size() / 3, faceRoom) * 4, 0.0f) {
+        CY3DVisualContext::GetBoxCornersAndPlanes(low, high, corners, boxPlanes, world);
+        shape.resize(vertices.size());
+        CY3DVisualContext::TransformCoords(shape.data(), vertices.data(), uint32_t(shape.size()), world);
+        for (size_t face = 0; face < planes.size() / 4; ++face) {
+            const uint16_t* corner = &faces[face * 3];
+            if (corner[0] >= shape.size() || corner[1] >= shape.size() || corner[2] >= shape.size()) continue;
+            const CVector3& a = vertices[corner[0]];
+            CVector3 normal;
+            normal.Cross(vertices[corner[1]] - a, vertices[corner[2]] - a);
+            const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+            normal = CVector3(normal.x / length, normal.y / length, normal.z / length);
+            const float plane[4] = {normal.x, normal.y, normal.z, -normal.Dot(a)};
+            std::copy(plane, plane + 4, &planes[face * 4]);
+        }
+    }
+
+    // Bit for bit what the frame gives now.
+    void ExpectIn(CFrame* frame) const {
+        EXPECT_EQ(std::memcmp(corners, frame->GetBoxCorners(), sizeof corners), 0);
+        EXPECT_EQ(std::memcmp(boxPlanes, frame->GetBoxPlanes(), sizeof boxPlanes), 0);
+        const CVector3* frameVertices = frame->GetCollisionVertices();
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&vertices[i], &frameVertices[i], sizeof(CVector3)), 0) << "vertex " << i;
+        }
+        const float* framePlanes = frame->GetCollisionPlanes()[0];
+        for (size_t i = 0; i < planes.size(); ++i) EXPECT_EQ(planes[i], framePlanes[i]) << "plane value " << i;
+    }
+};
+
+FrameBounds BoundsOf(const CMatrix& world, const CMesh& mesh, size_t vertexRoom, size_t faceRoom) {
+    CVector3 low, high;
+    mesh.GetBoxMin(&low);
+    mesh.GetBoxMax(&high);
+    const CVector3* shape = mesh.GetCollisionVertices();
+    const uint16_t* faces = mesh.GetCollisionFaces();
+    return FrameBounds(world, low, high, std::vector<CVector3>(shape, shape + mesh.GetCollisionVertexCount()),
+                       std::vector<uint16_t>(faces, faces + size_t(mesh.GetCollisionFaceCount()) * 3), vertexRoom,
+                       faceRoom);
+}
+
+void MoveTo(CModel* model, std::mt19937& random) {
+    std::uniform_real_distribution<float> any(-50.0f, 50.0f);
+    CVector3 at(any(random), any(random), any(random));
+    CVector3 front(any(random), any(random), any(random));
+    model->SetPosition(&at);
+    model->SetFront(&front);
+    model->UpdateMatrix();
+}
+
+}  // namespace
+
+// The frame box and collision shape are filled when asked for: whether or not they were read
+// after each update, they hold what the last update's world matrix gives.
+TEST_F(ModelTest, FrameBoundsFollowTheLastUpdateWhenAskedLate) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
+    ASSERT_NE(model, nullptr);
+    CFrame* child = model->GetFrame(1);
+    const CMesh* mesh = child->GetMesh();
+    ASSERT_TRUE(child->HasCollision());
+    std::mt19937 random(57);
+    for (int update = 0; update < 24; ++update) {
+        MoveTo(model, random);
+        if (update % 3 == 1) continue;  // not asked: the next update replaces it
+        SCOPED_TRACE(update);
+        BoundsOf(child->GetWorldMatrix(), *mesh, mesh->GetCollisionVertexCount(), mesh->GetCollisionFaceCount())
+            .ExpectIn(child);
+    }
+    model->Release();
+}
+
+// A mesh whose box or collision data are set anew between an update and the first ask: the
+// frame answers with what the mesh held at the update; after the next update with the new
+// data, as far as the frame's world arrays (sized when the mesh was set) reach.
+TEST_F(ModelTest, FrameBoundsKeepTheMeshDataOfTheUpdate) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
+    ASSERT_NE(model, nullptr);
+    CFrame* child = model->GetFrame(1);
+    CMesh* mesh = child->GetMesh();
+    const size_t vertexRoom = mesh->GetCollisionVertexCount();
+    const size_t faceRoom = mesh->GetCollisionFaceCount();
+    ASSERT_GE(vertexRoom, 3u);
+    ASSERT_GE(faceRoom, 1u);
+    const std::vector<CVector3> loaded(mesh->GetCollisionVertices(), mesh->GetCollisionVertices() + vertexRoom);
+    const std::vector<uint16_t> loadedFaces(mesh->GetCollisionFaces(), mesh->GetCollisionFaces() + faceRoom * 3);
+    auto shifted = [&](uint16_t by) {
+        std::vector<uint16_t> faces = loadedFaces;
+        for (uint16_t& index : faces) index = uint16_t(index + by);
+        return faces;
+    };
+    std::vector<CVector3> moved = loaded;
+    for (CVector3& v : moved) v = CVector3(v.x * 2.0f + 1.0f, v.y - 3.0f, v.z * 0.5f);
+    std::vector<CVector3> more = moved;
+    for (size_t i = 0; i < 40; ++i) more.emplace_back(float(i), 7.0f, -float(i));
+    std::vector<uint16_t> moreFaces = loadedFaces;
+    for (uint16_t i = 0; i + 2 < 40; i += 3) {
+        for (uint16_t k = 0; k < 3; ++k) moreFaces.push_back(uint16_t(vertexRoom + i + k));
+    }
+    struct Case {
+        const char* name;
+        std::vector<CVector3> vertices;
+        std::vector<uint16_t> faces;
+    };
+    const Case cases[] = {
+        {"moved vertices", moved, loadedFaces},
+        {"faces naming missing vertices", std::vector<CVector3>(loaded.begin(), loaded.begin() + 3), shifted(3)},
+        {"more vertices and faces than the frame holds", more, moreFaces},
+        {"no collision data", {}, {}},
+    };
+    std::mt19937 random(57);
+    CVector3 low, high;
+    mesh->GetBoxMin(&low);
+    mesh->GetBoxMax(&high);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh->SetCollision(loaded, loadedFaces);
+        mesh->SetBounds(mesh->GetRadius(), CVector3(), low, high);
+        MoveTo(model, random);
+        const FrameBounds atUpdate = BoundsOf(child->GetWorldMatrix(), *mesh, vertexRoom, faceRoom);
+        mesh->SetCollision(c.vertices, c.faces);
+        mesh->SetBounds(mesh->GetRadius(), CVector3(), CVector3(low.x - 1.0f, low.y * 2.0f, low.z),
+                        CVector3(high.x, high.y * 3.0f, high.z + 2.0f));
+        atUpdate.ExpectIn(child);
+        MoveTo(model, random);
+        BoundsOf(child->GetWorldMatrix(), *mesh, vertexRoom, faceRoom).ExpectIn(child);
+    }
     model->Release();
 }
 
