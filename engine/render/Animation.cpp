@@ -76,52 +76,49 @@ void CAnimation::SetName(const char* name) {
 
 void CAnimation::CopyFrom(const CAnimation& other) {
     std::memcpy(m_name, other.m_name, sizeof m_name);
-    m_rotationKeys = other.m_rotationKeys;
-    m_scaleKeys = other.m_scaleKeys;
-    m_positionKeys = other.m_positionKeys;
-    m_matrixKeys = other.m_matrixKeys;
+    m_keys = other.m_keys;
     m_current = other.m_current;
     m_start = other.m_start;
     m_end = other.m_end;
 }
 
 void CAnimation::GetRotationKey(float time, float* out) const {
-    if (m_rotationKeys.empty()) {
+    if (m_keys->rotation.empty()) {
         out[0] = out[1] = out[2] = 0.0f;
         out[3] = 1.0f;
         return;
     }
-    const RotationKey& key = m_rotationKeys[KeyIndex(m_rotationKeys, time)];
+    const RotationKey& key = m_keys->rotation[KeyIndex(m_keys->rotation, time)];
     out[0] = -key.x;
     out[1] = -key.y;
     out[2] = -key.z;
     out[3] = key.w;
 }
 
-void CAnimation::GetScaleKey(float time, float* out) const { VectorAt(m_scaleKeys, time, out); }
+void CAnimation::GetScaleKey(float time, float* out) const { VectorAt(m_keys->scale, time, out); }
 
-void CAnimation::GetPositionKey(float time, float* out) const { VectorAt(m_positionKeys, time, out); }
+void CAnimation::GetPositionKey(float time, float* out) const { VectorAt(m_keys->position, time, out); }
 
 void CAnimation::GetMatrixKey(float time, CMatrix* out) const {
-    if (m_matrixKeys.empty()) {
+    if (m_keys->matrix.empty()) {
         out->Identity();
         return;
     }
-    float last = float(m_matrixKeys.back().time);
+    float last = float(m_keys->matrix.back().time);
     // A set whose keys all lie at time 0 has nothing to wrap over.
     if (last == 0.0f)
         time = 0.0f;
     else if (time != last)
         time = std::fmod(time, last);
-    size_t count = m_matrixKeys.size();
+    size_t count = m_keys->matrix.size();
     size_t i = 0;
-    while (i < count && !(float(m_matrixKeys[i].time) >= time)) ++i;
+    while (i < count && !(float(m_keys->matrix[i].time) >= time)) ++i;
     size_t before = i == 0 ? 0 : i - 1;
     size_t after = i == count ? 0 : i;
-    float timeBefore = float(m_matrixKeys[before].time);
-    float timeAfter = float(m_matrixKeys[after].time);
+    float timeBefore = float(m_keys->matrix[before].time);
+    float timeAfter = float(m_keys->matrix[after].time);
     bool takeAfter = timeBefore != timeAfter && (time - timeBefore) / (timeAfter - timeBefore) > 0.5f;
-    *out = m_matrixKeys[takeAfter ? after : before].matrix;
+    *out = m_keys->matrix[takeAfter ? after : before].matrix;
 }
 
 CMatrix CAnimation::MatrixAt(float time) {
@@ -180,51 +177,58 @@ CMatrix CAnimation::RotationAtBlend(float x) {
 }
 
 uint32_t CAnimation::GetLength() const {
-    return std::max({LastTime(m_rotationKeys), LastTime(m_scaleKeys), LastTime(m_positionKeys),
-                     LastTime(m_matrixKeys)});
+    return std::max({LastTime(m_keys->rotation), LastTime(m_keys->scale), LastTime(m_keys->position),
+                     LastTime(m_keys->matrix)});
 }
 
 void CAnimation::Append(const CAnimation& other, uint32_t timeOffset) {
-    AppendKeys(m_rotationKeys, other.m_rotationKeys, timeOffset);
-    AppendKeys(m_scaleKeys, other.m_scaleKeys, timeOffset);
-    AppendKeys(m_positionKeys, other.m_positionKeys, timeOffset);
-    AppendKeys(m_matrixKeys, other.m_matrixKeys, timeOffset);
+    const std::shared_ptr<const AnimationKeys> added = other.m_keys;  // this set's own, when it appends itself
+    AnimationKeys& keys = EditKeys();
+    AppendKeys(keys.rotation, added->rotation, timeOffset);
+    AppendKeys(keys.scale, added->scale, timeOffset);
+    AppendKeys(keys.position, added->position, timeOffset);
+    AppendKeys(keys.matrix, added->matrix, timeOffset);
+}
+
+AnimationKeys& CAnimation::EditKeys() {
+    if (m_keys.use_count() > 1) m_keys = std::make_shared<AnimationKeys>(*m_keys);
+    return *m_keys;
 }
 
 void CAnimation::TakePose(float time, AnimationPose* pose) const {
     uint32_t whole = WholeTime(time);
-    if (!m_rotationKeys.empty()) {
+    if (!m_keys->rotation.empty()) {
         GetRotationKey(time, pose->quaternion);
         pose->rotationTime = whole;
     }
-    if (!m_scaleKeys.empty()) {
+    if (!m_keys->scale.empty()) {
         GetScaleKey(time, pose->scale);
         pose->scaleTime = whole;
     }
-    if (!m_positionKeys.empty()) {
+    if (!m_keys->position.empty()) {
         GetPositionKey(time, pose->position);
         pose->positionTime = whole;
     }
-    if (!m_matrixKeys.empty()) {
+    if (!m_keys->matrix.empty()) {
         GetMatrixKey(time, &pose->matrix);
         pose->matrixTime = whole;
     }
 }
 
 void CAnimation::BeginTransition(float targetTime) {
-    if (!m_rotationKeys.empty()) {
+    if (!m_keys->rotation.empty()) {
         std::memcpy(m_start.quaternion, m_current.quaternion, sizeof m_start.quaternion);
         m_start.rotationTime = m_current.rotationTime;
     }
-    if (!m_scaleKeys.empty()) {
+    if (!m_keys->scale.empty()) {
         std::memcpy(m_start.scale, m_current.scale, sizeof m_start.scale);
         m_start.scaleTime = m_current.scaleTime;
     }
-    if (!m_positionKeys.empty()) {
+    if (!m_keys->position.empty()) {
         std::memcpy(m_start.position, m_current.position, sizeof m_start.position);
         m_start.positionTime = m_current.positionTime;
     }
-    if (!m_matrixKeys.empty()) {
+    if (!m_keys->matrix.empty()) {
         m_start.matrix = m_current.matrix;
         m_start.matrixTime = m_current.matrixTime;
     }

@@ -7,6 +7,7 @@
 // time 0); matrix keys are searched. Lookups never leave their arrays: a time past the end
 // gives the last key.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Matrix.h"
@@ -25,6 +26,14 @@ struct VectorKey {
 struct MatrixKey {
     uint32_t time;
     CMatrix matrix;
+};
+
+// The keys of a set. Copies of a set share one record until one of them is filled anew.
+struct AnimationKeys {
+    std::vector<RotationKey> rotation;
+    std::vector<VectorKey> scale;
+    std::vector<VectorKey> position;
+    std::vector<MatrixKey> matrix;
 };
 
 // A pose: each entry with the time it was taken at.
@@ -63,28 +72,28 @@ public:
     virtual void Evaluate(float time);
 
     virtual const char* GetName() const { return m_name; }
-    virtual uint32_t GetRotationKeyCount() const { return uint32_t(m_rotationKeys.size()); }
-    virtual uint32_t GetScaleKeyCount() const { return uint32_t(m_scaleKeys.size()); }
-    virtual uint32_t GetPositionKeyCount() const { return uint32_t(m_positionKeys.size()); }
-    virtual uint32_t GetMatrixKeyCount() const { return uint32_t(m_matrixKeys.size()); }
+    virtual uint32_t GetRotationKeyCount() const { return uint32_t(m_keys->rotation.size()); }
+    virtual uint32_t GetScaleKeyCount() const { return uint32_t(m_keys->scale.size()); }
+    virtual uint32_t GetPositionKeyCount() const { return uint32_t(m_keys->position.size()); }
+    virtual uint32_t GetMatrixKeyCount() const { return uint32_t(m_keys->matrix.size()); }
     // The rotation key at the time, conjugated (x, y, z negated); out is x, y, z, w.
     virtual void GetRotationKey(float time, float* out) const;
-    virtual const RotationKey* GetRotationKeys() const { return m_rotationKeys.data(); }
+    virtual const RotationKey* GetRotationKeys() const { return m_keys->rotation.data(); }
     virtual void GetScaleKey(float time, float* out) const;
-    virtual const VectorKey* GetScaleKeys() const { return m_scaleKeys.data(); }
+    virtual const VectorKey* GetScaleKeys() const { return m_keys->scale.data(); }
     virtual void GetPositionKey(float time, float* out) const;
-    virtual const VectorKey* GetPositionKeys() const { return m_positionKeys.data(); }
+    virtual const VectorKey* GetPositionKeys() const { return m_keys->position.data(); }
     // Matrix keys are not interpolated: the nearer of the two keys around the time.
     virtual void GetMatrixKey(float time, CMatrix* out) const;
-    virtual const MatrixKey* GetMatrixKeys() const { return m_matrixKeys.data(); }
+    virtual const MatrixKey* GetMatrixKeys() const { return m_keys->matrix.data(); }
 
     // ---- Filling by the loaders
     void SetName(const char* name);
-    void SetRotationKeys(std::vector<RotationKey> keys) { m_rotationKeys = std::move(keys); }
-    void SetScaleKeys(std::vector<VectorKey> keys) { m_scaleKeys = std::move(keys); }
-    void SetPositionKeys(std::vector<VectorKey> keys) { m_positionKeys = std::move(keys); }
-    void SetMatrixKeys(std::vector<MatrixKey> keys) { m_matrixKeys = std::move(keys); }
-    // Copies the keys, the name and the three poses.
+    void SetRotationKeys(std::vector<RotationKey> keys) { EditKeys().rotation = std::move(keys); }
+    void SetScaleKeys(std::vector<VectorKey> keys) { EditKeys().scale = std::move(keys); }
+    void SetPositionKeys(std::vector<VectorKey> keys) { EditKeys().position = std::move(keys); }
+    void SetMatrixKeys(std::vector<MatrixKey> keys) { EditKeys().matrix = std::move(keys); }
+    // Copies the name and the three poses, and shares the keys.
     void CopyFrom(const CAnimation& other);
 
     const AnimationPose& GetCurrentPose() const { return m_current; }
@@ -98,12 +107,11 @@ public:
 private:
     // Poses are taken at a time into the given record.
     void TakePose(float time, AnimationPose* pose) const;
+    // The keys of this set alone, to be changed.
+    AnimationKeys& EditKeys();
 
     char m_name[256] = {};
-    std::vector<RotationKey> m_rotationKeys;
-    std::vector<VectorKey> m_scaleKeys;
-    std::vector<VectorKey> m_positionKeys;
-    std::vector<MatrixKey> m_matrixKeys;
+    std::shared_ptr<AnimationKeys> m_keys = std::make_shared<AnimationKeys>();
     AnimationPose m_current;
     AnimationPose m_start;
     AnimationPose m_end;

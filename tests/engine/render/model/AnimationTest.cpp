@@ -112,6 +112,43 @@ TEST(AnimationTest, AppendMovesTheOtherSetsKeys) {
     EXPECT_EQ(b.GetRotationKeyCount(), 1u);
 }
 
+// Copies share their keys: filling or appending to one set, the source or a copy, leaves the
+// others' keys as they were (a set may also append itself).
+TEST(AnimationTest, CopiesKeepTheirKeysWhenAnotherIsFilled) {
+    struct Case {
+        const char* name;
+        void (*change)(CAnimation& source, CAnimation& copy);
+        bool sourceChanged, copyChanged;
+    };
+    const Case cases[] = {
+        {"source filled", [](CAnimation& s, CAnimation&) { s.SetPositionKeys(DenseVectorKeys(5)); }, true, false},
+        {"copy filled", [](CAnimation&, CAnimation& c) { c.SetPositionKeys(DenseVectorKeys(5)); }, false, true},
+        {"copy appends the source", [](CAnimation& s, CAnimation& c) { c.Append(s, 10); }, false, true},
+        {"source appends itself", [](CAnimation& s, CAnimation&) { s.Append(s, 10); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnimation source, copy, other;
+        source.SetPositionKeys(DenseVectorKeys(3));
+        copy.CopyFrom(source);
+        other.CopyFrom(source);
+        c.change(source, copy);
+        EXPECT_EQ(source.GetPositionKeyCount() != 3, c.sourceChanged);
+        EXPECT_EQ(copy.GetPositionKeyCount() != 3, c.copyChanged);
+        ASSERT_EQ(other.GetPositionKeyCount(), 3u);
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(other.GetPositionKeys()[i].time, i);
+        float at[3];
+        other.GetPositionKey(2.0f, at);
+        EXPECT_EQ(at[2], 6.0f);
+    }
+    CAnimation self;
+    self.SetPositionKeys(DenseVectorKeys(2));
+    self.Append(self, 10);
+    ASSERT_EQ(self.GetPositionKeyCount(), 4u);
+    EXPECT_EQ(self.GetPositionKeys()[3].time, 11u);
+    EXPECT_EQ(self.GetPositionKeys()[3].z, 3.0f);
+}
+
 TEST(AnimationTest, AtOperationsBuildMatricesAndRecordTheCurrentPose) {
     CAnimation a;
     a.SetScaleKeys(DenseVectorKeys(4));
