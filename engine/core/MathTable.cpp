@@ -20,12 +20,8 @@ constexpr double kIntLimit = 2147483648.0;
 
 struct MathTables {
     float sine[kTableSize];
-    uint32_t sqrtMantissa[kTableSize];
 
-    MathTables() {
-        BuildSine();
-        BuildSqrt();
-    }
+    MathTables() { BuildSine(); }
 
     void BuildSine() {
         const long double step = std::bit_cast<float>(kAngleStepBits);
@@ -33,21 +29,21 @@ struct MathTables {
             sine[i] = static_cast<float>(std::sin(static_cast<long double>(i) * step));
         }
     }
-
-    static uint32_t MantissaOfRoot(uint32_t bits) {
-        return std::bit_cast<uint32_t>(std::sqrt(std::bit_cast<float>(bits))) & kMantissaMask;
-    }
-
-    // Entries 0..32767 serve even biased exponents ([2, 4) times a power of 4),
-    // entries 32768..65535 odd ones ([1, 2) times a power of 4).
-    void BuildSqrt() {
-        const int half = kTableSize / 2;
-        for (uint32_t j = 0; j < static_cast<uint32_t>(half); ++j) {
-            sqrtMantissa[j] = MantissaOfRoot(kTwoBits | (j << 8));
-            sqrtMantissa[half + j] = MantissaOfRoot(kOneBits | (j << 8));
-        }
-    }
 };
+
+uint32_t MantissaOfRoot(uint32_t bits) {
+    return std::bit_cast<uint32_t>(std::sqrt(std::bit_cast<float>(bits))) & kMantissaMask;
+}
+
+// The root's mantissa for the top 15 mantissa bits of x and the parity of its exponent:
+// indices 0..32767 serve even biased exponents ([2, 4) times a power of 4), 32768..65535
+// odd ones ([1, 2) times a power of 4). The square root is correctly rounded, so working it
+// out each time gives what a table of the 65536 entries would hold, without its 256 KB of
+// cache misses.
+uint32_t RootMantissa(uint32_t index) {
+    const uint32_t top = (index & 0x7FFFu) << 8;
+    return MantissaOfRoot(((index & 0x8000u) != 0 ? kOneBits : kTwoBits) | top);
+}
 
 // Built on first use, so a reader that runs before InitMathTables never sees empty tables.
 const MathTables& Tables() {
@@ -89,7 +85,7 @@ float FastSqrt(float x) {
         return 0.0f;
     }
     const uint32_t exponent = (((bits - kOneBits) >> 1) + kOneBits) & kExponentMask;
-    const uint32_t mantissa = Tables().sqrtMantissa[(bits >> 8) & kIndexMask];
+    const uint32_t mantissa = RootMantissa((bits >> 8) & kIndexMask);
     return std::bit_cast<float>(exponent | mantissa);
 }
 

@@ -109,6 +109,23 @@ TEST_F(MathTableTest, FastSqrtIsWithinTableResolutionAcrossTheRange) {
     EXPECT_LT(worst, bound);
 }
 
+// For normal x the root is the correctly rounded root of x with its low 8 mantissa bits
+// cleared: for every 15-bit mantissa top, over exponents of both parities, whatever the low bits.
+TEST_F(MathTableTest, FastSqrtIsTheRootOfTheTopMantissaBits) {
+    int wrong = 0;
+    for (uint32_t top = 0; top < 0x8000; ++top) {
+        for (uint32_t exponent : {1u, 2u, 100u, 126u, 127u, 128u, 129u, 200u, 253u, 254u}) {
+            for (uint32_t low : {0x00u, 0x01u, 0x80u, 0xFFu}) {
+                const uint32_t bits = (exponent << 23) | (top << 8) | low;
+                const float root = std::sqrt(std::bit_cast<float>(bits & ~0xFFu));
+                wrong += std::bit_cast<uint32_t>(FastSqrt(std::bit_cast<float>(bits))) !=
+                         std::bit_cast<uint32_t>(root);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(MathTableTest, RotateXYTurnsInPlaceFromTheOldValues) {
     float x = 1.0f;
     float y = 0.0f;
