@@ -9,12 +9,16 @@
 // Before measuring, the frame is drawn once in the plain order and once with the quicker
 // drawing the game uses; "differing_pixels" counts the pixels whose colour differs and
 // "max_difference" is the largest difference of one colour channel (out of 255).
+// With GM_BATTLE_FRAME_SHOTS=FOLDER both pictures are written there as
+// battle-frame-MISSION-plain.bmp and battle-frame-MISSION-quick.bmp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "engine/core/MathTable.h"
 #include "engine/render/RenderHost.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "platform/d3dx/BmpWriter.h"
 #include "game/battle/BattleScene.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
@@ -87,10 +92,25 @@ PictureDifference Compare(const std::vector<uint32_t>& a, const std::vector<uint
     return d;
 }
 
+// Writes 0xXXRRGGBB pixels of an 800x600 frame as a bitmap under the folder of
+// GM_BATTLE_FRAME_SHOTS, when it is set.
+void WriteShot(const std::vector<uint32_t>& pixels, int32_t mission, const char* order) {
+    const char* folder = std::getenv("GM_BATTLE_FRAME_SHOTS");
+    constexpr uint32_t kWidth = 800, kHeight = 600;
+    if (!folder || pixels.size() != size_t(kWidth) * kHeight) return;
+    std::vector<uint8_t> bgr(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c) bgr[i * 3 + size_t(c)] = uint8_t(pixels[i] >> (8 * c));
+    std::filesystem::create_directories(folder);
+    const std::string path =
+        std::string(folder) + "/battle-frame-" + std::to_string(mission) + "-" + order + ".bmp";
+    std::ofstream(path, std::ios::binary) << d3dx::EncodeBmp24(kWidth, kHeight, bgr.data());
+}
+
 // The scene of a sample mission on a hidden 800x600 window.
 class BattleFrame {
 public:
-    explicit BattleFrame(int32_t mission) : m_window(800, 600) {
+    explicit BattleFrame(int32_t mission) : m_window(800, 600), m_mission(mission) {
         platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
         if (!m_window.Get()) return;
         RenderHost::UseWindow(m_window.Get());
@@ -128,6 +148,8 @@ public:
         m_scene->Render();
         const std::vector<uint32_t> quick = ReadBackBuffer(*m_context->GetDevice());
         m_context->Present();
+        WriteShot(plain, m_mission, "plain");
+        WriteShot(quick, m_mission, "quick");
         return Compare(plain, quick);
     }
 
@@ -136,6 +158,7 @@ private:
     std::unique_ptr<CY3DVisualContext> m_context;
     CDirectInput m_input;
     std::unique_ptr<MissionScene> m_scene;
+    int32_t m_mission;
     bool m_ready = false;
 };
 
