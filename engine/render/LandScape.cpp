@@ -18,11 +18,19 @@
 #include "platform/d3dx/Math.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
+#include "platform/gfx/Device.h"
 
 namespace {
 
 constexpr int32_t kRow = CLandScape::kPatchVertices;
 constexpr uint32_t kTrianglesPerPatch = 64 * 64 * 2;
+// A patch's faces lie block by block (each block's faces together, blocks row by row), so
+// that a run of blocks can be drawn on its own.
+constexpr int32_t kBlockCells = CLandScape::kBlockCells;
+constexpr int32_t kBlocksPerSide = CLandScape::kCellsPerPatch / kBlockCells;
+constexpr int32_t kBlocksPerPatch = CLandScape::kBlocksPerPatch;
+constexpr uint32_t kFacesPerBlock = kBlockCells * kBlockCells * 2;
+constexpr float kBlockSize = kBlockCells * CLandScape::kCellSize;
 
 CVector3 PositionOf(const MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 
@@ -134,13 +142,16 @@ void CLandScape::BuildPatches(const Grid& grid, uint32_t counter) {
     const int32_t p = m_patchCount;
     std::vector<uint16_t> indices;
     indices.reserve(kTrianglesPerPatch * 3);
-    for (int32_t r = 0; r < kCellsPerPatch; ++r)
-        for (int32_t c = 0; c < kCellsPerPatch; ++c) {
-            uint16_t k = uint16_t(r * kRow + c);
-            const uint16_t cell[6] = {uint16_t(k + kRow), uint16_t(k + 1), k,
-                                      uint16_t(k + kRow + 1), uint16_t(k + 1), uint16_t(k + kRow)};
-            indices.insert(indices.end(), cell, cell + 6);
-        }
+    for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
+        const int32_t top = block / kBlocksPerSide * kBlockCells, left = block % kBlocksPerSide * kBlockCells;
+        for (int32_t r = top; r < top + kBlockCells; ++r)
+            for (int32_t c = left; c < left + kBlockCells; ++c) {
+                uint16_t k = uint16_t(r * kRow + c);
+                const uint16_t cell[6] = {uint16_t(k + kRow), uint16_t(k + 1), k,
+                                          uint16_t(k + kRow + 1), uint16_t(k + 1), uint16_t(k + kRow)};
+                indices.insert(indices.end(), cell, cell + 6);
+            }
+    }
     auto* root = new CFrame(m_landContext, 100001);
     AdoptRootFrame(root);
     char rootName[32];
@@ -277,7 +288,12 @@ void CLandScape::DrawNode(int32_t index) {
     CameraMgr* cameras = m_landContext->GetCameraMgr();
     if (cameras && !cameras->IsBoxVisible(node.corners, node.planes)) return;
     if (node.mesh) {
-        node.mesh->Draw(*GetWorldMatrix());
+        const CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
+        if (camera && m_landContext->IsQuickDrawing()) {
+            DrawPatchByDistance(node, *camera->GetPosition());
+        } else {
+            node.mesh->Draw(*GetWorldMatrix());
+        }
         m_patchVisible[node.patchIndex] = 1;
         ++m_visiblePatchCount;
         return;
@@ -293,6 +309,42 @@ void CLandScape::DrawNode(int32_t index) {
     }
     for (int32_t quarter : kOrders[order])
         if (node.children[quarter] >= 0) DrawNode(node.children[quarter]);
+}
+
+int32_t CLandScape::NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[kBlocksPerPatch]) const {
+    const float left = float(patch % std::max(m_patchCount, 1)) * kPatchSize;
+    const float top = float(patch / std::max(m_patchCount, 1)) * kPatchSize;
+    int32_t count = 0;
+    for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
+        const float x0 = left + float(block % kBlocksPerSide) * kBlockSize;
+        const float z0 = top + float(block / kBlocksPerSide) * kBlockSize;
+        const float dx = std::max({x0 - eye.x, 0.0f, eye.x - x0 - kBlockSize});
+        const float dz = std::max({z0 - eye.z, 0.0f, eye.z - z0 - kBlockSize});
+        near[block] = dx * dx + dz * dz < kPlainFilterDistance * kPlainFilterDistance;
+        count += near[block] ? 1 : 0;
+    }
+    return count;
+}
+
+// Runs of blocks on the same side of the plain-filter distance are drawn together.
+void CLandScape::DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye) {
+    gfx::Device* device = m_landContext->GetDevice();
+    uint32_t minFilter = 0, level = 1;
+    device->GetSamplerState(0, gfx::D3DSAMP_MINFILTER, &minFilter);
+    device->GetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, &level);
+    bool near[kBlocksPerPatch] = {};
+    if (minFilter != gfx::D3DTEXF_ANISOTROPIC || level <= 1 || NearBlocks(node.patchIndex, eye, near) == 0) {
+        node.mesh->Draw(*GetWorldMatrix());
+        return;
+    }
+    for (int32_t first = 0; first < kBlocksPerPatch;) {
+        int32_t end = first + 1;
+        while (end < kBlocksPerPatch && near[end] == near[first]) ++end;
+        m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, near[first] ? 1 : level);
+        node.mesh->DrawFaces(*GetWorldMatrix(), uint32_t(first) * kFacesPerBlock, uint32_t(end - first) * kFacesPerBlock);
+        first = end;
+    }
+    m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, level);
 }
 
 const MeshVertex* CLandScape::PatchAt(float x, float z) const {

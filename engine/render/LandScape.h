@@ -1,8 +1,9 @@
 #pragma once
 // The battle map's ground: a square height field read from a raw 16-bit height image, cut
-// into patches of 64 x 64 cells of 4 units, one tile texture per patch plus a shared detail
-// texture, drawn through a quadtree of patch boxes and asked for heights, slopes and segment
-// hits through a second quadtree of 2 x 2-cell leaves. Everything but the device buffers and
+// into patches of 64 x 64 cells of 4 units (their faces block by block, 16 x 16 cells to a
+// block), one tile texture per patch plus a shared detail texture, drawn through a quadtree of
+// patch boxes and asked for heights, slopes and segment hits through a second quadtree of
+// 2 x 2-cell leaves. Everything but the device buffers and
 // the drawing is computed on the CPU, with or without a device.
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     static constexpr int32_t kPatchVertices = 65;
     static constexpr float kCellSize = 4.0f;
     static constexpr float kPatchSize = 256.0f;
+    static constexpr int32_t kBlockCells = 16;
+    static constexpr int32_t kBlocksPerPatch = (kCellsPerPatch / kBlockCells) * (kCellsPerPatch / kBlockCells);
+    // Ground nearer to the eye than this, seen steeply, looks the same within a few levels of
+    // colour without anisotropic filtering, the costliest part of the terrain's pixels on a
+    // software rasteriser: the quick drawing leaves it out there.
+    static constexpr float kPlainFilterDistance = 64.0f;
 
     explicit CLandScape(CY3DVisualContext* context = nullptr);
     ~CLandScape() override;
@@ -80,6 +87,9 @@ public:
     static bool TileName(const char* prefix, int32_t i, int32_t j, char (&out)[260]);
     // The patch (px + P * pz) that tile (i, j) covers.
     int32_t TilePatch(int32_t i, int32_t j) const { return (m_patchCount - 1 - j) * m_patchCount + i; }
+    // Marks the blocks of a patch (row by row, 16 x 16 cells each) that lie nearer to the eye
+    // than kPlainFilterDistance in the ground plane, and counts them.
+    int32_t NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[kBlocksPerPatch]) const;
 
 private:
     using Grid = std::vector<float>;  // (side + 1)^2 heights, [row][column]
@@ -92,6 +102,8 @@ private:
     void BuildCollisionTree(int32_t x, int32_t z, int32_t w, int32_t d, const Grid& grid);
     bool QueryCollision(int32_t node, const CVector3& start, const CVector3& direction, CVector3* leafMin) const;
     void DrawNode(int32_t node);
+    // The quick drawing's patch: the blocks near the eye without anisotropic filtering.
+    void DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye);
     // The patch under (x, z) and its vertices, or null outside the terrain.
     const MeshVertex* PatchAt(float x, float z) const;
     // Vertex (c, r) of the cell under (x, z) (row stride 65), or null outside the terrain.

@@ -59,6 +59,8 @@ public:
     virtual void CalcBounds();
     virtual void ComputeNormals();
     virtual void Draw(const CMatrix& world);
+    // Draws only the faces firstFace .. firstFace + faceCount - 1 of each material's subset.
+    void DrawFaces(const CMatrix& world, uint32_t firstFace, uint32_t faceCount);
     virtual void DrawSilhouette(const CMatrix& world);
     virtual void SetMaterialValue(uint32_t index, uint32_t value, int32_t materialIndex);
     virtual bool UpdateBuffer();
@@ -147,7 +149,8 @@ private:
     bool CreateVertexBuffer(uint32_t bytes, uint32_t fvf, const char* kindName, gfx::VertexBuffer** out,
                             uint8_t** locked);
     bool FillMainBuffer();
-    void DrawSubsets(const CMatrix& world, bool silhouette);
+    // A face count of UINT32_MAX draws every face of each subset.
+    void DrawSubsets(const CMatrix& world, bool silhouette, uint32_t firstFace = 0, uint32_t faceCount = UINT32_MAX);
     void SetLights();
     void SetStages(CMaterial* material);
 

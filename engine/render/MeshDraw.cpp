@@ -23,6 +23,10 @@ const D3DMATERIAL9 kBlack = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0,
 
 void CMesh::Draw(const CMatrix& world) { DrawSubsets(world, false); }
 
+void CMesh::DrawFaces(const CMatrix& world, uint32_t firstFace, uint32_t faceCount) {
+    DrawSubsets(world, false, firstFace, faceCount);
+}
+
 void CMesh::DrawSilhouette(const CMatrix& world) { DrawSubsets(world, true); }
 
 void CMesh::SetLights() {
@@ -61,7 +65,7 @@ void CMesh::SetStages(CMaterial* material) {
     }
 }
 
-void CMesh::DrawSubsets(const CMatrix& world, bool silhouette) {
+void CMesh::DrawSubsets(const CMatrix& world, bool silhouette, uint32_t firstFace, uint32_t faceCount) {
     Device* device = m_context ? m_context->GetDevice() : nullptr;
     if (!device) return;
     m_context->SetStreamSource(m_mainBuffer, MainStride(m_kinds));
@@ -76,13 +80,20 @@ void CMesh::DrawSubsets(const CMatrix& world, bool silhouette) {
     m_context->SetRenderState(D3DRS_FOGENABLE, m_context->GetFogEnable() ? m_key.fog : 0);
     for (CRefObject* o = m_materials.GetHead(); o; o = o->GetNext()) {
         CMaterial* material = static_cast<CMaterial*>(o);
+        uint32_t startIndex = material->GetStartIndex(), faces = material->GetPrimitiveCount();
+        if (faceCount != UINT32_MAX) {
+            const uint64_t from = std::max<uint64_t>(startIndex, uint64_t(firstFace) * 3);
+            const uint64_t to = std::min<uint64_t>(startIndex + uint64_t(faces) * 3, (uint64_t(firstFace) + faceCount) * 3);
+            if (from >= to) continue;
+            startIndex = uint32_t(from);
+            faces = uint32_t((to - from) / 3);
+        }
         D3DMATERIAL9 saved = *material->GetMaterialPointer();
         if (silhouette) material->SetMaterial(kBlack);
         m_context->SetMaterial(material);
         SetStages(material);
-        HRESULT hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, material->GetStartIndex(),
-                                                  material->GetPrimitiveCount());
-        if (SUCCEEDED(hr)) m_context->AddTriangleCount(material->GetPrimitiveCount());
+        HRESULT hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, startIndex, faces);
+        if (SUCCEEDED(hr)) m_context->AddTriangleCount(faces);
         if (silhouette) material->SetMaterial(saved);
     }
 }

@@ -1,10 +1,14 @@
 // The quicker drawing orders give the picture of the plain ones: the sky drawn behind the
 // scene after it (on real OpenGL, SDL_VIDEODRIVER=offscreen in the test run), and terrain
-// patches drawn near to far.
+// patches drawn near to far; the terrain's blocks near the eye are drawn without anisotropic
+// filtering, every face once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -125,42 +129,214 @@ std::string SlopeImage(int side) {
     return bytes;
 }
 
+// A sloping terrain of side x side samples on the recording backend, and a camera on it.
+class SlopeTerrain {
+public:
+    explicit SlopeTerrain(int side) {
+        if (!f.Initialize(ContextFixture::GameDesc())) return;
+        platform::SetProgramFolder(folder.Path());
+        folder.Write("Landscape/Heightmap.raw", SlopeImage(side));
+        LandScapeDesc desc;
+        std::strncpy(desc.heightMap, "Landscape\\heightmap.raw", sizeof desc.heightMap - 1);
+        std::strncpy(desc.tilePrefix, "T", sizeof desc.tilePrefix - 1);
+        desc.heightScale = 400.0f;
+        land = f.context->GetModelMgr()->CreateLandScape(desc);
+    }
+    ~SlopeTerrain() {
+        if (land) land->Release();
+        platform::SetProgramFolder({});
+    }
+    void Look(const CVector3& eye, const CVector3& target) {
+        CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
+        camera->SetPerspective(60, 1, 5000, 0);
+        camera->LookAt(&eye, &target, nullptr);
+        camera->Update();
+        f.context->GetCameraMgr()->SetCamera(camera);  // the manager releases it
+    }
+
+    ContextFixture f;
+    CTempFolder folder;
+    CLandScape* land = nullptr;
+};
+
+// The start index and face count of a traced indexed draw.
+bool ParseDraw(const std::string& call, uint32_t* start, uint32_t* faces) {
+    uint32_t type = 0, baseVertex = 0, minIndex = 0, vertices = 0;
+    return std::sscanf(call.c_str(), "DrawIndexedPrimitive(%u,%u,%u,%u,%u,%u)", &type, &baseVertex, &minIndex,
+                       &vertices, start, faces) == 6;
+}
+
 // Near to far or in the tree's order, the same patches are drawn, from any place of the eye.
 TEST(QuickTerrain, PatchesDrawnNearToFarAreThePatchesOfTheTreeOrder) {
-    ContextFixture f;
-    ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
-    CTempFolder folder;
-    platform::SetProgramFolder(folder.Path());
-    folder.Write("Landscape/Heightmap.raw", SlopeImage(768));  // 12 x 12 patches: quarters of odd size
-    LandScapeDesc desc;
-    std::strncpy(desc.heightMap, "Landscape\\heightmap.raw", sizeof desc.heightMap - 1);
-    std::strncpy(desc.tilePrefix, "T", sizeof desc.tilePrefix - 1);
-    desc.heightScale = 400.0f;
-    CLandScape* land = f.context->GetModelMgr()->CreateLandScape(desc);
+    SlopeTerrain t(768);  // 12 x 12 patches: quarters of odd size
+    CLandScape* land = t.land;
     ASSERT_NE(land, nullptr);
     const int32_t patches = land->GetPatchCount() * land->GetPatchCount();
     const CVector3 eyes[] = {{100, 300, 100}, {3000, 300, 200}, {1500, 600, 2900}, {2900, 300, 2900}};
     for (const CVector3& eye : eyes) {
         SCOPED_TRACE(eye.x + eye.z);
-        CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
-        camera->SetPerspective(60, 1, 5000, 0);
-        const CVector3 target(1536, 0, 1536);
-        camera->LookAt(&eye, &target, nullptr);
-        camera->Update();
-        f.context->GetCameraMgr()->SetCamera(camera);
+        t.Look(eye, CVector3(1536, 0, 1536));
         std::vector<std::vector<uint8_t>> shown;
         for (bool quick : {false, true}) {
-            f.context->SetQuickDrawing(quick);
-            const uint32_t drawsBefore = f.record.draws;
+            t.f.context->SetQuickDrawing(quick);
+            const uint32_t drawsBefore = t.f.record.draws;
             land->Draw();
             shown.emplace_back(land->GetPatchVisibility(), land->GetPatchVisibility() + patches);
-            EXPECT_EQ(f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
+            EXPECT_EQ(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
         }
         EXPECT_GT(land->GetVisiblePatchCount(), 0);
         EXPECT_EQ(shown[0], shown[1]);
     }
-    land->Release();
-    platform::SetProgramFolder({});
+}
+
+// The patches' faces lie block by block: each run of 512 faces covers its own 16 x 16 cells
+// and every cell's two triangles come once.
+TEST(QuickTerrain, PatchFacesLieBlockByBlock) {
+    SlopeTerrain t(256);
+    ASSERT_NE(t.land, nullptr);
+    CMesh* mesh = t.land->GetMesh(5);
+    ASSERT_EQ(mesh->GetIndexCount(), 24576u);
+    const uint16_t* indices = mesh->GetIndices();
+    std::set<std::tuple<uint16_t, uint16_t, uint16_t>> triangles;
+    for (uint32_t face = 0; face < 8192; ++face) {
+        const int32_t block = int32_t(face / 512), top = block / 4 * 16, left = block % 4 * 16;
+        const uint16_t* v = indices + face * 3;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t row = v[k] / 65, column = v[k] % 65;
+            ASSERT_TRUE(row >= top && row <= top + 16 && column >= left && column <= left + 16)
+                << "face " << face << " of block " << block;
+        }
+        triangles.insert({v[0], v[1], v[2]});
+    }
+    EXPECT_EQ(triangles.size(), 8192u);
+}
+
+// The blocks of a patch nearer to the eye than the plain-filter distance, in the ground plane.
+TEST(QuickTerrain, NearBlocksAreThoseWithinThePlainFilterDistance) {
+    SlopeTerrain t(512);  // 8 x 8 patches of 256 units
+    ASSERT_NE(t.land, nullptr);
+    const float d = CLandScape::kPlainFilterDistance;
+    ASSERT_EQ(d, 64.0f) << "the cases below are laid out for a distance of one block (64 units)";
+    struct Case {
+        int32_t patch;
+        CVector3 eye;
+        std::vector<int32_t> near;
+    } cases[] = {
+        {0, {32, 500, 32}, {0, 1, 4, 5}},                  // over block 0, however high
+        {9, {256 + 128, 10, 256 + 128}, {5, 6, 9, 10}},    // on the corner of four blocks
+        {9, {256 + 96, 10, 256 + 96}, {0, 1, 2, 4, 5, 6, 8, 9, 10}},
+        {1, {256 - d + 0.5f, 10, 32}, {0}},                // just short of the next patch
+        {1, {256 - d - 0.5f, 10, 32}, {}},
+        {0, {-d - 1.0f, 10, -d - 1.0f}, {}},               // outside the terrain
+        {63, {2048 + 10, 10, 2048 + 10}, {15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "patch " << c.patch << " eye " << c.eye.x << "," << c.eye.z);
+        bool near[CLandScape::kBlocksPerPatch];
+        const int32_t count = t.land->NearBlocks(c.patch, c.eye, near);
+        std::vector<int32_t> found;
+        for (int32_t b = 0; b < CLandScape::kBlocksPerPatch; ++b)
+            if (near[b]) found.push_back(b);
+        EXPECT_EQ(found, c.near);
+        EXPECT_EQ(count, int32_t(found.size()));
+    }
+}
+
+// Under anisotropic filtering the quick drawing draws the near blocks at level 1 and the rest at
+// the level set, every face of each visible patch once, and leaves the level as it was; under
+// plain filtering each patch is one draw.
+TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
+    SlopeTerrain t(768);
+    CLandScape* land = t.land;
+    ContextFixture& f = t.f;
+    ASSERT_NE(land, nullptr);
+    const int32_t patches = land->GetPatchCount() * land->GetPatchCount();
+    struct Case {
+        CVector3 eye, target;
+        bool anisotropic;
+    } cases[] = {
+        {{100, 30, 100}, {1536, 0, 1536}, true},     // on the terrain's corner
+        {{1530, 60, 1530}, {1700, 0, 2900}, true},   // on the corner of four patches
+        {{-400, 300, -400}, {1536, 0, 1536}, true},  // outside it: no block near
+        {{1530, 60, 1530}, {1700, 0, 2900}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eye.x << "," << c.eye.z << (c.anisotropic ? " anisotropic" : " linear"));
+        t.Look(c.eye, c.target);
+        f.context->SetSamplerState(0, D3DSAMP_MINFILTER, c.anisotropic ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
+        f.context->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16);
+        f.context->SetQuickDrawing(true);
+        f.ForgetCalls();
+        land->Draw();
+
+        int32_t nearBlocks = 0;
+        for (int32_t p = 0; p < patches; ++p) {
+            bool near[CLandScape::kBlocksPerPatch];
+            if (land->GetPatchVisibility()[p]) nearBlocks += land->NearBlocks(p, c.eye, near);
+        }
+        uint32_t level = 16, draws = 0, faces = 0, plainFaces = 0, nextIndex = 0;
+        for (const std::string& call : f.record.calls) {
+            uint32_t type = 0, value = 0, start = 0, count = 0;
+            if (std::sscanf(call.c_str(), "SetSamplerState(0,%u,0x%X)", &type, &value) == 2 && type == D3DSAMP_MAXANISOTROPY)
+                level = value;
+            if (!ParseDraw(call, &start, &count)) continue;
+            ++draws;
+            faces += count;
+            plainFaces += level == 1 ? count : 0;
+            EXPECT_EQ(start, nextIndex) << "a patch's runs follow each other";
+            nextIndex = (start + count * 3) % 24576;
+            EXPECT_EQ(count % 512, 0u);
+        }
+        EXPECT_GT(land->GetVisiblePatchCount(), 0);
+        EXPECT_EQ(faces, uint32_t(land->GetVisiblePatchCount()) * 8192u);
+        EXPECT_EQ(plainFaces, c.anisotropic ? uint32_t(nearBlocks) * 512u : 0u);
+        if (!c.anisotropic || nearBlocks == 0) EXPECT_EQ(draws, uint32_t(land->GetVisiblePatchCount()));
+        if (c.anisotropic && c.eye.x > 0) EXPECT_GT(nearBlocks, 0);
+        EXPECT_EQ(level, 16u);
+        uint32_t kept = 0;
+        f.context->GetDevice()->GetSamplerState(0, D3DSAMP_MAXANISOTROPY, &kept);
+        EXPECT_EQ(kept, 16u);
+    }
+}
+
+// A window of faces draws the part of each material's subset inside it, and nothing of a
+// subset outside it.
+TEST(QuickTerrain, DrawFacesDrawsTheSubsetsWithinTheWindow) {
+    ContextFixture f;
+    ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    std::vector<MeshVertex> v;
+    std::vector<uint16_t> i;
+    for (int k = 0; k < 5; ++k) SquareInto(&v, &i, 1.0f, 5.0f + float(k));  // 10 faces
+    CMesh* mesh = MakeMesh(f.context.get(), v, i);
+    mesh->GetFirstMaterial()->SetSubset(0, 4);
+    auto* second = new CMaterial(f.context.get());
+    second->SetSubset(12, 6);  // faces 4 to 9
+    mesh->AddMaterial(second);
+    struct Case {
+        uint32_t first, count;
+        std::vector<std::pair<uint32_t, uint32_t>> draws;  // start index, faces
+    } cases[] = {
+        {0, 10, {{0, 4}, {12, 6}}},
+        {3, 4, {{9, 1}, {12, 3}}},
+        {4, 2, {{12, 2}}},
+        {0, 4, {{0, 4}}},
+        {8, 100, {{24, 2}}},
+        {10, 5, {}},
+    };
+    CMatrix world;
+    world.Identity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
+        f.ForgetCalls();
+        mesh->DrawFaces(world, c.first, c.count);
+        std::vector<std::pair<uint32_t, uint32_t>> draws;
+        for (const std::string& call : f.record.calls) {
+            uint32_t start = 0, count = 0;
+            if (ParseDraw(call, &start, &count)) draws.emplace_back(start, count);
+        }
+        EXPECT_EQ(draws, c.draws);
+    }
+    mesh->Release();
 }
 
 }  // namespace
