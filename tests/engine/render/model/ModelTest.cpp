@@ -395,6 +395,7 @@ TEST_F(ModelTest, ShadowsFollowTheFirstLightAndTheCameraDistance) {
     light->SetDirection(&down);
     light->SetEnable(1);
     f.context->SetShadowEnable(true);
+    f.context->SetQuickDrawing(false);  // the volume of every edge of the lit faces
     model->UpdateMatrix();
     PlaceCamera(CVector3(0, 0, -20), CVector3(0, 0, 0));
     model->Draw(true);

@@ -15,6 +15,7 @@
 #include "engine/render/CameraMgr.h"
 #include "engine/render/LandScape.h"
 #include "engine/render/ModelMgr.h"
+#include "engine/render/ShadowMesh.h"
 #include "engine/render/SkyBox.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
@@ -337,6 +338,40 @@ TEST(QuickTerrain, DrawFacesDrawsTheSubsetsWithinTheWindow) {
         EXPECT_EQ(draws, c.draws);
     }
     mesh->Release();
+}
+
+// The quick drawing's shadow volume leaves out the edges two lit faces share in opposite
+// directions, by position whether or not the faces share the vertices, and keeps the rest.
+TEST(QuickShadows, EdgesSharedByLitFacesAreLeftOut) {
+    ContextFixture f;
+    ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    auto at = [](float x, float y, float z) { return MeshVertex{{x, y, z}, {}, 0, {}, {}}; };
+    struct Case {
+        const char* name;
+        std::vector<MeshVertex> vertices;
+        std::vector<uint16_t> indices;
+        CVector3 light;
+        uint32_t plain, quick;
+    } cases[] = {
+        {"square, shared diagonal", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0), at(1, 1, 0)}, {0, 1, 2, 2, 1, 3},
+         {0, 0, 1}, 36, 24},
+        {"square, split vertices", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0), at(1, 0, 0), at(0, 1, 0), at(1, 1, 0)},
+         {0, 1, 2, 3, 4, 5}, {0, 0, 1}, 36, 24},
+        {"edge run the same way twice", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0), at(-1, 0, 0.5f)}, {0, 1, 2, 0, 1, 3},
+         {-1, 0, 0}, 36, 36},
+        {"one face lit", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0), at(1, 1, 0)}, {0, 1, 2, 1, 2, 3}, {0, 0, 1}, 18, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMesh mesh(f.context.get());
+        mesh.SetVertices(c.vertices, c.indices);
+        CShadowMesh shadow(f.context.get(), &mesh);
+        for (bool quick : {false, true}) {
+            f.context->SetQuickDrawing(quick);
+            ASSERT_TRUE(shadow.Build(c.light));
+            EXPECT_EQ(shadow.GetVertexCount(), quick ? c.quick : c.plain) << (quick ? "quick" : "plain");
+        }
+    }
 }
 
 }  // namespace
