@@ -53,6 +53,7 @@ struct SquadPlan {
     float x, z;       // member 0; the others stand 16 units further along x
     float y;          // height above the ground (flying units)
     int32_t controller;
+    float damage = 0.0f;  // the fraction of its durability the unit has lost before the battle
 };
 
 constexpr float kGround = 0.0f;
@@ -61,10 +62,17 @@ SquadPlan Enemy(const char* name, int32_t type, int members, float x, float z, i
     return {name, kSeifert, type, reg, members, x, z, type == kPlane || type == kHeli ? 300.0f : kGround, kControllerAi};
 }
 
+SquadPlan Damaged(SquadPlan plan, float damage) {
+    plan.damage = damage;
+    return plan;
+}
+
 // Units that only wait to be scanned or destroyed.
 SquadPlan Inert(const char* name, int32_t country, int32_t type, int members, float x, float z, int32_t reg = 0) {
     return {name, country, type, reg, members, x, z, kGround, kControllerInert};
 }
+
+constexpr float kRaidDamage = 0.7f;
 
 std::vector<SquadPlan> EnemySquads(int index) {
     switch (index) {
@@ -119,9 +127,10 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 1, 1400, 1700),
                     Enemy("敵砲台", kBattery, 2, 1000, 1200)};
         case 9:
-            return {Enemy("発射台Ａ", kLauncher, 1, 1400, 1400),     Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300),
-                    Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600),     Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500),
-                    Enemy("守備隊", kPowerLoader, 4, 1200, 1300),   Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700),
+            // The launchers stand damaged by the air raid that opened the operation.
+            return {Damaged(Enemy("発射台Ａ", kLauncher, 1, 1400, 1400), kRaidDamage), Damaged(Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300), kRaidDamage),
+                    Damaged(Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600), kRaidDamage), Damaged(Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500), kRaidDamage),
+                    Enemy("守備隊", kPowerLoader, 2, 1200, 1300),   Damaged(Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700), kRaidDamage),
                     Enemy("敵戦車隊", kTank, 2, 1100, 1500),        Enemy("歩兵戦闘車", kTracked, 1, 987, 942),
                     Enemy("敵ヘリ隊", kHeli, 2, 987, 400)};
         default:
@@ -203,6 +212,7 @@ MissionMember MakeMember(int index, const SquadPlan& plan, int slot, int32_t uni
     unit.Country = plan.country;
     unit.Type = plan.unitType;
     unit.Reg = unitReg;
+    unit.Damage = plan.damage;
     ArmUnit(unit);
     const float x = plan.x + 16.0f * float(slot);
     unit.Position = CVector3(x, BattleGroundHeight(index, x, plan.z) + plan.y, plan.z);

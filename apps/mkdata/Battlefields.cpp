@@ -492,7 +492,7 @@ Battlefield LaunchSite() {
     f.light = 0xFFC8A0;
     f.ambient = 0x907868;
     f.startX = 1300, f.startZ = 800;
-    AddCompound(f.objects, 1220, 1220, 32, 4);
+    AddCompound(f.objects, 1220, 1220, 32, 16);  // the south gate wide open for the launchers to drive out
     f.objects.push_back({kBuildingObject, kControlTower, 1260, 1260, 0});
     f.objects.push_back({kBuildingObject, kWarehouse, 1680, 1260, 1});
     f.objects.push_back({kBuildingObject, kBarracks, 1300, 1760, 0});
