@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BattleTracking.h"
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
 #include "engine/core/MathTable.h"
@@ -35,71 +36,7 @@
 
 namespace {
 
-using platform::net::NetEvent;
 using platform::net::Transport;
-
-// Everything one machine's transport sent and received, with the rig frame it happened in.
-struct Traffic {
-    struct Entry {
-        int32_t frame;
-        uint32_t to;  // sent only
-        GameMessage message;
-    };
-    std::vector<Entry> sent, received;
-    const int32_t* frame = nullptr;
-};
-
-// A transport that passes everything through and writes down the game messages.
-class Tap final : public Transport {
-public:
-    Tap(std::unique_ptr<Transport> inner, Traffic* traffic) : m_inner(std::move(inner)), m_traffic(traffic) {}
-    bool Host(const platform::net::HostOptions& o, platform::net::PlayerId& p) override { return m_inner->Host(o, p); }
-    uint16_t GetPort() const override { return m_inner->GetPort(); }
-    bool Search(const platform::net::Guid& g, const std::string& a, uint16_t port) override { return m_inner->Search(g, a, port); }
-    void CancelSearch() override { m_inner->CancelSearch(); }
-    platform::net::JoinResult Join(const platform::net::JoinRequest& r, platform::net::JoinAnswer& a) override {
-        return m_inner->Join(r, a);
-    }
-    bool Send(platform::net::PlayerId to, const void* data, size_t size, platform::net::Channel channel) override {
-        if (auto m = DecodeGameMessage(static_cast<const uint8_t*>(data), size))
-            m_traffic->sent.push_back({*m_traffic->frame, to, std::move(*m)});
-        return m_inner->Send(to, data, size, channel);
-    }
-    void Disconnect(platform::net::PlayerId p) override { m_inner->Disconnect(p); }
-    void Close() override { m_inner->Close(); }
-    bool Poll(NetEvent& event) override {
-        if (!m_inner->Poll(event)) return false;
-        if (event.kind == NetEvent::Kind::Received) {
-            if (auto m = DecodeGameMessage(event.data.data(), event.data.size()))
-                m_traffic->received.push_back({*m_traffic->frame, 0, std::move(*m)});
-        }
-        return true;
-    }
-
-private:
-    std::unique_ptr<Transport> m_inner;
-    Traffic* m_traffic;
-};
-
-CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
-float Distance(const CVector3& a, const CVector3& b) {
-    const CVector3 d = Minus(a, b);
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
-// The host's units after each of its frames.
-struct Snapshot {
-    std::vector<CVector3> positions;
-    std::vector<int32_t> durabilities;
-};
-Snapshot Take(const CBattleWorld& world) {
-    Snapshot shot;
-    for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
-        shot.positions.push_back(world.GetUnitAt(i)->GetPosition());
-        shot.durabilities.push_back(world.GetUnitAt(i)->GetDurability());
-    }
-    return shot;
-}
 
 // Machines' scripts: the host and client 1 walk, turn and fire; others walk and turn.
 constexpr const char* kHostScript = "0-239 forward\n240-419 forward turn=3 fire\n420-3599 forward fire turn=-1\n";
@@ -127,6 +64,7 @@ protected:
                 return std::make_unique<Tap>(make(), traffic.back().get());
             },
             std::move(carry), address);
+        check = std::make_unique<CorrectionCheck>(*rig, [this](size_t m) -> const Traffic& { return T(m); });
     }
     void OnHub(uint32_t dropPercent = 0) {
         hub.SetFaults({dropPercent, 0, 0, 0});
@@ -168,105 +106,28 @@ protected:
             if (hit->GetDurability() > 100) hit->SetDurability(hit->GetDurability() - 37);
         }
         rig->Step();
-        for (size_t m = 0; m < rig->GetCount(); ++m) {
-            if (rig->At(m)->World()) history[m][frame] = Take(World(m));
-        }
+        check->Record(frame);
     }
 
-    // Steps, checking every correction a machine takes: once it has taken a state and stepped
-    // on, a client's units (and the host's copy of a client's own unit) are within kNear of the
-    // sender's unit as sent or one step later, and a client's durabilities equal the host's
-    // when the host sent them. Returns the number of checks made.
+    // Steps, checking every correction a machine takes (CorrectionCheck). Returns the number
+    // of checks made.
     int32_t RunChecked(int32_t steps) {
         int32_t checks = 0;
-        std::vector<size_t> seen(rig->GetCount(), 0);
-        struct Pending {
-            size_t machine, sender;
-            int32_t after;  // the sender's frame the positions are compared with
-            int32_t taken;  // the receiver's frame that took it
-            std::vector<int32_t> units;
-            std::vector<CVector3> positions;
-        };
-        std::vector<Pending> pending;
-        std::map<std::pair<size_t, int32_t>, size_t> matched;  // (machine, unit): round index
         for (int32_t n = 0; n < steps; ++n) {
             Step();
-            for (size_t m = 0; m < rig->GetCount(); ++m) {
-                if (!rig->At(m)->World()) continue;
-                auto& received = T(m).received;
-                for (; seen[m] < received.size(); ++seen[m]) {
-                    const GameMessage& msg = received[seen[m]].message;
-                    if (msg.id == kMsgUnitState || msg.id == kMsgUnitStates) {
-                        if (msg.states.empty()) continue;
-                        const size_t sender = m == 0 ? OwnerOf(msg.states[0].UnitIndex) : 0;
-                        Pending p{m, sender, msg.states[0].Tick + 1, frame, {}, {}};
-                        for (const NetUnitState& s : msg.states) {
-                            p.units.push_back(s.UnitIndex);
-                            p.positions.push_back(World(m).GetUnitAt(s.UnitIndex)->GetPosition());
-                        }
-                        // Of several states taken in one update, the last one counts.
-                        std::erase_if(pending, [&](const Pending& q) { return q.machine == m && q.taken == frame && q.units == p.units; });
-                        pending.push_back(p);
-                    }
-                    if (m != 0 && msg.id == kMsgDurability) {
-                        // Equal to what the host had in the round that sent it: the first round,
-                        // from the one that sent the message before on, that matches (messages
-                        // arrive in order; late or lost ones are passed over).
-                        const int32_t now = World(m).GetUnitAt(msg.unit)->GetDurability();
-                        size_t& from = matched[{m, msg.unit}];
-                        const std::vector<int32_t> rounds = Rounds(frame);
-                        while (from < rounds.size() && history[0][rounds[from]].durabilities[size_t(msg.unit)] != now) ++from;
-                        EXPECT_LT(from, rounds.size()) << "machine " << m << " unit " << msg.unit << " frame " << frame;
-                        ++checks;
-                    }
-                }
-            }
-            for (auto p = pending.begin(); p != pending.end();) {
-                if (!history[p->sender].count(p->after)) {
-                    ++p;
-                    continue;
-                }
-                // The sender's unit when it sent the state, or one step later: the receiver
-                // has taken the state and stepped once since.
-                const Snapshot& sent = history[p->sender][p->after - 1];
-                const Snapshot& next = history[p->sender][p->after];
-                for (size_t i = 0; i < p->units.size(); ++i) {
-                    const size_t u = size_t(p->units[i]);
-                    const float d = std::min(Distance(p->positions[i], sent.positions[u]), Distance(p->positions[i], next.positions[u]));
-                    EXPECT_LE(d, kNear) << "machine " << p->machine << " unit " << u << " sent in frame " << p->after - 1 << " taken in " << p->taken;
-                    largest = std::max(largest, d);
-                    ++checks;
-                }
-                p = pending.erase(p);
-            }
+            checks += check->Check(frame);
         }
+        for (const std::string& fault : check->GetFaults()) ADD_FAILURE() << fault;
+        largest = check->GetLargest();
         return checks;
     }
-
-    // The host's frames that sent unit states and durabilities, up to f.
-    std::vector<int32_t> Rounds(int32_t f) const {
-        std::vector<int32_t> rounds;
-        for (const auto& e : T(0).sent) {
-            if (e.message.id == kMsgDurability && e.frame <= f && (rounds.empty() || rounds.back() != e.frame)) rounds.push_back(e.frame);
-        }
-        return rounds;
-    }
-    size_t OwnerOf(int32_t unit) {
-        for (size_t m = 1; m < rig->GetCount(); ++m)
-            if (rig->At(m)->World() && OwnUnit(m) == unit) return m;
-        return 0;
-    }
-
-    // How far a unit may be from the sender's after a correction and one step: a walking power
-    // loader covers well under a unit per step.
-    static constexpr float kNear = 1.0f;
 
     platform::net::MemoryHub hub{11};
     int32_t frame = 0;
     std::vector<std::unique_ptr<Traffic>> traffic;
     std::vector<CInputScript> scripts;
     std::unique_ptr<CNetBattleRig> rig;
-    std::map<size_t, std::map<int32_t, Snapshot>> history;  // by machine, then frame
+    std::unique_ptr<CorrectionCheck> check;
     float largest = 0.0f;
     bool wear = false;
 };
@@ -415,7 +276,8 @@ TEST_F(NetBattle, ClientsTrackTheHostOverACooperativeMissionWithoutLoss) {
     wear = true;
     const int32_t checks = RunChecked(3600);
     EXPECT_GT(checks, 100 * World(0).GetUnitCount());
-    EXPECT_NE(history[0].begin()->second.durabilities, history[0].rbegin()->second.durabilities) << "the battle did some damage";
+    const auto& host = check->History(0);
+    EXPECT_NE(host.begin()->second.durabilities, host.rbegin()->second.durabilities) << "the battle did some damage";
     std::printf("largest distance after a correction: %.4f\n", double(largest));
 }
 

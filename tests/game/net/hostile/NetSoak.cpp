@@ -1,15 +1,24 @@
-// net_soak --seconds N [--seed S] [--max-growth B]: one host and seven clients, each on a
-// thread of its own with the real network game manager over UDP on 127.0.0.1, play lobby rounds
-// back to back for N seconds. Clients join and leave at random, take free slots, get ready,
-// chat; the host starts the mission once everyone is seated and ready, and after a short
-// mission everyone stands up again. Reports rounds, joins, leaves and the live heap per round;
-// every finding (a roster that is not a one-to-one map, a refused honest message, an honest
-// player dropped, a lobby that stops starting, heap growth per round over the bound) is
-// printed and makes the exit status 1. Crashes and sanitizer reports end the process.
+// net_soak --seconds N [--seed S] [--max-growth B] [--max-cycle-growth C] [--lobby-seconds L]
+// [--battle-steps T]: one host and seven clients play lobby rounds and network battles back to
+// back for N seconds.
+// Lobby rounds: each machine on a thread of its own with the real network game manager over
+// UDP on 127.0.0.1, in a session of L seconds. Clients join and leave at random, take free
+// slots, get ready, chat; the host starts the mission once everyone is seated and ready, and
+// after a short mission everyone stands up again.
+// Battles: a host that plays and 1 to 7 clients gather over UDP, sit in a network mission's
+// squads and play T steps with scripted input, the host's side taking hits; clients leave at
+// random mid-battle.
+// Reports rounds, battles, joins, leaves and the live heap per round and after each
+// lobby-and-battle cycle; every finding (a roster that is not a one-to-one map, a refused
+// honest message, an honest player dropped, a lobby that stops starting, a unit beyond the
+// correction bounds after a correction or a durability the host never sent, a machine whose
+// battle falls behind the host's, heap growth over the bounds) is printed and makes the exit
+// status 1. Crashes and sanitizer reports end the process.
 #include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,15 +26,27 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BattleTracking.h"
 #include "LobbyMachine.h"
+#include "apps/battlerun/InputScript.h"
+#include "apps/battlerun/NetBattleRig.h"
+#include "engine/core/MathTable.h"
+#include "game/battle/BattleWorld.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
 #include "game/net/SessionPlayer.h"
+#include "game/net/YPlayClient.h"
 #include "game/net/YPlaySession.h"
+#include "game/shell/Config.h"
+#include "game/units/Unit.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/net/EnetTransport.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -42,6 +63,9 @@
 namespace {
 
 constexpr int kClients = 7;
+// Lobby rounds after which the lobby's bounded logs are full: the live heap of a session so long
+// grows no more over its second half. (Shorter sessions are checked by the heap after them.)
+constexpr size_t kLongSession = 100;
 constexpr int32_t kStallMs = 20000;
 
 // Bytes the heap holds for the program (not what the allocator keeps aside).
@@ -59,7 +83,7 @@ struct Soak {
     std::atomic<uint64_t> joins{0}, leaves{0}, chats{0};
     std::mutex lock;
     std::vector<std::string> findings;
-    std::vector<size_t> heapAtRound;
+    std::vector<size_t> heapAtRound;  // of the current lobby session
     std::map<std::string, std::string> views;  // each client's last view of the lobby
     uint64_t findingCount = 0;
 
@@ -265,6 +289,130 @@ private:
     int64_t m_battleEnd = 0, m_nextAction = 0;
 };
 
+// The machines' scripted input: walking, turning and firing in turns.
+constexpr const char* kBattleScripts[] = {
+    "0-239 forward\n240-419 forward turn=3 fire\n420-3599 forward fire turn=-1\n",
+    "0-179 forward\n180-299 fire turn=-4\n300-3599 forward fire turn=2\n",
+    "0-3599 forward turn=1\n",
+    "0-99 turn=-2\n100-3599 forward fire\n",
+};
+
+// One network battle over UDP on 127.0.0.1: a host that plays and 1 to 7 clients on a network
+// mission, `steps` steps of scripted input, some clients leaving on the way.
+class BattleRound {
+public:
+    // The battle stops early at deadline (NowMs).
+    BattleRound(Soak& soak, std::mt19937& random, int32_t steps, int64_t deadline)
+        : m_soak(soak), m_random(random), m_steps(steps), m_deadline(deadline) {}
+
+    void Play() {
+        const int32_t players = 2 + int32_t(m_random() % 7);
+        const int32_t mission = players > 4 ? 2 + int32_t(m_random() % 2) : int32_t(m_random() % 4);
+        m_rig = std::make_unique<CNetBattleRig>(
+            [this] {
+                m_traffic.push_back(std::make_unique<Traffic>());
+                m_traffic.back()->frame = &m_frame;
+                return std::make_unique<Tap>(std::make_unique<platform::net::EnetTransport>(), m_traffic.back().get());
+            },
+            [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, "127.0.0.1");
+        const std::string round = "battle of " + std::to_string(players) + " in mission " + std::to_string(mission);
+        if (!m_rig->Gather(players, mission) || !SetScripts() || !m_rig->Start()) {
+            m_soak.Finding(round + ": " + m_rig->GetError());
+            return;
+        }
+        // The host's own client peer has a transport too, which carries nothing.
+        if (m_traffic.size() != size_t(players) + 1) {
+            m_soak.Finding(round + ": " + std::to_string(m_traffic.size()) + " transports");
+            return;
+        }
+        CorrectionCheck check(*m_rig, [this](size_t m) -> const Traffic& { return *m_traffic[m == 0 ? 0 : m + 1]; });
+        std::map<int32_t, size_t> leaves;  // step: client
+        for (int32_t client = 1; client < players; ++client)
+            if (m_random() % 4 == 0) leaves[m_steps / 4 + int32_t(m_random() % uint32_t(m_steps / 2))] = size_t(client);
+        int32_t step = 0;
+        for (; step < m_steps && NowMs() < m_deadline; ++step) {
+            m_frame = m_rig->GetFrame();
+            Wear();
+            m_rig->Step();
+            check.Record(m_frame);
+            m_checks += check.Check(m_frame);
+            if (const auto leave = leaves.find(step); leave != leaves.end()) {
+                m_rig->Leave(leave->second);
+                ++m_soak.leaves;
+            }
+            CheckPlayers(round);
+        }
+        for (const std::string& fault : check.GetFaults()) m_soak.Finding(round + ": " + fault);
+        m_largest = check.GetLargest();
+        m_soak.joins += uint64_t(players - 1);
+        std::printf("soak: %s, %d steps, %zu left on the way, %d correction checks\n", round.c_str(), step,
+                    size_t(std::count_if(leaves.begin(), leaves.end(), [&](const auto& leave) { return leave.first < step; })), m_checks);
+    }
+
+    int32_t GetChecks() const { return m_checks; }
+    float GetLargest() const { return m_largest; }
+
+private:
+    bool SetScripts() {
+        CConfig config(".");
+        config.Load();
+        m_scripts.resize(m_rig->GetCount());
+        for (size_t m = 0; m < m_rig->GetCount(); ++m) {
+            std::string error;
+            if (!m_scripts[m].Parse(kBattleScripts[m_random() % std::size(kBattleScripts)], config.GetSettings()->keys, error)) {
+                m_soak.Finding("a battle script: " + error);
+                return false;
+            }
+            m_rig->At(m)->script = &m_scripts[m];
+        }
+        return true;
+    }
+
+    // The sample missions' enemies are far off: hits on the host's side, a unit in turn, make
+    // the durabilities move.
+    void Wear() {
+        CBattleWorld* host = m_rig->At(0)->World();
+        if (m_frame % 97 != 50 || host == nullptr) return;
+        CUnit* hit = host->GetUnitAt(m_frame / 97 % host->GetUnitCount());
+        if (hit->GetDurability() > 100) hit->SetDurability(hit->GetDurability() - 37);
+    }
+
+    // Every client still there is in the host's session and the battle at the host's frame,
+    // and neither side has refused a message of the other.
+    void CheckPlayers(const std::string& round) {
+        const CNetBattleRig::Machine& host = *m_rig->At(0);
+        for (size_t m = 1; m < m_rig->GetCount(); ++m) {
+            const CNetBattleRig::Machine& client = *m_rig->At(m);
+            if (!client.World() || !host.World() || m_dropped.count(m)) continue;
+            const std::string who = round + ": client " + std::to_string(m);
+            const bool listed = host.net->GetSession()->FindPlayer(client.Id()) != nullptr;
+            if (!client.net->GetClient()->GetEngineClient()->IsJoined() || !listed) {
+                m_soak.Finding(who + " was dropped from the session");
+                m_dropped.insert(m);
+            } else if (client.World()->GetFrame() != host.World()->GetFrame()) {
+                m_soak.Finding(who + " is at frame " + std::to_string(client.World()->GetFrame()) + ", the host at " +
+                               std::to_string(host.World()->GetFrame()));
+                m_dropped.insert(m);
+            } else if (host.net->GetServer()->GetRefusedCount(client.Id()) > 0 || client.net->GetClient()->GetRefusedCount() > 0) {
+                m_soak.Finding(who + ": an honest message was refused");
+                m_dropped.insert(m);
+            }
+        }
+    }
+
+    Soak& m_soak;
+    std::mt19937& m_random;
+    int32_t m_steps;
+    int64_t m_deadline;
+    int32_t m_frame = 0;
+    std::vector<std::unique_ptr<Traffic>> m_traffic;  // outlives the rig, whose transports write to it
+    std::unique_ptr<CNetBattleRig> m_rig;
+    std::vector<CInputScript> m_scripts;
+    std::set<size_t> m_dropped;
+    int32_t m_checks = 0;
+    float m_largest = 0.0f;
+};
+
 // Heap growth per round: the slope of the live heap over the second half of the rounds (the
 // first fills the bounded lists: the session's chat, the lobby logs).
 double GrowthPerRound(const std::vector<size_t>& heap) {
@@ -287,47 +435,101 @@ double GrowthPerRound(const std::vector<size_t>& heap) {
     return sxx > 0 ? sxy / sxx : 0;
 }
 
+// Lobby rounds for ms milliseconds: the host and the clients on threads of their own, in a
+// session of their own. The live heap at each round of it.
+std::vector<size_t> PlayLobby(Soak& soak, uint32_t seed, int64_t ms) {
+    soak.stop = false;
+    soak.port = 0;
+    soak.heapAtRound.clear();
+    Host host(soak, seed);
+    std::thread hostThread([&] { host.Run(); });
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<Client>(soak, i + 1, seed * 100 + uint32_t(i)));
+    for (auto& c : clients) threads.emplace_back([&c] { c->Run(); });
+    const int64_t end = NowMs() + ms;
+    while (!soak.stop && NowMs() < end) SleepMs(50);
+    soak.stop = true;
+    for (std::thread& t : threads) t.join();
+    hostThread.join();
+    if (soak.heapAtRound.empty()) soak.Finding("no lobby round in " + std::to_string(ms / 1000) + " s");
+    return soak.heapAtRound;
+}
+
+// The mean of values, 0 for none.
+double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int32_t seconds = 60;
+    int32_t seconds = 60, lobbySeconds = 10, battleSteps = 300;
     uint32_t seed = 1;
-    double maxGrowth = 2048;
+    double maxGrowth = 2048, maxCycleGrowth = 16 * 1024;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
         else if (flag == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         else if (flag == "--max-growth") maxGrowth = std::atof(argv[i + 1]);
+        else if (flag == "--max-cycle-growth") maxCycleGrowth = std::atof(argv[i + 1]);
+        else if (flag == "--lobby-seconds") lobbySeconds = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--battle-steps") battleSteps = std::max(40, std::atoi(argv[i + 1]));
         else {
-            std::fprintf(stderr, "usage: net_soak --seconds N [--seed S] [--max-growth BYTES_PER_ROUND]\n");
+            std::fprintf(stderr, "usage: net_soak --seconds N [--seed S] [--max-growth BYTES_PER_ROUND] "
+                                 "[--max-cycle-growth BYTES_PER_CYCLE] [--lobby-seconds L] [--battle-steps T]\n");
             return 2;
         }
     }
+    platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
+    InitMathTables();
+    gfx::NullBackend::Install();
     Soak soak;
-    Host host(soak, seed);
-    std::thread hostThread([&] { host.Run(); });
-    std::vector<std::unique_ptr<Client>> clients;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<Client>(soak, i + 1, seed * 100 + i));
-    for (auto& c : clients) threads.emplace_back([&c] { c->Run(); });
+    std::mt19937 random(seed);
+    std::vector<double> lobbyGrowth;  // per long lobby session
+    std::vector<size_t> heapAtCycle;
+    size_t rounds = 0;
+    int32_t battles = 0, checks = 0;
+    float largest = 0.0f;
     const int64_t end = NowMs() + int64_t{seconds} * 1000;
-    while (!soak.stop && NowMs() < end) SleepMs(50);
-    soak.stop = true;
-    for (std::thread& t : threads) t.join();
-    hostThread.join();
+    for (uint32_t cycle = 0; NowMs() < end; ++cycle) {
+        const std::vector<size_t> heap = PlayLobby(soak, seed + cycle * 1000, std::min<int64_t>(int64_t{lobbySeconds} * 1000, end - NowMs()));
+        rounds += heap.size();
+        if (heap.size() >= kLongSession) lobbyGrowth.push_back(GrowthPerRound(heap));
+        if (NowMs() >= end) break;
+        {
+            BattleRound battle(soak, random, battleSteps, end);
+            battle.Play();
+            ++battles;
+            checks += battle.GetChecks();
+            largest = std::max(largest, battle.GetLargest());
+        }
+        heapAtCycle.push_back(LiveHeapBytes());
+    }
 
-    const size_t rounds = soak.heapAtRound.size();
-    const double growth = GrowthPerRound(soak.heapAtRound);
+    const double growth = Mean(lobbyGrowth);
+    // Everything of a cycle is gone at its end: over the second half of the cycles (from the
+    // second on) the heap stays level.
+    const size_t from = std::max<size_t>(1, heapAtCycle.size() / 2);
+    const double cycleGrowth =
+        heapAtCycle.size() > from + 1 ? (double(heapAtCycle.back()) - double(heapAtCycle[from])) / double(heapAtCycle.size() - 1 - from) : 0;
     if (rounds == 0) soak.Finding("no round was played");
+    if (battles == 0) soak.Finding("no battle was played");
     if (growth > maxGrowth) soak.Finding("the live heap grows " + std::to_string(static_cast<long>(growth)) + " bytes a round");
-    std::printf("soak: %d s, %zu rounds, %llu joins, %llu leaves, %llu chat lines\n", seconds, rounds,
+    if (cycleGrowth > maxCycleGrowth)
+        soak.Finding("the live heap grows " + std::to_string(static_cast<long>(cycleGrowth)) + " bytes a lobby-and-battle cycle");
+    std::printf("soak: %d s, %zu rounds, %d battles, %llu joins, %llu leaves, %llu chat lines\n", seconds, rounds, battles,
                 static_cast<unsigned long long>(soak.joins), static_cast<unsigned long long>(soak.leaves),
                 static_cast<unsigned long long>(soak.chats));
-    if (rounds > 0) {
-        std::printf("soak: live heap %zu bytes at the first round, %zu at the last; %.0f bytes a round over the "
-                    "second half of the rounds (bound %.0f)\n",
-                    soak.heapAtRound.front(), soak.heapAtRound.back(), growth, maxGrowth);
-    }
+    std::printf("soak: the live heap grows %.0f bytes a round over the second half of a lobby session's rounds, on "
+                "average over %zu sessions of %zu rounds or more (bound %.0f)\n",
+                growth, lobbyGrowth.size(), kLongSession, maxGrowth);
+    for (size_t i = 0; i < heapAtCycle.size(); ++i) std::printf("soak: live heap after cycle %zu: %zu bytes\n", i + 1, heapAtCycle[i]);
+    std::printf("soak: %.0f bytes a cycle over the second half of the cycles (bound %.0f)\n", cycleGrowth, maxCycleGrowth);
+    std::printf("soak: %d correction checks, largest distance after a correction %.4f (bound %.1f)\n", checks,
+                double(largest), double(CorrectionCheck::kNear));
     std::printf("soak: %llu findings\n", static_cast<unsigned long long>(soak.findingCount));
     return soak.findingCount == 0 ? 0 : 1;
 }
