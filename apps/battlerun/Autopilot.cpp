@@ -98,8 +98,18 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
     return true;
 }
 
+// Adds a line to the script; a span that goes on from the last line with the same names
+// lengthens that line instead.
 void CAutopilot::Emit(int32_t first, int32_t last, const std::string& names) {
     if (names.empty()) return;
+    if (names == m_lastNames && first == m_lastSpan.second + 1) {
+        m_text.resize(m_lastLineAt);
+        first = m_lastSpan.first;
+    }
+    m_written = true;
+    m_lastLineAt = m_text.size();
+    m_lastSpan = {first, last};
+    m_lastNames = names;
     m_text += std::to_string(first);
     if (last != first) m_text += "-" + std::to_string(last);
     m_text += " " + names + "\n";
@@ -295,16 +305,22 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
         std::fprintf(stderr, "%d phase %zu at %.1f %.1f angle %.3f face %d target %d walk %d weapon %d:%s\n", step, m_phase,
                      at.x, at.z, angle, move.face ? world.GetUnitIndex(move.face) : -1,
                      target ? world.GetUnitIndex(target) : -1, move.walk, selected, names.c_str());
+        if (move.face) {
+            const UnitContact& c = player->GetContacts()[world.GetUnitIndex(move.face)];
+            std::fprintf(stderr, "  face at %.1f %.1f %.1f centre %.1f distance %.1f range %d angle %d blocked %d detected %d known %d\n",
+                         move.face->GetPosition().x, move.face->GetPosition().y, move.face->GetPosition().z, move.face->GetCenter().y, c.Distance, c.InSensorRange, c.InSensorAngle,
+                         c.SightBlocked, c.Detected, c.KnownToSquad);
+        }
     }
     if (!names.empty()) Emit(step, step + m_set.window - 1, names.substr(1));
 }
 
 void CAutopilot::Frame(int32_t step, const CBattleWorld& world, KeyboardBlock& keyboard, MouseBlock& mouse) {
     if (step >= m_next) {
-        const size_t before = m_text.size();
+        m_written = false;
         Decide(step, world);
         m_next = step + m_set.window;
-        if (m_text.size() != before) {
+        if (m_written) {
             std::string error;
             m_script.Parse(m_text, m_bindings, error);
         }

@@ -13,6 +13,7 @@
 //   set NAME VALUE  a setting (see CAutopilot::Settings)
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InputScript.h"
@@ -66,6 +67,10 @@ private:
     size_t m_phase = 0;
     int32_t m_phaseStart = 0;
     std::string m_text;
+    size_t m_lastLineAt = 0;  // where the script's last line starts
+    std::pair<int32_t, int32_t> m_lastSpan{-2, -2};
+    std::string m_lastNames;
+    bool m_written = false;  // the script changed in this decision
     CInputScript m_script;
     int32_t m_bindings[kActionCount]{};
     int32_t m_next = 0;

@@ -83,8 +83,10 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1450, 1200),
                     Enemy("敵装甲車隊", kTracked, 4, 900, 1500), Enemy("敵ヘリ隊", kHeli, 2, 1600, 1600)};
         case 1:
+            // The train keeps the height it starts at: it starts where the railway has come up
+            // from the map's edge to its level through the field.
             return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24),
-                    {"軍用列車", kSeifert, kTrain, 0, 1, 1140, 60, kGround, kControllerInert}};
+                    {"軍用列車", kSeifert, kTrain, 0, 1, 1140, 180, kGround, kControllerInert}};
         case 2:
             return {Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), Enemy("敵砲台", kBattery, 1, 1500, 1200),
                     Enemy("敵戦車隊", kTank, 2, 1600, 1000),        Enemy("敵装甲車隊", kTracked, 4, 900, 1600),

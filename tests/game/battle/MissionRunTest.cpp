@@ -34,6 +34,13 @@ struct RunCase {
 };
 
 
+// The player's squad moved to the train mission's far west, away from the railway.
+std::vector<Action> SquadAway(uint32_t step) {
+    std::vector<Action> actions;
+    for (int32_t m = 0; m < 4; ++m) actions.push_back({step, kMove, 0, m, 200.0f + 16.0f * float(m), 1600.0f});
+    return actions;
+}
+
 const std::vector<RunCase>& Cases() {
     static const std::vector<RunCase> cases = {
         {"10: enemy destroyed", 10, KillSquads(5, {1, 2, 3}), 10, kEndSuccess, 6, {3}, {3}},
@@ -42,10 +49,11 @@ const std::vector<RunCase>& Cases() {
         {"1: train stopped and scanned, escape reached", 1,
          {{5200, kKill, 2, 0}, {5200, kScan, 2, 0}, {5300, kMove, 0, 0, 400, 1080}}, 5310, kEndSuccess, 5301,
          {3, 3, 3}, {0}},
-        // Over the long waits the player's mates, who engage what their squad knows, destroy the
-        // enemy squads: the secondary objective is met though the mission fails.
-        {"1: no escape within three minutes of the scan", 1, {{5200, kKill, 2, 0}, {5200, kScan, 2, 0}}, 16100,
-         kEndFailure, 5201 + 10800, {3, 3, 0}, {3}},
+        // In the long waits the player's squad stands far west of the railway, out of the
+        // enemy's sight, and of the train's: the rules end it, not a fight.
+        {"1: no escape within three minutes of the scan", 1,
+         SquadAway(1) + std::vector<Action>{{5200, kKill, 2, 0}, {5200, kScan, 2, 0}}, 16100, kEndFailure, 5201 + 10800,
+         {3, 3, 0}, {0}},
         {"2: enemy destroyed", 2, KillSquads(5, {1, 2, 3, 4, 5, 6, 8}), 10, kEndSuccess, 6, {3}, {3}},
         {"3: transport found, a trailer recovered", 3, {{5, kScan, 1, 0}, {10, kMove, 1, 0, 700, 200}}, 15,
          kEndSuccess, 11, {3, 3}, {0}},
@@ -60,7 +68,7 @@ const std::vector<RunCase>& Cases() {
         {"8: guns destroyed, missiles scanned", 8,
          KillSquads(5, {1}) + std::vector<Action>{{5, kScanSquad, 2}}, 10, kEndSuccess, 6, {3, 3}, {0}},
         {"9: launchers destroyed: no success", 9, KillSquads(5, {1, 2, 3, 4, 6}), 30, kEndRunning, 0, {3}, {0}},
-        {"1: the train escapes", 1, {}, 11400, kEndFailure, 11400, {0, 0, 0}, {3}},
+        {"1: the train escapes", 1, SquadAway(1), 11400, kEndFailure, 11400, {0, 0, 0}, {0}},
     };
     return cases;
 }
