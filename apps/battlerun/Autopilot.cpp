@@ -77,11 +77,12 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
         if (!(words >> phase.kind)) continue;
         bool good = true;
         if (phase.kind == "set") {
-            std::string name;
-            float value = 0;
-            good = (words >> name >> value) && SetSetting(name, value);
+            good = (words >> phase.name >> phase.y) && SetSetting(phase.name, phase.y);
         } else if (phase.kind == "goto" || phase.kind == "walk") {
             good = bool(words >> phase.x >> phase.z);
+        } else if (phase.kind == "shoot") {
+            phase.args.resize(1);
+            good = bool(words >> phase.x >> phase.y >> phase.z >> phase.args[0]);
         } else if (phase.kind == "wait" || phase.kind == "hunt" || phase.kind == "scan" || phase.kind == "quit") {
             for (int32_t v; words >> v;) phase.args.push_back(v);
             const size_t least = phase.kind == "scan" ? 2 : phase.kind == "quit" ? 0 : 1;
@@ -93,8 +94,9 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
             error = "plan line " + std::to_string(number) + " cannot be read";
             return false;
         }
-        if (phase.kind != "set") m_phases.push_back(phase);
+        m_phases.push_back(phase);
     }
+    m_set = Settings{};  // the settings take effect in the plan's order
     return true;
 }
 
@@ -132,7 +134,7 @@ const CUnit* CAutopilot::HuntTarget(const Phase& phase, const CBattleWorld& worl
 bool CAutopilot::PhaseDone(const Phase& phase, const CBattleWorld& world, const CUnit* player, int32_t step) const {
     if (phase.kind == "goto" || phase.kind == "walk")
         return FlatDistance(player->GetPosition(), CVector3(phase.x, 0, phase.z)) < kArrived;
-    if (phase.kind == "wait") return step - m_phaseStart >= phase.args.at(0);
+    if (phase.kind == "wait" || phase.kind == "shoot") return step - m_phaseStart >= phase.args.at(0);
     if (phase.kind == "hunt") return HuntTarget(phase, world, player) == nullptr;
     if (phase.kind == "scan") {
         const CUnit* unit = MemberUnit(world, phase.args.at(0), phase.args.at(1));
@@ -158,6 +160,13 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
             Emit(step + 2, step + 2, phase.args.size() > 2 && phase.args[2] ? "friend-target" : "enemy-target");
         return move;
     }
+    if (phase.kind == "shoot") {
+        move.aim = true;
+        move.aimAt = CVector3(phase.x, phase.y, phase.z);
+        move.walk = FlatDistance(player->GetPosition(), move.aimAt) > m_set.close;
+        move.gx = phase.x, move.gz = phase.z;
+        return move;
+    }
     const bool holdFire = phase.kind == "walk" || phase.kind == "wait";
     const bool preyOnly = phase.kind == "hunt" && m_set.preyOnly;
     if (targetUsable && !holdFire && (!preyOnly || target == HuntTarget(phase, world, player))) {
@@ -179,21 +188,21 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
 
 // Adds the mouse's pitch motion onto the face; returns how far off the aim is (vertically).
 // The rifle's muzzle is aimed onto the target's centre, other weapons by the aim pitch.
-float CAutopilot::Pitch(const CUnit* player, const CUnit* face, bool rifleUp, std::string& names) const {
+float CAutopilot::Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const {
     const auto* loader = dynamic_cast<const CPowerLoader*>(player);
-    if (!loader || !face) return 1.0f;
+    if (!loader || !move.aim) return 1.0f;
+    const CVector3& c = move.aimAt;
     float verticalError = 1.0f;
     float turn = 0;
     if (rifleUp) {
         const CMatrix& muzzle = player->GetWeapon(kRifleSlot)->GetFrame(0)->GetWorldMatrix();
-        const CVector3 c = face->GetCenter();
         CVector3 v(c.x - muzzle.Get(4, 1), c.y - m_set.below - muzzle.Get(4, 2), c.z - muzzle.Get(4, 3));
         v.Normalize();
         verticalError = v.y - muzzle.Get(3, 2);
         turn = -verticalError;
     } else {
-        const float d = std::max(1.0f, FlatDistance(player->GetPosition(), face->GetPosition()));
-        const float dy = face->GetCenter().y - (player->GetPosition().y + kHeadHeight);
+        const float d = std::max(1.0f, FlatDistance(player->GetPosition(), c));
+        const float dy = c.y - (player->GetPosition().y + kHeadHeight);
         turn = -std::atan2(dy, d) - loader->GetAimPitch();
     }
     const int32_t look = std::clamp(int32_t(std::lround(turn / (kPitchPerMotion * float(m_set.window)))), -10, 10);
@@ -236,7 +245,9 @@ void CAutopilot::Walk(int32_t step, const CUnit* player, const Move& move, float
 void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const CUnit* player = world.GetPlayerUnit();
     if (!player || !player->IsAlive()) return;
-    while (m_phase < m_phases.size() && PhaseDone(m_phases[m_phase], world, player, step)) {
+    while (m_phase < m_phases.size() &&
+           (m_phases[m_phase].kind == "set" ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].y)
+                                            : PhaseDone(m_phases[m_phase], world, player, step))) {
         ++m_phase;
         m_phaseStart = step;
     }
@@ -272,12 +283,13 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
         targetUsable = player->GetContacts()[world.GetUnitIndex(target)].Distance >= 0 && targetDist < m_set.engage;
     }
     Move move = Choose(step, phase, world, player, targetUsable, targetDist);
+    if (move.face) move.aim = true, move.aimAt = move.face->GetCenter();
 
     // Facing: the unit to aim at, else the walking direction; the mouse turns at most its full
     // rate, a smaller angle by the slowest rate for part of the window.
-    const float fx = move.face ? move.face->GetPosition().x : move.gx;
-    const float fz = move.face ? move.face->GetPosition().z : move.gz;
-    const float angle = (move.face || move.walk) ? AngleTo(player, fx, fz) : 0.0f;
+    const float fx = move.aim ? move.aimAt.x : move.gx;
+    const float fz = move.aim ? move.aimAt.z : move.gz;
+    const float angle = (move.aim || move.walk) ? AngleTo(player, fx, fz) : 0.0f;
     const float perStep = float(player->GetParam()->BodyTurnSpeed) * 6.2831853f / 65536.0f;
     const int32_t turn = std::clamp(int32_t(std::lround(angle / (perStep * float(m_set.window)) * kMouseTurnStep)), -10, 10);
     if (turn != 0) {
@@ -287,12 +299,17 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     }
     const CWeapon* rifle = player->GetWeapon(kRifleSlot);
     const bool rifleUp = selected == kRifleSlot && rifle && rifle->GetFrame(0);
-    const float verticalError = Pitch(player, move.face, rifleUp, names);
+    const float verticalError = Pitch(player, move, rifleUp, names);
     // The muzzle swings with the walk: a rifleman in range stands to shoot.
     const bool onTarget = move.face && move.face == target && targetUsable;
     if (rifleUp && onTarget && targetDist < m_set.rifle) move.walk = false;
     Walk(step, player, move, angle, names);
 
+    const float aimDist = move.aim ? FlatDistance(player->GetPosition(), move.aimAt) : 1e9f;
+    if (phase.kind == "shoot" && !switching && !move.walk) {
+        const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, aimDist)));
+        if (selected == kMissileSlot || (std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance)) names += " fire";
+    }
     if (!switching && onTarget && phase.kind != "scan") {
         const UnitContact& c = player->GetContacts()[world.GetUnitIndex(target)];
         const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, targetDist)));

@@ -9,14 +9,16 @@
 //   wait N          stand N steps without firing
 //   hunt S...       fight the nearest living unit of the squads S... until none is left
 //   scan S M [F]    walk up to squad S's member M and scan it (F 1: it is a friend)
+//   shoot X Y Z N   walk up to the point (the close setting), aim at it and fire for N steps
 //   quit            ctrl q: the player withdraws
-//   set NAME VALUE  a setting (see CAutopilot::Settings)
+//   set NAME VALUE  a setting (see CAutopilot::Settings), from where it stands in the plan on
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "InputScript.h"
+#include "engine/core/Vector3.h"
 
 class CBattleWorld;
 class CUnit;
@@ -44,13 +46,16 @@ private:
     };
     struct Phase {
         std::string kind;
+        std::string name;  // a setting's
         std::vector<int32_t> args;
-        float x = 0, z = 0;
+        float x = 0, y = 0, z = 0;
     };
     struct Move {
         float gx = 0, gz = 0;  // where to walk
         bool walk = false;
-        const CUnit* face = nullptr;
+        const CUnit* face = nullptr;  // the unit faced
+        bool aim = false;             // a point is aimed at: the face's centre or a shoot phase's point
+        CVector3 aimAt;
     };
 
     bool SetSetting(const std::string& name, float value);
@@ -59,7 +64,7 @@ private:
     bool PhaseDone(const Phase& phase, const CBattleWorld& world, const CUnit* player, int32_t step) const;
     const CUnit* HuntTarget(const Phase& phase, const CBattleWorld& world, const CUnit* player) const;
     Move Choose(int32_t step, const Phase& phase, const CBattleWorld& world, const CUnit* player, bool targetUsable, float targetDist);
-    float Pitch(const CUnit* player, const CUnit* face, bool rifleUp, std::string& names) const;
+    float Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const;
     void Walk(int32_t step, const CUnit* player, const Move& move, float angle, std::string& names);
 
     Settings m_set;

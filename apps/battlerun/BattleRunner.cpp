@@ -17,6 +17,8 @@
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleChecksum.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/BuildingObject.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/MissionScriptEngine.h"
 #include "game/battle/SquadMember.h"
@@ -137,6 +139,19 @@ void PrintScriptStates(const CMissionScriptEngine& script) {
     }
 }
 
+// "map objects destroyed D of N": the breakable buildings of the battlefield.
+void PrintMapObjects(const CBattleWorld& world) {
+    int32_t total = 0, destroyed = 0;
+    const CBattleMap* map = world.GetMap();
+    for (const CBuildingObject* o = map ? map->GetFirstMapObject() : nullptr; o;
+         o = static_cast<const CBuildingObject*>(o->GetNext())) {
+        if (!o->IsDestructible()) continue;
+        ++total;
+        if (o->IsDestroyed()) ++destroyed;
+    }
+    std::printf("map objects destroyed %d of %d\n", destroyed, total);
+}
+
 void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, int32_t endStep, const ShotCount& shots,
               const CBattleStats& stats) {
     const CBattleWorld* world = scene.GetWorld();
@@ -157,6 +172,7 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
             std::printf("player walk speed %.6f\n", double(loader->GetWalkSpeed()));
     }
     shots.Print(player);
+    PrintMapObjects(*world);
     stats.Print(*world);
     std::printf("checksum %016" PRIx64 "\n", BattleChecksum::Compute(*world));
     if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);

@@ -101,7 +101,8 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵装甲車隊", kTracked, 4, 1300, 700),
                     Enemy("敵第３小隊", kPowerLoader, 4, 468, 1328)};
         case 4:
-            return {Enemy("基地守備隊", kPowerLoader, 4, 1240, 1180), Enemy("敵戦車隊", kTank, 2, 1300, 900),
+            // The garrison stands guard north-east of the base, away from its container yard.
+            return {Enemy("基地守備隊", kPowerLoader, 4, 1450, 1350), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
                     Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kWheeled, 2, 486, 1450)};
         case 5:
