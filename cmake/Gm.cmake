@@ -160,8 +160,22 @@ function(gm_precompile_headers)
 endfunction()
 
 # gm_sample_game(TARGET DIR): a target that has mkdata build the sample game folder DIR (its
-# Data tree) once per change of the sample sources.
+# Data tree) once per change of the sample sources. mkdata runs once per build: the folders of
+# later calls are links to the first one's.
 function(gm_sample_game target dir)
+  get_property(first GLOBAL PROPERTY GM_SAMPLE_GAME)
+  if(first)
+    list(GET first 0 first_target)
+    list(GET first 1 first_dir)
+    add_custom_command(OUTPUT ${dir}/built
+                       COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
+                       COMMAND ${CMAKE_COMMAND} -E create_symlink ${first_dir} ${dir}
+                       DEPENDS ${first_target} ${first_dir}/built
+                       VERBATIM)
+    add_custom_target(${target} DEPENDS ${dir}/built)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY GM_SAMPLE_GAME ${target} ${dir})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
   add_custom_command(OUTPUT ${dir}/built
                      COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "tests/support/RuntimeFolderTest.h"
-#include "tests/support/ToolRun.h"
 
 extern char** environ;
 
@@ -26,7 +25,8 @@ class GameRunTest : public RuntimeFolderTest {
 protected:
     void SetUp() override {
         RuntimeFolderTest::SetUp();
-        ASSERT_EQ(RunToolCommand(std::string(MKDATA_EXE) + " '" + game_.Path().string() + "'").status, 0);
+        ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "built")) << "no sample game";
+        fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", game_.Path() / "Data", fs::copy_options::recursive);
         fs::copy_file(GAME_EXE, game_.Path() / "glenmarrow");
     }
     pid_t Start() {

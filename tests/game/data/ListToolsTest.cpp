@@ -1,5 +1,5 @@
-// The tools: mkdata writes the list files of the sample Data tree, the game's paths load them,
-// and listtool compiles and dumps lists.
+// The tools: mkdata writes the list files of the sample Data tree (the build's sample game),
+// the game's paths load them, and listtool compiles and dumps lists.
 #include "game/data/MapObjectList.h"
 #include "tests/game/data/ListTestSupport.h"
 #include "tests/support/ToolRun.h"
@@ -10,11 +10,16 @@ std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
-TEST(MkData, WritesListFilesThatTheGameLoads) {
-    CListFolder folder;
-    const ToolRun run = RunToolCommand(std::string("'" MKDATA_EXE "' ") + Quoted(folder.Path()));
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+class MkData : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetProgramFolder(game); }
+    void TearDown() override { platform::SetProgramFolder({}); }
+    const std::filesystem::path game = GM_SAMPLE_GAME_DIR;
+};
+
+TEST_F(MkData, WritesListFilesThatTheGameLoads) {
+    // The stamp is written only when every step of mkdata succeeded.
+    ASSERT_TRUE(std::filesystem::exists(game / "built")) << "no sample game";
 
     CUnitData units;
     ASSERT_TRUE(units.Load(SJIS(".\\Data\\Unit\\ユニットリスト.dat")));
@@ -43,7 +48,7 @@ TEST(MkData, WritesListFilesThatTheGameLoads) {
     EXPECT_TRUE(objects.LoadMapObjectList(SJIS("Data\\Map\\Field01\\MapObject\\マップオブジェクトリスト.txt")));
 
     const ToolRun dump = RunToolCommand(std::string("'" LISTTOOL_EXE "' dump mission ") +
-                             Quoted(folder.Path() / "Data" / "Mission" / "ミッションリスト.dat"));
+                             Quoted(game / "Data" / "Mission" / "ミッションリスト.dat"));
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.output.find("名称 : ミッション00 実機演習"), std::string::npos) << dump.output;
     EXPECT_NE(dump.output.find("＜マルチ 対戦＞ 総数 : 2"), std::string::npos);

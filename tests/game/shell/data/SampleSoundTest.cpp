@@ -1,20 +1,20 @@
 #include "game/shell/BgmMgr.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "tests/game/shell/data/SoundFixture.h"
-#include "tests/support/ToolRun.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
-// The sample Data tree as mkdata builds it: every sound and piece of music its lists name is
-// there, loads and is heard.
+// The sample Data tree as mkdata builds it (once, for the build): every sound and piece of
+// music its lists name is there, loads and is heard.
 class SampleSoundTest : public SoundListTest {
 protected:
     void SetUp() override {
         SoundListTest::SetUp();
-        const ToolRun run = RunToolCommand(std::string("'" MKDATA_EXE "' '") + temp_.Path().string() + "'");
-        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "built")) << "no sample game";
+        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
     }
 };
 
