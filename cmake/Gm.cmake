@@ -100,7 +100,9 @@ function(gm_test name)
   target_compile_definitions(${name} PRIVATE GM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # The headless environment (offscreen video, null sound, GM_HEADLESS) is set by the
   # shared test main; ENV adds one variable (gtest_discover_tests keeps only one).
-  set(props LABELS ${GT_LABEL})
+  # The longer a test may take, the earlier CTest starts it (until it has timed a run), so
+  # that no long test is left alone at the end of a parallel run.
+  set(props LABELS ${GT_LABEL} COST ${GT_TIMEOUT})
   if(GT_ENV)
     list(APPEND props ENVIRONMENT ${GT_ENV})
   endif()
