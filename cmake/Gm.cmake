@@ -64,6 +64,19 @@ function(gm_test_compile_options target)
   set_property(GLOBAL APPEND PROPERTY GM_TEST_TARGETS ${target})
 endfunction()
 
+# gm_test_source_library(TARGET): a test that names one of the sources of the static library
+# TARGET links the library instead of compiling the source again.
+function(gm_test_source_library target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    string(MAKE_C_IDENTIFIER "gm_test_shared_${rel}" objects)
+    set_property(GLOBAL PROPERTY ${objects}_library ${target})
+  endforeach()
+endfunction()
+
 # gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value])
 # One GoogleTest executable; each test case becomes a CTest test carrying LABEL (with
 # GM_TEST_PER_PROGRAM, the program is one CTest test that runs all its cases in one process:
@@ -73,24 +86,43 @@ function(gm_test name)
   if(NOT GT_TIMEOUT)
     set(GT_TIMEOUT 120)
   endif()
-  # Sources from other folders (shared fixtures, a tool's steps) build once for every test
-  # that names them.
+  # Every test source builds once: those of a tool's libraries come from the library; those
+  # from other folders (shared fixtures) and those of this folder that a second test names
+  # become object libraries that each test naming them links.
   set(sources "")
   set(shared "")
   foreach(src IN LISTS GT_SOURCES)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
                OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR ${path} NORMALIZE local)
-    if(local)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    string(MAKE_C_IDENTIFIER "gm_test_shared_${rel}" objects)
+    get_property(library GLOBAL PROPERTY ${objects}_library)
+    if(library)
+      list(APPEND shared ${library})
+      continue()
+    endif()
+    # The first test that names a source of its own folder compiles it itself.
+    get_property(owner GLOBAL PROPERTY ${objects}_owner)
+    if(local AND NOT owner AND NOT TARGET ${objects})
+      set_property(GLOBAL PROPERTY ${objects}_owner ${name} ${src})
       list(APPEND sources ${src})
       continue()
     endif()
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
-    string(MAKE_C_IDENTIFIER "gm_test_shared_${rel}" objects)
     if(NOT TARGET ${objects})
       add_library(${objects} OBJECT ${path})
       target_link_libraries(${objects} PUBLIC ${GT_DEPS} gm_test_main)
       gm_test_compile_options(${objects})
+      if(owner)
+        # The first test links the objects now instead, and they keep its definitions.
+        list(GET owner 0 owner_test)
+        list(GET owner 1 owner_src)
+        get_target_property(owner_sources ${owner_test} SOURCES)
+        list(REMOVE_ITEM owner_sources ${owner_src})
+        set_property(TARGET ${owner_test} PROPERTY SOURCES ${owner_sources})
+        target_link_libraries(${owner_test} PRIVATE ${objects})
+        target_compile_definitions(${objects} PRIVATE $<TARGET_PROPERTY:${owner_test},COMPILE_DEFINITIONS>)
+      endif()
     endif()
     list(APPEND shared ${objects})
   endforeach()
