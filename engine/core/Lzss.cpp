@@ -17,11 +17,11 @@ int CLzss::Decode(const char* source, unsigned sourceSize, char** output, unsign
         return kFailed;
     }
     if (!allocate) {
-        return DecodeBytes(reinterpret_cast<const unsigned char*>(source), sourceSize,
+        return m_window.DecodeBytes(reinterpret_cast<const unsigned char*>(source), sourceSize,
                            reinterpret_cast<unsigned char*>(*output), length);
     }
     std::unique_ptr<char[]> buffer(new char[length]);
-    int result = DecodeBytes(reinterpret_cast<const unsigned char*>(source), sourceSize,
+    int result = m_window.DecodeBytes(reinterpret_cast<const unsigned char*>(source), sourceSize,
                              reinterpret_cast<unsigned char*>(buffer.get()), length);
     *output = result == kOk ? buffer.release() : nullptr;
     return result;
@@ -45,9 +45,9 @@ int CLzss::DecodeToPtr(const char* source, unsigned sourceSize, CCountedPtr<char
     return result;
 }
 
-int CLzss::DecodeBytes(const unsigned char* source, unsigned sourceSize, unsigned char* output,
-                       unsigned length) {
-    std::memset(m_ring, 0, sizeof m_ring);
+int CLzss::Window::DecodeBytes(const unsigned char* source, unsigned sourceSize,
+                               unsigned char* output, unsigned length) {
+    std::memset(ring, 0, sizeof ring);
     const unsigned char* const end = source + sourceSize;
     unsigned char* const outputEnd = output + length;
     unsigned r = kFirstPosition;
@@ -69,7 +69,7 @@ int CLzss::DecodeBytes(const unsigned char* source, unsigned sourceSize, unsigne
             if (output == outputEnd) {
                 return kOk;
             }
-            m_ring[r] = c;
+            ring[r] = c;
             r = (r + 1) & kRingMask;
             continue;
         }
@@ -80,12 +80,12 @@ int CLzss::DecodeBytes(const unsigned char* source, unsigned sourceSize, unsigne
         unsigned count = (source[1] & 0x0Fu) + kMinMatch;
         source += 2;
         for (unsigned k = 0; k < count; ++k) {
-            unsigned char c = m_ring[(position + k) & kRingMask];
+            unsigned char c = ring[(position + k) & kRingMask];
             *output++ = c;
             if (output == outputEnd) {
                 return kOk;
             }
-            m_ring[r] = c;
+            ring[r] = c;
             r = (r + 1) & kRingMask;
         }
     }
@@ -102,7 +102,7 @@ int CLzss::Encode(const char* source, char** output, unsigned length, unsigned* 
     const unsigned limit = length - 8;
     std::unique_ptr<char[]> buffer(allocate ? new char[limit] : nullptr);
     unsigned size = 0;
-    bool ok = EncodeBytes(reinterpret_cast<const unsigned char*>(source), length,
+    bool ok = m_window.EncodeBytes(reinterpret_cast<const unsigned char*>(source), length,
                           reinterpret_cast<unsigned char*>(buffer.get()), limit, size);
     if (allocate) {
         *output = ok ? buffer.release() : nullptr;
@@ -133,97 +133,97 @@ int CLzss::EncodeToPtr(const char* source, CCountedPtr<char>& output, unsigned l
     return kOk;
 }
 
-void CLzss::InitTrees() {
-    std::fill(std::begin(m_left), std::end(m_left), kNone);
-    std::fill(std::begin(m_right), std::end(m_right), kNone);
-    std::fill(std::begin(m_parent), std::end(m_parent), kNone);
+void CLzss::Window::InitTrees() {
+    std::fill(std::begin(left), std::end(left), kNone);
+    std::fill(std::begin(right), std::end(right), kNone);
+    std::fill(std::begin(parent), std::end(parent), kNone);
 }
 
 // Inserts the string at ring position r and finds the longest match among the strings in
 // the tree; a string equal over the whole look-ahead replaces the old node.
-void CLzss::InsertNode(unsigned r) {
-    const unsigned char* key = &m_ring[r];
+void CLzss::Window::InsertNode(unsigned r) {
+    const unsigned char* key = &ring[r];
     unsigned p = kRingSize + 1 + key[0];
     int cmp = 1;
-    m_left[r] = m_right[r] = kNone;
-    m_matchLength = 0;
+    left[r] = right[r] = kNone;
+    matchLength = 0;
     while (true) {
-        uint16_t* child = cmp >= 0 ? &m_right[p] : &m_left[p];
+        uint16_t* child = cmp >= 0 ? &right[p] : &left[p];
         if (*child == kNone) {
             *child = static_cast<uint16_t>(r);
-            m_parent[r] = static_cast<uint16_t>(p);
+            parent[r] = static_cast<uint16_t>(p);
             return;
         }
         p = *child;
         unsigned i = 1;
         for (; i < kMaxMatch; ++i) {
-            cmp = key[i] - m_ring[p + i];
+            cmp = key[i] - ring[p + i];
             if (cmp != 0) {
                 break;
             }
         }
-        if (i > m_matchLength) {
-            m_matchPosition = p;
-            m_matchLength = i;
+        if (i > matchLength) {
+            matchPosition = p;
+            matchLength = i;
             if (i >= kMaxMatch) {
                 break;
             }
         }
     }
-    m_parent[r] = m_parent[p];
-    m_left[r] = m_left[p];
-    m_right[r] = m_right[p];
-    m_parent[m_left[p]] = static_cast<uint16_t>(r);
-    m_parent[m_right[p]] = static_cast<uint16_t>(r);
-    if (m_right[m_parent[p]] == p) {
-        m_right[m_parent[p]] = static_cast<uint16_t>(r);
+    parent[r] = parent[p];
+    left[r] = left[p];
+    right[r] = right[p];
+    parent[left[p]] = static_cast<uint16_t>(r);
+    parent[right[p]] = static_cast<uint16_t>(r);
+    if (right[parent[p]] == p) {
+        right[parent[p]] = static_cast<uint16_t>(r);
     } else {
-        m_left[m_parent[p]] = static_cast<uint16_t>(r);
+        left[parent[p]] = static_cast<uint16_t>(r);
     }
-    m_parent[p] = kNone;
+    parent[p] = kNone;
 }
 
-void CLzss::DeleteNode(unsigned p) {
-    if (m_parent[p] == kNone) {
+void CLzss::Window::DeleteNode(unsigned p) {
+    if (parent[p] == kNone) {
         return;
     }
     unsigned q;
-    if (m_right[p] == kNone) {
-        q = m_left[p];
-    } else if (m_left[p] == kNone) {
-        q = m_right[p];
+    if (right[p] == kNone) {
+        q = left[p];
+    } else if (left[p] == kNone) {
+        q = right[p];
     } else {
-        q = m_left[p];
-        if (m_right[q] != kNone) {
+        q = left[p];
+        if (right[q] != kNone) {
             do {
-                q = m_right[q];
-            } while (m_right[q] != kNone);
-            m_right[m_parent[q]] = m_left[q];
-            m_parent[m_left[q]] = m_parent[q];
-            m_left[q] = m_left[p];
-            m_parent[m_left[p]] = static_cast<uint16_t>(q);
+                q = right[q];
+            } while (right[q] != kNone);
+            right[parent[q]] = left[q];
+            parent[left[q]] = parent[q];
+            left[q] = left[p];
+            parent[left[p]] = static_cast<uint16_t>(q);
         }
-        m_right[q] = m_right[p];
-        m_parent[m_right[p]] = static_cast<uint16_t>(q);
+        right[q] = right[p];
+        parent[right[p]] = static_cast<uint16_t>(q);
     }
-    m_parent[q] = m_parent[p];
-    if (m_right[m_parent[p]] == p) {
-        m_right[m_parent[p]] = static_cast<uint16_t>(q);
+    parent[q] = parent[p];
+    if (right[parent[p]] == p) {
+        right[parent[p]] = static_cast<uint16_t>(q);
     } else {
-        m_left[m_parent[p]] = static_cast<uint16_t>(q);
+        left[parent[p]] = static_cast<uint16_t>(q);
     }
-    m_parent[p] = kNone;
+    parent[p] = kNone;
 }
 
-bool CLzss::EncodeBytes(const unsigned char* source, unsigned length, unsigned char* output,
-                        unsigned limit, unsigned& codeSize) {
+bool CLzss::Window::EncodeBytes(const unsigned char* source, unsigned length,
+                                unsigned char* output, unsigned limit, unsigned& codeSize) {
     const unsigned char* const sourceEnd = source + length;
     InitTrees();
-    std::memset(m_ring, 0, sizeof m_ring);
+    std::memset(ring, 0, sizeof ring);
     unsigned s = 0;
     unsigned r = kFirstPosition;
     unsigned len = std::min(length, kMaxMatch);
-    std::memcpy(m_ring + r, source, len);
+    std::memcpy(ring + r, source, len);
     source += len;
     for (unsigned i = 1; i <= kMaxMatch; ++i) {
         InsertNode(r - i);
@@ -247,15 +247,15 @@ bool CLzss::EncodeBytes(const unsigned char* source, unsigned length, unsigned c
     };
 
     do {
-        m_matchLength = std::min(m_matchLength, len);
-        if (m_matchLength < kMinMatch) {
-            m_matchLength = 1;
+        matchLength = std::min(matchLength, len);
+        if (matchLength < kMinMatch) {
+            matchLength = 1;
             code[0] |= mask;
-            code[codeLength++] = m_ring[r];
+            code[codeLength++] = ring[r];
         } else {
-            code[codeLength++] = static_cast<unsigned char>(m_matchPosition);
-            code[codeLength++] = static_cast<unsigned char>(((m_matchPosition >> 4) & 0xF0) |
-                                                            (m_matchLength - kMinMatch));
+            code[codeLength++] = static_cast<unsigned char>(matchPosition);
+            code[codeLength++] = static_cast<unsigned char>(((matchPosition >> 4) & 0xF0) |
+                                                            (matchLength - kMinMatch));
         }
         mask = static_cast<unsigned char>(mask << 1);
         if (mask == 0) {
@@ -266,14 +266,14 @@ bool CLzss::EncodeBytes(const unsigned char* source, unsigned length, unsigned c
             codeLength = 1;
             mask = 1;
         }
-        const unsigned lastMatchLength = m_matchLength;
+        const unsigned lastMatchLength = matchLength;
         unsigned i = 0;
         for (; i < lastMatchLength && source != sourceEnd; ++i) {
             DeleteNode(s);
             unsigned char c = *source++;
-            m_ring[s] = c;
+            ring[s] = c;
             if (s < kMaxMatch - 1) {
-                m_ring[s + kRingSize] = c;
+                ring[s + kRingSize] = c;
             }
             s = (s + 1) & kRingMask;
             r = (r + 1) & kRingMask;

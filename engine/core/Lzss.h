@@ -41,21 +41,30 @@ public:
                bool allocate) override;
 
 private:
-    static constexpr uint16_t kNone = kRingSize;
+    // The ring and the encoder's search trees, and the loops over them. A plain record rather
+    // than members of the codec: the undefined-behaviour checker tests the dynamic type at
+    // every member access of a polymorphic object, which made the tree walk several times
+    // slower in the checked builds.
+    struct Window {
+        static constexpr uint16_t kNone = kRingSize;
 
-    int DecodeBytes(const unsigned char* source, unsigned sourceSize, unsigned char* output,
-                    unsigned length);
-    // Encodes into output (may be null: count only); false once the code reaches limit bytes.
-    bool EncodeBytes(const unsigned char* source, unsigned length, unsigned char* output,
-                     unsigned limit, unsigned& codeSize);
-    void InitTrees();
-    void InsertNode(unsigned r);
-    void DeleteNode(unsigned p);
+        int DecodeBytes(const unsigned char* source, unsigned sourceSize, unsigned char* output,
+                        unsigned length);
+        // Encodes into output (may be null: count only); false once the code reaches limit
+        // bytes.
+        bool EncodeBytes(const unsigned char* source, unsigned length, unsigned char* output,
+                         unsigned limit, unsigned& codeSize);
+        void InitTrees();
+        void InsertNode(unsigned r);
+        void DeleteNode(unsigned p);
 
-    unsigned char m_ring[kRingSize + kMaxMatch - 1] = {};
-    uint16_t m_left[kRingSize + 1] = {};
-    uint16_t m_right[kRingSize + 257] = {};  // the last 256 are the roots, one per first byte
-    uint16_t m_parent[kRingSize + 1] = {};
-    unsigned m_matchPosition = 0;
-    unsigned m_matchLength = 0;
+        unsigned char ring[kRingSize + kMaxMatch - 1] = {};
+        uint16_t left[kRingSize + 1] = {};
+        uint16_t right[kRingSize + 257] = {};  // the last 256 are the roots, one per first byte
+        uint16_t parent[kRingSize + 1] = {};
+        unsigned matchPosition = 0;
+        unsigned matchLength = 0;
+    };
+
+    Window m_window;
 };
