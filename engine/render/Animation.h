@@ -110,9 +110,10 @@ private:
     // The keys of this set alone, to be changed.
     AnimationKeys& EditKeys();
 
-    char m_name[256] = {};
     std::shared_ptr<AnimationKeys> m_keys = std::make_shared<AnimationKeys>();
     AnimationPose m_current;
     AnimationPose m_start;
     AnimationPose m_end;
+    // Last: the frame update does not read it.
+    char m_name[256] = {};
 };

@@ -124,7 +124,6 @@ private:
     CFrame* m_parent = nullptr;
     CMesh* m_mesh = nullptr;
     std::unique_ptr<CShadowMesh> m_shadow;
-    char m_name[256] = {};
     int32_t m_id;
     int32_t m_channel = 0;
     int32_t m_billboard = kNoBillboard;
@@ -148,4 +147,6 @@ private:
     mutable std::vector<CVector3> m_collisionVertices;
     mutable std::vector<float> m_collisionPlanes;
     CY3DVisualContext* m_context;
+    // Last: the frame update does not read it, and the fields it reads stay in fewer cache lines.
+    char m_name[256] = {};
 };
