@@ -15,27 +15,10 @@
 
 namespace {
 
-// The mission list's sections of co-operative and versus missions, two of each.
-constexpr int32_t kCooperativeSection = 1, kVersusSection = 2;
+// The mission list holds two co-operative and two versus missions; the rig numbers them 0 to 3.
 constexpr int32_t kFirstVersusMission = 2;
 // Rounds of updates and network steps a search, a join or the roster may take.
 constexpr int32_t kPatience = 2000;
-
-// The scene of one machine: the rig's network mission in place of the section's first one.
-class CRigScene : public CBattleScene {
-public:
-    CRigScene(CY3DVisualContext* visual, CDirectInput* input, CNetGame* net, int32_t mission)
-        : CBattleScene(visual, nullptr, input, nullptr, net, "."), m_mission(mission) {}
-
-protected:
-    CBattleWorld* BuildWorld(int32_t, int32_t, const SquadSetup* setups) override {
-        const bool versus = m_mission >= kFirstVersusMission;
-        return CBattleScene::BuildWorld(versus ? kVersusSection : kCooperativeSection, m_mission % 2, setups);
-    }
-
-private:
-    int32_t m_mission;
-};
 
 }  // namespace
 
@@ -63,7 +46,6 @@ bool CNetBattleRig::Fail(const std::string& error) {
 }
 
 bool CNetBattleRig::Gather(int32_t players, int32_t mission) {
-    m_mission = mission;
     const bool versus = mission >= kFirstVersusMission;
     if (players < 1 || players > (versus ? 8 : 4)) return Fail("the mission has no seat for so many players");
     if (!Host(mission)) return false;
@@ -132,8 +114,11 @@ bool CNetBattleRig::Start() {
         machine->visual = std::make_unique<CY3DVisualContext>();
         const VisualContextDesc desc = GameVisualContextDesc();
         if (!machine->visual->Initialize(&desc)) return Fail("a render context cannot start");
-        machine->scene = std::make_unique<CRigScene>(machine->visual.get(), &machine->input, machine->net.get(), m_mission);
-        machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()));
+        machine->scene = std::make_unique<CBattleScene>(machine->visual.get(), nullptr, &machine->input, nullptr,
+                                                        machine->net.get(), ".");
+        // Each machine starts the mission of the session as it hosted or found it.
+        const SessionAppData& session = machine->net->GetSessionData();
+        machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()), session.mode, session.mission);
         if (!machine->World()) return Fail("the network mission cannot be built");
         machine->net->AttachBattle(machine->scene.get());
     }

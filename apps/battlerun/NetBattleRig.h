@@ -47,8 +47,8 @@ public:
     // the co-operative ones, 2 and 3 the versus ones of the mission list.
     // False, with the reason in GetError, when a machine cannot host or join.
     bool Gather(int32_t players, int32_t mission);
-    // Every machine builds the battle and hands it to its network manager. False when a world
-    // cannot be built.
+    // Every machine builds the battle of the session's mission, as it hosted or found the
+    // session, and hands it to its network manager. False when a world cannot be built.
     bool Start();
     // One frame of every machine that is still there, then the network carries what was sent.
     void Step();
@@ -77,7 +77,6 @@ private:
     std::string m_address;
     std::vector<std::unique_ptr<Machine>> m_machines;
     std::vector<uint8_t> m_appData;
-    int32_t m_mission = 0;
     int32_t m_seats[2][4] = {};
     int32_t m_frame = 0;
     std::string m_error;

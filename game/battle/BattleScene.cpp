@@ -36,7 +36,6 @@ using namespace platform;
 namespace {
 
 constexpr int32_t kSinglePlaySection = 0;
-constexpr int32_t kNetworkSection = 2;
 constexpr int32_t kPlayerDataA = 2;  // SaveData_A.dat
 constexpr int32_t kMapLayout = 1;
 // The fade to black runs over the last 255 frames of the count-down.
@@ -115,7 +114,7 @@ bool CBattleScene::OpenReplays(int32_t startMode) {
 }
 
 bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers],
-                              int32_t localId) {
+                              int32_t localId, int32_t gameMode, int32_t mission) {
     Begin(kPlay);
     CreateResources();
     m_recorder = std::make_unique<CInputRecorder>(m_input);
@@ -126,7 +125,11 @@ bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], con
     LoadSettings(false);
     SquadSetup squads[2] = {};
     FillNetworkSquads(squads, foxIds, houndIds, localId);
-    Enter(kNetworkSection, 0, squads);
+    if (gameMode != kMissionCooperative && gameMode != kMissionVersus) {
+        RequestWithdraw();
+        return false;
+    }
+    Enter(gameMode, mission, squads);
     return true;
 }
 

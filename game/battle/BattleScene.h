@@ -54,8 +54,11 @@ public:
     // False when the recording cannot start or a replay file cannot be read. A battle whose
     // world cannot be built is withdrawn at once (its result is incomplete).
     bool StartSingle(int32_t startMode);
-    // The lobby's player ids by squad slot (Fox, Hound) and the local player's id.
-    bool StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId);
+    // The lobby's player ids by squad slot (Fox, Hound), the local player's id and the
+    // session's mission: its game mode (1 co-operative, 2 versus, the mission list's section)
+    // and its index in that section. Another game mode withdraws the battle at once (false).
+    bool StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId,
+                    int32_t gameMode, int32_t mission);
     // False when there is no world.
     bool Update();
     bool Render();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "game/net/SessionAppData.h"
 #include "game/net/SessionTransport.h"
 #include "game/net/YPlayClient.h"
 
@@ -84,6 +85,8 @@ public:
     // True while an attached battle's frame is run by this manager's Update.
     bool RunsBattle() const;
 
+    // The application data (mission, game mode) of the session last hosted or joined.
+    const SessionAppData& GetSessionData() const { return m_sessionData; }
     CYPlaySession* GetSession() const { return m_session.get(); }
     SessionPlayerList* GetPlayerList() const { return m_players; }
     CNetServer* GetServer() const { return m_server.get(); }
@@ -105,4 +108,5 @@ private:
     std::unique_ptr<CNetServer> m_server;
     std::unique_ptr<CNetClient> m_client;
     int32_t m_port = kSearchPort;
+    SessionAppData m_sessionData{};
 };

@@ -21,6 +21,9 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/ControlBlock.h"
+#include "game/battle/MissionData.h"
+#include "game/data/MissionList.h"
+#include "game/battle/MissionMgr.h"
 #include "game/battle/SquadMember.h"
 #include "game/battle/UnitController.h"
 #include "game/net/GameProtocol.h"
@@ -179,6 +182,32 @@ TEST_F(NetBattle, InputStatesAndDurabilitiesReachEveryPlayer) {
         }
         EXPECT_EQ(stateFrames, (std::vector<int32_t>{31, 61, 91})) << "machine " << m;
         EXPECT_EQ(durabilities, 3 * units);
+    }
+}
+
+TEST_F(NetBattle, EveryMachineStartsTheMissionTheHostChose) {
+    // The rig's missions 0 to 3: the co-operative ones, then the versus ones.
+    const struct {
+        int32_t rigMission, gameMode, index;
+    } cases[] = {{1, kMissionCooperative, 1}, {3, kMissionVersus, 1}};
+    for (const auto& c : cases) {
+        traffic.clear();
+        OnHub();
+        Begin(3, c.rigMission);
+        const CMissionMgr list(nullptr, nullptr, nullptr, ".");
+        MissionListRecord record{};
+        ASSERT_TRUE(list.GetMissionListEntry(c.gameMode, c.index, &record));
+        for (size_t m = 0; m < rig->GetCount(); ++m) {
+            // A client knows the mission only from the session it found.
+            const SessionAppData& session = rig->At(m)->net->GetSessionData();
+            EXPECT_EQ(session.mode, c.gameMode) << "machine " << m;
+            EXPECT_EQ(session.mission, c.index) << "machine " << m;
+            const std::string path = World(m).GetMissionData()->GetPath();
+            EXPECT_TRUE(path.ends_with(record.MissionFile)) << "machine " << m << ": " << path;
+        }
+        for (int32_t n = 0; n < 31; ++n) Step();
+        EXPECT_EQ(World(1).GetFrame(), World(0).GetFrame());
+        rig.reset();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleWorld.h"
+#include "game/battle/MissionData.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/net/HostSettings.h"
@@ -351,15 +352,18 @@ TEST_F(FrontEndTest, FlowCopiesTheSquadsForANetworkBattleAndShowsTheResultWhenIt
     menus->GetRoster().SetLocalPlayer(&player);
     menus->OnJoinSquad(&player, 1, 2);
     net.AttachMenu(menus);
+    menus->SetSessionSettings(SessionSettings{kMissionCooperative, 1, 0, 0});
     menus->ChangeScreen(CMenuFrontEnd::kNetworkBattle);
     flow.Update();
     EXPECT_EQ(flow.GetNetworkMode(), 1);
+    EXPECT_EQ(flow.GetLobbyGameMode(), kMissionCooperative);
+    EXPECT_EQ(flow.GetLobbyMission(), 1);
     EXPECT_EQ(flow.GetLobbyLocal().player, &player);
     EXPECT_EQ(flow.GetLobbySlot(1, 2).player, &player);
     EXPECT_EQ(flow.GetLobbySlot(0, 0).player, nullptr);
     EXPECT_EQ(net.GetMenuLink(), nullptr);
-    // The battle is built on the network mission's own battlefield; the host withdrawing ends
-    // it and the result screen opens.
+    // The battle is built on the lobby's mission; the host withdrawing ends it and the result
+    // screen opens.
     ASSERT_NE(flow.GetBattleScene(), nullptr);
     ASSERT_NE(flow.GetBattleScene()->GetWorld(), nullptr);
     flow.GetBattleScene()->RequestWithdraw();
