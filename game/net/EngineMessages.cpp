@@ -123,11 +123,11 @@ platform::net::Channel ChannelOf(const void* message, size_t size) {
     case 2001:  // unit states
     case 2004:  // durability
     case 2006:  // AI inputs
-    case 2007:  // AI targets
     case 3001:  // own unit state
     case 9999:  // echo
         return platform::net::Channel::Sequenced;
     default:
+        // AI targets (2007) among them: each is sent once, when the target changed.
         return platform::net::Channel::Reliable;
     }
 }

@@ -10,6 +10,7 @@
 #include "game/battle/UnitController.h"
 #include "game/data/ListKey.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
+#include "game/net/BattleGroups.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetMenuLink.h"
@@ -195,7 +196,11 @@ bool CNetClient::SendReserved() { return Send(MakeMessage(kMsgReserved1008)); }
 bool CNetClient::SetVoiceTarget(int32_t mode, int32_t group) {
     uint32_t ids[8] = {};
     int32_t count = 0;
-    if (CNetMenuLink* menu = Menu()) {
+    if (const CBattleWorld* world = World()) {
+        // Mode 0: the one id 0, every player.
+        count = mode == 0 ? 1 : GroupRemotePlayers(*world, *m_session, mode, group, ids, 8);
+        if (count < 0) return false;
+    } else if (CNetMenuLink* menu = Menu()) {
         const int32_t squad = mode == 0 ? kNobody : LobbySquadOf(mode, group, menu->GetSessionSettings().mode);
         if (squad == kNoSuchGroup) return false;
         if (mode == 0) count = 1;  // id 0: every player
@@ -390,8 +395,14 @@ void CNetClient::OnBattleMessage(const GameMessage& message) {
         for (const NetAiInput& input : message.aiInputs) world->IgnoreMessage(input.squad, input.slot, &input);
         break;
     case kMsgAiTargets:
+        // Computer-driven machines only: this machine's own unit takes its target here. What
+        // names no unit is passed over.
         for (const NetAiTarget& target : message.aiTargets) {
-            if (target.target < world->GetUnitCount()) world->SetUnitTarget(target.unit, target.target);
+            if (target.unit == m_ownUnit) {
+                Refuse("a computer's target for this machine's own unit");
+            } else if (target.unit < world->GetUnitCount() && target.target < world->GetUnitCount()) {
+                world->SetUnitTarget(target.unit, target.target);
+            }
         }
         break;
     case kMsgText: world->ShowMessage(message.text); break;

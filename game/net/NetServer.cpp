@@ -1,10 +1,14 @@
 #include "game/net/NetServer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/DebugLog.h"
 #include "game/battle/BattleWorld.h"
+#include "game/battle/SquadMember.h"
+#include "game/battle/UnitController.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
+#include "game/net/BattleGroups.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetMenuLink.h"
@@ -272,6 +276,7 @@ bool CNetServer::RouteChat(uint32_t sender, int32_t mode, int32_t group, const c
         DeliverOwnChat(before);
         return true;
     }
+    if (CBattleWorld* world = World()) return RouteBattleChat(*world, sender, mode, group, text);
     CNetMenuLink* menu = Menu();
     if (menu == nullptr) return true;
     const int32_t squad = LobbySquadOf(mode, group, menu->GetSessionSettings().mode);
@@ -291,10 +296,32 @@ bool CNetServer::RouteChat(uint32_t sender, int32_t mode, int32_t group, const c
     return true;
 }
 
+// The host's own player among the group gets the line in its own list and log; each remote
+// player of the group gets it sent.
+bool CNetServer::RouteBattleChat(const CBattleWorld& world, uint32_t sender, int32_t mode, int32_t group, const char* text) {
+    std::vector<CSquadMember*> members;
+    if (!GroupMembers(world, mode, group, members)) return false;
+    const ChatEntry* before = NewestChat();
+    for (const CSquadMember* member : members) {
+        const CUnitController* controller = member->GetController();
+        if (controller != nullptr && controller->GetKind() == kControllerPlayer) {
+            m_session->AddChat(sender, text);
+            DeliverOwnChat(before);
+        } else if (const uint32_t player = RemotePlayerOf(member)) {
+            m_engine->SendChatTo(sender, player, text);
+        }
+    }
+    return true;
+}
+
 bool CNetServer::SetVoiceTarget(int32_t mode, int32_t group) {
     uint32_t ids[8] = {};
     int32_t count = 0;
-    if (CNetMenuLink* menu = Menu()) {
+    if (const CBattleWorld* world = World()) {
+        // Mode 0: the one id 0, every player.
+        count = mode == 0 ? 1 : GroupRemotePlayers(*world, *m_session, mode, group, ids, 8);
+        if (count < 0) return false;
+    } else if (CNetMenuLink* menu = Menu()) {
         // In the lobby, modes 1 and 2 both reach the other players of squad `group`.
         if (mode != 0 && group != 0 && group != 1) return false;
         count = mode == 0 ? 1 : OtherPlayersOfSquad(*menu, group, m_session->GetPlayerList()->local, ids, 8);

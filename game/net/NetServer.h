@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "game/net/NetPeer.h"
 #include "game/net/SessionTransport.h"
@@ -58,8 +59,8 @@ public:
     bool Init();
     // The world of the battle that starts; its player's squad and slot are the host's own seat.
     void AttachBattle(CBattleWorld* world);
-    // Pumps the session host; in battle then runs the battle frame and, every kStateInterval
-    // frames, sends the unit states and durabilities.
+    // Pumps the session host; in battle then runs the battle frame, sends the computer-driven
+    // machines' new targets and, every kStateInterval frames, the unit states and durabilities.
     bool Update(int32_t frame);
     bool HostSession(const HostSettings* settings);
     bool CloseSession();
@@ -79,12 +80,16 @@ public:
     bool OnReady(SessionPlayer* sender, const GameMessage& message);
     bool OnReserved(SessionPlayer* sender);
 
-    // A chat line from sender: mode 0 every player; 1 in co-operative play squad 0, in versus
-    // play squad `group`; 2 squad `group`. False for a mode or group out of range.
+    // A chat line from sender: mode 0 every player. In the lobby mode 1 is squad 0 in
+    // co-operative play and squad `group` in versus play, mode 2 squad `group`; in battle mode 1
+    // every squad of side `group`, mode 2 the squad at list index `group`. False for a mode or
+    // group out of range.
     bool RouteChat(uint32_t sender, int32_t mode, int32_t group, const char* text);
     // The occupied squad slots (1001 each), then per slot its equipment and ready flag (1004,
     // 1006), to the newcomer only.
     bool SyncNewcomer(SessionPlayer* player);
+    // The players this machine's voice goes to, by the modes and groups of RouteChat (the
+    // lobby's modes 1 and 2 both: the other players of squad `group`).
     bool SetVoiceTarget(int32_t mode, int32_t group);
 
     // Battle handlers, from a seated player's message (checked first) or straight from the
@@ -100,6 +105,9 @@ public:
     bool SendDurability(uint8_t unit, uint16_t durability, uint8_t flag);
     bool SendWaypointReached(int32_t squad, int32_t slot);
     bool SendAiInputs(int32_t frame);
+    // The targets of the computer-driven machines whose target changed since the host last
+    // reported it, to all (none changed: nothing sent). What does not fit goes in the next.
+    bool SendAiTargets(int32_t frame);
     bool SendText(uint32_t player, const char* text);
     bool EchoPing(uint32_t player, int32_t time);
 
@@ -130,6 +138,7 @@ private:
     uint32_t RemotePlayerOf(const CSquadMember* member) const;
     NetUnitState StateOf(const CSquadMember* member, int32_t frame) const;
     void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
+    bool RouteBattleChat(const CBattleWorld& world, uint32_t sender, int32_t mode, int32_t group, const char* text);
     void Refuse(SessionPlayer* sender, const char* what);
     void DeliverOwnChat(const ChatEntry* before);
     const ChatEntry* NewestChat() const;
@@ -144,5 +153,7 @@ private:
     CBattleWorld* m_world = nullptr;
     int32_t m_ownSquad = -1;
     int32_t m_ownSlot = -1;
+    // By unit index: the target the host last reported (-1 none).
+    std::vector<int32_t> m_reportedTargets;
     std::map<uint32_t, int32_t> m_refused;
 };

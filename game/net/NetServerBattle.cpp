@@ -6,9 +6,9 @@
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Message.h"
-#include "game/battle/RemoteController.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
+#include "game/net/BattleGroups.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetServer.h"
 #include "game/net/YPlayServer.h"
@@ -52,6 +52,7 @@ void CNetServer::AttachBattle(CBattleWorld* world) {
     m_world = world;
     m_ownSquad = world ? world->GetPlayerSquadIndex() : -1;
     m_ownSlot = world ? world->GetPlayerSlot() : -1;
+    m_reportedTargets.assign(world ? size_t(world->GetUnitCount()) : 0, -1);
 }
 
 CBattleWorld* CNetServer::World() const { return *m_battle != nullptr ? m_world : nullptr; }
@@ -60,6 +61,7 @@ bool CNetServer::Update(int32_t frame) {
     m_engine->Pump();
     if (World() == nullptr) return true;
     (*m_battle)->Update();
+    SendAiTargets(frame);
     if (static_cast<uint32_t>(frame - m_lastStateFrame) >= kStateInterval) {
         SendUnitStates(frame);
         SendDurabilities();
@@ -68,14 +70,7 @@ bool CNetServer::Update(int32_t frame) {
     return true;
 }
 
-uint32_t CNetServer::RemotePlayerOf(const CSquadMember* member) const {
-    const CUnitController* controller = member ? member->GetController() : nullptr;
-    if (controller == nullptr || controller->GetKind() != kControllerRemote) return 0;
-    const auto* remote = dynamic_cast<const CRemoteController*>(controller);
-    const uint32_t id = remote ? static_cast<uint32_t>(remote->GetPlayer()) : 0;
-    // The controller keeps the id only: a player who has left is simply not found.
-    return id != 0 && m_session->FindPlayer(id) != nullptr ? id : 0;
-}
+uint32_t CNetServer::RemotePlayerOf(const CSquadMember* member) const { return ::RemotePlayerOf(*m_session, member); }
 
 CSquadMember* CNetServer::SeatOf(uint32_t player) const {
     CSquadMember* seat = nullptr;
@@ -235,6 +230,26 @@ bool CNetServer::SendAiInputs(int32_t frame) {
         message.aiInputs.push_back(record);
     });
     if (!message.aiInputs.empty()) SendTo(0, message);
+    return true;
+}
+
+bool CNetServer::SendAiTargets(int32_t frame) {
+    CBattleWorld* world = World();
+    if (world == nullptr) return true;
+    GameMessage message = MakeMessage(kMsgAiTargets);
+    message.frame = static_cast<uint32_t>(frame);
+    ForEachMember(*world, [&](int32_t, CSquadMember* member) {
+        const CUnit* unit = member->GetUnit();
+        const CUnitController* controller = member->GetController();
+        if (!unit || !unit->IsAlive() || !controller || controller->GetKind() != kControllerAi) return;
+        const int32_t index = world->GetUnitIndex(unit);
+        const int32_t target = unit->GetTarget() ? world->GetUnitIndex(unit->GetTarget()) : -1;
+        if (index < 0 || size_t(index) >= m_reportedTargets.size() || m_reportedTargets[size_t(index)] == target) return;
+        if (message.aiTargets.size() == kAiTargetsLimit) return;
+        message.aiTargets.push_back(NetAiTarget{index, target});
+        m_reportedTargets[size_t(index)] = target;
+    });
+    if (!message.aiTargets.empty()) SendTo(0, message);
     return true;
 }
 

@@ -92,7 +92,7 @@ TEST(EngineMessages, OnlyPeriodicCorrectionsGoSequenced) {
         {3000, platform::net::Channel::Reliable}, {3002, platform::net::Channel::Reliable},
         {2008, platform::net::Channel::Reliable}, {2001, platform::net::Channel::Sequenced},
         {2004, platform::net::Channel::Sequenced}, {3001, platform::net::Channel::Sequenced},
-        {2006, platform::net::Channel::Sequenced}, {2007, platform::net::Channel::Sequenced},
+        {2006, platform::net::Channel::Sequenced}, {2007, platform::net::Channel::Reliable},
         {9999, platform::net::Channel::Sequenced},
     };
     for (const Row& row : rows) {

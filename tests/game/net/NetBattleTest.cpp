@@ -24,12 +24,17 @@
 #include "game/battle/MissionData.h"
 #include "game/data/MissionList.h"
 #include "game/battle/MissionMgr.h"
+#include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/battle/UnitController.h"
+#include "game/net/BattleGroups.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
 #include "game/net/YPlayClient.h"
+#include "game/net/YPlayServer.h"
+#include "game/net/YPlaySession.h"
 #include "game/shell/Config.h"
 #include "game/units/Unit.h"
 #include "platform/files/GamePath.h"
@@ -209,6 +214,113 @@ TEST_F(NetBattle, EveryMachineStartsTheMissionTheHostChose) {
         EXPECT_EQ(World(1).GetFrame(), World(0).GetFrame());
         rig.reset();
     }
+}
+
+TEST_F(NetBattle, ClientsTakeTheTargetsTheHostReportsForComputerDrivenMachines) {
+    OnHub();
+    Begin(2, 1);  // the co-operative mission whose enemies soon come within reach
+    std::vector<int32_t> computer;  // unit indexes
+    for (CSquad* squad = World(0).GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            const CSquadMember* member = squad->GetMember(slot);
+            if (member && member->GetUnit() && member->GetController() && member->GetController()->GetKind() == kControllerAi)
+                computer.push_back(World(0).GetUnitIndex(member->GetUnit()));
+        }
+    }
+    ASSERT_FALSE(computer.empty());
+    const auto targetOf = [](const CBattleWorld& w, int32_t unit) {
+        const CUnit* target = w.GetUnitAt(unit)->GetTarget();
+        return target ? w.GetUnitIndex(target) : -1;
+    };
+    size_t reported = 0, records = 0;
+    for (int32_t round = 0; round < 600; ++round) {
+        // The host steps and reports the targets its computer-driven machines changed to; the
+        // client takes them when it next pumps, before its own step (where its own computer
+        // may choose again).
+        frame = rig->GetFrame();
+        rig->Update(0);
+        hub.Step();
+        rig->At(1)->net->GetClient()->GetEngineClient()->Pump();
+        for (; reported < T(1).received.size(); ++reported) {
+            const GameMessage& m = T(1).received[reported].message;
+            if (m.id != kMsgAiTargets) continue;
+            for (const NetAiTarget& t : m.aiTargets) {
+                EXPECT_TRUE(std::count(computer.begin(), computer.end(), t.unit)) << "unit " << t.unit;
+                EXPECT_EQ(t.target, targetOf(World(0), t.unit)) << "unit " << t.unit << " round " << round;
+                EXPECT_EQ(targetOf(World(1), t.unit), t.target) << "unit " << t.unit << " round " << round;
+                ++records;
+            }
+        }
+        rig->Update(1);
+        rig->Finish();
+    }
+    EXPECT_GT(records, 0u);
+    const size_t sent = size_t(std::count_if(T(0).sent.begin(), T(0).sent.end(), [](const auto& e) { return e.message.id == kMsgAiTargets; }));
+    EXPECT_LT(sent, 100u) << "a target is reported when it changes, not every frame";
+    // Only the computer's machines: the client's own target is its own player's.
+    GameMessage hostile = MakeMessage(kMsgAiTargets);
+    hostile.aiTargets = {NetAiTarget{OwnUnit(1), OwnUnit(0)}, NetAiTarget{computer[0], World(1).GetUnitCount()}};
+    const int32_t before = targetOf(World(1), computer[0]), ownBefore = targetOf(World(1), OwnUnit(1));
+    const std::vector<uint8_t> bytes = EncodeGameMessage(hostile);
+    rig->At(0)->net->GetServer()->GetEngineServer()->Send(rig->At(1)->Id(), bytes.data(), bytes.size());
+    hub.Step();
+    rig->At(1)->net->GetClient()->GetEngineClient()->Pump();
+    EXPECT_EQ(targetOf(World(1), OwnUnit(1)), ownBefore);
+    EXPECT_EQ(targetOf(World(1), computer[0]), before);
+}
+
+TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
+    OnHub();
+    Begin(4, 2);  // versus: the host and client 2 in Fox, clients 1 and 3 in Hound
+    const CSquad* fox = World(0).GetPlayerMember()->GetSquad();
+    const CSquad* hound = World(1).GetPlayerMember()->GetSquad();
+    ASSERT_NE(fox, hound);
+    ASSERT_NE(fox->GetCountry(), hound->GetCountry());
+    const auto heard = [&](size_t m, const std::string& text) {
+        for (const ChatEntry* e = rig->At(m)->net->GetSession()->GetChatList()->first; e; e = e->next)
+            if (text == e->text) return true;
+        return false;
+    };
+    const struct {
+        size_t from;
+        int32_t mode, group;
+        std::set<size_t> reached;  // empty: refused
+    } cases[] = {
+        {0, 2, hound->GetIndex(), {1, 3}},   {1, 2, fox->GetIndex(), {0, 2}},   {2, 1, hound->GetCountry(), {1, 3}},
+        {3, 1, fox->GetCountry(), {0, 2}},   {1, 2, hound->GetIndex(), {1, 3}}, {1, 0, 0, {0, 1, 2, 3}},
+        {1, 2, 99, {}},                       {3, 1, 77, {}},
+    };
+    const CNetServer& host = *rig->At(0)->net->GetServer();
+    int32_t line = 0;
+    for (const auto& c : cases) {
+        const std::string text = "line " + std::to_string(++line);
+        const uint32_t sender = rig->At(c.from)->Id();
+        const int32_t refused = host.GetRefusedCount(sender);
+        rig->At(c.from)->net->SendChat(c.mode, c.group, text.c_str());
+        for (int32_t n = 0; n < 3; ++n) Step();
+        for (size_t m = 0; m < 4; ++m) EXPECT_EQ(heard(m, text), c.reached.count(m) == 1) << text << " machine " << m;
+        if (c.from != 0) EXPECT_EQ(host.GetRefusedCount(sender), refused + (c.reached.empty() ? 1 : 0)) << text;
+    }
+    // A client cannot pass a line off as another player's: a chat line is the host's to send.
+    const std::vector<uint8_t> forged = EncodeChatMsg(rig->At(3)->Id(), "forged");
+    const int32_t refused = host.GetRefusedCount(rig->At(1)->Id());
+    rig->At(1)->net->GetClient()->GetEngineClient()->Send(forged.data(), forged.size());
+    for (int32_t n = 0; n < 3; ++n) Step();
+    for (size_t m = 0; m < 4; ++m) EXPECT_FALSE(heard(m, "forged")) << "machine " << m;
+    EXPECT_EQ(host.GetRefusedCount(rig->At(1)->Id()), refused + 1);
+
+    // The voice goes by the same groups, to the remote players among them only.
+    const auto voice = [&](size_t m, int32_t mode, int32_t group) {
+        uint32_t ids[8] = {};
+        const int32_t n = GroupRemotePlayers(World(m), *rig->At(m)->net->GetSession(), mode, group, ids, 8);
+        return n < 0 ? std::set<uint32_t>{99} : std::set<uint32_t>(ids, ids + n);
+    };
+    EXPECT_EQ(voice(2, 2, hound->GetIndex()), (std::set<uint32_t>{rig->At(1)->Id(), rig->At(3)->Id()}));
+    EXPECT_EQ(voice(2, 1, fox->GetCountry()), (std::set<uint32_t>{rig->At(0)->Id()})) << "not client 2 itself";
+    EXPECT_EQ(voice(0, 1, fox->GetCountry()), (std::set<uint32_t>{rig->At(2)->Id()}));
+    EXPECT_EQ(voice(2, 2, 99), (std::set<uint32_t>{99})) << "no such squad";
+    EXPECT_FALSE(rig->At(2)->net->SetVoiceTarget(2, 99));
+    EXPECT_TRUE(rig->At(2)->net->SetVoiceTarget(2, hound->GetIndex()));
 }
 
 TEST_F(NetBattle, AClientLeavingMidBattleLeavesItsMachineStillAndTheBattleGoesOn) {
