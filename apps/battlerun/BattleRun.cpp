@@ -35,6 +35,8 @@ int Usage(const char* problem = nullptr) {
                         process over the in-memory network, each with the --input script;
                         --mission 1:I a co-operative mission (default 1:0), 2:I a versus one
   --enet                the --net battle over ENet on loopback
+  --view M              the machine whose view a --net battle's --shot shows: 0 the host
+                        (default), 1 to N-1 a client
 
 Input script: one line per frame range, "FIRST-LAST names..." or "STEP names...", steps
 counted from 0, "#" starts a comment. Names: the twelve actions through Config.dat's key
@@ -110,6 +112,8 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
         } else if (arg == "--net") {
             if (!ParseCount(value, options.players) || options.players < 2 || options.players > 8)
                 return Usage("--net takes 2 to 8 players");
+        } else if (arg == "--view") {
+            if (!ParseCount(value, options.view)) return Usage("--view takes a machine number");
         } else if (arg == "--input") {
             options.input = value;
         } else if (arg == "--record") {
@@ -132,8 +136,10 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
     if (!options.pilotOut.empty() && options.autopilot.empty()) return Usage("--pilot-out needs --autopilot");
     if (!options.autopilot.empty() && (options.window || options.players > 0))
         return Usage("--autopilot runs headless, without --window or --net");
-    if (options.players > 0 && (options.window || !options.shot.empty() || !options.record.empty() || !options.replay.empty()))
-        return Usage("--net runs headless, without --window, --shot, --record or --replay");
+    if (options.players > 0 && (options.window || !options.record.empty() || !options.replay.empty()))
+        return Usage("--net runs headless, without --window, --record or --replay");
+    if (options.view > 0 && (options.view >= options.players || options.shot.empty()))
+        return Usage("--view needs --net and --shot, and names one of the machines");
     return 0;
 }
 

@@ -33,6 +33,7 @@ struct RunOptions {
     std::vector<KillOrder> kills;
     int32_t players = 0;  // --net: a network battle of this many players (host included)
     bool enet = false;    // --enet: the network battle over ENet on loopback
+    int32_t view = 0;     // --view: the machine of the --net battle whose view --shot takes
 };
 
 // The scene of a run: the mission given on the command line in place of the player's

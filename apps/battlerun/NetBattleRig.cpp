@@ -109,13 +109,20 @@ bool CNetBattleRig::Join(Machine& machine, size_t number) {
     return true;
 }
 
+void CNetBattleRig::Draw(size_t index, CY3DVisualContext* context) {
+    if (Machine* machine = At(index)) machine->drawn = context;
+}
+
 bool CNetBattleRig::Start() {
     for (auto& machine : m_machines) {
-        machine->visual = std::make_unique<CY3DVisualContext>();
-        const VisualContextDesc desc = GameVisualContextDesc();
-        if (!machine->visual->Initialize(&desc)) return Fail("a render context cannot start");
-        machine->scene = std::make_unique<CBattleScene>(machine->visual.get(), nullptr, &machine->input, nullptr,
-                                                        machine->net.get(), ".");
+        CY3DVisualContext* context = machine->drawn;
+        if (context == nullptr) {
+            machine->visual = std::make_unique<CY3DVisualContext>();
+            const VisualContextDesc desc = GameVisualContextDesc();
+            if (!machine->visual->Initialize(&desc)) return Fail("a render context cannot start");
+            context = machine->visual.get();
+        }
+        machine->scene = std::make_unique<CBattleScene>(context, nullptr, &machine->input, nullptr, machine->net.get(), ".");
         // Each machine starts the mission of the session as it hosted or found it.
         const SessionAppData& session = machine->net->GetSessionData();
         machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()), session.mode, session.mission);

@@ -24,7 +24,8 @@ class CInputScript;
 class CNetBattleRig {
 public:
     struct Machine {
-        std::unique_ptr<CY3DVisualContext> visual;
+        std::unique_ptr<CY3DVisualContext> visual;  // its own, when none was given
+        CY3DVisualContext* drawn = nullptr;         // given by the caller (see Draw)
         CDirectInput input;
         std::unique_ptr<CNetGame> net;
         std::unique_ptr<CBattleScene> scene;
@@ -47,6 +48,9 @@ public:
     // the co-operative ones, 2 and 3 the versus ones of the mission list.
     // False, with the reason in GetError, when a machine cannot host or join.
     bool Gather(int32_t players, int32_t mission);
+    // Machine index (after Gather, before Start) draws on the caller's context, which must
+    // outlive the rig's battles, in place of one of its own.
+    void Draw(size_t index, CY3DVisualContext* context);
     // Every machine builds the battle of the session's mission, as it hosted or found the
     // session, and hands it to its network manager. False when a world cannot be built.
     bool Start();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
+#include "engine/render/HiddenRenderContext.h"
+#include "engine/render/VisualContextDesc.h"
 #include "platform/gfx/NullBackend.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/MemoryHub.h"
@@ -60,7 +63,10 @@ float LargestGap(const CNetBattleRig& rig) {
 }  // namespace
 
 int RunNetwork(const RunOptions& options, const CInputScript* script) {
-    gfx::NullBackend::Install();
+    const bool drawn = !options.shot.empty();
+    if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The viewing machine's context, on the display; it outlives the rig's battles.
+    std::unique_ptr<HiddenRenderContext> view;
     platform::net::MemoryHub hub;
     TransportFactory transports = [&hub] { return hub.CreateEndpoint(); };
     std::function<void()> carry = [&hub] { hub.Step(); };
@@ -74,9 +80,27 @@ int RunNetwork(const RunOptions& options, const CInputScript* script) {
     if (options.missionGiven && (options.section < 1 || options.section > 2 || options.index < 0 || options.index > 1))
         return FailNetwork("--net takes the missions 1:0, 1:1 (co-operative), 2:0 and 2:1 (versus)");
     CNetBattleRig rig(transports, carry, address);
-    if (!rig.Gather(options.players, mission) || !rig.Start()) return FailNetwork(rig.GetError(), 2);
+    if (!rig.Gather(options.players, mission)) return FailNetwork(rig.GetError(), 2);
+    if (drawn) {
+        view = std::make_unique<HiddenRenderContext>(800, 600);
+        if (const int failed = HiddenRenderContext::ExitStatus(view->Initialize(GameVisualContextDesc()), "battlerun")) return failed;
+        rig.Draw(size_t(options.view), &view->Context());
+    }
+    // Every other machine draws nothing.
+    gfx::NullBackend::Install();
+    if (!rig.Start()) return FailNetwork(rig.GetError(), 2);
     for (size_t i = 0; i < rig.GetCount(); ++i) rig.At(i)->script = script;
-    for (int32_t step = 0; step < options.steps && !rig.At(0)->scene->IsWithdrawn(); ++step) rig.Step();
+    const int32_t shotStep = options.shotStep >= 0 ? options.shotStep : options.steps - 1;
+    bool shotWritten = false;
+    for (int32_t step = 0; step < options.steps && !rig.At(0)->scene->IsWithdrawn(); ++step) {
+        rig.Step();
+        CBattleScene* viewed = rig.At(size_t(options.view))->scene.get();
+        if (drawn && step == shotStep && viewed) {
+            if (!WriteShot(view->Context(), *viewed, options)) return FailNetwork("cannot write " + options.shot);
+            shotWritten = true;
+        }
+    }
+    if (drawn && !shotWritten) return FailNetwork("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     std::printf("players %d over %s\n", options.players, options.enet ? "ENet on loopback" : "the in-memory network");
     std::printf("steps %d\n", rig.GetFrame());
     PrintMachines(rig);

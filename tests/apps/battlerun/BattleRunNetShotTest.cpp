@@ -1,0 +1,62 @@
+// battlerun --net --shot on the sample game: a versus battle of two in one process, seen from
+// the host's machine and from the client's. The pictures stay in the build folder
+// (shots/net-battle-host.bmp, shots/net-battle-client.bmp) to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kBmpSize = 54 + 800 * 600 * 3;
+
+// Pixels of the box, y from the top, that are mostly green (the console's digits and bars).
+int GreenPixels(const std::string& bmp, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const size_t at = 54 + (size_t(599 - y) * 800 + size_t(x)) * 3;
+            const int b = uint8_t(bmp[at]), g = uint8_t(bmp[at + 1]), r = uint8_t(bmp[at + 2]);
+            n += g >= 180 && r < 140 && b < 140;
+        }
+    return n;
+}
+
+TEST(BattleRunNetShot, TheHostAndTheClientEachSeeTheBattleFromTheirOwnCockpit) {
+    ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
+    CTempFolder temp;
+    fs::create_directories(temp.Path() / "game");
+    fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp.Path() / "game" / "Data", fs::copy_options::recursive);
+    std::ofstream(temp.Path() / "walk.txt") << "0-299 forward\n120-299 turn=2\n";
+    fs::create_directories(SHOT_DIR);
+    std::string pictures[2];
+    const char* names[2] = {"net-battle-host.bmp", "net-battle-client.bmp"};
+    for (int view = 0; view < 2; ++view) {
+        const fs::path picture = fs::path(SHOT_DIR) / names[view];
+        // The GL driver keeps allocations of its own until exit: no leak check in the child.
+        const ToolRun run = RunToolCommand("ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" +
+                                           (temp.Path() / "game").string() + "' --net 2 --mission 2:0 --steps 300 --input '" +
+                                           (temp.Path() / "walk.txt").string() + "' --shot '" + picture.string() +
+                                           "' --view " + std::to_string(view));
+        if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("machine 1 client"), std::string::npos) << run.output;
+        pictures[view] = CTempFolder::Read(picture);
+        ASSERT_EQ(pictures[view].size(), kBmpSize) << names[view];
+        // The cockpit console's clock (five seconds in) and durability bar over the battlefield.
+        EXPECT_GT(GreenPixels(pictures[view], 32, 12, 134, 34), 150) << names[view];
+        EXPECT_GT(GreenPixels(pictures[view], 364, 565, 464, 569), 300) << names[view];
+    }
+    // Two machines, two places on the battlefield.
+    size_t differing = 0;
+    for (size_t i = 54; i < kBmpSize; i += 3) differing += pictures[0].compare(i, 3, pictures[1], i, 3) != 0;
+    EXPECT_GT(differing, size_t(800 * 600 / 4));
+}
+
+}  // namespace
