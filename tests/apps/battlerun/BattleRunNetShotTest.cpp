@@ -1,5 +1,5 @@
-// battlerun --net --shot on the sample game: a versus battle of two in one process, seen from
-// the host's machine and from the client's. The pictures stay in the build folder
+// battlerun --net --shot on the sample game: a co-operative battle of two in one process, seen
+// from the host's machine (Fox 1) and from the client's (Fox 2). The pictures stay in the build folder
 // (shots/net-battle-host.bmp, shots/net-battle-client.bmp) to be looked at.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(BattleRunNetShot, TheHostAndTheClientEachSeeTheBattleFromTheirOwnCockpit) {
         const fs::path picture = fs::path(SHOT_DIR) / names[view];
         // The GL driver keeps allocations of its own until exit: no leak check in the child.
         const ToolRun run = RunToolCommand("ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" +
-                                           (temp.Path() / "game").string() + "' --net 2 --mission 2:0 --steps 300 --input '" +
+                                           (temp.Path() / "game").string() + "' --net 2 --mission 1:0 --steps 300 --input '" +
                                            (temp.Path() / "walk.txt").string() + "' --shot '" + picture.string() +
                                            "' --view " + std::to_string(view));
         if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
