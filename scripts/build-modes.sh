@@ -3,7 +3,7 @@
 #   plain: optimised with debug information (the game, the benchmarks), in build/.
 #   asan:  AddressSanitizer + UndefinedBehaviorSanitizer with libFuzzer's coverage hooks, in
 #          build-asan/; the tests and the fuzz targets of fuzz/ build there from the same objects
-#          (no benchmarks: they are timed in the optimised build; only the tools the tests run).
+#          (no benchmarks: they are timed in the optimised build).
 #   tsan:  ThreadSanitizer, in build-tsan/ (no benchmarks, only the tools the tests run).
 # The sanitized builds optimise lightly and keep line tables only (quicker to build).
 # GM_TEST_PER_PROGRAM=ON in the environment makes each test program one CTest test (CI).
@@ -13,8 +13,7 @@ gm_build_mode() {
   case "$1" in
     plain) gm_dir=$root/build; gm_args=("$per_program") ;;
     asan) gm_dir=$root/build-asan
-          gm_args=(-DGM_SANITIZE=address -DGM_FUZZ=ON -DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=OFF "$light"
-                   "$per_program") ;;
+          gm_args=(-DGM_SANITIZE=address -DGM_FUZZ=ON -DGM_BUILD_BENCH=OFF "$light" "$per_program") ;;
     tsan) gm_dir=$root/build-tsan
           gm_args=(-DGM_SANITIZE=thread -DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=OFF "$light" "$per_program") ;;
     *) echo "unknown build mode '$1'" >&2; return 1 ;;
