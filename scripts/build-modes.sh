@@ -13,7 +13,7 @@ gm_build_mode() {
   case "$1" in
     plain) gm_dir=$root/build; gm_args=("$per_program") ;;
     asan) gm_dir=$root/build-asan
-          gm_args=(-DGM_SANITIZE=address -DGM_FUZZ=ON -DGM_BUILD_BENCH=OFF "$light" "$per_program") ;;
+          gm_args=(-DGM_SANITIZE=address -DGM_FUZZ=ON -DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=ON "$light" "$per_program") ;;
     tsan) gm_dir=$root/build-tsan
           gm_args=(-DGM_SANITIZE=thread -DGM_BUILD_BENCH=OFF -DGM_BUILD_TOOLS=OFF "$light" "$per_program") ;;
     *) echo "unknown build mode '$1'" >&2; return 1 ;;

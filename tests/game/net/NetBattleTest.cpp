@@ -194,7 +194,7 @@ TEST_F(NetBattle, EveryMachineStartsTheMissionTheHostChose) {
     // The rig's missions 0 to 3: the co-operative ones, then the versus ones.
     const struct {
         int32_t rigMission, gameMode, index;
-    } cases[] = {{1, kMissionCooperative, 1}, {3, kMissionVersus, 1}};
+    } cases[] = {{1, kMissionCooperative, 1}, {2, kMissionVersus, 0}, {3, kMissionVersus, 1}};
     for (const auto& c : cases) {
         traffic.clear();
         OnHub();
@@ -209,6 +209,8 @@ TEST_F(NetBattle, EveryMachineStartsTheMissionTheHostChose) {
             EXPECT_EQ(session.mission, c.index) << "machine " << m;
             const std::string path = World(m).GetMissionData()->GetPath();
             EXPECT_TRUE(path.ends_with(record.MissionFile)) << "machine " << m << ": " << path;
+            // Every seat has a machine: Hound 1 keeps the player data's machine number.
+            EXPECT_GE(OwnUnit(m), 0) << "machine " << m << " has no machine of its own";
         }
         for (int32_t n = 0; n < 31; ++n) Step();
         EXPECT_EQ(World(1).GetFrame(), World(0).GetFrame());
