@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "apps/mkdata/ModelSteps.h"
@@ -50,6 +51,13 @@ public:
         char name[16];
         std::snprintf(name, sizeof name, "Wheel%d", number);
         return Cylinder(Solid::kCylinderX, name, parent, x, y, z, 0.4f, size, size, kTyreColour, kTyre);
+    }
+    // A wheel on each side (x = -halfTrack, then +halfTrack) of every axle, numbered left side
+    // first, front to back.
+    void Wheels(int parent, float halfTrack, float y, std::initializer_list<float> axles, float size) {
+        int number = 0;
+        for (float x : {-halfTrack, halfTrack})
+            for (float z : axles) Wheel(number++, parent, x, y, z, size);
     }
     // Where body weapon slot 6 + index sits.
     int Mount(int index, int parent, float x, float y, float z) {
@@ -169,8 +177,7 @@ Shape WheeledCarrier(uint32_t colour) {
     s.wrecks = true;
     const int hull = s.Box("Hull", 0, 0, 0.7f, 0, 2.7f, 1.5f, 7.0f, colour);
     s.Box(nullptr, hull, 0, 0.2f, 3.6f, 2.5f, 0.9f, 0.4f, Darker(colour));  // nose wedge
-    const float axles[4] = {2.5f, 0.9f, -0.9f, -2.5f};
-    for (int i = 0; i < 8; ++i) s.Wheel(i, hull, i < 4 ? -1.35f : 1.35f, -0.7f, axles[i % 4], 1.2f);
+    s.Wheels(hull, 1.35f, -0.7f, {2.5f, 0.9f, -0.9f, -2.5f}, 1.2f);
     const int turret = s.Box("Turret", hull, 0, 1.5f, 0.6f, 1.5f, 0.6f, 1.7f, colour);
     const int gun = s.Frame("Gun", turret, 0, 0.3f, 0.85f);
     s.Cylinder(Solid::kCylinderZ, nullptr, gun, 0, -0.07f, 1.0f, 0.14f, 0.14f, 2.0f, kMetal);
@@ -186,8 +193,7 @@ Shape Truck(uint32_t colour) {
     s.Box(nullptr, cab, 0, 1.1f, 1.0f, 2.0f, 0.7f, 0.06f, kGlass);
     s.Box(nullptr, hull, 0, 0.4f, -1.1f, 2.5f, 0.5f, 5.0f, colour);               // bed
     s.Box(nullptr, hull, 0, 0.9f, -1.1f, 2.5f, 2.0f, 5.0f, Darker(colour), kTread);  // canvas
-    const float axles[3] = {2.6f, -0.9f, -2.5f};
-    for (int i = 0; i < 6; ++i) s.Wheel(i, hull, i < 3 ? -1.2f : 1.2f, -0.7f, axles[i % 3], 1.1f);
+    s.Wheels(hull, 1.2f, -0.7f, {2.6f, -0.9f, -2.5f}, 1.1f);
     return s;
 }
 
@@ -198,8 +204,7 @@ Shape Launcher(uint32_t colour) {
     const int hull = s.Box("Hull", 0, 0, 0.8f, 0, 2.6f, 0.5f, 10.0f, colour);
     const int cab = s.Box(nullptr, hull, 0, 0.5f, 3.9f, 2.7f, 2.0f, 2.2f, colour);
     s.Box(nullptr, cab, 0, 1.1f, 1.1f, 2.3f, 0.6f, 0.06f, kGlass);
-    const float axles[4] = {3.6f, 2.0f, -2.0f, -3.6f};
-    for (int i = 0; i < 8; ++i) s.Wheel(i, hull, i < 4 ? -1.3f : 1.3f, -0.8f, axles[i % 4], 1.3f);
+    s.Wheels(hull, 1.3f, -0.8f, {3.6f, 2.0f, -2.0f, -3.6f}, 1.3f);
     const int turret = s.Cylinder(Solid::kCylinderY, "Turret", hull, 0, 0.5f, -2.0f, 2.2f, 0.5f, 2.2f, Darker(colour));
     s.Box(nullptr, turret, 0, 0.5f, 1.0f, 1.2f, 0.4f, 8.0f, kMetal);  // rail
     s.Cylinder(Solid::kCylinderZ, nullptr, turret, 0, 0.9f, 1.0f, 1.0f, 1.0f, 8.0f, 0xFFE0E0D8);
