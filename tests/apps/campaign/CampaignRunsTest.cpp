@@ -1,7 +1,7 @@
 // The campaign check: every row of campaign-runs.txt runs one campaign mission in battlerun
 // headless with its kept input and orders, until the battle ends, and must end as the row
 // says, in the step it says, with the state checksum it keeps. A changed row prints which
-// missions changed and by how many steps their end moved; GM_CAMPAIGN_TABLE_OUT=FILE writes
+// mission changed and by how many steps its end moved; GM_CAMPAIGN_TABLE_OUT=FILE writes
 // the table as measured, to replace the kept one when the change explains it.
 #include <gtest/gtest.h>
 
@@ -97,39 +97,70 @@ std::string Format(const CampaignRun& row) {
     return head + row.arguments;
 }
 
-TEST(CampaignRuns, EveryMissionEndsByItsRuleAsKept) {
+// The kept table, read once; each row is a test of its own, so that rows run side by side.
+struct KeptTable {
     std::vector<std::string> comments;
-    const std::vector<CampaignRun> rows = ReadTable(CAMPAIGN_DIR "/campaign-runs.txt", comments);
-    ASSERT_FALSE(rows.empty());
-    std::vector<CampaignRun> measured;
-    std::string changes;
-    for (const CampaignRun& row : rows) {
-        if (kSanitized && std::atoi(row.endStep.c_str()) > kSanitizedStepLimit) {
-            std::printf("%s %s: %s steps, run in the plain build only\n", MissionName(row.index).c_str(), row.outcome.c_str(),
-                        row.endStep.c_str());
-            measured.push_back(row);
-            continue;
-        }
-        std::string output;
-        const CampaignRun now = Measure(row, output);
-        measured.push_back(now);
-        const std::string name = MissionName(row.index) + " " + row.outcome;
-        EXPECT_EQ(now.outcome, row.outcome) << name << "\n" << output;
-        if (now.endStep != row.endStep || now.checksum != row.checksum) {
-            const bool bothEnded = now.endStep != "-" && row.endStep != "-";
-            changes += "  " + name + ": checksum " + row.checksum + " -> " + now.checksum + ", end " +
-                       (bothEnded ? "moved by " + std::to_string(std::atoi(now.endStep.c_str()) - std::atoi(row.endStep.c_str())) + " steps"
-                                  : "step " + row.endStep + " -> " + now.endStep) +
-                       "\n";
-        }
-    }
-    if (const char* out = std::getenv("GM_CAMPAIGN_TABLE_OUT")) {
-        std::ofstream table(out);
-        for (const std::string& comment : comments) table << comment << "\n";
-        for (const CampaignRun& row : measured) table << Format(row) << "\n";
-    }
-    EXPECT_TRUE(changes.empty()) << "missions whose end changed:\n" << changes
-                                 << "(GM_CAMPAIGN_TABLE_OUT=FILE writes the measured table)";
+    std::vector<CampaignRun> rows;
+    std::vector<CampaignRun> measured;  // as kept until the row's test measures it
+};
+
+KeptTable& Table() {
+    static KeptTable table = [] {
+        KeptTable read;
+        read.rows = ReadTable(CAMPAIGN_DIR "/campaign-runs.txt", read.comments);
+        read.measured = read.rows;
+        return read;
+    }();
+    return table;
 }
+
+class CampaignRuns : public testing::TestWithParam<size_t> {
+protected:
+    // GM_CAMPAIGN_TABLE_OUT=FILE: the table as measured (rows this run left out as kept).
+    static void TearDownTestSuite() {
+        const char* out = std::getenv("GM_CAMPAIGN_TABLE_OUT");
+        if (out == nullptr) return;
+        std::ofstream table(out);
+        for (const std::string& comment : Table().comments) table << comment << "\n";
+        for (const CampaignRun& row : Table().measured) table << Format(row) << "\n";
+    }
+};
+
+TEST(CampaignTable, HasRows) { EXPECT_FALSE(Table().rows.empty()); }
+
+TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
+    const CampaignRun& row = Table().rows[GetParam()];
+    const std::string name = MissionName(row.index) + " " + row.outcome;
+    if (kSanitized && std::atoi(row.endStep.c_str()) > kSanitizedStepLimit) {
+        std::printf("%s: %s steps, run in the plain build only\n", name.c_str(), row.endStep.c_str());
+        return;
+    }
+    std::string output;
+    const CampaignRun now = Measure(row, output);
+    Table().measured[GetParam()] = now;
+    EXPECT_EQ(now.outcome, row.outcome) << name << "\n" << output;
+    if (now.endStep != row.endStep || now.checksum != row.checksum) {
+        const bool bothEnded = now.endStep != "-" && row.endStep != "-";
+        ADD_FAILURE() << name << " changed: checksum " << row.checksum << " -> " << now.checksum << ", end "
+                      << (bothEnded ? "moved by " + std::to_string(std::atoi(now.endStep.c_str()) - std::atoi(row.endStep.c_str())) + " steps"
+                                    : "step " + row.endStep + " -> " + now.endStep)
+                      << "\n(GM_CAMPAIGN_TABLE_OUT=FILE writes the measured table)";
+    }
+}
+
+// Named by mission and outcome ("mission03_win"), with the row's place when that is not unique.
+std::string RowName(const testing::TestParamInfo<size_t>& info) {
+    const std::vector<CampaignRun>& rows = Table().rows;
+    const CampaignRun& row = rows[info.param];
+    const std::string name = MissionName(row.index) + "_" + row.outcome;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i != info.param && rows[i].index == row.index && rows[i].outcome == row.outcome) {
+            return name + "_" + std::to_string(info.param);
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CampaignRuns, testing::Range<size_t>(0, Table().rows.size()), RowName);
 
 }  // namespace
