@@ -1,8 +1,9 @@
 // The squads of the campaign's mission data files. Squads stand in the order the built-in
 // mission scripts number them (squad 0 is the player's), with as many members as the scripts
-// watch and order; squads that a script switches on later wait where their routes begin.
-// Enemy power-loader squads carry one of a few weapon kits by their place, so that every weapon
-// kind the weapon manager can build is carried somewhere in the campaign.
+// watch and order (fewer where a script counts whole squads); squads that a script switches on
+// later wait where their routes begin.
+// Enemy power-loader squads carry one of a few weapon kits by their place (or the one their plan
+// names), so that every weapon kind the weapon manager can build is carried somewhere in the campaign.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BattleMaps.h"
 #include "apps/mkdata/Battlefields.h"
@@ -54,6 +55,7 @@ struct SquadPlan {
     float y;          // height above the ground (flying units)
     int32_t controller;
     float damage = 0.0f;  // the fraction of its durability the unit has lost before the battle
+    int kit = -1;         // a Seifert loader squad's kit (see kLoaderKits), -1: by its squad index
 };
 
 constexpr float kGround = 0.0f;
@@ -67,12 +69,27 @@ SquadPlan Damaged(SquadPlan plan, float damage) {
     return plan;
 }
 
+SquadPlan WithKit(SquadPlan plan, int kit) {
+    plan.kit = kit;
+    return plan;
+}
+
+// A flying squad at its own height above the ground.
+SquadPlan FlyingAt(SquadPlan plan, float height) {
+    plan.y = height;
+    return plan;
+}
+
 // Units that only wait to be scanned or destroyed.
 SquadPlan Inert(const char* name, int32_t country, int32_t type, int members, float x, float z, int32_t reg = 0) {
     return {name, country, type, reg, members, x, z, kGround, kControllerInert};
 }
 
 constexpr float kRaidDamage = 0.7f;
+constexpr float kShelled = 0.7f;
+constexpr float kBombedLoaders = 0.7f, kBombedVehicles = 0.8f, kBombedHelis = 0.6f;
+constexpr float kLowFlight = 60.0f;
+constexpr int kRifleKit = 1;  // rifle and shoulder machine gun
 
 std::vector<SquadPlan> EnemySquads(int index) {
     switch (index) {
@@ -88,10 +105,17 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24),
                     {"軍用列車", kSeifert, kTrain, 0, 1, 1140, 180, kGround, kControllerInert}};
         case 2:
-            return {Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), Enemy("敵砲台", kBattery, 1, 1500, 1200),
-                    Enemy("敵戦車隊", kTank, 2, 1600, 1000),        Enemy("敵装甲車隊", kTracked, 4, 900, 1600),
-                    Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180), Enemy("敵対空車両", kAntiAir, 2, 1700, 1500),
-                    Enemy("敵輸送機", kPlane, 1, 1900, 990),         Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800)};
+            // The canyon's defenders, and the reinforcements gathering behind them, stand damaged
+            // by the bombing that opened the breakthrough; the reinforcements carry no missiles,
+            // and the helicopters patrol low over the canyon.
+            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), kBombedLoaders),
+                    Damaged(Enemy("敵砲台", kBattery, 1, 1500, 1200), kBombedVehicles),
+                    Damaged(Enemy("敵戦車隊", kTank, 2, 1600, 1000), kBombedVehicles),
+                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 900, 1600), kBombedVehicles),
+                    WithKit(Damaged(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180), kBombedLoaders), kRifleKit),
+                    Damaged(Enemy("敵対空車両", kAntiAir, 2, 1700, 1380), kBombedVehicles),
+                    Enemy("敵輸送機", kPlane, 1, 1900, 990),
+                    FlyingAt(Damaged(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kBombedHelis), kLowFlight)};
         case 3:
             return {{"トレーラー", kOmni, kTruck, 0, 4, 760, 800, kGround, kControllerAi},
                     Enemy("敵戦車隊", kTank, 2, 1000, 1000),
@@ -117,12 +141,19 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵戦車隊", kTank, 2, 300, 1500),           Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
                     Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
         case 7:
-            return {Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 1400, 1300), Enemy("敵戦車隊", kTank, 2, 1300, 900),
-                    Enemy("敵装甲車隊", kTracked, 2, 1150, 930),        Enemy("敵砲台", kBattery, 2, 1360, 1000),
-                    Enemy("敵対空車両", kAntiAir, 2, 1360, 1080),       Enemy("基地守備隊", kPowerLoader, 4, 1220, 1140),
-                    Enemy("警備隊", kPowerLoader, 2, 1100, 1000),       Enemy("敵戦車", kTank, 1, 1400, 1000),
-                    Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080),         Enemy("敵ヘリ隊", kHeli, 2, 1250, 1200),
-                    Enemy("敵増援部隊Ａ", kPowerLoader, 3, 717, 1160)};
+            // The base's vehicles and guns stand damaged by the shelling that opened the assault;
+            // its helicopter patrols low over the town.
+            return {Enemy("敵増援部隊Ｂ", kPowerLoader, 1, 1400, 1300),
+                    Damaged(Enemy("敵戦車隊", kTank, 1, 1300, 900), kShelled),
+                    Damaged(Enemy("敵装甲車隊", kTracked, 1, 1150, 930), kShelled),
+                    Damaged(Enemy("敵砲台", kBattery, 1, 1360, 1000), kShelled),
+                    Damaged(Enemy("敵対空車両", kAntiAir, 1, 1360, 1080), kShelled),
+                    Enemy("基地守備隊", kPowerLoader, 2, 1220, 1140),
+                    Enemy("警備隊", kPowerLoader, 1, 1100, 1000),
+                    Damaged(Enemy("敵戦車", kTank, 1, 1400, 1000), kShelled),
+                    Damaged(Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080), kShelled),
+                    FlyingAt(Enemy("敵ヘリ隊", kHeli, 1, 1250, 1200), kLowFlight),
+                    Enemy("敵増援部隊Ａ", kPowerLoader, 1, 717, 1160)};
         case 8:
             return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
                     Enemy("敵第１小隊", kPowerLoader, 2, 1100, 1300), Enemy("敵戦車隊", kTank, 1, 1500, 1200),
@@ -238,7 +269,8 @@ MissionSquad MakeSquad(int index, const SquadPlan& plan, int squadIndex) {
             squad.Members[slot].Unit.Reg = -1;  // an empty slot
         }
     }
-    if (plan.unitType == kPowerLoader && plan.country == kSeifert && plan.controller == kControllerAi) GiveLoaderKit(squad, squadIndex);
+    if (plan.unitType == kPowerLoader && plan.country == kSeifert && plan.controller == kControllerAi)
+        GiveLoaderKit(squad, plan.kit >= 0 ? plan.kit : squadIndex);
     return squad;
 }
 
