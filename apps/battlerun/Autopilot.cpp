@@ -61,6 +61,7 @@ bool CAutopilot::SetSetting(const std::string& name, float value) {
     else if (name == "radar") m_set.radar = value != 0;
     else if (name == "prey-only") m_set.preyOnly = value != 0;
     else if (name == "blind") m_set.blind = value != 0;
+    else if (name == "missiles") m_set.missiles = int32_t(value);
     else if (name == "debug") m_set.debug = value != 0;
     else return false;
     return true;
@@ -268,11 +269,12 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     // Missiles for vehicles, the rifle for loaders, whichever has rounds left.
     const int32_t selected = player->GetSelectedWeapon();
     const CUnit* target = player->GetTarget();
-    const bool heavy = target && target->GetType() != 0;
-    const int32_t wanted = heavy && HasAmmo(player, kMissileSlot) ? kMissileSlot
-                           : HasAmmo(player, kRifleSlot)         ? kRifleSlot
-                           : HasAmmo(player, kMissileSlot)       ? kMissileSlot
-                                                                 : -1;
+    const bool heavy = target && target->GetType() != 0 && (m_set.missiles < 0 || target->GetType() == m_set.missiles);
+    const bool missiles = HasAmmo(player, kMissileSlot) && m_set.missiles != 0;
+    const int32_t wanted = heavy && missiles              ? kMissileSlot
+                           : HasAmmo(player, kRifleSlot) ? kRifleSlot
+                           : missiles                    ? kMissileSlot
+                                                         : -1;
     const bool switching = wanted >= 0 && selected != wanted;
     if (switching) Emit(step, step, "next-weapon");
 

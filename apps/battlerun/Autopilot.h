@@ -42,6 +42,7 @@ private:
         bool radar = false;     // the radar goes on at the start
         bool preyOnly = false;  // a hunt fights only its prey
         bool blind = false;     // fires with the sight blocked too
+        int32_t missiles = -1;  // missiles for vehicles (0: kept; K: only for units of kind K)
         bool debug = false;     // prints each decision to stderr
     };
     struct Phase {
