@@ -136,10 +136,15 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("敵装甲車隊", kTracked, 2, 700, 1500),      Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680),
                     Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290)};
         case 6:
-            // Squads 0-5 hold 21 units with four players, so the submarine is unit 21.
-            return {Enemy("敵第１小隊", kPowerLoader, 4, 1500, 1400), Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090),
-                    Enemy("敵戦車隊", kTank, 2, 300, 1500),           Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
-                    Enemy("敵ヘリ隊", kHeli, 3, 300, 1600),           Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
+            // Squads 0-5 hold 21 units with four players, so the submarine is unit 21. The attack
+            // force comes in worn from its landing under the inlet's guns; its helicopters fly low
+            // over the inlet.
+            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 840, 1320), 0.6f),
+                    Damaged(Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090), 0.75f),
+                    Damaged(Enemy("敵戦車隊", kTank, 2, 560, 1500), 0.85f),
+                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 1300, 1700), 0.7f),
+                    FlyingAt(Damaged(Enemy("敵ヘリ隊", kHeli, 3, 500, 1600), 0.85f), kLowFlight),
+                    Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
         case 7:
             // The base's vehicles and guns stand damaged by the shelling that opened the assault;
             // its helicopter patrols low over the town.
