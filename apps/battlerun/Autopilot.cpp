@@ -303,9 +303,10 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const bool rifleUp = selected == kRifleSlot && rifle && rifle->GetFrame(0);
     const float verticalError = Pitch(player, move, rifleUp, names);
     // The muzzle swings with the walk: a rifleman in range stands to shoot (a scanner walks on
-    // up to the unit it scans).
+    // up to the unit it scans; with the sight blocked he walks on until he sees the target).
     const bool onTarget = move.face && move.face == target && targetUsable;
-    if (rifleUp && onTarget && targetDist < m_set.rifle && phase.kind != "scan") move.walk = false;
+    const bool seen = !onTarget || !player->GetContacts()[world.GetUnitIndex(target)].SightBlocked || m_set.blind;
+    if (rifleUp && onTarget && seen && targetDist < m_set.rifle && phase.kind != "scan") move.walk = false;
     Walk(step, player, move, angle, names);
 
     const float aimDist = move.aim ? FlatDistance(player->GetPosition(), move.aimAt) : 1e9f;
