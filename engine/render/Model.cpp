@@ -306,21 +306,17 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
     CAnimation* a = frame->GetAnimation();
     const AnimationChannel* c = m_channels.Find(frame->GetChannel());
     if (!a || !c) return frame->GetLocalMatrix();
-    CMatrix m;
-    m.Identity();
     float t = c->time;
     float x = CAnimationChannels::BlendFactor(*c);
     bool blend = c->transition;
-    if (a->GetMatrixKeyCount() > 0) return m * (blend ? a->MatrixAtBlend(x) : a->MatrixAt(t));
-    if (a->GetScaleKeyCount() > 0) m *= blend ? a->ScaleAtBlend(x) : a->ScaleAt(t);
-    if (a->GetRotationKeyCount() > 0) m *= blend ? a->RotationAtBlend(x) : a->RotationAt(t);
-    if (a->GetPositionKeyCount() > 0) {
-        m *= blend ? a->PositionAtBlend(x) : a->PositionAt(t);
-    } else {
-        const CMatrix& local = frame->GetLocalMatrix();
-        for (int col = 1; col <= 3; ++col) m.Set(4, col, m.Get(4, col) + local.Get(4, col));
+    if (a->GetMatrixKeyCount() > 0) {
+        CMatrix m;
+        m.Identity();
+        return m * (blend ? a->MatrixAtBlend(x) : a->MatrixAt(t));
     }
-    return m;
+    const CMatrix& local = frame->GetLocalMatrix();
+    const float move[3] = {local.Get(4, 1), local.Get(4, 2), local.Get(4, 3)};
+    return a->PoseProduct(blend, t, x, move);
 }
 
 void CModel::UpdateFrames() {
@@ -329,13 +325,7 @@ void CModel::UpdateFrames() {
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
         if (frame == m_root) frame->SetAnimatedMatrix(frame->GetAnimatedMatrix() * m_world);
     });
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        CMatrix world = frame->GetAnimatedMatrix();
-        int32_t steps = 0;
-        for (CFrame* parent = frame->GetParent(); parent && steps < count; parent = parent->GetParent(), ++steps)
-            world *= parent->GetAnimatedMatrix();
-        frame->SetWorldMatrix(world);
-    });
+    ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetWorldMatrix(frame->ChainProduct(count)); });
     ForEach<CFrame>(m_frames, [](CFrame* frame) {
         switch (frame->GetBillboard()) {
         case CFrame::kFaceCamera: frame->FaceCamera(); break;
