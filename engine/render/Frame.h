@@ -136,22 +136,17 @@ private:
         int32_t Parents = 0;
     };
 
+    // What the model's frame update reads and writes comes first, together.
     CFrame* m_parent = nullptr;
+    CAnimation* m_animation = nullptr;
     CMesh* m_mesh = nullptr;
-    std::unique_ptr<CShadowMesh> m_shadow;
-    int32_t m_id;
     int32_t m_channel = 0;
     int32_t m_billboard = kNoBillboard;
-    CMatrix m_initial;
-    CMatrix m_local;
-    CMatrix m_world;
-    CMatrix m_animated;
     uint64_t m_animatedStamp = 0;  // from a counter of all frames; greater for a later change
+    CMatrix m_local;
+    CMatrix m_animated;
+    CMatrix m_world;
     ChainHead m_chainHead;
-    std::vector<float> m_textureOffsets;
-    CAnimation* m_animation = nullptr;
-    uint32_t m_reserved = 0;
-    bool m_drawEnabled = true;
     // Filled lazily while m_boundsPending from the matrix, mesh box and collision record kept
     // at the last update (the mesh may change or go after it).
     mutable bool m_boundsPending = false;
@@ -159,6 +154,13 @@ private:
     CVector3 m_boundsLow;
     CVector3 m_boundsHigh;
     std::shared_ptr<const MeshCollision> m_boundsCollision;
+
+    std::unique_ptr<CShadowMesh> m_shadow;
+    int32_t m_id;
+    CMatrix m_initial;
+    std::vector<float> m_textureOffsets;
+    uint32_t m_reserved = 0;
+    bool m_drawEnabled = true;
     mutable CVector3 m_boxCorners[8];
     mutable float m_boxPlanes[6][4] = {};
     mutable std::vector<CVector3> m_collisionVertices;

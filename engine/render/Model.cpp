@@ -319,22 +319,25 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
     return a->PoseProduct(blend, t, x, move);
 }
 
+// Two walks over the frames: every animated matrix (the root's carrying the model's
+// placement) first, as world matrices read their parents'; then each frame's world matrix, its
+// billboard turn and its bounds, which read the frame alone.
 void CModel::UpdateFrames() {
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetAnimatedMatrix(AnimatedMatrixOf(frame)); });
-    int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        if (frame == m_root) frame->SetAnimatedMatrix(frame->GetAnimatedMatrix() * m_world);
+        const CMatrix animated = AnimatedMatrixOf(frame);
+        frame->SetAnimatedMatrix(frame == m_root ? animated * m_world : animated);
     });
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetWorldMatrix(frame->ChainProduct(count)); });
-    ForEach<CFrame>(m_frames, [](CFrame* frame) {
+    const int32_t count = m_frames.GetCount();
+    ForEach<CFrame>(m_frames, [&](CFrame* frame) {
+        frame->SetWorldMatrix(frame->ChainProduct(count));
         switch (frame->GetBillboard()) {
         case CFrame::kFaceCamera: frame->FaceCamera(); break;
         case CFrame::kTurnAboutX: frame->TurnAboutX(); break;
         case CFrame::kTurnAboutY: frame->TurnAboutY(); break;
         default: break;
         }
+        frame->PlaceBounds(frame->GetWorldMatrix());
     });
-    ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->PlaceBounds(frame->GetWorldMatrix()); });
 }
 
 // ---- Lists
