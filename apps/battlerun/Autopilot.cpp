@@ -62,6 +62,7 @@ bool CAutopilot::SetSetting(const std::string& name, float value) {
     else if (name == "prey-only") m_set.preyOnly = value != 0;
     else if (name == "blind") m_set.blind = value != 0;
     else if (name == "missiles") m_set.missiles = int32_t(value);
+    else if (name == "orders") m_set.orders = value != 0;
     else if (name == "debug") m_set.debug = value != 0;
     else return false;
     return true;
@@ -313,6 +314,10 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     if (phase.kind == "shoot" && !switching && !move.walk) {
         const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, aimDist)));
         if (selected == kMissileSlot || (std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance)) names += " fire";
+    }
+    if (m_set.orders && onTarget && seen && phase.kind != "scan" && target != m_ordered) {
+        Emit(step + 1, step + 1, "f1 f5 f9");  // the mates attack the player's target
+        m_ordered = target;
     }
     if (!switching && onTarget && phase.kind != "scan") {
         const UnitContact& c = player->GetContacts()[world.GetUnitIndex(target)];

@@ -43,6 +43,7 @@ private:
         bool preyOnly = false;  // a hunt fights only its prey
         bool blind = false;     // fires with the sight blocked too
         int32_t missiles = -1;  // missiles for vehicles (0: kept; K: only for units of kind K)
+        bool orders = false;    // the mates are ordered onto each new target the player fights
         bool debug = false;     // prints each decision to stderr
     };
     struct Phase {
@@ -85,4 +86,5 @@ private:
     int32_t m_stuckSince = -1;
     int32_t m_sidestep = 0;
     int32_t m_sideSign = 1;
+    const CUnit* m_ordered = nullptr;  // the target the mates were last ordered onto
 };
