@@ -90,15 +90,26 @@ constexpr float kShelled = 0.7f;
 constexpr float kBombedLoaders = 0.7f, kBombedVehicles = 0.8f, kBombedHelis = 0.6f;
 constexpr float kLowFlight = 60.0f;
 constexpr int kRifleKit = 1;  // rifle and shoulder machine gun
+// In the exercise a machine is judged destroyed once it has lost a quarter of its durability:
+// the training unit's machines enter with the rest counted off.
+constexpr float kExerciseJudgement = 0.75f;
+// The enemy's forward detachment comes battered from taking the border checkpoint.
+constexpr float kCheckpointDamage = 0.75f;
+constexpr float kCheckpointHeavyDamage = 0.85f;  // its tanks and helicopters
 
 std::vector<SquadPlan> EnemySquads(int index) {
     switch (index) {
         case 10:
-            return {Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500), Enemy("敵戦車隊", kTank, 3, 1500, 800),
-                    Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240)};
+            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500), kExerciseJudgement),
+                    Damaged(Enemy("敵戦車隊", kTank, 3, 1500, 800), kExerciseJudgement),
+                    Damaged(Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240), kExerciseJudgement)};
         case 0:
-            return {Enemy("敵第１小隊", kPowerLoader, 4, 1200, 1300), Enemy("敵戦車隊", kTank, 4, 1450, 1200),
-                    Enemy("敵装甲車隊", kTracked, 4, 900, 1500), Enemy("敵ヘリ隊", kHeli, 2, 1600, 1600)};
+            // The helicopters scout the river ahead of the detachment; its tanks and carriers have
+            // crossed to the south bank east of the squad, its loaders follow along the bank.
+            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1400, 750), kCheckpointDamage),
+                    Damaged(Enemy("敵戦車隊", kTank, 4, 1000, 650), kCheckpointHeavyDamage),
+                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 850, 700), kCheckpointDamage),
+                    Damaged(Enemy("敵ヘリ隊", kHeli, 2, 975, 1250), kCheckpointHeavyDamage)};
         case 1:
             // The train keeps the height it starts at: it starts where the railway has come up
             // from the map's edge to its level through the field.
