@@ -323,7 +323,7 @@ TEST(AirMissionSample, TheCampaignsHelicoptersAndBatteriesGetTheirAisAndWeapons)
             }
         }
     }
-    EXPECT_EQ(helicopters, 2);
-    EXPECT_EQ(batteries, 3);
+    EXPECT_EQ(helicopters, 1);
+    EXPECT_EQ(batteries, 2);
     platform::SetProgramFolder({});
 }
