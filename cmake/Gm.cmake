@@ -64,6 +64,15 @@ function(gm_test_compile_options target)
   set_property(GLOBAL APPEND PROPERTY GM_TEST_TARGETS ${target})
 endfunction()
 
+# gm_sanitized_hot_sources(file...): sources of the current folder whose arithmetic the tests
+# spend most of their time in (matrix products, the packer's search) are optimised fully in
+# the sanitized builds too, where the rest builds lightly; the sanitizers check them all the same.
+function(gm_sanitized_hot_sources)
+  if(GM_SANITIZE OR GM_FUZZ)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2 SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # gm_test_source_library(TARGET): a test that names one of the sources of the static library
 # TARGET links the library instead of compiling the source again.
 function(gm_test_source_library target)

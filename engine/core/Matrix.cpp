@@ -9,14 +9,19 @@ namespace {
 
 constexpr int kSize = 16;
 
-// out := a x b; out may alias a or b.
+// out := a x b; out may alias a or b. Works on local copies (held in registers, and checked
+// once each by the address checker rather than at every element).
 void MultiplyMatrices(float* out, const float* a, const float* b) {
+    float left[kSize];
+    float right[kSize];
+    std::memcpy(left, a, sizeof(left));
+    std::memcpy(right, b, sizeof(right));
     float result[kSize];
     for (int row = 0; row < 4; ++row) {
-        const float* r = a + row * 4;
+        const float* r = left + row * 4;
         for (int column = 0; column < 4; ++column) {
-            result[row * 4 + column] = r[0] * b[column] + r[1] * b[4 + column] +
-                                       r[2] * b[8 + column] + r[3] * b[12 + column];
+            result[row * 4 + column] = r[0] * right[column] + r[1] * right[4 + column] +
+                                       r[2] * right[8 + column] + r[3] * right[12 + column];
         }
     }
     std::memcpy(out, result, sizeof(result));
