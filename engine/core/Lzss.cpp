@@ -1,11 +1,34 @@
 #include "engine/core/Lzss.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 namespace {
 constexpr unsigned kRingMask = CLzss::kRingSize - 1;
+
+// How many of the first n bytes of a and b are equal: eight bytes at a time where the
+// machine's byte order allows it.
+unsigned CommonLength(const unsigned char* a, const unsigned char* b, unsigned n) {
+    unsigned i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y) {
+                return i + static_cast<unsigned>(std::countr_zero(x ^ y)) / 8;
+            }
+        }
+    }
+    while (i < n && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
 }  // namespace
 
 int CLzss::Decode(const char* source, unsigned sourceSize, char** output, unsigned length,
@@ -155,13 +178,8 @@ void CLzss::Window::InsertNode(unsigned r) {
             return;
         }
         p = *child;
-        unsigned i = 1;
-        for (; i < kMaxMatch; ++i) {
-            cmp = key[i] - ring[p + i];
-            if (cmp != 0) {
-                break;
-            }
-        }
+        const unsigned i = 1 + CommonLength(key + 1, &ring[p + 1], kMaxMatch - 1);
+        cmp = i < kMaxMatch ? key[i] - ring[p + i] : 0;
         if (i > matchLength) {
             matchPosition = p;
             matchLength = i;
