@@ -96,6 +96,8 @@ constexpr float kExerciseJudgement = 0.75f;
 // The enemy's forward detachment comes battered from taking the border checkpoint.
 constexpr float kCheckpointDamage = 0.75f;
 constexpr float kCheckpointHeavyDamage = 0.85f;  // its tanks and helicopters
+constexpr float kHarbourWorn = 0.75f;  // mission 06's harbour force, worn by the blockade's shelling
+constexpr float kSurfaced = 12.0f;  // above the harbour's sea bed, mission 06's submarine
 
 std::vector<SquadPlan> EnemySquads(int index) {
     switch (index) {
@@ -140,12 +142,20 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("基地守備隊", kPowerLoader, 4, 1450, 1350), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
                     Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kWheeled, 2, 486, 1450)};
-        case 5:
+        case 5: {
+            // The submarine lies surfaced beside the pier, where a scanner on the pier sees it; the
+            // harbour's force stands worn by the blockade's shelling.
+            SquadPlan submarine = Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1070, 1830);
+            submarine.y = kSurfaced;
             return {Inert("コンテナＡ", kSeifert, kMapObject, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, kMapObject, 2, 1050, 1650),
-                    Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1100, 1820), Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1),
-                    Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200),  Enemy("敵戦車隊", kTank, 2, 1200, 1400),
-                    Enemy("敵装甲車隊", kTracked, 2, 700, 1500),      Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680),
-                    Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290)};
+                    submarine,
+                    Damaged(Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1), kHarbourWorn),
+                    Damaged(Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200), kHarbourWorn),
+                    Damaged(Enemy("敵戦車隊", kTank, 2, 1200, 1400), kHarbourWorn),
+                    Damaged(Enemy("敵装甲車隊", kTracked, 2, 700, 1500), kHarbourWorn),
+                    Damaged(Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680), kHarbourWorn),
+                    Damaged(Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290), kHarbourWorn)};
+        }
         case 6:
             // Squads 0-5 hold 21 units with four players, so the submarine is unit 21. The attack
             // force comes in worn from its landing under the inlet's guns; its helicopters fly low
