@@ -16,20 +16,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-// The sanitized builds run ten times slower: there the long battles run only in the plain build.
-constexpr int kSanitizedStepLimit = 5000;
-
 struct CampaignRun {
     int index = 0;
     std::string outcome;  // "win" or "loss"
@@ -131,10 +117,6 @@ TEST(CampaignTable, HasRows) { EXPECT_FALSE(Table().rows.empty()); }
 TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
     const CampaignRun& row = Table().rows[GetParam()];
     const std::string name = MissionName(row.index) + " " + row.outcome;
-    if (kSanitized && std::atoi(row.endStep.c_str()) > kSanitizedStepLimit) {
-        std::printf("%s: %s steps, run in the plain build only\n", name.c_str(), row.endStep.c_str());
-        return;
-    }
     std::string output;
     const CampaignRun now = Measure(row, output);
     Table().measured[GetParam()] = now;
