@@ -29,22 +29,6 @@ void VectorAt(const std::vector<VectorKey>& keys, float time, float* out) {
     out[2] = key.z;
 }
 
-void Lerp3(const float* a, const float* b, float x, float* out) {
-    for (int i = 0; i < 3; ++i) out[i] = a[i] + (b[i] - a[i]) * x;
-}
-
-// A scale or position part of a pose: the key at the time, or x of the way from start to end.
-void TakeVector(bool blend, float time, float x, const std::vector<VectorKey>& keys, const float* start,
-                const float* end, float* out, uint32_t* takenAt) {
-    if (blend) {
-        Lerp3(start, end, x, out);
-        *takenAt = 0;
-    } else {
-        VectorAt(keys, time, out);
-        *takenAt = CAnimation::WholeTime(time);
-    }
-}
-
 CMatrix ScalingOf(const float* s) {
     CMatrix m;
     m.Scaling(s[0], s[1], s[2]);
@@ -60,6 +44,10 @@ CMatrix TranslationOf(const float* p) {
 // The rotation of a looked-up (conjugated) key. With D3DX's builder the first key of a
 // set gives the frame's own transform matrix, as the files are written.
 CMatrix RotationOf(const float* q) { return FromDx(d3dx::MatrixRotationQuaternion({q[0], q[1], q[2], q[3]})); }
+
+void Lerp3(const float* a, const float* b, float x, float* out) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] + (b[i] - a[i]) * x;
+}
 
 template <class Key>
 void AppendKeys(std::vector<Key>& keys, const std::vector<Key>& other, uint32_t offset) {
@@ -140,17 +128,20 @@ CMatrix CAnimation::MatrixAt(float time) {
 }
 
 CMatrix CAnimation::ScaleAt(float time) {
-    TakeScale(false, time, 0.0f);
+    GetScaleKey(time, m_current.scale);
+    m_current.scaleTime = WholeTime(time);
     return ScalingOf(m_current.scale);
 }
 
 CMatrix CAnimation::PositionAt(float time) {
-    TakePosition(false, time, 0.0f);
+    GetPositionKey(time, m_current.position);
+    m_current.positionTime = WholeTime(time);
     return TranslationOf(m_current.position);
 }
 
 CMatrix CAnimation::RotationAt(float time) {
-    TakeRotation(false, time, 0.0f);
+    GetRotationKey(time, m_current.quaternion);
+    m_current.rotationTime = WholeTime(time);
     return RotationOf(m_current.quaternion);
 }
 
@@ -161,35 +152,18 @@ CMatrix CAnimation::MatrixAtBlend(float x) {
 }
 
 CMatrix CAnimation::ScaleAtBlend(float x) {
-    TakeScale(true, 0.0f, x);
+    Lerp3(m_start.scale, m_end.scale, x, m_current.scale);
+    m_current.scaleTime = 0;
     return ScalingOf(m_current.scale);
 }
 
 CMatrix CAnimation::PositionAtBlend(float x) {
-    TakePosition(true, 0.0f, x);
+    Lerp3(m_start.position, m_end.position, x, m_current.position);
+    m_current.positionTime = 0;
     return TranslationOf(m_current.position);
 }
 
 CMatrix CAnimation::RotationAtBlend(float x) {
-    TakeRotation(true, 0.0f, x);
-    return RotationOf(m_current.quaternion);
-}
-
-void CAnimation::TakeScale(bool blend, float time, float x) {
-    TakeVector(blend, time, x, m_keys->scale, m_start.scale, m_end.scale, m_current.scale, &m_current.scaleTime);
-}
-
-void CAnimation::TakePosition(bool blend, float time, float x) {
-    TakeVector(blend, time, x, m_keys->position, m_start.position, m_end.position, m_current.position,
-               &m_current.positionTime);
-}
-
-void CAnimation::TakeRotation(bool blend, float time, float x) {
-    if (!blend) {
-        GetRotationKey(time, m_current.quaternion);
-        m_current.rotationTime = WholeTime(time);
-        return;
-    }
     const float* a = m_start.quaternion;
     const float* b = m_end.quaternion;
     d3dx::Quaternion q = d3dx::QuaternionSlerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, x);
@@ -199,38 +173,7 @@ void CAnimation::TakeRotation(bool blend, float time, float x) {
     c[2] = q.z;
     c[3] = q.w;
     m_current.rotationTime = 0;
-}
-
-CMatrix CAnimation::PoseProduct(bool blend, float time, float x, const float* move) {
-    PoseParts parts;
-    const bool scale = GetScaleKeyCount() > 0, rotation = GetRotationKeyCount() > 0;
-    const bool position = GetPositionKeyCount() > 0;
-    if (scale) {
-        TakeScale(blend, time, x);
-        std::copy(m_current.scale, m_current.scale + 3, parts.scale);
-    }
-    if (rotation) {
-        TakeRotation(blend, time, x);
-        std::copy(m_current.quaternion, m_current.quaternion + 4, parts.quaternion);
-    }
-    if (position) TakePosition(blend, time, x);
-    std::copy(position ? m_current.position : move, (position ? m_current.position : move) + 3, parts.position);
-    parts.present = (scale ? 1u : 0u) | (rotation ? 2u : 0u) | (position ? 4u : 0u);
-    if (m_productKept && std::memcmp(&parts, &m_keptParts, sizeof parts) == 0) return m_keptProduct;
-
-    CMatrix m;
-    m.Identity();
-    if (scale) m *= ScalingOf(parts.scale);
-    if (rotation) m *= RotationOf(parts.quaternion);
-    if (position) {
-        m *= TranslationOf(parts.position);
-    } else {
-        for (int col = 1; col <= 3; ++col) m.Set(4, col, m.Get(4, col) + parts.position[col - 1]);
-    }
-    m_keptParts = parts;
-    m_keptProduct = m;
-    m_productKept = true;
-    return m;
+    return RotationOf(c);
 }
 
 uint32_t CAnimation::GetLength() const {

@@ -62,12 +62,6 @@ public:
     virtual CMatrix ScaleAtBlend(float x);
     virtual CMatrix PositionAtBlend(float x);
     virtual CMatrix RotationAtBlend(float x);
-    // Identity x scale x rotation x translation of the pose at the time, or x of the way
-    // through the transition, each factor present only with its keys and each part also taken
-    // into the current pose as the calls above do. Without position keys the translation move
-    // (3 floats) is added to the product's last row instead. The product is kept for the next
-    // call that meets the same parts, bit for bit.
-    CMatrix PoseProduct(bool blend, float time, float x, const float* move);
     // The greatest time of the last key of each non-empty key array.
     virtual uint32_t GetLength() const;
     // Adds the other set's keys after this set's own, their times moved by the offset.
@@ -111,10 +105,6 @@ public:
     static uint32_t WholeTime(float time);
 
 private:
-    // The current pose's parts := the pose at the time, or x of the way through the transition.
-    void TakeScale(bool blend, float time, float x);
-    void TakeRotation(bool blend, float time, float x);
-    void TakePosition(bool blend, float time, float x);
     // Poses are taken at a time into the given record.
     void TakePose(float time, AnimationPose* pose) const;
     // The keys of this set alone, to be changed.
@@ -124,16 +114,6 @@ private:
     AnimationPose m_current;
     AnimationPose m_start;
     AnimationPose m_end;
-    // What PoseProduct last built, and from what.
-    struct PoseParts {
-        uint32_t present = 0;  // 1 scale, 2 rotation, 4 position
-        float scale[3] = {};
-        float quaternion[4] = {};
-        float position[3] = {};  // or the move added without position keys
-    };
-    PoseParts m_keptParts;
-    CMatrix m_keptProduct;
-    bool m_productKept = false;
     // Last: the frame update does not read it.
     char m_name[256] = {};
 };

@@ -1,7 +1,6 @@
 #include "engine/render/Frame.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -50,7 +49,6 @@ CFrame::CFrame(CY3DVisualContext* context, int32_t id) : m_id(id), m_context(con
     m_local.Identity();
     m_world.Identity();
     m_animated.Identity();
-    Touch();
 }
 
 CFrame::~CFrame() { DebugPrint("  ● ReleaseFrame / ID [0x%08X]", uint32_t(m_id)); }
@@ -83,43 +81,6 @@ void CFrame::AllocCollision() {
     m_collisionPlanes.assign(size_t(m_mesh->GetCollisionFaceCount()) * 4, 0.0f);
 }
 
-void CFrame::Touch() {
-    static std::atomic<uint64_t> changes{0};
-    m_animatedStamp = changes.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-void CFrame::SetAnimatedMatrix(const CMatrix& m) {
-    if (std::memcmp(m.GetData(), m_animated.GetData(), sizeof(float) * 16) == 0) return;
-    m_animated = m;
-    Touch();
-}
-
-void CFrame::SetParent(CFrame* parent) {
-    m_parent = parent;
-    Touch();
-}
-
-CMatrix CFrame::ChainProduct(int32_t maxParents) {
-    const CFrame* last = this;
-    uint64_t newest = 0;
-    int32_t parents = 0;
-    for (const CFrame* parent = m_parent; parent && parents < maxParents; parent = parent->m_parent, ++parents) {
-        newest = std::max(newest, last->m_animatedStamp);
-        last = parent;
-    }
-    if (parents == 0) return m_animated;
-    ChainHead& head = m_chainHead;
-    if (head.Stamp != newest || head.Last != last || head.Parents != parents) {
-        head.Product = m_animated;
-        const CFrame* frame = m_parent;
-        for (int32_t k = 1; k < parents; ++k, frame = frame->m_parent) head.Product *= frame->m_animated;
-        head.Stamp = newest;
-        head.Last = last;
-        head.Parents = parents;
-    }
-    return head.Product * last->m_animated;
-}
-
 void CFrame::CopyValuesFrom(const CFrame& source) {
     std::memcpy(m_name, source.m_name, sizeof m_name);
     m_id = source.m_id;
@@ -129,7 +90,6 @@ void CFrame::CopyValuesFrom(const CFrame& source) {
     m_local = source.m_local;
     m_world = source.m_world;
     m_animated = source.m_animated;
-    Touch();
     m_drawEnabled = source.m_drawEnabled;
     source.ResolveBounds();
     ResolveBounds();  // the box copied over is final

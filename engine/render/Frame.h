@@ -45,7 +45,7 @@ public:
     virtual void SetInitialMatrix(const CMatrix& m) { m_initial = m; }
     virtual void SetWorldMatrix(const CMatrix& m) { m_world = m; }
     virtual void SetLocalMatrix(const CMatrix& m) { m_local = m; }
-    virtual void SetAnimatedMatrix(const CMatrix& m);
+    virtual void SetAnimatedMatrix(const CMatrix& m) { m_animated = m; }
     // At most 255 bytes of text are kept.
     virtual void SetName(const char* name);
     virtual const char* GetName() const { return m_name; }
@@ -84,10 +84,7 @@ public:
     // Whether an animation set moves this frame.
     bool HasAnimation() const { return m_animation != nullptr; }
     CFrame* GetParent() const { return m_parent; }
-    void SetParent(CFrame* parent);
-    // The product of the animated matrices of this frame and its parents in turn (at most
-    // maxParents of them): the frame's world matrix, as the model's frame update builds it.
-    CMatrix ChainProduct(int32_t maxParents);
+    void SetParent(CFrame* parent) { m_parent = parent; }
     CShadowMesh* GetShadowMesh() const { return m_shadow.get(); }
     void SetShadowMesh(std::unique_ptr<CShadowMesh> shadow);
     // Sizes the world collision arrays for the mesh's collision data.
@@ -123,30 +120,21 @@ private:
     // Fills the box and collision shape from what PlaceBounds last kept, if not yet done.
     void ResolveBounds() const;
     void ResolveCollision() const;
-    // Marks the animated matrix, or the parent, as changed.
-    void Touch();
 
-    // The product of the chain's animated matrices but the last, kept while none of those
-    // changed (their stamps are no newer) and the chain ends in the same frame after as many
-    // parents: most updates change only the last, the model's root that carries its placement.
-    struct ChainHead {
-        CMatrix Product;
-        uint64_t Stamp = 0;  // 0: nothing kept
-        const CFrame* Last = nullptr;
-        int32_t Parents = 0;
-    };
-
-    // What the model's frame update reads and writes comes first, together.
     CFrame* m_parent = nullptr;
-    CAnimation* m_animation = nullptr;
     CMesh* m_mesh = nullptr;
+    std::unique_ptr<CShadowMesh> m_shadow;
+    int32_t m_id;
     int32_t m_channel = 0;
     int32_t m_billboard = kNoBillboard;
-    uint64_t m_animatedStamp = 0;  // from a counter of all frames; greater for a later change
+    CMatrix m_initial;
     CMatrix m_local;
-    CMatrix m_animated;
     CMatrix m_world;
-    ChainHead m_chainHead;
+    CMatrix m_animated;
+    std::vector<float> m_textureOffsets;
+    CAnimation* m_animation = nullptr;
+    uint32_t m_reserved = 0;
+    bool m_drawEnabled = true;
     // Filled lazily while m_boundsPending from the matrix, mesh box and collision record kept
     // at the last update (the mesh may change or go after it).
     mutable bool m_boundsPending = false;
@@ -154,13 +142,6 @@ private:
     CVector3 m_boundsLow;
     CVector3 m_boundsHigh;
     std::shared_ptr<const MeshCollision> m_boundsCollision;
-
-    std::unique_ptr<CShadowMesh> m_shadow;
-    int32_t m_id;
-    CMatrix m_initial;
-    std::vector<float> m_textureOffsets;
-    uint32_t m_reserved = 0;
-    bool m_drawEnabled = true;
     mutable CVector3 m_boxCorners[8];
     mutable float m_boxPlanes[6][4] = {};
     mutable std::vector<CVector3> m_collisionVertices;

@@ -306,38 +306,45 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
     CAnimation* a = frame->GetAnimation();
     const AnimationChannel* c = m_channels.Find(frame->GetChannel());
     if (!a || !c) return frame->GetLocalMatrix();
+    CMatrix m;
+    m.Identity();
     float t = c->time;
     float x = CAnimationChannels::BlendFactor(*c);
     bool blend = c->transition;
-    if (a->GetMatrixKeyCount() > 0) {
-        CMatrix m;
-        m.Identity();
-        return m * (blend ? a->MatrixAtBlend(x) : a->MatrixAt(t));
+    if (a->GetMatrixKeyCount() > 0) return m * (blend ? a->MatrixAtBlend(x) : a->MatrixAt(t));
+    if (a->GetScaleKeyCount() > 0) m *= blend ? a->ScaleAtBlend(x) : a->ScaleAt(t);
+    if (a->GetRotationKeyCount() > 0) m *= blend ? a->RotationAtBlend(x) : a->RotationAt(t);
+    if (a->GetPositionKeyCount() > 0) {
+        m *= blend ? a->PositionAtBlend(x) : a->PositionAt(t);
+    } else {
+        const CMatrix& local = frame->GetLocalMatrix();
+        for (int col = 1; col <= 3; ++col) m.Set(4, col, m.Get(4, col) + local.Get(4, col));
     }
-    const CMatrix& local = frame->GetLocalMatrix();
-    const float move[3] = {local.Get(4, 1), local.Get(4, 2), local.Get(4, 3)};
-    return a->PoseProduct(blend, t, x, move);
+    return m;
 }
 
-// Two walks over the frames: every animated matrix (the root's carrying the model's
-// placement) first, as world matrices read their parents'; then each frame's world matrix, its
-// billboard turn and its bounds, which read the frame alone.
 void CModel::UpdateFrames() {
+    ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetAnimatedMatrix(AnimatedMatrixOf(frame)); });
+    int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        const CMatrix animated = AnimatedMatrixOf(frame);
-        frame->SetAnimatedMatrix(frame == m_root ? animated * m_world : animated);
+        if (frame == m_root) frame->SetAnimatedMatrix(frame->GetAnimatedMatrix() * m_world);
     });
-    const int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        frame->SetWorldMatrix(frame->ChainProduct(count));
+        CMatrix world = frame->GetAnimatedMatrix();
+        int32_t steps = 0;
+        for (CFrame* parent = frame->GetParent(); parent && steps < count; parent = parent->GetParent(), ++steps)
+            world *= parent->GetAnimatedMatrix();
+        frame->SetWorldMatrix(world);
+    });
+    ForEach<CFrame>(m_frames, [](CFrame* frame) {
         switch (frame->GetBillboard()) {
         case CFrame::kFaceCamera: frame->FaceCamera(); break;
         case CFrame::kTurnAboutX: frame->TurnAboutX(); break;
         case CFrame::kTurnAboutY: frame->TurnAboutY(); break;
         default: break;
         }
-        frame->PlaceBounds(frame->GetWorldMatrix());
     });
+    ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->PlaceBounds(frame->GetWorldMatrix()); });
 }
 
 // ---- Lists

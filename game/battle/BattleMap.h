@@ -210,8 +210,6 @@ private:
         SightPass passes[2];
     };
     SightLine PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
-    // The height table, first rebuilt if a cell was handed out for writing since.
-    const CellHeightBlocks& CurrentHeightBlocks() const;
     // Calls visit(i, j) for each run of steps i..j of the pass, in order, until it answers false;
     // runs end where the height table's stretches end. False when a visit answered false.
     template <class Visit>

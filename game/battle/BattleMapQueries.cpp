@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -125,31 +124,12 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
 }
 
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const {
-    if (!path) return HasLineOfSight(x1, y1, z1, x2, y2, z2);
-    const float coords[6] = {x1, y1, z1, x2, y2, z2};
-    uint32_t ends[6];
-    std::memcpy(ends, coords, sizeof ends);
-    const uint64_t stamp = CurrentHeightBlocks().Stamp();
-    if (path->CellsStamp == stamp && path->Answer != SightPath::kNoAnswer &&
-        std::equal(ends, ends + 6, path->AnswerEnds))
-        return path->Answer == SightPath::kClear;
     const SightLine line = PlanSight(x1, y1, z1, x2, y2, z2);
-    const bool kept = path->CellsStamp == stamp && path->Col1 == line.col1 && path->Row1 == line.row1 &&
-                      path->Col2 == line.col2 && path->Row2 == line.row2;
+    if (!path) return LineOverBlocks(line);
+    const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
+                      path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
     if (!kept) FillPath(line, path);
-    if (path->CellsStamp == 0) return LineOverBlocks(line);
-    const bool clear = LineOverPath(line, *path);
-    std::copy(ends, ends + 6, path->AnswerEnds);
-    path->Answer = clear ? SightPath::kClear : SightPath::kBlocked;
-    return clear;
-}
-
-const CellHeightBlocks& CBattleMap::CurrentHeightBlocks() const {
-    if (m_heightBlocksStale) {
-        m_heightBlocks.Build(m_cells, m_width, m_height);
-        m_heightBlocksStale = false;
-    }
-    return m_heightBlocks;
+    return path->CellsStamp != 0 ? LineOverPath(line, *path) : LineOverBlocks(line);
 }
 
 CBattleMap::SightLine CBattleMap::PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
@@ -167,7 +147,10 @@ CBattleMap::SightLine CBattleMap::PlanSight(float x1, float y1, float z1, float 
         s = alongColumns ? float(dr) / float(dc) : float(dc) / float(dr);
         h = (y2 - y1) / float(n);
     }
-    CurrentHeightBlocks();
+    if (m_heightBlocksStale) {
+        m_heightBlocks.Build(m_cells, m_width, m_height);
+        m_heightBlocksStale = false;
+    }
     // From the far end the steps and the height change run backwards: y2 - k*h is y2 + k*(-h).
     line.passes[0] = {line.col1, line.row1, 1, alongColumns, s, y1, h};
     line.passes[1] = {line.col2, line.row2, -1, alongColumns, s, y2, -h};
@@ -202,13 +185,6 @@ bool CBattleMap::LineOverPath(const SightLine& line, const SightPath& path) cons
     const SightPath::Run* run = path.Runs;
     for (int p = 0; p < 2; ++p) {
         const SightPass& pass = line.passes[p];
-        // The line's height changes monotonically along a pass: when no run's top reaches the
-        // lower of its ends, no run can block.
-        if (line.runsSkippable &&
-            path.TopOfPass[p] <= TruncClamped(std::min(pass.LineHeight(0), pass.LineHeight(line.n)))) {
-            run += path.RunsOfPass[p];
-            continue;
-        }
         int32_t i = 0;
         for (const SightPath::Run* end = run + path.RunsOfPass[p]; run != end; ++run) {
             const int32_t j = run->Last;
@@ -221,12 +197,8 @@ bool CBattleMap::LineOverPath(const SightLine& line, const SightPath& path) cons
     return true;
 }
 
-// Only the runs counted are ever read: the rest of a path is left as it was.
 void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
-    path->CellsStamp = 0;
-    path->RunsOfPass[0] = path->RunsOfPass[1] = 0;
-    path->TopOfPass[0] = path->TopOfPass[1] = std::numeric_limits<int32_t>::min();
-    path->Answer = SightPath::kNoAnswer;
+    *path = SightPath{};
     int32_t runs = 0;
     for (int p = 0; p < 2; ++p) {
         const SightPass& pass = line.passes[p];
@@ -241,11 +213,10 @@ void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
             }
             path->Runs[runs++] = {top, j};
             ++path->RunsOfPass[p];
-            path->TopOfPass[p] = std::max(path->TopOfPass[p], top);
             return true;
         });
         if (!fits) {
-            path->RunsOfPass[0] = path->RunsOfPass[1] = 0;  // too long to keep
+            *path = SightPath{};  // too long to keep
             return;
         }
     }

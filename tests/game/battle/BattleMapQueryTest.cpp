@@ -192,29 +192,6 @@ TEST_F(MapQueryTest, LineOfSightFromAKeptPathAnswersAsWithout) {
     EXPECT_LT(blocked, 2200);
 }
 
-// A path keeps its last answer only for the same end points, bit for bit, and the same cells:
-// a cell raised under the line or an end point moved by the least step is asked afresh.
-TEST_F(MapQueryTest, AKeptAnswerHoldsForTheSameEndPointsAndCellsOnly) {
-    SightPath path;
-    const float high = 29.5f, lower = std::nextafter(high, 0.0f);  // 29.5 + 0.5 clears a 30 cell, less does not
-    EXPECT_TRUE(map.HasLineOfSight(10, lower, 10, 300, lower, 10, &path));
-    EXPECT_TRUE(map.HasLineOfSight(10, lower, 10, 300, lower, 10, &path));
-    SetHeight(40, 2, 30);
-    EXPECT_FALSE(map.HasLineOfSight(10, lower, 10, 300, lower, 10, &path));
-    EXPECT_FALSE(map.HasLineOfSight(10, lower, 10, 300, lower, 10, &path));
-    EXPECT_TRUE(map.HasLineOfSight(10, high, 10, 300, high, 10, &path));
-    EXPECT_FALSE(map.HasLineOfSight(10, lower, 10, 300, lower, 10, &path));
-    EXPECT_TRUE(map.HasLineOfSight(10, high, 10, 300, high, 10, &path));
-    for (const float y : {high, lower}) {  // one end moved: as the map answers without a path
-        EXPECT_EQ(map.HasLineOfSight(10, y, 10, 300, lower, 10, &path), map.HasLineOfSight(10, y, 10, 300, lower, 10));
-        EXPECT_EQ(map.HasLineOfSight(10, lower, 10, 300, y, 10, &path), map.HasLineOfSight(10, lower, 10, 300, y, 10));
-    }
-    EXPECT_TRUE(map.HasLineOfSight(10, lower, 30, 300, lower, 30, &path));  // moved off row 2
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(map.HasLineOfSight(10, nan, 10, 300, lower, 10, &path), map.HasLineOfSight(10, nan, 10, 300, lower, 10));
-    EXPECT_EQ(map.HasLineOfSight(10, nan, 10, 300, lower, 10, &path), map.HasLineOfSight(10, nan, 10, 300, lower, 10));
-}
-
 TEST_F(MapQueryTest, SectorTablesAreAbsentWithoutData) {
     EXPECT_EQ(map.GetSectorEntry(10.0f, 10.0f), nullptr);
     EXPECT_EQ(map.GetSectorObjects(10.0f, 10.0f), nullptr);

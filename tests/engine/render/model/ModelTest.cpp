@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -250,52 +249,6 @@ TEST_F(ModelTest, FrameBoundsKeepTheMeshDataOfTheUpdate) {
         BoundsOf(child->GetWorldMatrix(), *mesh, vertexRoom, faceRoom).ExpectIn(child);
     }
     model->Release();
-}
-
-// The world matrix of a frame is its animated matrix times its parents' in turn; the product
-// of all but the last is kept between updates, so it must follow a change anywhere in the
-// chain: a matrix set anew, a parent changed, a longer chain.
-TEST(FrameChainTest, TheChainProductFollowsEveryChangeInTheChain) {
-    std::mt19937 random(57);
-    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-    auto randomMatrix = [&] {
-        CMatrix m;
-        for (int r = 1; r <= 4; ++r)
-            for (int c = 1; c <= 4; ++c) m.Set(r, c, value(random));
-        return m;
-    };
-    CFrame top(nullptr, 1), middle(nullptr, 2), bottom(nullptr, 3), other(nullptr, 4), above(nullptr, 5);
-    for (CFrame* f : {&top, &middle, &bottom, &other, &above}) f->SetAnimatedMatrix(randomMatrix());
-    middle.SetParent(&top);
-    bottom.SetParent(&middle);
-    auto expected = [&](CFrame* f) {
-        CMatrix m = f->GetAnimatedMatrix();
-        for (CFrame* p = f->GetParent(); p; p = p->GetParent()) m *= p->GetAnimatedMatrix();
-        return m;
-    };
-    auto same = [](const CMatrix& a, const CMatrix& b) { return std::memcmp(a.GetData(), b.GetData(), 64) == 0; };
-    EXPECT_TRUE(same(bottom.ChainProduct(5), expected(&bottom)));
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"nothing", [] {}},
-        {"the top", [&] { top.SetAnimatedMatrix(randomMatrix()); }},
-        {"the middle", [&] { middle.SetAnimatedMatrix(randomMatrix()); }},
-        {"the frame itself", [&] { bottom.SetAnimatedMatrix(randomMatrix()); }},
-        {"the same matrix again", [&] { middle.SetAnimatedMatrix(CMatrix(middle.GetAnimatedMatrix())); }},
-        {"another middle", [&] { bottom.SetParent(&other); other.SetParent(&top); }},
-        {"a frame above the top", [&] { top.SetParent(&above); }},
-        {"the old middle back", [&] { bottom.SetParent(&middle); }},
-        {"the chain's last changed", [&] { above.SetAnimatedMatrix(randomMatrix()); }},
-    };
-    for (const auto& [name, change] : changes) {
-        change();
-        EXPECT_TRUE(same(bottom.ChainProduct(5), expected(&bottom))) << name;
-        EXPECT_TRUE(same(bottom.ChainProduct(5), expected(&bottom))) << name << ", asked again";
-    }
-    // At most maxParents parents are multiplied (a chain that loops is cut there).
-    CMatrix two = bottom.GetAnimatedMatrix();
-    two *= middle.GetAnimatedMatrix();
-    EXPECT_TRUE(same(bottom.ChainProduct(1), two));
-    EXPECT_TRUE(same(bottom.ChainProduct(0), bottom.GetAnimatedMatrix()));
 }
 
 TEST_F(ModelTest, SharingAndUniqueLoads) {
