@@ -5,30 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/apps/battlerun/ShotPixels.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Red, green and blue of pixel (x, y), y from the top, of an 800 x 600 24-bit bottom-up BMP.
-void Rgb(const std::string& bmp, int x, int y, int out[3]) {
-    const size_t at = 54 + (size_t(599 - y) * 800 + size_t(x)) * 3;
-    for (int c = 0; c < 3; ++c) out[c] = uint8_t(bmp[at + 2 - size_t(c)]);
-}
-
-// Pixels of the box that are mostly green (the console's digits and bars).
-int GreenPixels(const std::string& bmp, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            int c[3];
-            Rgb(bmp, x, y, c);
-            n += c[1] >= 180 && c[0] < 140 && c[2] < 140;
-        }
-    return n;
-}
 
 TEST(BattleRunConsole, TheConsoleStandsOverTheBattle) {
     ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";

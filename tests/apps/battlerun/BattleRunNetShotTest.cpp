@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/apps/battlerun/ShotPixels.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
@@ -15,18 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kBmpSize = 54 + 800 * 600 * 3;
-
-// Pixels of the box, y from the top, that are mostly green (the console's digits and bars).
-int GreenPixels(const std::string& bmp, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const size_t at = 54 + (size_t(599 - y) * 800 + size_t(x)) * 3;
-            const int b = uint8_t(bmp[at]), g = uint8_t(bmp[at + 1]), r = uint8_t(bmp[at + 2]);
-            n += g >= 180 && r < 140 && b < 140;
-        }
-    return n;
-}
 
 TEST(BattleRunNetShot, TheHostAndTheClientEachSeeTheBattleFromTheirOwnCockpit) {
     ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
