@@ -79,7 +79,7 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
         if (!(words >> phase.kind)) continue;
         bool good = true;
         if (phase.kind == "set") {
-            good = (words >> phase.name >> phase.y) && SetSetting(phase.name, phase.y);
+            good = (words >> phase.name >> phase.value) && SetSetting(phase.name, phase.value);
         } else if (phase.kind == "goto" || phase.kind == "walk") {
             good = bool(words >> phase.x >> phase.z);
         } else if (phase.kind == "shoot") {
@@ -188,6 +188,11 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
     return move;
 }
 
+// The angle within which the aim counts as on a target this far off.
+float CAutopilot::AimTolerance(float distance) const {
+    return std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, distance)));
+}
+
 // Adds the mouse's pitch motion onto the face; returns how far off the aim is (vertically).
 // The rifle's muzzle is aimed onto the target's centre, other weapons by the aim pitch.
 float CAutopilot::Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const {
@@ -248,7 +253,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const CUnit* player = world.GetPlayerUnit();
     if (!player || !player->IsAlive()) return;
     while (m_phase < m_phases.size() &&
-           (m_phases[m_phase].kind == "set" ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].y)
+           (m_phases[m_phase].kind == "set" ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].value)
                                             : PhaseDone(m_phases[m_phase], world, player, step))) {
         ++m_phase;
         m_phaseStart = step;
@@ -312,7 +317,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
 
     const float aimDist = move.aim ? FlatDistance(player->GetPosition(), move.aimAt) : 1e9f;
     if (phase.kind == "shoot" && !switching && !move.walk) {
-        const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, aimDist)));
+        const float tolerance = AimTolerance(aimDist);
         if (selected == kMissileSlot || (std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance)) names += " fire";
     }
     if (m_set.orders && onTarget && seen && phase.kind != "scan" && target != m_ordered) {
@@ -321,7 +326,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     }
     if (!switching && onTarget && phase.kind != "scan") {
         const UnitContact& c = player->GetContacts()[world.GetUnitIndex(target)];
-        const float tolerance = std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, targetDist)));
+        const float tolerance = AimTolerance(targetDist);
         const bool aimed = std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance;
         const bool missile = selected == kMissileSlot;
         if ((missile || (aimed && !move.walk)) && (!c.SightBlocked || m_set.blind)) names += " fire";

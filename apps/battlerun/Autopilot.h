@@ -49,6 +49,7 @@ private:
     struct Phase {
         std::string kind;
         std::string name;  // a setting's
+        float value = 0;   // a setting's
         std::vector<int32_t> args;
         float x = 0, y = 0, z = 0;
     };
@@ -66,6 +67,7 @@ private:
     bool PhaseDone(const Phase& phase, const CBattleWorld& world, const CUnit* player, int32_t step) const;
     const CUnit* HuntTarget(const Phase& phase, const CBattleWorld& world, const CUnit* player) const;
     Move Choose(int32_t step, const Phase& phase, const CBattleWorld& world, const CUnit* player, bool targetUsable, float targetDist);
+    float AimTolerance(float distance) const;
     float Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const;
     void Walk(int32_t step, const CUnit* player, const Move& move, float angle, std::string& names);
 
