@@ -74,8 +74,8 @@ SquadPlan WithKit(SquadPlan plan, int kit) {
     return plan;
 }
 
-// A flying squad at its own height above the ground.
-SquadPlan FlyingAt(SquadPlan plan, float height) {
+// A squad at its own height above the ground (helicopters flying low, a surfaced submarine).
+SquadPlan AtHeight(SquadPlan plan, float height) {
     plan.y = height;
     return plan;
 }
@@ -128,7 +128,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     WithKit(Damaged(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180), kBombedLoaders), kRifleKit),
                     Damaged(Enemy("敵対空車両", kAntiAir, 2, 1700, 1380), kBombedVehicles),
                     Enemy("敵輸送機", kPlane, 1, 1900, 990),
-                    FlyingAt(Damaged(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kBombedHelis), kLowFlight)};
+                    AtHeight(Damaged(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kBombedHelis), kLowFlight)};
         case 3:
             return {{"トレーラー", kOmni, kTruck, 0, 4, 760, 800, kGround, kControllerAi},
                     Enemy("敵戦車隊", kTank, 2, 1000, 1000),
@@ -142,20 +142,17 @@ std::vector<SquadPlan> EnemySquads(int index) {
             return {Enemy("基地守備隊", kPowerLoader, 4, 1450, 1350), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
                     Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kWheeled, 2, 486, 1450)};
-        case 5: {
+        case 5:
             // The submarine lies surfaced beside the pier, where a scanner on the pier sees it; the
             // harbour's force stands worn by the blockade's shelling.
-            SquadPlan submarine = Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1070, 1830);
-            submarine.y = kSurfaced;
             return {Inert("コンテナＡ", kSeifert, kMapObject, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, kMapObject, 2, 1050, 1650),
-                    submarine,
+                    AtHeight(Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1070, 1830), kSurfaced),
                     Damaged(Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1), kHarbourWorn),
                     Damaged(Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200), kHarbourWorn),
                     Damaged(Enemy("敵戦車隊", kTank, 2, 1200, 1400), kHarbourWorn),
                     Damaged(Enemy("敵装甲車隊", kTracked, 2, 700, 1500), kHarbourWorn),
                     Damaged(Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680), kHarbourWorn),
                     Damaged(Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290), kHarbourWorn)};
-        }
         case 6:
             // Squads 0-5 hold 21 units with four players, so the submarine is unit 21. The attack
             // force comes in worn from its landing under the inlet's guns; its helicopters fly low
@@ -164,7 +161,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Damaged(Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090), 0.75f),
                     Damaged(Enemy("敵戦車隊", kTank, 2, 560, 1500), 0.85f),
                     Damaged(Enemy("敵装甲車隊", kTracked, 4, 1300, 1700), 0.7f),
-                    FlyingAt(Damaged(Enemy("敵ヘリ隊", kHeli, 3, 500, 1600), 0.85f), kLowFlight),
+                    AtHeight(Damaged(Enemy("敵ヘリ隊", kHeli, 3, 500, 1600), 0.85f), kLowFlight),
                     Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
         case 7:
             // The base's vehicles and guns stand damaged by the shelling that opened the assault;
@@ -178,7 +175,7 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     Enemy("警備隊", kPowerLoader, 1, 1100, 1000),
                     Damaged(Enemy("敵戦車", kTank, 1, 1400, 1000), kShelled),
                     Damaged(Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080), kShelled),
-                    FlyingAt(Enemy("敵ヘリ隊", kHeli, 1, 1250, 1200), kLowFlight),
+                    AtHeight(Enemy("敵ヘリ隊", kHeli, 1, 1250, 1200), kLowFlight),
                     Enemy("敵増援部隊Ａ", kPowerLoader, 1, 717, 1160)};
         case 8:
             return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
