@@ -128,7 +128,16 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
     if (!path) return LineOverBlocks(line);
     const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
                       path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
-    if (!kept) FillPath(line, path);
+    if (!kept) {
+        FillPath(line, path);
+    } else if (line.runsSkippable && path->Leeway > 0.0) {
+        // Between the same cells, the line at every step moves by no more than its ends do. The
+        // rounding of the line's heights is bounded by a few float steps of the end heights.
+        const double moved = std::max(std::fabs(double(y1) - double(path->LastY1)), std::fabs(double(y2) - double(path->LastY2)));
+        const double rounding = 1.0e-6 * (std::fabs(double(y1)) + std::fabs(double(y2)) + std::fabs(double(path->LastY1)) +
+                                          std::fabs(double(path->LastY2)) + 1.0);
+        if (moved + rounding < path->Leeway) return path->LastClear;
+    }
     return path->CellsStamp != 0 ? LineOverPath(line, *path) : LineOverBlocks(line);
 }
 
@@ -181,20 +190,34 @@ bool CBattleMap::LineOverBlocks(const SightLine& line) const {
     return true;
 }
 
-bool CBattleMap::LineOverPath(const SightLine& line, const SightPath& path) const {
+bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
+    // The leeway is the least height of the line above the cells it passed, or how far the
+    // blocking cell found rises above the line.
+    double leeway = std::numeric_limits<double>::infinity();
+    bool clear = true;
     const SightPath::Run* run = path.Runs;
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < 2 && clear; ++p) {
         const SightPass& pass = line.passes[p];
         int32_t i = 0;
         for (const SightPath::Run* end = run + path.RunsOfPass[p]; run != end; ++run) {
             const int32_t j = run->Last;
-            const bool clear = line.runsSkippable &&
-                               run->Top <= TruncClamped(std::min(pass.LineHeight(i), pass.LineHeight(j)));
-            if (!clear && RunBlocked(pass, i, j, line.step)) return false;
+            const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
+            double runLeeway = low - double(run->Top);
+            if (!(line.runsSkippable && run->Top <= TruncClamped(low)) &&
+                RunBlocked(pass, i, j, line.step, &runLeeway)) {
+                clear = false;
+                leeway = runLeeway;
+                break;
+            }
+            leeway = std::min(leeway, runLeeway);
             i = j + line.step;
         }
     }
-    return true;
+    path.LastY1 = line.passes[0].startHeight;
+    path.LastY2 = line.passes[1].startHeight;
+    path.Leeway = line.runsSkippable ? leeway : -1.0;
+    path.LastClear = clear;
+    return clear;
 }
 
 void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
@@ -251,7 +274,7 @@ bool CBattleMap::RunClear(const SightPass& pass, int32_t i, int32_t j) const {
     return m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ, pass.alongColumns) <= TruncClamped(low);
 }
 
-bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step) const {
+bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step, double* leeway) const {
     int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
     pass.CellOf(i, &colI, &rowI);
     pass.CellOf(j, &colJ, &rowJ);
@@ -259,17 +282,24 @@ bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t
     constexpr double kSafe = 2.0e9;  // heights that truncate to an i32 as they are
     const bool direct = InGrid(colI, rowI) && InGrid(colJ, rowJ) && !m_cells.empty() && hi > -kSafe &&
                         hi < kSafe && hj > -kSafe && hj < kSafe;
+    double above = std::numeric_limits<double>::infinity();
     for (int32_t k = i;; k += step) {
         int32_t col = 0, row = 0;
         pass.CellOf(k, &col, &row);
-        if (direct) {
-            // The run lies on the grid and its heights in range: no checks per cell.
-            if (m_cells[size_t(row) * size_t(m_width) + size_t(col)].Height > int32_t(pass.LineHeight(k))) return true;
-        } else {
-            const MapCell* cell = GetCellPtrAt(col, row);
-            if (cell && cell->Height > TruncClamped(pass.LineHeight(k))) return true;
+        const MapCell* cell = direct ? &m_cells[size_t(row) * size_t(m_width) + size_t(col)] : GetCellPtrAt(col, row);
+        if (cell) {
+            // On the grid with heights in range the height truncates without clamping.
+            const double h = pass.LineHeight(k);
+            if (cell->Height > (direct ? int32_t(h) : TruncClamped(h))) {
+                if (leeway) *leeway = double(cell->Height) - 1.0 - h;  // blocked as long as the line stays below
+                return true;
+            }
+            above = std::min(above, h - double(cell->Height));
         }
-        if (k == j) return false;
+        if (k == j) {
+            if (leeway) *leeway = above;
+            return false;
+        }
     }
 }
 

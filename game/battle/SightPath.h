@@ -5,6 +5,9 @@
 // (see CBattleMap::HasLineOfSight) the path keeps where each run of steps ends and the highest
 // cell on the grid among that run's cells. The map fills it and checks that it still describes
 // its cells; a path that does not fit is left empty and the map walks as without one.
+// It also keeps the last answer worked out over it, with the end heights it was asked for and
+// how far the line could move up or down before that answer might change: the next line
+// between the same cells whose ends lie that close to the last ones gets it at once.
 #include <cstdint>
 
 struct SightPath {
@@ -18,5 +21,8 @@ struct SightPath {
     uint64_t CellsStamp = 0;  // the map cells it was built from; 0 for none
     int32_t Col1 = 0, Row1 = 0, Col2 = 0, Row2 = 0;
     int32_t RunsOfPass[2] = {0, 0};  // the first pass's runs come first in Runs
+    float LastY1 = 0.0f, LastY2 = 0.0f;  // the end heights of the last answer
+    double Leeway = -1.0;                // no shortcut unless above 0
+    bool LastClear = false;
     Run Runs[kMaxRuns] = {};
 };

@@ -192,6 +192,47 @@ TEST_F(MapQueryTest, LineOfSightFromAKeptPathAnswersAsWithout) {
     EXPECT_LT(blocked, 2200);
 }
 
+// A kept path gives its last answer again only while the line's ends stay close to the heights
+// it was worked out for: ends that creep, bob or jump across the height where a cell starts to
+// block, between the same cells, are answered as without a path at every step.
+TEST_F(MapQueryTest, LineOfSightFromAKeptPathFollowsEndsThatMove) {
+    // A wall across every row at column 43, between a line's ends at columns 2 and 152; the line
+    // passes it about a quarter of the way along, inside a stretch of the height table.
+    struct Case {
+        const char* name;
+        int32_t wall;
+        float y1, y2;        // the ends' heights at first
+        float move1, move2;  // how far each end moves each time
+        float bob;           // every other time both ends are this much higher
+    } cases[] = {
+        {"sinking onto the wall", 30, 32.0f, 32.0f, -0.02f, -0.02f, 0.0f},
+        {"rising over the wall", 30, 27.0f, 27.0f, 0.02f, 0.02f, 0.0f},
+        {"sloped line sinking", 30, 26.0f, 56.0f, -0.03f, -0.03f, 0.0f},
+        {"bobbing across the wall's top", 30, 28.9f, 28.9f, 0.001f, 0.001f, 0.6f},
+        {"tiny steps at the wall's top", 30, 29.4999f, 29.4999f, 0.00001f, 0.00001f, 0.0f},
+        {"tall wall, large heights", 20000, 20000.0f, 20000.0f, -0.006f, -0.006f, 0.0f},
+        {"sinking below the ground, truncated toward zero", 0, 0.3f, 0.3f, -0.01f, -0.01f, 0.0f},
+        {"rising from below the ground", 0, -2.5f, -2.5f, 0.01f, 0.01f, 0.0f},
+        {"one end moving, the other still", 30, 60.0f, 20.0f, -0.15f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        for (int32_t row = 0; row < kSide; ++row) SetHeight(43, row, c.wall);
+        SightPath path;
+        int32_t changes = 0;
+        bool last = false;
+        for (int32_t i = 0; i < 200; ++i) {
+            const float bob = i % 2 == 1 ? c.bob : 0.0f;
+            const float y1 = c.y1 + float(i) * c.move1 + bob, y2 = c.y2 + float(i) * c.move2 + bob;
+            const bool plain = map.HasLineOfSight(10, y1, 100, 610, y2, 130);
+            ASSERT_EQ(map.HasLineOfSight(10, y1, 100, 610, y2, 130, &path), plain) << c.name << ", time " << i;
+            changes += i > 0 && plain != last ? 1 : 0;
+            last = plain;
+        }
+        EXPECT_GT(changes, 0) << c.name << ": the answer never changed";
+        for (int32_t row = 0; row < kSide; ++row) SetHeight(43, row, 0);
+    }
+}
+
 TEST_F(MapQueryTest, SectorTablesAreAbsentWithoutData) {
     EXPECT_EQ(map.GetSectorEntry(10.0f, 10.0f), nullptr);
     EXPECT_EQ(map.GetSectorObjects(10.0f, 10.0f), nullptr);
