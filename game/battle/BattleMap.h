@@ -215,14 +215,20 @@ private:
     template <class Visit>
     static bool ForEachRun(const SightPass& pass, int32_t n, Visit visit);
     bool LineOverBlocks(const SightLine& line) const;
-    // Also keeps the answer in the path, with its leeway.
+    // Also keeps the answer in the path, with its leeway, and the exact top of every run walked.
     bool LineOverPath(const SightLine& line, SightPath& path) const;
     void FillPath(const SightLine& line, SightPath* path) const;
     // Whether the height blocks show that no cell of steps i..j can block.
     bool RunClear(const SightPass& pass, int32_t i, int32_t j) const;
-    // Whether a cell of steps i..j blocks. With leeway, it is set to how far the line may sink
-    // and stay clear of the run's cells, or (blocked) rise and still be blocked by the cell found.
-    bool RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step, double* leeway = nullptr) const;
+    // What a walk over a run saw besides its answer: how far the line may sink and stay clear of
+    // the run's cells, or (blocked) rise and still be blocked by the cell found; and, when clear,
+    // the highest cell of the run on the grid (INT32_MIN with none).
+    struct RunLook {
+        double leeway;
+        int32_t top;
+    };
+    // Whether a cell of steps i..j blocks.
+    bool RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step, RunLook* look = nullptr) const;
     CModelMgr* ModelMgr();
     void CreateLight();
     void BuildCells(const CMapData& data);

@@ -195,7 +195,7 @@ bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
     // blocking cell found rises above the line.
     double leeway = std::numeric_limits<double>::infinity();
     bool clear = true;
-    const SightPath::Run* run = path.Runs;
+    SightPath::Run* run = path.Runs;
     for (int p = 0; p < 2 && clear; ++p) {
         const SightPass& pass = line.passes[p];
         int32_t i = 0;
@@ -203,11 +203,15 @@ bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
             const int32_t j = run->Last;
             const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
             double runLeeway = low - double(run->Top);
-            if (!(line.runsSkippable && run->Top <= TruncClamped(low)) &&
-                RunBlocked(pass, i, j, line.step, &runLeeway)) {
-                clear = false;
-                leeway = runLeeway;
-                break;
+            if (!(line.runsSkippable && run->Top <= TruncClamped(low))) {
+                RunLook look{};
+                if (RunBlocked(pass, i, j, line.step, &look)) {
+                    clear = false;
+                    leeway = look.leeway;
+                    break;
+                }
+                runLeeway = look.leeway;
+                run->Top = look.top;
             }
             leeway = std::min(leeway, runLeeway);
             i = j + line.step;
@@ -227,14 +231,10 @@ void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
         const SightPass& pass = line.passes[p];
         const bool fits = ForEachRun(pass, line.n, [&](int32_t i, int32_t j) {
             if (runs == SightPath::kMaxRuns) return false;
-            int32_t top = std::numeric_limits<int32_t>::min();
-            for (int32_t k = i;; k += line.step) {
-                int32_t col = 0, row = 0;
-                pass.CellOf(k, &col, &row);
-                if (const MapCell* cell = GetCellPtrAt(col, row)) top = std::max(top, cell->Height);
-                if (k == j) break;
-            }
-            path->Runs[runs++] = {top, j};
+            int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
+            pass.CellOf(i, &colI, &rowI);
+            pass.CellOf(j, &colJ, &rowJ);
+            path->Runs[runs++] = {m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ, pass.alongColumns), j};
             ++path->RunsOfPass[p];
             return true;
         });
@@ -274,7 +274,7 @@ bool CBattleMap::RunClear(const SightPass& pass, int32_t i, int32_t j) const {
     return m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ, pass.alongColumns) <= TruncClamped(low);
 }
 
-bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step, double* leeway) const {
+bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t step, RunLook* look) const {
     int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
     pass.CellOf(i, &colI, &rowI);
     pass.CellOf(j, &colJ, &rowJ);
@@ -283,6 +283,7 @@ bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t
     const bool direct = InGrid(colI, rowI) && InGrid(colJ, rowJ) && !m_cells.empty() && hi > -kSafe &&
                         hi < kSafe && hj > -kSafe && hj < kSafe;
     double above = std::numeric_limits<double>::infinity();
+    int32_t top = std::numeric_limits<int32_t>::min();
     for (int32_t k = i;; k += step) {
         int32_t col = 0, row = 0;
         pass.CellOf(k, &col, &row);
@@ -291,13 +292,14 @@ bool CBattleMap::RunBlocked(const SightPass& pass, int32_t i, int32_t j, int32_t
             // On the grid with heights in range the height truncates without clamping.
             const double h = pass.LineHeight(k);
             if (cell->Height > (direct ? int32_t(h) : TruncClamped(h))) {
-                if (leeway) *leeway = double(cell->Height) - 1.0 - h;  // blocked as long as the line stays below
+                if (look) look->leeway = double(cell->Height) - 1.0 - h;  // blocked while the line stays below
                 return true;
             }
             above = std::min(above, h - double(cell->Height));
+            top = std::max(top, cell->Height);
         }
         if (k == j) {
-            if (leeway) *leeway = above;
+            if (look) *look = {above, top};
             return false;
         }
     }

@@ -2,9 +2,11 @@
 // What a line of sight between two cells passes over, kept by the one who asks so that the
 // next line between the same cells needs no look at the map's cells wherever it stays above
 // them. The cells a line visits follow from its end cells alone: for each of its two passes
-// (see CBattleMap::HasLineOfSight) the path keeps where each run of steps ends and the highest
-// cell on the grid among that run's cells. The map fills it and checks that it still describes
-// its cells; a path that does not fit is left empty and the map walks as without one.
+// (see CBattleMap::HasLineOfSight) the path keeps where each run of steps ends and a height no
+// cell on the grid among that run's cells exceeds: first read from the map's height table, then
+// the highest of those cells once a line has had to look at each of them. The map fills it and
+// checks that it still describes its cells; a path that does not fit is left empty and the map
+// walks as without one.
 // It also keeps the last answer worked out over it, with the end heights it was asked for and
 // how far the line could move up or down before that answer might change: the next line
 // between the same cells whose ends lie that close to the last ones gets it at once.
@@ -14,7 +16,7 @@ struct SightPath {
     static constexpr int32_t kMaxRuns = 64;  // of both passes together
 
     struct Run {
-        int32_t Top;   // the highest cell of the run on the grid; INT32_MIN with none
+        int32_t Top;   // no cell of the run on the grid is higher; INT32_MIN with none
         int32_t Last;  // the run's last step
     };
 
