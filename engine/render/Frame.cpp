@@ -88,7 +88,8 @@ void CFrame::CopyValuesFrom(const CFrame& source) {
     m_billboard = source.m_billboard;
     m_initial = source.m_initial;
     m_local = source.m_local;
-    m_world = source.m_world;
+    m_world = source.World();
+    m_worldPending = false;
     m_animated = source.m_animated;
     m_drawEnabled = source.m_drawEnabled;
     source.ResolveBounds();
@@ -97,9 +98,30 @@ void CFrame::CopyValuesFrom(const CFrame& source) {
     std::memcpy(m_boxPlanes, source.m_boxPlanes, sizeof m_boxPlanes);
 }
 
-void CFrame::PlaceBounds(const CMatrix& world) {
+void CFrame::PlaceWorld(int32_t chainLimit) {
+    m_chainLimit = chainLimit;
+    m_worldPending = true;
+    switch (m_billboard) {
+    case kFaceCamera: FaceCamera(); break;
+    case kTurnAboutX: TurnAboutX(); break;
+    case kTurnAboutY: TurnAboutY(); break;
+    default:
+        if (m_worldWatched) WorkOutWorld();
+        break;
+    }
+    PlaceBounds();
+}
+
+void CFrame::WorkOutWorld() const {
+    m_worldPending = false;
+    m_world = m_animated;
+    int32_t steps = 0;
+    for (const CFrame* parent = m_parent; parent && steps < m_chainLimit; parent = parent->m_parent, ++steps)
+        m_world *= parent->m_animated;
+}
+
+void CFrame::PlaceBounds() {
     if (!m_mesh) return;
-    m_boundsWorld = world;
     m_mesh->GetBoxMin(&m_boundsLow);
     m_mesh->GetBoxMax(&m_boundsHigh);
     if (HasCollision() && m_boundsCollision != m_mesh->GetCollision()) m_boundsCollision = m_mesh->GetCollision();
@@ -109,7 +131,7 @@ void CFrame::PlaceBounds(const CMatrix& world) {
 void CFrame::ResolveBounds() const {
     if (!m_boundsPending) return;
     m_boundsPending = false;
-    CY3DVisualContext::GetBoxCornersAndPlanes(m_boundsLow, m_boundsHigh, m_boxCorners, m_boxPlanes, m_boundsWorld);
+    CY3DVisualContext::GetBoxCornersAndPlanes(m_boundsLow, m_boundsHigh, m_boxCorners, m_boxPlanes, World());
     if (HasCollision() && m_boundsCollision) ResolveCollision();
 }
 
@@ -119,7 +141,7 @@ void CFrame::ResolveCollision() const {
     const MeshCollision& shape = *m_boundsCollision;
     const uint32_t vertexCount = uint32_t(std::min(shape.vertices.size(), m_collisionVertices.size()));
     CY3DVisualContext::TransformCoords(shape.vertices.data(), m_collisionVertices.data(), vertexCount,
-                                       m_boundsWorld);
+                                       World());
     const CVector3* v = m_collisionVertices.data();
     const size_t faceCount = std::min(shape.faces.size() / 3, m_collisionPlanes.size() / 4);
     float(*planes)[4] = reinterpret_cast<float(*)[4]>(m_collisionPlanes.data());
@@ -150,7 +172,7 @@ void CFrame::SetTextureOffset(int32_t index, float u, float v) {
     m_textureOffsets[size_t(index) * 2 + 1] = v;
 }
 
-CVector3 CFrame::WorldPosition() const { return Row(m_world, 4); }
+CVector3 CFrame::WorldPosition() const { return Row(World(), 4); }
 
 bool CFrame::CameraPosition(CVector3* out) const {
     CameraMgr* cameras = m_context ? m_context->GetCameraMgr() : nullptr;
@@ -174,7 +196,7 @@ void CFrame::Draw() {
     if (m_mesh->IsLodEnabled()) {
         CVector3 camera;
         if (!CameraPosition(&camera)) return;
-        if (CMesh* level = ChooseLod(camera)) level->Draw(m_world);
+        if (CMesh* level = ChooseLod(camera)) level->Draw(World());
         return;
     }
     if (!m_textureOffsets.empty()) {
@@ -182,11 +204,11 @@ void CFrame::Draw() {
         for (CRefObject* o = m_mesh->GetFirstMaterial(); o && i * 2 < m_textureOffsets.size(); o = o->GetNext(), ++i)
             static_cast<CMaterial*>(o)->SetTextureOffset(m_textureOffsets[i * 2], m_textureOffsets[i * 2 + 1]);
     }
-    m_mesh->Draw(m_world);
+    m_mesh->Draw(World());
 }
 
 void CFrame::DrawShadowVolume() {
-    if (m_drawEnabled && m_shadow) m_shadow->Draw(m_world);
+    if (m_drawEnabled && m_shadow) m_shadow->Draw(World());
 }
 
 void CFrame::DrawBox(uint32_t colour) {
@@ -230,7 +252,7 @@ bool CFrame::UpdateShadow() {
                    position.z - direction.z * 100.0f);
     CMatrix inverse;
     inverse.Identity();
-    inverse.SetInverse(m_world);
+    inverse.SetInverse(World());
     return m_shadow->Build(AsPoint(point, inverse));
 }
 
@@ -242,7 +264,7 @@ bool CFrame::HitBox(const CVector3* origin, const CVector3* direction) {
     if (!m_mesh) return false;
     CMatrix inverse;
     inverse.Identity();
-    inverse.SetInverse(m_world);
+    inverse.SetInverse(World());
     CVector3 p = AsPoint(*origin, inverse);
     CVector3 d = AsDirection(*direction, inverse);
     CVector3 low, high;
@@ -262,7 +284,7 @@ bool CFrame::HitTest(const CVector3* origin, const CVector3* direction, uint32_t
     // or without a device; t is the same along the line in both spaces.
     CMatrix inverse;
     inverse.Identity();
-    inverse.SetInverse(m_world);
+    inverse.SetInverse(World());
     CVector3 p = AsPoint(*origin, inverse);
     CVector3 d = AsDirection(*direction, inverse);
     const MeshData* data = m_mesh->GetMeshData();

@@ -39,11 +39,22 @@ public:
     // Whether the line meets the mesh's box; origin and direction are in world space.
     virtual bool HitBox(const CVector3* origin, const CVector3* direction);
     virtual const CMatrix& GetInitialMatrix() const { return m_initial; }
-    virtual const CMatrix& GetWorldMatrix() const { return m_world; }
+    // The world matrix: the animated matrix times each ancestor's in turn, as the model's last
+    // frame update left them. It is worked out when first asked for, since most frames are
+    // not asked between two updates; a frame once asked for is worked out at every update from
+    // then on, so that a pointer to its matrix (bones, aim) stays current.
+    virtual const CMatrix& GetWorldMatrix() const {
+        m_worldWatched = true;
+        return World();
+    }
     virtual const CMatrix& GetLocalMatrix() const { return m_local; }
     virtual const CMatrix& GetAnimatedMatrix() const { return m_animated; }
     virtual void SetInitialMatrix(const CMatrix& m) { m_initial = m; }
-    virtual void SetWorldMatrix(const CMatrix& m) { m_world = m; }
+    virtual void SetWorldMatrix(const CMatrix& m) {
+        ResolveBounds();  // the bounds stay those of the last update
+        m_worldPending = false;
+        m_world = m;
+    }
     virtual void SetLocalMatrix(const CMatrix& m) { m_local = m; }
     virtual void SetAnimatedMatrix(const CMatrix& m) { m_animated = m; }
     // At most 255 bytes of text are kept.
@@ -70,7 +81,11 @@ public:
     virtual void AllocTextureOffsets();
     virtual void SetTextureOffset(int32_t index, float u, float v);
 
-    // Billboard steps, run after the world matrices are built.
+    // The frame update's step for this frame, once every animated matrix of the model is set:
+    // the world matrix (now or when asked for, through at most chainLimit ancestors), the
+    // billboard turn and the bounds.
+    void PlaceWorld(int32_t chainLimit);
+    // Billboard steps, run after the world matrix is built.
     void FaceCamera();
     void TurnAboutX();
     void TurnAboutY();
@@ -90,11 +105,11 @@ public:
     // Sizes the world collision arrays for the mesh's collision data.
     void AllocCollision();
     bool HasCollision() const { return !m_collisionVertices.empty(); }
-    // The world box of the mesh and the world collision shape follow the world matrix the
-    // model's frame update hands over here, from the mesh's box and collision shape as they
-    // are then. They are worked out when first asked for: most frames are not asked between
-    // two updates. Nothing without a mesh.
-    void PlaceBounds(const CMatrix& world);
+    // The world box of the mesh and the world collision shape follow the world matrix of the
+    // model's frame update, from the mesh's box and collision shape as they are then. They are
+    // worked out when first asked for: most frames are not asked between two updates. Nothing
+    // without a mesh.
+    void PlaceBounds();
     CVector3* GetBoxCorners() {
         ResolveBounds();
         return m_boxCorners;
@@ -114,6 +129,11 @@ public:
     CMesh* ChooseLod(const CVector3& camera) const;
 
 private:
+    const CMatrix& World() const {
+        if (m_worldPending) WorkOutWorld();
+        return m_world;
+    }
+    void WorkOutWorld() const;
     CVector3 WorldPosition() const;
     bool CameraPosition(CVector3* out) const;
     void SetAxes(const CVector3& x, const CVector3& y, const CVector3& z);
@@ -129,16 +149,18 @@ private:
     int32_t m_billboard = kNoBillboard;
     CMatrix m_initial;
     CMatrix m_local;
-    CMatrix m_world;
+    mutable CMatrix m_world;
     CMatrix m_animated;
     std::vector<float> m_textureOffsets;
     CAnimation* m_animation = nullptr;
     uint32_t m_reserved = 0;
     bool m_drawEnabled = true;
-    // Filled lazily while m_boundsPending from the matrix, mesh box and collision record kept
-    // at the last update (the mesh may change or go after it).
+    mutable bool m_worldPending = false;
+    mutable bool m_worldWatched = false;
+    int32_t m_chainLimit = 0;
+    // Filled lazily while m_boundsPending from the world matrix, and the mesh box and
+    // collision record kept at the last update (the mesh may change or go after it).
     mutable bool m_boundsPending = false;
-    CMatrix m_boundsWorld;
     CVector3 m_boundsLow;
     CVector3 m_boundsHigh;
     std::shared_ptr<const MeshCollision> m_boundsCollision;

@@ -325,26 +325,11 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
 
 void CModel::UpdateFrames() {
     ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetAnimatedMatrix(AnimatedMatrixOf(frame)); });
-    int32_t count = m_frames.GetCount();
+    const int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
         if (frame == m_root) frame->SetAnimatedMatrix(frame->GetAnimatedMatrix() * m_world);
     });
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        CMatrix world = frame->GetAnimatedMatrix();
-        int32_t steps = 0;
-        for (CFrame* parent = frame->GetParent(); parent && steps < count; parent = parent->GetParent(), ++steps)
-            world *= parent->GetAnimatedMatrix();
-        frame->SetWorldMatrix(world);
-    });
-    ForEach<CFrame>(m_frames, [](CFrame* frame) {
-        switch (frame->GetBillboard()) {
-        case CFrame::kFaceCamera: frame->FaceCamera(); break;
-        case CFrame::kTurnAboutX: frame->TurnAboutX(); break;
-        case CFrame::kTurnAboutY: frame->TurnAboutY(); break;
-        default: break;
-        }
-    });
-    ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->PlaceBounds(frame->GetWorldMatrix()); });
+    ForEach<CFrame>(m_frames, [count](CFrame* frame) { frame->PlaceWorld(count); });
 }
 
 // ---- Lists

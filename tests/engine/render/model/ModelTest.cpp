@@ -251,6 +251,73 @@ TEST_F(ModelTest, FrameBoundsKeepTheMeshDataOfTheUpdate) {
     model->Release();
 }
 
+// A chain of four frames, two of them animated, loaded twice: one copy has every world
+// matrix read after every update; in the other the deepest frame is only asked for its
+// bounds, the others late, parent after child, or not at all, and one matrix is held by a
+// pointer. They agree bit for bit, with the product of the animated matrices down the chain.
+TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
+    CModelCache image;
+    FillSample(image, "NONE");
+    CModelCache::Frame root = image.frames[0], child = image.frames[1];
+    CModelCache::Frame arm = child, hand = child;
+    SetText(arm.name, sizeof arm.name, "arm");
+    arm.parent = 0;
+    arm.mesh = -1;
+    arm.animation = 1;
+    SetText(hand.name, sizeof hand.name, "hand");
+    hand.parent = 1;
+    hand.mesh = -1;
+    hand.animation = -1;
+    hand.matrix.RotationZ(3000);
+    hand.matrix.Set(4, 1, 2.5f);
+    child.parent = 2;
+    image.frames = {root, arm, hand, child};
+    CModelCache::AnimationSet swing;
+    SetText(swing.name, sizeof swing.name, "arm");
+    swing.rotationKeys = {{0, 0, 0, 0, 1}, {1, 0.3f, 0.1f, 0, 0.95f}, {2, 0.5f, -0.2f, 0.1f, 0.84f}};
+    image.animations.push_back(swing);
+    const std::string path = WriteSample("chain.yxf", &image);
+    CModel* every = Mgr()->CreateModel(Desc(path, true));
+    CModel* late = Mgr()->CreateModel(Desc(path, true));
+    ASSERT_NE(every, nullptr);
+    ASSERT_NE(late, nullptr);
+    ASSERT_EQ(late->GetFrameCount(), 4);
+    CFrame* lateChild = late->GetFrame(3);
+    const CMesh* mesh = lateChild->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    auto same = [](const CMatrix& a, const CMatrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const CMatrix* held = nullptr;
+    std::mt19937 random(57);
+    std::uniform_real_distribution<float> time(0.0f, 2.5f);
+    for (int update = 0; update < 16; ++update) {
+        SCOPED_TRACE(update);
+        const float t = time(random);
+        const std::mt19937 placing = random;
+        for (CModel* model : {every, late}) {
+            random = placing;
+            model->SetAnimationTime(0, t);
+            MoveTo(model, random);
+        }
+        for (int i = 0; i < 4; ++i) every->GetFrame(i)->GetWorldMatrix();
+        if (held) EXPECT_TRUE(same(*held, every->GetFrame(2)->GetWorldMatrix()));
+        if (update % 3 == 2) continue;  // not asked: the next update replaces them
+        BoundsOf(every->GetFrame(3)->GetWorldMatrix(), *mesh, mesh->GetCollisionVertexCount(),
+                 mesh->GetCollisionFaceCount())
+            .ExpectIn(lateChild);
+        for (int i : {1, 0}) {
+            const CFrame* frame = late->GetFrame(i);
+            CMatrix chain = frame->GetAnimatedMatrix();
+            for (const CFrame* parent = frame->GetParent(); parent; parent = parent->GetParent())
+                chain *= parent->GetAnimatedMatrix();
+            EXPECT_TRUE(same(frame->GetWorldMatrix(), chain)) << "frame " << i;
+            EXPECT_TRUE(same(frame->GetWorldMatrix(), every->GetFrame(i)->GetWorldMatrix())) << "frame " << i;
+        }
+        if (update == 7) held = &late->GetFrame(2)->GetWorldMatrix();
+    }
+    late->Release();
+    every->Release();
+}
+
 TEST_F(ModelTest, SharingAndUniqueLoads) {
     std::string path = WriteSample("a.yxf");
     CModel* first = Mgr()->CreateModel(Desc(path, false, false, 1));
