@@ -48,7 +48,7 @@ struct AnimationPose {
     CMatrix matrix;
 };
 
-class CAnimation : public CRefObject {
+class CAnimation final : public CRefObject {
 public:
     CAnimation() = default;
 

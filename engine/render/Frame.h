@@ -16,7 +16,7 @@ struct MeshCollision;
 class CShadowMesh;
 class CY3DVisualContext;
 
-class CFrame : public CRefObject {
+class CFrame final : public CRefObject {
 public:
     static constexpr int32_t kNoBillboard = 0;
     static constexpr int32_t kFaceCamera = 1;

@@ -186,7 +186,14 @@ void CModel::UpdateMatrix(int32_t) {
     SetRow(m_world, 4, m_position, 1);
     UpdateFrames();
     CY3DVisualContext::TransformCoord(&m_localCentre, &m_worldCentre, m_world);
-    CY3DVisualContext::GetBoxCornersAndPlanes(m_boxMin, m_boxMax, m_worldCorners, m_boxPlanes, m_world);
+    m_boxWorld = m_world;
+    m_boxPending = true;
+}
+
+void CModel::ResolveBox() const {
+    if (!m_boxPending) return;
+    m_boxPending = false;
+    CY3DVisualContext::GetBoxCornersAndPlanes(m_boxMin, m_boxMax, m_worldCorners, m_boxPlanes, m_boxWorld);
 }
 
 void CModel::SetAxesFrom(const CMatrix& rotation) {
@@ -304,8 +311,8 @@ void CModel::UpdateAnimation() {
 
 CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
     CAnimation* a = frame->GetAnimation();
-    const AnimationChannel* c = m_channels.Find(frame->GetChannel());
-    if (!a || !c) return frame->GetLocalMatrix();
+    const AnimationChannel* c = a ? m_channels.Find(frame->GetChannel()) : nullptr;
+    if (!c) return frame->GetLocalMatrix();
     CMatrix m;
     m.Identity();
     float t = c->time;
@@ -324,11 +331,13 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
 }
 
 void CModel::UpdateFrames() {
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) { frame->SetAnimatedMatrix(AnimatedMatrixOf(frame)); });
-    const int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        if (frame == m_root) frame->SetAnimatedMatrix(frame->GetAnimatedMatrix() * m_world);
+        if (frame == m_root)
+            frame->SetAnimatedMatrix(AnimatedMatrixOf(frame) * m_world);
+        else
+            frame->SetAnimatedMatrix(AnimatedMatrixOf(frame));
     });
+    const int32_t count = m_frames.GetCount();
     ForEach<CFrame>(m_frames, [count](CFrame* frame) { frame->PlaceWorld(count); });
 }
 
@@ -363,6 +372,7 @@ CFrame* CModel::SetFrameDrawFlag(bool on, int32_t index) {
 
 void CModel::DrawNoShadow(bool zWrite, bool draw) {
     CameraMgr* cameras = m_context ? m_context->GetCameraMgr() : nullptr;
+    ResolveBox();
     m_visible = !m_cullingEnabled || !cameras || cameras->IsBoxVisible(m_worldCorners, m_boxPlanes);
     if (!m_visible || !draw) return;
     if (m_context && m_context->GetDevice()) {
@@ -375,6 +385,7 @@ void CModel::DrawNoShadow(bool zWrite, bool draw) {
 
 void CModel::Draw(bool zWrite) {
     CameraMgr* cameras = m_context ? m_context->GetCameraMgr() : nullptr;
+    ResolveBox();
     m_visible = !m_cullingEnabled || !cameras || cameras->IsBoxVisible(m_worldCorners, m_boxPlanes);
     if (!m_visible) {
         ResetShadows();
@@ -402,6 +413,7 @@ void CModel::ResetShadows() {
 
 void CModel::DrawBoundingBox(uint32_t colour) {
     CameraMgr* cameras = m_context ? m_context->GetCameraMgr() : nullptr;
+    ResolveBox();
     if (cameras && cameras->IsBoxVisible(m_worldCorners, m_boxPlanes))
         CFrame::DrawCornerBox(m_context, m_worldCorners, colour);
 }
@@ -413,6 +425,7 @@ void CModel::DrawFrameBoxes(uint32_t colour) {
 // ---- Bounds
 
 void CModel::CalcBoundingBox() {
+    ResolveBox();  // the world box of the last update stays until the next one
     m_boxMin = m_boxMax = m_localCentre = CVector3();
     m_radius = 0.0f;
     UpdateFrames();
@@ -431,10 +444,14 @@ void CModel::CalcBoundingBox() {
     m_radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
 }
 
-void CModel::GetBoxCorners(CVector3* out) const { std::copy(m_worldCorners, m_worldCorners + 8, out); }
+void CModel::GetBoxCorners(CVector3* out) const {
+    ResolveBox();
+    std::copy(m_worldCorners, m_worldCorners + 8, out);
+}
 
 void CModel::GetBoxCornersAndPlanes(CVector3* corners, float (*planes)[4]) const {
     GetBoxCorners(corners);
+    ResolveBox();
     std::memcpy(planes, m_boxPlanes, sizeof m_boxPlanes);
 }
 
@@ -557,6 +574,8 @@ bool CModel::ShareFrom(const CModel* source) {
     m_channels = source->m_channels;
     m_radius = source->m_radius;
     m_localCentre = source->m_localCentre;
+    source->ResolveBox();
+    m_boxPending = false;
     m_boxMin = source->m_boxMin;
     m_boxMax = source->m_boxMax;
     std::memcpy(m_worldCorners, source->m_worldCorners, sizeof m_worldCorners);

@@ -198,6 +198,7 @@ protected:
 private:
     CMatrix AnimatedMatrixOf(CFrame* frame) const;
     void SetAxesFrom(const CMatrix& rotation);
+    void ResolveBox() const;
     void FinishLoad(uint32_t channelCount);
     // Drops this model's reference to a mesh.
     void LetGoOfMesh(CMesh* mesh);
@@ -224,8 +225,12 @@ private:
     CVector3 m_worldCentre;
     CVector3 m_boxMin;
     CVector3 m_boxMax;
-    CVector3 m_worldCorners[8];
-    float m_boxPlanes[6][4] = {};
+    // The world box follows the world matrix of the last UpdateMatrix; it is worked out when
+    // first asked for.
+    mutable bool m_boxPending = false;
+    CMatrix m_boxWorld;
+    mutable CVector3 m_worldCorners[8];
+    mutable float m_boxPlanes[6][4] = {};
     CFrame* m_collisionFrame = nullptr;
     CRefList m_frames;
     // Level-of-detail heads, one reference each. Shared copies hold the same meshes, so the

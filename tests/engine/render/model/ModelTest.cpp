@@ -251,6 +251,33 @@ TEST_F(ModelTest, FrameBoundsKeepTheMeshDataOfTheUpdate) {
     model->Release();
 }
 
+// The model's world box is worked out when asked for: asked late, after a skipped ask, or
+// after the world matrix was set by hand, it is what the last update's world matrix gives.
+TEST_F(ModelTest, ModelBoxFollowsTheLastUpdateWhenAskedLate) {
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
+    ASSERT_NE(model, nullptr);
+    std::mt19937 random(57);
+    for (int update = 0; update < 12; ++update) {
+        SCOPED_TRACE(update);
+        MoveTo(model, random);
+        const CMatrix atUpdate = *model->GetWorldMatrix();
+        if (update % 3 == 1) continue;  // not asked: the next update replaces it
+        if (update % 3 == 2) {
+            CMatrix other;
+            other.Translation(1.0f, 2.0f, 3.0f);
+            model->SetWorldMatrix(&other);
+        }
+        CVector3 expected[8], corners[8];
+        float expectedPlanes[6][4], planes[6][4];
+        CY3DVisualContext::GetBoxCornersAndPlanes(*model->GetBoxMin(), *model->GetBoxMax(), expected, expectedPlanes,
+                                                  atUpdate);
+        model->GetBoxCornersAndPlanes(corners, planes);
+        EXPECT_EQ(std::memcmp(expected, corners, sizeof corners), 0);
+        EXPECT_EQ(std::memcmp(expectedPlanes, planes, sizeof planes), 0);
+    }
+    model->Release();
+}
+
 // A chain of four frames, two of them animated, loaded twice: one copy has every world
 // matrix read after every update; in the other the deepest frame is only asked for its
 // bounds, the others late, parent after child, or not at all, and one matrix is held by a
