@@ -234,7 +234,7 @@ void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
             int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
             pass.CellOf(i, &colI, &rowI);
             pass.CellOf(j, &colJ, &rowJ);
-            path->Runs[runs++] = {m_heightBlocks.MaxIn(colI, rowI, colJ, rowJ, pass.alongColumns), j};
+            path->Runs[runs++] = {m_heightBlocks.MaxInStretch(colI, rowI, colJ, rowJ, pass.alongColumns), j};
             ++path->RunsOfPass[p];
             return true;
         });

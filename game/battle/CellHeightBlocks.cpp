@@ -12,7 +12,6 @@ void CellHeightBlocks::Build(const std::vector<MapCell>& cells, int32_t width, i
     m_height = fits ? height : 0;
     m_spansX = (m_width + kSpanCells - 1) / kSpanCells;
     m_spansZ = (m_height + kSpanCells - 1) / kSpanCells;
-    constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
     m_rowMax.assign(size_t(m_height) * size_t(m_spansX), kLowest);
     m_colMax.assign(size_t(m_width) * size_t(m_spansZ), kLowest);
     for (int32_t row = 0; row < m_height; ++row) {
@@ -27,7 +26,7 @@ void CellHeightBlocks::Build(const std::vector<MapCell>& cells, int32_t width, i
 }
 
 int32_t CellHeightBlocks::MaxIn(int32_t col0, int32_t row0, int32_t col1, int32_t row1, bool alongRows) const {
-    int32_t top = std::numeric_limits<int32_t>::min();
+    int32_t top = kLowest;
     const int32_t c0 = std::max(std::min(col0, col1), 0), c1 = std::min(std::max(col0, col1), m_width - 1);
     const int32_t r0 = std::max(std::min(row0, row1), 0), r1 = std::min(std::max(row0, row1), m_height - 1);
     if (c0 > c1 || r0 > r1) {

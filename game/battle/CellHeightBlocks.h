@@ -2,7 +2,9 @@
 // The highest cell height of each stretch of 8 cells along every row and along every column
 // of the map's cell grid, so that a line can pass over a whole stretch of cells with a few
 // comparisons where the ground stays below it.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/battle/MapData.h"
@@ -10,6 +12,7 @@
 class CellHeightBlocks {
 public:
     static constexpr int32_t kSpanCells = 8;
+    static constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 
     // Recomputes every stretch from the row-major grid (cells.size() == width * height).
     void Build(const std::vector<MapCell>& cells, int32_t width, int32_t height);
@@ -17,6 +20,23 @@ public:
     // row stretches (alongRows) or the column stretches that cover it; INT32_MIN when no cell of
     // it lies on the grid. It may be higher than the rectangle's own cells, never lower.
     int32_t MaxIn(int32_t col0, int32_t row0, int32_t col1, int32_t row1, bool alongRows) const;
+    // The same for a rectangle that lies within one stretch along the stretches read (a run of a
+    // line of sight), read quicker.
+    int32_t MaxInStretch(int32_t col0, int32_t row0, int32_t col1, int32_t row1, bool alongRows) const {
+        const int32_t along0 = alongRows ? col0 : row0, along1 = alongRows ? col1 : row1;
+        const int32_t across0 = alongRows ? row0 : col0, across1 = alongRows ? row1 : col1;
+        const int32_t length = alongRows ? m_width : m_height, lines = alongRows ? m_height : m_width;
+        if (std::max(along0, along1) < 0 || std::min(along0, along1) >= length) return kLowest;
+        // Both ends share a stretch, and so does either one clamped to the grid.
+        const int32_t span = std::clamp(along0, 0, length - 1) / kSpanCells;
+        const int32_t first = std::max(std::min(across0, across1), 0);
+        const int32_t last = std::min(std::max(across0, across1), lines - 1);
+        const int32_t* maxima = (alongRows ? m_rowMax : m_colMax).data() + span;
+        const size_t perLine = size_t(alongRows ? m_spansX : m_spansZ);
+        int32_t top = kLowest;
+        for (int32_t line = first; line <= last; ++line) top = std::max(top, maxima[size_t(line) * perLine]);
+        return top;
+    }
     // Names the cells of the last Build: every Build in the program gets a new one (never 0).
     uint64_t Stamp() const { return m_stamp; }
 

@@ -12,7 +12,7 @@
 // between the same cells whose ends lie that close to the last ones gets it at once.
 #include <cstdint>
 
-struct SightPath {
+struct alignas(64) SightPath {  // what a kept answer needs lies in its first cache line
     static constexpr int32_t kMaxRuns = 64;  // of both passes together
 
     struct Run {
