@@ -34,6 +34,7 @@ CVector3 Row(const CMatrix& m, int row) {
 
 // A world direction in a frame's own axes: lateral, up, forward.
 struct Axes {
+    Axes() = default;
     explicit Axes(const CMatrix& m) : lateral(Row(m, 1)), up(Row(m, 2)), forward(Row(m, 3)) {}
     CVector3 ToLocal(const CVector3& d) const { return CVector3(Dot(lateral, d), Dot(up, d), Dot(forward, d)); }
     CVector3 lateral, up, forward;
@@ -77,6 +78,19 @@ float RangeAgainst(float range, int32_t concealment) { return range - float(uint
 
 }  // namespace
 
+struct ContactTables::Placement {
+    int32_t count = 0;
+    std::array<CUnit*, kMaxUnits> units{};
+    std::array<bool, kMaxUnits> present{};
+    std::array<CVector3, kMaxUnits> centres{};
+    std::array<Axes, kMaxUnits> axes{};
+
+    // The centre of the unit the entry of the given index names: usually the unit of that index.
+    CVector3 CentreOf(const CUnit* unit, int32_t index) const {
+        return unit == units[size_t(index)] && present[size_t(index)] ? centres[size_t(index)] : unit->GetCenter();
+    }
+};
+
 SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
     constexpr size_t kUnits = kMaxUnits;
     if (m_paths.empty()) m_paths.resize(kUnits * (kUnits - 1) / 2);
@@ -85,13 +99,28 @@ SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
 }
 
 void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {
-    UpdateGeometry(units);
-    UpdateFlags(units, map, paths);
+    Placement placement;
+    Place(units, placement);
+    UpdateGeometry(placement);
+    UpdateFlags(placement, map, paths);
 }
 
-void ContactTables::UpdateGeometry(const CRefList& units) {
+void ContactTables::Place(const CRefList& units, Placement& placement) {
     int32_t u = 0;
-    for (CUnit* a = Head(units); a && u < kMaxUnits; a = Next(a), ++u) {
+    for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
+        placement.units[size_t(u)] = unit;
+        placement.present[size_t(u)] = Present(unit);
+        if (Present(unit)) {
+            placement.centres[size_t(u)] = unit->GetCenter();
+            placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
+        }
+    }
+    placement.count = u;
+}
+
+void ContactTables::UpdateGeometry(const Placement& placement) {
+    for (int32_t u = 0; u < placement.count; ++u) {
+        CUnit* a = placement.units[size_t(u)];
         if (!a->IsAlive()) {
             continue;
         }
@@ -102,14 +131,14 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
         if (!a->Model) {
             continue;
         }
-        const CVector3 from = a->GetCenter();
-        const Axes axesA(*a->Model->GetWorldMatrix());
-        int32_t v = u + 1;
-        for (CUnit* b = Next(a); b && v < kMaxUnits; b = Next(b), ++v) {
-            if (!Present(b)) {
+        const CVector3 from = placement.centres[size_t(u)];
+        const Axes& axesA = placement.axes[size_t(u)];
+        for (int32_t v = u + 1; v < placement.count; ++v) {
+            if (!placement.present[size_t(v)]) {
                 continue;
             }
-            CVector3 d = b->GetCenter() - from;
+            CUnit* b = placement.units[size_t(v)];
+            CVector3 d = placement.centres[size_t(v)] - from;
             const float distance = FastSqrt(Dot(d, d));
             UnitContact& ab = a->Contacts[v];
             UnitContact& ba = b->Contacts[u];
@@ -124,23 +153,23 @@ void ContactTables::UpdateGeometry(const CRefList& units) {
                 ab.WorldDir = d;
                 ab.LocalDir = axesA.ToLocal(d);
                 ba.WorldDir = back;
-                ba.LocalDir = Axes(*b->Model->GetWorldMatrix()).ToLocal(back);
+                ba.LocalDir = placement.axes[size_t(v)].ToLocal(back);
             }
         }
     }
 }
 
-void ContactTables::UpdateFlags(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {
+void ContactTables::UpdateFlags(const Placement& placement, const CBattleMap* map, UnitSightPaths* paths) {
     Sight sight{map, paths, {}};
-    int32_t u = 0;
-    for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
-        if (!Present(unit)) {
+    for (int32_t u = 0; u < placement.count; ++u) {
+        CUnit* unit = placement.units[size_t(u)];
+        if (!placement.present[size_t(u)]) {
             for (UnitContact& entry : unit->Contacts) {
                 ClearEntry(entry, kAbsentDistance);
             }
             continue;
         }
-        UpdateEntries(unit, u, sight);
+        UpdateEntries(unit, u, placement, sight);
     }
 }
 
@@ -157,14 +186,14 @@ bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVecto
     return known == kSightClear;
 }
 
-void ContactTables::UpdateEntries(CUnit* unit, int32_t index, Sight& sight) {
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight) {
     for (UnitContact& entry : unit->Contacts) {
         entry.KnownToSquad = 0;
     }
     const CMatrix* aimMatrix = unit->GetAimMatrix();
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
-    const CVector3 from = unit->GetCenter();
+    const CVector3 from = placement.centres[size_t(index)];
     const AngleLimit sensorCone(spec.SensorAngle * 0.5f);
     static const AngleLimit aimCone(kAimConeHalfAngle);
     for (int32_t j = 0; j < kMaxUnits; ++j) {
@@ -184,7 +213,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, Sight& sight) {
         const float cosine = Dot(aim, entry.WorldDir);
         entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
-            entry.SightBlocked = sight.map && !LineOfSight(sight, from, other->GetCenter(), index, j);
+            entry.SightBlocked = sight.map && !LineOfSight(sight, from, placement.CentreOf(other, j), index, j);
         }
         entry.InAimCone = aimCone.Holds(cosine);
         bool detected;

@@ -33,10 +33,13 @@ public:
     static void Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths = nullptr);
 
 private:
+    // The units by index, with the centre and axes of each one present, read once a frame.
+    struct Placement;
+    static void Place(const CRefList& units, Placement& placement);
     // Pass 1: distances and directions of every pair of present units.
-    static void UpdateGeometry(const CRefList& units);
+    static void UpdateGeometry(const Placement& placement);
     // Pass 2: ranges, cones, line of sight and detection.
-    static void UpdateFlags(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths);
+    static void UpdateFlags(const Placement& placement, const CBattleMap* map, UnitSightPaths* paths);
 
     // Line-of-sight answers of one frame by unit pair (lower index first).
     enum : uint8_t { kSightUnknown = 0, kSightClear = 1, kSightBlocked = 2 };
@@ -47,6 +50,6 @@ private:
         SightMemo memo;
     };
 
-    static void UpdateEntries(CUnit* unit, int32_t index, Sight& sight);
+    static void UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight);
     static bool LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
 };
