@@ -195,7 +195,7 @@ bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
     // blocking cell found rises above the line.
     double leeway = std::numeric_limits<double>::infinity();
     bool clear = true;
-    SightPath::Run* run = path.Runs;
+    SightPath::Run* run = path.Runs->data();
     for (int p = 0; p < 2 && clear; ++p) {
         const SightPass& pass = line.passes[p];
         int32_t i = 0;
@@ -225,7 +225,9 @@ bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
 }
 
 void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
+    std::unique_ptr<SightPath::RunList> list = std::move(path->Runs);
     *path = SightPath{};
+    path->Runs = list ? std::move(list) : std::make_unique<SightPath::RunList>();
     int32_t runs = 0;
     for (int p = 0; p < 2; ++p) {
         const SightPass& pass = line.passes[p];
@@ -234,12 +236,12 @@ void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
             int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
             pass.CellOf(i, &colI, &rowI);
             pass.CellOf(j, &colJ, &rowJ);
-            path->Runs[runs++] = {m_heightBlocks.MaxInStretch(colI, rowI, colJ, rowJ, pass.alongColumns), j};
+            (*path->Runs)[size_t(runs++)] = {m_heightBlocks.MaxInStretch(colI, rowI, colJ, rowJ, pass.alongColumns), j};
             ++path->RunsOfPass[p];
             return true;
         });
         if (!fits) {
-            *path = SightPath{};  // too long to keep
+            path->RunsOfPass[0] = path->RunsOfPass[1] = 0;  // too long to keep
             return;
         }
     }
