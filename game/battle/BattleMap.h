@@ -210,6 +210,9 @@ private:
         SightPass passes[2];
     };
     SightLine PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
+    // Whether the path's last answer holds for the line: the same end cells over the same map
+    // cells, with ends that moved less than its leeway.
+    bool KeptAnswerHolds(float x1, float y1, float z1, float x2, float y2, float z2, const SightPath& path) const;
     // Calls visit(i, j) for each run of steps i..j of the pass, in order, until it answers false;
     // runs end where the height table's stretches end. False when a visit answered false.
     template <class Visit>

@@ -124,21 +124,30 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
 }
 
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const {
+    if (path && KeptAnswerHolds(x1, y1, z1, x2, y2, z2, *path)) return path->LastClear;
     const SightLine line = PlanSight(x1, y1, z1, x2, y2, z2);
     if (!path) return LineOverBlocks(line);
     const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
                       path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
-    if (!kept) {
-        FillPath(line, path);
-    } else if (line.runsSkippable && path->Leeway > 0.0) {
-        // Between the same cells, the line at every step moves by no more than its ends do. The
-        // rounding of the line's heights is bounded by a few float steps of the end heights.
-        const double moved = std::max(std::fabs(double(y1) - double(path->LastY1)), std::fabs(double(y2) - double(path->LastY2)));
-        const double rounding = 1.0e-6 * (std::fabs(double(y1)) + std::fabs(double(y2)) + std::fabs(double(path->LastY1)) +
-                                          std::fabs(double(path->LastY2)) + 1.0);
-        if (moved + rounding < path->Leeway) return path->LastClear;
-    }
+    if (!kept) FillPath(line, path);
     return path->CellsStamp != 0 ? LineOverPath(line, *path) : LineOverBlocks(line);
+}
+
+bool CBattleMap::KeptAnswerHolds(float x1, float y1, float z1, float x2, float y2, float z2, const SightPath& path) const {
+    if (!(path.Leeway > 0.0) || m_heightBlocksStale || path.CellsStamp != m_heightBlocks.Stamp()) return false;
+    if (CellIndex(x1) != path.Col1 || CellIndex(z1) != path.Row1 || CellIndex(x2) != path.Col2 ||
+        CellIndex(z2) != path.Row2) {
+        return false;
+    }
+    // Finite heights, as for a line whose runs may be passed over (the height change per step,
+    // a finite difference over at least one step, is then finite too).
+    if (!std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y2 - y1)) return false;
+    // Between the same cells, the line at every step moves by no more than its ends do. The
+    // rounding of the line's heights is bounded by a few float steps of the end heights.
+    const double moved = std::max(std::fabs(double(y1) - double(path.LastY1)), std::fabs(double(y2) - double(path.LastY2)));
+    const double rounding = 1.0e-6 * (std::fabs(double(y1)) + std::fabs(double(y2)) + std::fabs(double(path.LastY1)) +
+                                      std::fabs(double(path.LastY2)) + 1.0);
+    return moved + rounding < path.Leeway;
 }
 
 CBattleMap::SightLine CBattleMap::PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
