@@ -246,6 +246,7 @@ private:
     gfx::D3DCOLOR m_clearColor = 0;
     float m_clearZ = 0.0f;
     uint32_t m_clearStencil = 0;
+    bool m_stencilCleared = false;  // the stencil buffer holds its clear value, no volume drawn since
     CModelMgr* m_modelMgr = nullptr;
     ParticleMgr* m_particleMgr = nullptr;
     LightMgr* m_lightMgr = nullptr;

@@ -85,8 +85,13 @@ bool CY3DVisualContext::ClearScreen() {
     return true;
 }
 
+// With shadows on, the quick drawing clears the stencil buffer together with the depth buffer:
+// one pass over the buffer at the frame's start instead of a second one before the volumes.
 bool CY3DVisualContext::ClearZBuffer() {
-    HRESULT hr = m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, m_clearZ, 0);
+    const bool withStencil = m_quickDrawing && m_shadowSwitch;
+    const uint32_t flags = withStencil ? D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL : D3DCLEAR_ZBUFFER;
+    HRESULT hr = m_device->Clear(0, nullptr, flags, 0, m_clearZ, m_clearStencil);
+    m_stencilCleared = withStencil && SUCCEEDED(hr);
     if (FAILED(hr)) {
         DebugPrint("CY3DVisualContext::ClearZBuffer Clearエラー(%s)", GetD3DErrorText(hr));
         return false;
@@ -280,7 +285,8 @@ uint32_t CY3DVisualContext::GetFreeVideoMemoryMB() const { return m_device->GetA
 
 bool CY3DVisualContext::DrawShadowVolumes() {
     if (!m_shadowSwitch) return true;
-    ClearStencil();
+    if (!m_stencilCleared) ClearStencil();
+    m_stencilCleared = false;
     SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     SetRenderState(D3DRS_ZWRITEENABLE, 0);
     SetRenderState(D3DRS_STENCILENABLE, 1);

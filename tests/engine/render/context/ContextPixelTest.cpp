@@ -30,6 +30,12 @@ public:
         : m_device(device), m_rect{left, top, right, bottom} {
         m_visible = true;
     }
+    void MoveTo(float left, float top, float right, float bottom) {
+        m_rect[0] = left;
+        m_rect[1] = top;
+        m_rect[2] = right;
+        m_rect[3] = bottom;
+    }
     void DrawShadowVolume() override {
         ScreenVertex quad[4] = {{m_rect[0], m_rect[1], 0, 1, 0}, {m_rect[2], m_rect[1], 0, 1, 0},
                                 {m_rect[2], m_rect[3], 0, 1, 0}, {m_rect[0], m_rect[3], 0, 1, 0}};
@@ -102,6 +108,38 @@ TEST_F(ContextPixelTest, StencilShadowDarkensOnlyTheMarkedRegion) {
     EXPECT_EQ(Pixel(200, 100), 0xC8C8C8u);
     EXPECT_EQ(Pixel(150, 49), 0xC8C8C8u);
     EXPECT_EQ(Pixel(150, 150), 0xC8C8C8u);
+}
+
+// The shadow of a pass counts only its own volumes: the stencil is cleared with the depth buffer
+// at a frame's start (quick drawing) or before the volumes (plain), and a second volume pass in
+// one frame starts from a clear stencil too.
+TEST_F(ContextPixelTest, ShadowPassMarksOnlyItsOwnVolumes) {
+    const int shaded = int(200 * (1.0 - 128.0 / 255.0) + 0.5);
+    auto* model = new RectShadowModel(f.context->GetDevice(), 10, 10, 60, 60);
+    f.context->GetModelMgr()->GetModelList().AddTail(model);
+    f.context->SetClearColor(0xFFC8C8C8);
+    for (bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "quick" : "plain");
+        f.context->SetQuickDrawing(quick);
+        struct Pass {
+            bool newFrame;
+            float left;
+        } passes[] = {{true, 10}, {true, 110}, {false, 210}};
+        for (size_t i = 0; i < std::size(passes); ++i) {
+            if (passes[i].newFrame) ASSERT_TRUE(f.context->ClearZBuffer());
+            f.context->ClearScreen();
+            model->MoveTo(passes[i].left, 10, passes[i].left + 50, 60);
+            ASSERT_TRUE(f.context->DrawShadowVolumes());
+            ASSERT_TRUE(f.context->DrawShadow());
+            for (size_t j = 0; j < std::size(passes); ++j) {
+                const uint32_t inside = Pixel(uint32_t(passes[j].left) + 25, 35);
+                if (j == i)
+                    ExpectNear(inside, shaded, shaded, shaded);
+                else
+                    EXPECT_EQ(inside, 0xC8C8C8u) << "pass " << i << " shades the volume of pass " << j;
+            }
+        }
+    }
 }
 
 TEST_F(ContextPixelTest, ScreenshotIsTheFrameAsABottomUpBitmap) {
