@@ -450,8 +450,7 @@ void CModel::GetBoxCorners(CVector3* out) const {
 }
 
 void CModel::GetBoxCornersAndPlanes(CVector3* corners, float (*planes)[4]) const {
-    GetBoxCorners(corners);
-    ResolveBox();
+    GetBoxCorners(corners);  // resolves the box
     std::memcpy(planes, m_boxPlanes, sizeof m_boxPlanes);
 }
 

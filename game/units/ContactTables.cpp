@@ -108,9 +108,10 @@ void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSig
 void ContactTables::Place(const CRefList& units, Placement& placement) {
     int32_t u = 0;
     for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
+        const bool present = Present(unit);
         placement.units[size_t(u)] = unit;
-        placement.present[size_t(u)] = Present(unit);
-        if (Present(unit)) {
+        placement.present[size_t(u)] = present;
+        if (present) {
             placement.centres[size_t(u)] = unit->GetCenter();
             placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
         }
