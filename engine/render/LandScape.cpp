@@ -140,6 +140,7 @@ bool CLandScape::ReadHeights(const char* path, float heightScale, Grid& grid) {
 void CLandScape::BuildPatches(const Grid& grid, uint32_t counter) {
     const size_t stride = size_t(m_samplesX) + 1;
     const int32_t p = m_patchCount;
+    m_blockHeights.clear();
     std::vector<uint16_t> indices;
     indices.reserve(kTrianglesPerPatch * 3);
     for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
@@ -174,6 +175,16 @@ void CLandScape::BuildPatches(const Grid& grid, uint32_t counter) {
                     v.tex1[0] = v.tex0[0] * 16.0f;
                     v.tex1[1] = v.tex0[1] * 16.0f;
                 }
+            for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
+                const int32_t top = block / kBlocksPerSide * kBlockCells, left = block % kBlocksPerSide * kBlockCells;
+                std::pair<float, float> range{vertices[top * kRow + left].position[1], vertices[top * kRow + left].position[1]};
+                for (int32_t r = top; r <= top + kBlockCells; ++r)
+                    for (int32_t c = left; c <= left + kBlockCells; ++c) {
+                        const float y = vertices[r * kRow + c].position[1];
+                        range = {std::min(range.first, y), std::max(range.second, y)};
+                    }
+                m_blockHeights.push_back(range);
+            }
             auto* mesh = new CMesh(m_landContext);
             char name[300];
             std::snprintf(name, sizeof name, "%s_%d_%d", rootName, px, pz);
@@ -290,7 +301,7 @@ void CLandScape::DrawNode(int32_t index) {
     if (node.mesh) {
         const CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
         if (camera && m_landContext->IsQuickDrawing()) {
-            DrawPatchByDistance(node, *camera->GetPosition());
+            DrawPatchByDistance(node, *camera->GetPosition(), cameras->GetFrustumPlanes());
         } else {
             node.mesh->Draw(*GetWorldMatrix());
         }
@@ -326,25 +337,58 @@ int32_t CLandScape::NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[
     return count;
 }
 
-// Runs of blocks on the same side of the plain-filter distance are drawn together.
-void CLandScape::DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye) {
+int32_t CLandScape::HiddenBlocks(int32_t patch, const CMatrix& world, const float (*frustum)[4],
+                                 bool (&hidden)[kBlocksPerPatch]) const {
+    // A small margin keeps blocks that only touch a plane.
+    constexpr float kMargin = 1.0f;
+    const float left = float(patch % std::max(m_patchCount, 1)) * kPatchSize;
+    const float top = float(patch / std::max(m_patchCount, 1)) * kPatchSize;
+    int32_t count = 0;
+    for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
+        const std::pair<float, float>& heights = m_blockHeights[size_t(patch) * kBlocksPerPatch + size_t(block)];
+        const float x0 = left + float(block % kBlocksPerSide) * kBlockSize;
+        const float z0 = top + float(block / kBlocksPerSide) * kBlockSize;
+        const CVector3 low(x0 - kMargin, heights.first - kMargin, z0 - kMargin);
+        const CVector3 high(x0 + kBlockSize + kMargin, heights.second + kMargin, z0 + kBlockSize + kMargin);
+        CVector3 corners[8];
+        float planes[6][4];
+        CY3DVisualContext::GetBoxCornersAndPlanes(low, high, corners, planes, world);
+        hidden[block] = false;
+        for (int32_t p = 0; p < 6 && !hidden[block]; ++p) {
+            bool outside = true;
+            for (const CVector3& c : corners)
+                outside = outside && frustum[p][0] * c.x + frustum[p][1] * c.y + frustum[p][2] * c.z + frustum[p][3] < 0.0f;
+            hidden[block] = outside;
+        }
+        count += hidden[block] ? 1 : 0;
+    }
+    return count;
+}
+
+// The blocks in view, in runs of blocks on the same side of the plain-filter distance, one
+// draw each.
+void CLandScape::DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye, const float (*frustum)[4]) {
     gfx::Device* device = m_landContext->GetDevice();
     uint32_t minFilter = 0, level = 1;
     device->GetSamplerState(0, gfx::D3DSAMP_MINFILTER, &minFilter);
     device->GetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, &level);
+    const bool byDistance = minFilter == gfx::D3DTEXF_ANISOTROPIC && level > 1;
     bool near[kBlocksPerPatch] = {};
-    if (minFilter != gfx::D3DTEXF_ANISOTROPIC || level <= 1 || NearBlocks(node.patchIndex, eye, near) == 0) {
-        node.mesh->Draw(*GetWorldMatrix());
-        return;
-    }
+    if (byDistance) NearBlocks(node.patchIndex, eye, near);
+    bool hidden[kBlocksPerPatch] = {};
+    HiddenBlocks(node.patchIndex, *GetWorldMatrix(), frustum, hidden);
     for (int32_t first = 0; first < kBlocksPerPatch;) {
+        if (hidden[first]) {
+            ++first;
+            continue;
+        }
         int32_t end = first + 1;
-        while (end < kBlocksPerPatch && near[end] == near[first]) ++end;
-        m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, near[first] ? 1 : level);
+        while (end < kBlocksPerPatch && !hidden[end] && near[end] == near[first]) ++end;
+        if (byDistance) m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, near[first] ? 1 : level);
         node.mesh->DrawFaces(*GetWorldMatrix(), uint32_t(first) * kFacesPerBlock, uint32_t(end - first) * kFacesPerBlock);
         first = end;
     }
-    m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, level);
+    if (byDistance) m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, level);
 }
 
 const MeshVertex* CLandScape::PatchAt(float x, float z) const {

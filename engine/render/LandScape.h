@@ -6,6 +6,7 @@
 // 2 x 2-cell leaves. Everything but the device buffers and
 // the drawing is computed on the CPU, with or without a device.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -90,6 +91,10 @@ public:
     // Marks the blocks of a patch (row by row, 16 x 16 cells each) that lie nearer to the eye
     // than kPlainFilterDistance in the ground plane, and counts them.
     int32_t NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[kBlocksPerPatch]) const;
+    // Marks the blocks of a patch whose box (placed by world) lies wholly outside one plane of
+    // the view frustum (planes facing in, as CameraMgr keeps them), and counts them.
+    int32_t HiddenBlocks(int32_t patch, const CMatrix& world, const float (*frustum)[4],
+                         bool (&hidden)[kBlocksPerPatch]) const;
 
 private:
     using Grid = std::vector<float>;  // (side + 1)^2 heights, [row][column]
@@ -102,8 +107,9 @@ private:
     void BuildCollisionTree(int32_t x, int32_t z, int32_t w, int32_t d, const Grid& grid);
     bool QueryCollision(int32_t node, const CVector3& start, const CVector3& direction, CVector3* leafMin) const;
     void DrawNode(int32_t node);
-    // The quick drawing's patch: the blocks near the eye without anisotropic filtering.
-    void DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye);
+    // The quick drawing's patch: only the blocks in view, those near the eye without
+    // anisotropic filtering.
+    void DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye, const float (*frustum)[4]);
     // The patch under (x, z) and its vertices, or null outside the terrain.
     const MeshVertex* PatchAt(float x, float z) const;
     // Vertex (c, r) of the cell under (x, z) (row stride 65), or null outside the terrain.
@@ -118,6 +124,8 @@ private:
     float m_sizeZ = 0.0f;
     float m_heightScale = 0.0f;
     std::vector<uint8_t> m_patchVisible;
+    // The lowest and highest vertex of each block, kBlocksPerPatch per patch.
+    std::vector<std::pair<float, float>> m_blockHeights;
     std::vector<CLandNode> m_collisionTree;  // the root first
     uint32_t m_vertexColour = 0xFFFFFFFF;
     CY3DVisualContext* m_landContext;

@@ -4,6 +4,7 @@
 // filtering, every face once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -160,6 +161,11 @@ public:
     CLandScape* land = nullptr;
 };
 
+// The blocks of a patch the quick drawing leaves out as out of view of the current camera.
+int32_t HiddenBlocksOf(CLandScape* land, CameraMgr* cameras, int32_t patch, bool (&hidden)[CLandScape::kBlocksPerPatch]) {
+    return land->HiddenBlocks(patch, *land->GetWorldMatrix(), cameras->GetFrustumPlanes(), hidden);
+}
+
 // The start index and face count of a traced indexed draw.
 bool ParseDraw(const std::string& call, uint32_t* start, uint32_t* faces) {
     uint32_t type = 0, baseVertex = 0, minIndex = 0, vertices = 0;
@@ -183,7 +189,8 @@ TEST(QuickTerrain, PatchesDrawnNearToFarAreThePatchesOfTheTreeOrder) {
             const uint32_t drawsBefore = t.f.record.draws;
             land->Draw();
             shown.emplace_back(land->GetPatchVisibility(), land->GetPatchVisibility() + patches);
-            EXPECT_EQ(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
+            if (!quick) EXPECT_EQ(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
+            else EXPECT_GE(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
         }
         EXPECT_GT(land->GetVisiblePatchCount(), 0);
         EXPECT_EQ(shown[0], shown[1]);
@@ -243,9 +250,54 @@ TEST(QuickTerrain, NearBlocksAreThoseWithinThePlainFilterDistance) {
     }
 }
 
+// A block the quick drawing leaves out has no vertex inside the view frustum; looking along or
+// across the terrain, some blocks of the patches in view are left out.
+TEST(QuickTerrain, HiddenBlocksHaveNoVertexInView) {
+    SlopeTerrain t(768);
+    CLandScape* land = t.land;
+    ASSERT_NE(land, nullptr);
+    CameraMgr* cameras = t.f.context->GetCameraMgr();
+    const int32_t patches = land->GetPatchCount() * land->GetPatchCount();
+    const CVector3 eyes[][2] = {{{100, 230, 100}, {1536, 0, 1536}},
+                                {{1530, 260, 1530}, {1700, 0, 2900}},
+                                {{1536, 900, 1536}, {1540, 0, 1530}},  // looking down
+                                {{-400, 300, -400}, {1536, 0, 1536}}};
+    int32_t hiddenCount = 0;
+    for (const auto& look : eyes) {
+        SCOPED_TRACE(testing::Message() << look[0].x << "," << look[0].y << "," << look[0].z);
+        t.Look(look[0], look[1]);
+        CMatrix viewProjection;
+        cameras->GetViewProjectionMatrix(&viewProjection);
+        const float* m = viewProjection.GetData();
+        auto inView = [&](const MeshVertex& v) {
+            float clip[4];
+            for (int j = 0; j < 4; ++j)
+                clip[j] = v.position[0] * m[j] + v.position[1] * m[4 + j] + v.position[2] * m[8 + j] + m[12 + j];
+            return clip[3] > 0.0f && std::abs(clip[0]) <= clip[3] && std::abs(clip[1]) <= clip[3] && clip[2] >= 0.0f &&
+                   clip[2] <= clip[3];
+        };
+        int32_t shownCount = 0;
+        for (int32_t p = 0; p < patches; ++p) {
+            bool hidden[CLandScape::kBlocksPerPatch];
+            hiddenCount += HiddenBlocksOf(land, cameras, p, hidden);
+            const MeshVertex* v = land->GetMesh(p)->GetVertices();
+            for (int32_t b = 0; b < CLandScape::kBlocksPerPatch; ++b) {
+                const int32_t top = b / 4 * 16, left = b % 4 * 16;
+                bool anyInView = false;
+                for (int32_t r = top; r <= top + 16; ++r)
+                    for (int32_t c = left; c <= left + 16; ++c) anyInView = anyInView || inView(v[r * 65 + c]);
+                shownCount += anyInView ? 1 : 0;
+                EXPECT_FALSE(hidden[b] && anyInView) << "patch " << p << " block " << b;
+            }
+        }
+        EXPECT_GT(shownCount, 0);
+    }
+    EXPECT_GT(hiddenCount, 0);
+}
+
 // Under anisotropic filtering the quick drawing draws the near blocks at level 1 and the rest at
-// the level set, every face of each visible patch once, and leaves the level as it was; under
-// plain filtering each patch is one draw.
+// the level set, every face of each block in view once, and leaves the level as it was; under
+// plain filtering each run of blocks in view is one draw.
 TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
     SlopeTerrain t(768);
     CLandScape* land = t.land;
@@ -256,10 +308,11 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
         CVector3 eye, target;
         bool anisotropic;
     } cases[] = {
-        {{100, 30, 100}, {1536, 0, 1536}, true},     // on the terrain's corner
-        {{1530, 60, 1530}, {1700, 0, 2900}, true},   // on the corner of four patches
-        {{-400, 300, -400}, {1536, 0, 1536}, true},  // outside it: no block near
-        {{1530, 60, 1530}, {1700, 0, 2900}, false},
+        // The slope lies about 190 units high along the diagonal: the eyes are above it.
+        {{100, 230, 100}, {1536, 0, 1536}, true},     // on the terrain's corner
+        {{1530, 260, 1530}, {1700, 0, 2900}, true},   // on the corner of four patches
+        {{-400, 300, -400}, {1536, 0, 1536}, true},   // outside it: no block near
+        {{1530, 260, 1530}, {1700, 0, 2900}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.eye.x << "," << c.eye.z << (c.anisotropic ? " anisotropic" : " linear"));
@@ -270,12 +323,21 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
         f.ForgetCalls();
         land->Draw();
 
-        int32_t nearBlocks = 0;
+        int32_t nearBlocks = 0, shownBlocks = 0, runs = 0;
         for (int32_t p = 0; p < patches; ++p) {
-            bool near[CLandScape::kBlocksPerPatch];
-            if (land->GetPatchVisibility()[p]) nearBlocks += land->NearBlocks(p, c.eye, near);
+            if (!land->GetPatchVisibility()[p]) continue;
+            bool near[CLandScape::kBlocksPerPatch], hidden[CLandScape::kBlocksPerPatch];
+            land->NearBlocks(p, c.eye, near);
+            HiddenBlocksOf(land, f.context->GetCameraMgr(), p, hidden);
+            for (int32_t b = 0; b < CLandScape::kBlocksPerPatch; ++b) {
+                if (hidden[b]) continue;
+                ++shownBlocks;
+                nearBlocks += near[b] ? 1 : 0;
+                const bool sameRun = b > 0 && !hidden[b - 1] && (!c.anisotropic || near[b - 1] == near[b]);
+                runs += sameRun ? 0 : 1;
+            }
         }
-        uint32_t level = 16, draws = 0, faces = 0, plainFaces = 0, nextIndex = 0;
+        uint32_t level = 16, draws = 0, faces = 0, plainFaces = 0;
         for (const std::string& call : f.record.calls) {
             uint32_t type = 0, value = 0, start = 0, count = 0;
             if (std::sscanf(call.c_str(), "SetSamplerState(0,%u,0x%X)", &type, &value) == 2 && type == D3DSAMP_MAXANISOTROPY)
@@ -284,14 +346,13 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
             ++draws;
             faces += count;
             plainFaces += level == 1 ? count : 0;
-            EXPECT_EQ(start, nextIndex) << "a patch's runs follow each other";
-            nextIndex = (start + count * 3) % 24576;
+            EXPECT_EQ(start % 1536, 0u) << "runs start on a block";
             EXPECT_EQ(count % 512, 0u);
         }
         EXPECT_GT(land->GetVisiblePatchCount(), 0);
-        EXPECT_EQ(faces, uint32_t(land->GetVisiblePatchCount()) * 8192u);
+        EXPECT_EQ(faces, uint32_t(shownBlocks) * 512u);
         EXPECT_EQ(plainFaces, c.anisotropic ? uint32_t(nearBlocks) * 512u : 0u);
-        if (!c.anisotropic || nearBlocks == 0) EXPECT_EQ(draws, uint32_t(land->GetVisiblePatchCount()));
+        EXPECT_EQ(draws, uint32_t(runs));
         if (c.anisotropic && c.eye.x > 0) EXPECT_GT(nearBlocks, 0);
         EXPECT_EQ(level, 16u);
         uint32_t kept = 0;
