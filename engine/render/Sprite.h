@@ -14,6 +14,7 @@ class IndexBuffer;
 class VertexBuffer;
 }  // namespace gfx
 
+class CFilteredCopy;
 class CTexture;
 class CY3DVisualContext;
 
@@ -78,7 +79,9 @@ private:
     bool Valid(int32_t index) const { return index >= 0 && uint32_t(index) < m_capacity; }
     SpriteEntry* Entry(int32_t index) { return Valid(index) ? &m_entries[index] : nullptr; }
     void Unlink(SpriteEntry* entry);
-    void SetDrawState();
+    void SetDrawState(CTexture* shown);
+    bool DrawsTexelForTexel() const;
+    CTexture* FilteredCopy();
 
     CTexture* m_texture = nullptr;
     gfx::VertexBuffer* m_vertexBuffer = nullptr;
@@ -95,5 +98,8 @@ private:
     // 65536 heads, without their memory).
     std::map<uint32_t, SpriteEntry*> m_layerHeads;
     std::unique_ptr<SpriteEntry[]> m_entries;
+    // In the quick drawing, a batch whose sprites all show their texels one to a pixel draws
+    // from its texture filtered once into a copy (see CFilteredCopy).
+    std::unique_ptr<CFilteredCopy> m_filtered;
     CY3DVisualContext* m_context;
 };

@@ -329,6 +329,7 @@ bool CTexture::CreateNormalMap(const char* fileName, bool unique) {
 }
 
 void CTexture::Restore() {
+    ++m_revision;
     CatchUpBackup();
     if (m_texture) m_texture->Release();
     m_texture = nullptr;
@@ -358,6 +359,7 @@ bool CTexture::SetAsRenderTarget() {
         return false;
     }
     m_textureAhead = true;
+    ++m_revision;
     return true;
 }
 
@@ -377,6 +379,7 @@ bool CTexture::Lock(void** bits, int32_t* pitch) {
 
 void CTexture::Unlock() {
     if (!m_locked) return;
+    ++m_revision;
     m_lockedTexture->UnlockRect(0);
     m_lockedTexture = nullptr;
     m_locked = false;
@@ -384,6 +387,7 @@ void CTexture::Unlock() {
 
 void CTexture::UpdateFromBackup() {
     if (!m_texture || !m_backup) return;
+    ++m_revision;
     CatchUpBackup();
     m_backup->AddDirtyRect(nullptr);
     m_texture->AddDirtyRect(nullptr);

@@ -77,6 +77,8 @@ public:
     bool HasAlpha() const { return m_alpha; }
     bool IsCompressed() const { return m_compressed; }
     bool IsRenderTarget() const { return m_renderTarget; }
+    // Counts the changes of the pixels (locks, updates, copies, drawing into it as a target).
+    uint32_t GetRevision() const { return m_revision; }
     gfx::Texture* GetBackup() const { return m_backup; }
 
 protected:
@@ -117,6 +119,7 @@ private:
     gfx::Texture* m_texture = nullptr;
     gfx::Texture* m_backup = nullptr;
     gfx::Texture* m_lockedTexture = nullptr;
+    uint32_t m_revision = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
     uint32_t m_format = 0;

@@ -90,6 +90,7 @@ const char* CTexture::CopyFromSurface(Surface* surface) {
 void CTexture::CopyRect(Surface* from, Surface* to, int32_t destWidth, int32_t destHeight, int32_t x, int32_t y,
                         int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!from || !to) return;
+    ++m_revision;
     if (x + right - left > destWidth) right = left + destWidth - x;
     if (y + bottom - top > destHeight) bottom = top + destHeight - y;
     if (x < 0) left -= x, x = 0;

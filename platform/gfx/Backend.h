@@ -71,6 +71,9 @@ public:
     virtual void DestroySurface(Surface& surface) {}
     virtual void DestroyBuffer(Buffer& buffer) {}
     virtual uint32_t GetMaxAnisotropy() const { return 16; }
+    // How many pixels higher the back buffer shows pre-transformed drawing than a render target
+    // does: drawn that much higher, a render target samples textures at the same places.
+    virtual float GetBackBufferRowShift() const { return 0.0f; }
 
     // Device calls are written here when the backend records them (null: not recorded).
     virtual std::vector<std::string>* GetTrace() { return nullptr; }

@@ -35,6 +35,7 @@ public:
     void DestroySurface(Surface& surface) override;
     void DestroyBuffer(Buffer& buffer) override;
     uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }
+    float GetBackBufferRowShift() const override;
 
 private:
     static constexpr uint32_t kUnits = 4;

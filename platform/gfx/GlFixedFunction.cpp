@@ -291,6 +291,8 @@ void GlBackend::ApplyFog(const DeviceState& state, bool pretransformed) {
 // (a larger one blends each texel row with its neighbour).
 constexpr float kTopEdgeBias = 1.0f / 256.0f;
 
+float GlBackend::GetBackBufferRowShift() const { return kTopEdgeBias; }
+
 void GlBackend::ApplyTransforms(const DeviceState& state, bool pretransformed) {
     const D3DVIEWPORT9& vp = state.viewport;
     float w = float(vp.Width), h = float(vp.Height);

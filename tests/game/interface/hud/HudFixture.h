@@ -34,6 +34,9 @@ class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gfx_.Initialize(ContextFixture::GameDesc()));
+        // The draws counted are the elements' own: the plain drawing makes no filtered copies
+        // of the batches' textures first.
+        gfx_.context->SetQuickDrawing(false);
         platform::SetProgramFolder(temp_.Path());
         WritePack();
         world_ = std::make_unique<CBattleWorld>(gfx_.context.get(), sound_, nullptr, ".");
