@@ -73,8 +73,8 @@ private:
     bool m_quick;
 };
 
-// A range less the other unit's concealment, which counts as an unsigned number.
-float RangeAgainst(float range, int32_t concealment) { return range - float(uint32_t(concealment)); }
+// What a unit's concealment takes off another's ranges: it counts as an unsigned number.
+float ConcealmentOf(int32_t concealment) { return float(uint32_t(concealment)); }
 
 }  // namespace
 
@@ -84,11 +84,30 @@ struct ContactTables::Placement {
     std::array<bool, kMaxUnits> present{};
     std::array<CVector3, kMaxUnits> centres{};
     std::array<Axes, kMaxUnits> axes{};
+    // What the entries of every other unit read about each present unit.
+    std::array<float, kMaxUnits> concealment{};
+    std::array<const CSquad*, kMaxUnits> squads{};
+    std::array<const CUnit*, kMaxUnits> lockedOn{};  // the target while the lock is full, else null
 
     // The centre of the unit the entry of the given index names: usually the unit of that index.
     CVector3 CentreOf(const CUnit* unit, int32_t index) const {
         return unit == units[size_t(index)] && present[size_t(index)] ? centres[size_t(index)] : unit->GetCenter();
     }
+    // The list index of a unit, or -1.
+    int32_t IndexOf(const CUnit* unit) const {
+        const auto end = units.begin() + count;
+        const auto at = std::find(units.begin(), end, unit);
+        return at == end ? -1 : int32_t(at - units.begin());
+    }
+};
+
+// Whether a unit was seen by a unit before it in the list this frame, by the seen unit's index
+// and then the seeing one's: written into the seen unit's table with its own row, so that the
+// tables are written row by row.
+struct ContactTables::SeenMarks {
+    static constexpr uint8_t kUnset = 0xFF;
+    std::array<uint8_t, size_t(kMaxUnits) * kMaxUnits> marks;
+    uint8_t& Of(int32_t seen, int32_t seer) { return marks[size_t(seen) * kMaxUnits + size_t(seer)]; }
 };
 
 SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
@@ -101,67 +120,9 @@ SightPath& UnitSightPaths::Of(int32_t a, int32_t b) {
 void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths) {
     Placement placement;
     Place(units, placement);
-    UpdateGeometry(placement);
-    UpdateFlags(placement, map, paths);
-}
-
-void ContactTables::Place(const CRefList& units, Placement& placement) {
-    int32_t u = 0;
-    for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
-        const bool present = Present(unit);
-        placement.units[size_t(u)] = unit;
-        placement.present[size_t(u)] = present;
-        if (present) {
-            placement.centres[size_t(u)] = unit->GetCenter();
-            placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
-        }
-    }
-    placement.count = u;
-}
-
-void ContactTables::UpdateGeometry(const Placement& placement) {
-    for (int32_t u = 0; u < placement.count; ++u) {
-        CUnit* a = placement.units[size_t(u)];
-        if (!a->IsAlive()) {
-            continue;
-        }
-        if (a->Target && !a->Target->IsAlive()) {
-            a->Target = nullptr;
-        }
-        a->Contacts[u].Unit = a;
-        if (!a->Model) {
-            continue;
-        }
-        const CVector3 from = placement.centres[size_t(u)];
-        const Axes& axesA = placement.axes[size_t(u)];
-        for (int32_t v = u + 1; v < placement.count; ++v) {
-            if (!placement.present[size_t(v)]) {
-                continue;
-            }
-            CUnit* b = placement.units[size_t(v)];
-            CVector3 d = placement.centres[size_t(v)] - from;
-            const float distance = FastSqrt(Dot(d, d));
-            UnitContact& ab = a->Contacts[v];
-            UnitContact& ba = b->Contacts[u];
-            ab.Unit = b;
-            ba.Unit = a;
-            ab.Distance = ba.Distance = distance;
-            if (distance > 0.0f) {
-                // Coincident centres have no direction: the last one stays.
-                const float inverse = 1.0f / distance;
-                d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
-                const CVector3 back(-d.x, -d.y, -d.z);
-                ab.WorldDir = d;
-                ab.LocalDir = axesA.ToLocal(d);
-                ba.WorldDir = back;
-                ba.LocalDir = placement.axes[size_t(v)].ToLocal(back);
-            }
-        }
-    }
-}
-
-void ContactTables::UpdateFlags(const Placement& placement, const CBattleMap* map, UnitSightPaths* paths) {
     Sight sight{map, paths, {}};
+    SeenMarks seen;
+    seen.marks.fill(SeenMarks::kUnset);
     for (int32_t u = 0; u < placement.count; ++u) {
         CUnit* unit = placement.units[size_t(u)];
         if (!placement.present[size_t(u)]) {
@@ -170,7 +131,50 @@ void ContactTables::UpdateFlags(const Placement& placement, const CBattleMap* ma
             }
             continue;
         }
-        UpdateEntries(unit, u, placement, sight);
+        UpdateEntries(unit, u, placement, sight, seen);
+    }
+}
+
+void ContactTables::Place(const CRefList& units, Placement& placement) {
+    int32_t u = 0;
+    for (CUnit* unit = Head(units); unit && u < kMaxUnits; unit = Next(unit), ++u) {
+        const bool present = Present(unit);
+        placement.units[size_t(u)] = unit;
+        placement.present[size_t(u)] = present;
+        if (unit->IsAlive()) {
+            if (unit->Target && !unit->Target->IsAlive()) {
+                unit->Target = nullptr;
+            }
+            unit->Contacts[u].Unit = unit;
+        }
+        if (present) {
+            placement.centres[size_t(u)] = unit->GetCenter();
+            placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
+            placement.concealment[size_t(u)] = ConcealmentOf(unit->Spec.Concealment);
+            placement.squads[size_t(u)] = unit->Squad;
+            placement.lockedOn[size_t(u)] = unit->TargetLock == kLockedOn ? unit->Target : nullptr;
+        }
+    }
+    placement.count = u;
+}
+
+void ContactTables::PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement) {
+    // Worked out from the lower index to the higher one, and turned round for the other unit,
+    // so that both units of a pair hold the same numbers.
+    const int32_t low = std::min(index, other), high = std::max(index, other);
+    const CVector3& a = placement.centres[size_t(low)];
+    const CVector3& b = placement.centres[size_t(high)];
+    CVector3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+    const float distance = FastSqrt(Dot(d, d));
+    entry.Unit = placement.units[size_t(other)];
+    entry.Distance = distance;
+    if (distance > 0.0f) {
+        // Coincident centres have no direction: the last one stays.
+        const float inverse = 1.0f / distance;
+        d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
+        if (index > other) d = CVector3(-d.x, -d.y, -d.z);
+        entry.WorldDir = d;
+        entry.LocalDir = placement.axes[size_t(index)].ToLocal(d);
     }
 }
 
@@ -187,46 +191,76 @@ bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVecto
     return known == kSightClear;
 }
 
-void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight) {
-    for (UnitContact& entry : unit->Contacts) {
-        entry.KnownToSquad = 0;
-    }
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen) {
     const CMatrix* aimMatrix = unit->GetAimMatrix();
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
     const CVector3 from = placement.centres[size_t(index)];
     const AngleLimit sensorCone(spec.SensorAngle * 0.5f);
     static const AngleLimit aimCone(kAimConeHalfAngle);
+    // The slots that hold a weapon, and their ranges.
+    std::array<int32_t, kWeaponSlots> armed;
+    std::array<float, kWeaponSlots> weaponRanges;
+    int32_t weapons = 0;
+    for (int k = 0; k < kWeaponSlots; ++k) {
+        if (const CWeapon* weapon = unit->Weapons[k]) {
+            armed[size_t(weapons)] = k;
+            weaponRanges[size_t(weapons++)] = weapon->GetData().Range;
+        }
+    }
+    const CSquad* squad = unit->Squad;
+    const bool radarOn = unit->RadarOn != 0;
     for (int32_t j = 0; j < kMaxUnits; ++j) {
         UnitContact& entry = unit->Contacts[j];
+        entry.KnownToSquad = 0;
+        // Another present unit of the list at its own index; otherwise the entry names whatever
+        // unit stood there last, or none.
+        const bool listed = j < placement.count && j != index && placement.present[size_t(j)];
+        if (listed) PlaceEntry(entry, index, j, placement);
         CUnit* other = entry.Unit;
-        if (!other || !Present(other) || other == unit) {
+        if (!listed && (!other || !Present(other) || other == unit)) {
             ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
             continue;
         }
+        const float concealment = listed ? placement.concealment[size_t(j)] : ConcealmentOf(other->Spec.Concealment);
+        const CSquad* otherSquad = listed ? placement.squads[size_t(j)] : other->Squad;
         const float distance = entry.Distance;
-        entry.InRadarRange = distance <= RangeAgainst(spec.RadarRange, other->Spec.Concealment);
-        entry.InSensorRange = distance <= RangeAgainst(spec.SensorRange, other->Spec.Concealment);
-        for (int k = 0; k < kWeaponSlots; ++k) {
-            const CWeapon* weapon = unit->Weapons[k];
-            entry.InWeaponRange[k] = weapon && distance <= weapon->GetData().Range;
+        entry.InRadarRange = distance <= spec.RadarRange - concealment;
+        entry.InSensorRange = distance <= spec.SensorRange - concealment;
+        std::fill(std::begin(entry.InWeaponRange), std::end(entry.InWeaponRange), uint8_t{0});
+        for (int32_t w = 0; w < weapons; ++w) {
+            entry.InWeaponRange[armed[size_t(w)]] = distance <= weaponRanges[size_t(w)];
         }
         const float cosine = Dot(aim, entry.WorldDir);
         entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
-            entry.SightBlocked = sight.map && !LineOfSight(sight, from, placement.CentreOf(other, j), index, j);
+            const CVector3 to = listed ? placement.centres[size_t(j)] : placement.CentreOf(other, j);
+            entry.SightBlocked = sight.map && !LineOfSight(sight, from, to, index, j);
         }
         entry.InAimCone = aimCone.Holds(cosine);
         bool detected;
-        if (distance <= kNearDistance || (unit->Squad && unit->Squad == other->Squad)) {
+        if (distance <= kNearDistance || (squad && squad == otherSquad)) {
             detected = true;
-        } else if (unit->RadarOn) {
+        } else if (radarOn) {
             detected = entry.InRadarRange;
         } else {
             detected = entry.InSensorRange && entry.InSensorAngle && !entry.SightBlocked;
         }
         entry.Detected = detected;
-        other->Contacts[index].SeenBy = detected;
-        entry.TargetedBy = other->Target == unit && other->TargetLock == kLockedOn;
+        entry.TargetedBy = listed ? placement.lockedOn[size_t(j)] == unit
+                                  : other->Target == unit && other->TargetLock == kLockedOn;
+        // Whether the other unit is seen goes into its own table: later, unless it comes before.
+        // Whether the other unit is seen goes into its own table: at once where its row is done,
+        // else when its row is updated.
+        const int32_t seenIndex = listed ? j : placement.IndexOf(other);
+        if (seenIndex > index) {
+            seen.Of(seenIndex, index) = detected;
+        } else {
+            other->Contacts[index].SeenBy = detected;
+        }
+        if (listed && j < index) {
+            const uint8_t mark = seen.Of(index, j);
+            if (mark != SeenMarks::kUnset) entry.SeenBy = mark;
+        }
     }
 }

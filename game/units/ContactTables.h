@@ -33,13 +33,10 @@ public:
     static void Update(const CRefList& units, const CBattleMap* map, UnitSightPaths* paths = nullptr);
 
 private:
-    // The units by index, with the centre and axes of each one present, read once a frame.
+    // The units by index, with the centre, axes and the facts others read of each one present,
+    // read once a frame.
     struct Placement;
     static void Place(const CRefList& units, Placement& placement);
-    // Pass 1: distances and directions of every pair of present units.
-    static void UpdateGeometry(const Placement& placement);
-    // Pass 2: ranges, cones, line of sight and detection.
-    static void UpdateFlags(const Placement& placement, const CBattleMap* map, UnitSightPaths* paths);
 
     // Line-of-sight answers of one frame by unit pair (lower index first).
     enum : uint8_t { kSightUnknown = 0, kSightClear = 1, kSightBlocked = 2 };
@@ -49,7 +46,12 @@ private:
         UnitSightPaths* paths;
         SightMemo memo;
     };
+    struct SeenMarks;
 
-    static void UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight);
+    // One unit's table, entry by entry: distance and directions, ranges, cones, line of sight
+    // and detection.
+    static void UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen);
+    // Distance and directions of the present unit of index other.
+    static void PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement);
     static bool LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
 };
