@@ -80,15 +80,6 @@ CModelMgr* CBattleMap::ModelMgr() {
     return m_ownModels.get();
 }
 
-int32_t CBattleMap::GridIndex(float v, float size) {
-    // 2^20 cells is far beyond any grid; NaN counts as off the low edge.
-    constexpr float kFar = 1048576.0f;
-    float q = v / size;
-    if (!(q > -kFar)) return -int32_t(kFar);
-    if (q >= kFar) return int32_t(kFar);
-    return int32_t(q);
-}
-
 // ---- Loading
 
 bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {

@@ -187,7 +187,14 @@ public:
     static int32_t SectorIndex(float v) { return GridIndex(v, kSectorSize); }
 
 private:
-    static int32_t GridIndex(float v, float size);
+    static int32_t GridIndex(float v, float size) {
+        // 2^20 cells is far beyond any grid; NaN counts as off the low edge.
+        constexpr float kFar = 1048576.0f;
+        const float q = v / size;
+        if (!(q > -kFar)) return -int32_t(kFar);
+        if (q >= kFar) return int32_t(kFar);
+        return int32_t(q);
+    }
     // One pass of the line of sight: cell k lies sign * k cells along the main axis and
     // sign * trunc(k * slope) across it from the start cell, where the line is at
     // startHeight + k * rise.
@@ -196,6 +203,9 @@ private:
         bool alongColumns;
         float slope, startHeight, rise;
         void CellOf(int32_t k, int32_t* col, int32_t* row) const;
+        // trunc(k * slope): |slope| <= 1 and the steps of a line between clamped cells stay far
+        // below 2^24, so the product is finite and exact to truncate as it is.
+        int32_t AcrossOf(int32_t k) const { return int32_t(float(k) * slope); }
         // Steps after k (going by step) whose cells stay in the height table's stretch of k's.
         int32_t LeftInSpan(int32_t k, int32_t step) const;
         double LineHeight(int32_t k) const;
@@ -220,7 +230,13 @@ private:
     bool LineOverBlocks(const SightLine& line) const;
     // Also keeps the answer in the path, with its leeway, and the exact top of every run walked.
     bool LineOverPath(const SightLine& line, SightPath& path) const;
-    void FillPath(const SightLine& line, SightPath* path) const;
+    // The same over a path made anew for the line's end cells, its runs' tops first read from the
+    // height table (a line too long to keep is walked without a path).
+    bool LineOverNewPath(const SightLine& line, SightPath& path) const;
+    // One run of the path (steps i..run.Last): false when a cell blocks; leeway becomes the
+    // least of it and the run's, or how far the blocking cell rises above the line.
+    bool LineOverRun(const SightLine& line, const SightPass& pass, int32_t i, SightPath::Run& run, double& leeway) const;
+    static void KeepAnswer(const SightLine& line, bool clear, double leeway, SightPath& path);
     // Whether the height blocks show that no cell of steps i..j can block.
     bool RunClear(const SightPass& pass, int32_t i, int32_t j) const;
     // What a walk over a run saw besides its answer: how far the line may sink and stay clear of

@@ -129,8 +129,7 @@ bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2
     if (!path) return LineOverBlocks(line);
     const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
                       path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
-    if (!kept) FillPath(line, path);
-    return path->CellsStamp != 0 ? LineOverPath(line, *path) : LineOverBlocks(line);
+    return kept ? LineOverPath(line, *path) : LineOverNewPath(line, *path);
 }
 
 bool CBattleMap::KeptAnswerHolds(float x1, float y1, float z1, float x2, float y2, float z2, const SightPath& path) const {
@@ -208,62 +207,82 @@ bool CBattleMap::LineOverPath(const SightLine& line, SightPath& path) const {
     for (int p = 0; p < 2 && clear; ++p) {
         const SightPass& pass = line.passes[p];
         int32_t i = 0;
-        for (const SightPath::Run* end = run + path.RunsOfPass[p]; run != end; ++run) {
-            const int32_t j = run->Last;
-            const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
-            double runLeeway = low - double(run->Top);
-            if (!(line.runsSkippable && run->Top <= TruncClamped(low))) {
-                RunLook look{};
-                if (RunBlocked(pass, i, j, line.step, &look)) {
-                    clear = false;
-                    leeway = look.leeway;
-                    break;
-                }
-                runLeeway = look.leeway;
-                run->Top = look.top;
-            }
-            leeway = std::min(leeway, runLeeway);
-            i = j + line.step;
+        for (const SightPath::Run* end = run + path.RunsOfPass[p]; run != end && clear; ++run) {
+            clear = LineOverRun(line, pass, i, *run, leeway);
+            i = run->Last + line.step;
         }
     }
+    KeepAnswer(line, clear, leeway, path);
+    return clear;
+}
+
+bool CBattleMap::LineOverNewPath(const SightLine& line, SightPath& path) const {
+    std::unique_ptr<SightPath::RunList> list = std::move(path.Runs);
+    path = SightPath{};
+    path.Runs = list ? std::move(list) : std::make_unique<SightPath::RunList>();
+    // Both passes cross the same stretches along the main axis, one run each.
+    const int32_t major1 = line.passes[0].alongColumns ? line.col1 : line.row1;
+    const int32_t major2 = line.passes[0].alongColumns ? line.col2 : line.row2;
+    const int32_t runsPerPass = std::abs((major1 >> 3) - (major2 >> 3)) + 1;
+    static_assert(CellHeightBlocks::kSpanCells == 8);
+    if (runsPerPass > SightPath::kMaxRuns / 2) return LineOverBlocks(line);  // too long to keep
+    // Every run is kept, also those after the cell that blocks.
+    double leeway = std::numeric_limits<double>::infinity();
+    bool clear = true;
+    SightPath::Run* run = path.Runs->data();
+    for (const SightPass& pass : line.passes) {
+        const CellHeightBlocks::Stretches stretches = m_heightBlocks.Along(pass.alongColumns);
+        const int32_t majorStart = pass.alongColumns ? pass.startCol : pass.startRow;
+        const int32_t acrossStart = pass.alongColumns ? pass.startRow : pass.startCol;
+        for (int32_t i = 0;; i += line.step, ++run) {
+            const int32_t j = i + line.step * std::min((line.n - i) * line.step, pass.LeftInSpan(i, line.step));
+            const int32_t acrossI = acrossStart + pass.sign * pass.AcrossOf(i);
+            const int32_t acrossJ = acrossStart + pass.sign * pass.AcrossOf(j);
+            *run = {stretches.MaxIn(majorStart + pass.sign * i, majorStart + pass.sign * j, acrossI, acrossJ), j};
+            if (clear) clear = LineOverRun(line, pass, i, *run, leeway);
+            if (j == line.n) break;
+            i = j;
+        }
+        ++run;
+    }
+    path.RunsOfPass[0] = path.RunsOfPass[1] = uint8_t(runsPerPass);
+    path.Col1 = line.col1;
+    path.Row1 = line.row1;
+    path.Col2 = line.col2;
+    path.Row2 = line.row2;
+    path.CellsStamp = m_heightBlocks.Stamp();
+    KeepAnswer(line, clear, leeway, path);
+    return clear;
+}
+
+bool CBattleMap::LineOverRun(const SightLine& line, const SightPass& pass, int32_t i, SightPath::Run& run,
+                             double& leeway) const {
+    const int32_t j = run.Last;
+    const double low = std::min(pass.LineHeight(i), pass.LineHeight(j));
+    double runLeeway = low - double(run.Top);
+    if (!(line.runsSkippable && run.Top <= TruncClamped(low))) {
+        RunLook look{};
+        if (RunBlocked(pass, i, j, line.step, &look)) {
+            leeway = look.leeway;
+            return false;
+        }
+        runLeeway = look.leeway;
+        run.Top = look.top;
+    }
+    leeway = std::min(leeway, runLeeway);
+    return true;
+}
+
+void CBattleMap::KeepAnswer(const SightLine& line, bool clear, double leeway, SightPath& path) {
     path.LastY1 = line.passes[0].startHeight;
     path.LastY2 = line.passes[1].startHeight;
     path.Leeway = line.runsSkippable ? leeway : -1.0;
     path.LastClear = clear;
-    return clear;
-}
-
-void CBattleMap::FillPath(const SightLine& line, SightPath* path) const {
-    std::unique_ptr<SightPath::RunList> list = std::move(path->Runs);
-    *path = SightPath{};
-    path->Runs = list ? std::move(list) : std::make_unique<SightPath::RunList>();
-    int32_t runs = 0;
-    for (int p = 0; p < 2; ++p) {
-        const SightPass& pass = line.passes[p];
-        const bool fits = ForEachRun(pass, line.n, [&](int32_t i, int32_t j) {
-            if (runs == SightPath::kMaxRuns) return false;
-            int32_t colI = 0, rowI = 0, colJ = 0, rowJ = 0;
-            pass.CellOf(i, &colI, &rowI);
-            pass.CellOf(j, &colJ, &rowJ);
-            (*path->Runs)[size_t(runs++)] = {m_heightBlocks.MaxInStretch(colI, rowI, colJ, rowJ, pass.alongColumns), j};
-            ++path->RunsOfPass[p];
-            return true;
-        });
-        if (!fits) {
-            path->RunsOfPass[0] = path->RunsOfPass[1] = 0;  // too long to keep
-            return;
-        }
-    }
-    path->Col1 = line.col1;
-    path->Row1 = line.row1;
-    path->Col2 = line.col2;
-    path->Row2 = line.row2;
-    path->CellsStamp = m_heightBlocks.Stamp();
 }
 
 void CBattleMap::SightPass::CellOf(int32_t k, int32_t* col, int32_t* row) const {
     const int32_t along = sign * k;
-    const int32_t across = sign * TruncClamped(double(float(k) * slope));
+    const int32_t across = sign * AcrossOf(k);
     *col = startCol + (alongColumns ? along : across);
     *row = startRow + (alongColumns ? across : along);
 }

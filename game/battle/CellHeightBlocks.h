@@ -23,19 +23,33 @@ public:
     // The same for a rectangle that lies within one stretch along the stretches read (a run of a
     // line of sight), read quicker.
     int32_t MaxInStretch(int32_t col0, int32_t row0, int32_t col1, int32_t row1, bool alongRows) const {
-        const int32_t along0 = alongRows ? col0 : row0, along1 = alongRows ? col1 : row1;
-        const int32_t across0 = alongRows ? row0 : col0, across1 = alongRows ? row1 : col1;
-        const int32_t length = alongRows ? m_width : m_height, lines = alongRows ? m_height : m_width;
-        if (std::max(along0, along1) < 0 || std::min(along0, along1) >= length) return kLowest;
-        // Both ends share a stretch, and so does either one clamped to the grid.
-        const int32_t span = std::clamp(along0, 0, length - 1) / kSpanCells;
-        const int32_t first = std::max(std::min(across0, across1), 0);
-        const int32_t last = std::min(std::max(across0, across1), lines - 1);
-        const int32_t* maxima = (alongRows ? m_rowMax : m_colMax).data() + span;
-        const size_t perLine = size_t(alongRows ? m_spansX : m_spansZ);
-        int32_t top = kLowest;
-        for (int32_t line = first; line <= last; ++line) top = std::max(top, maxima[size_t(line) * perLine]);
-        return top;
+        return alongRows ? Along(true).MaxIn(col0, col1, row0, row1) : Along(false).MaxIn(row0, row1, col0, col1);
+    }
+    // The stretches of every row (alongRows) or every column.
+    struct Stretches {
+        const int32_t* maxima;
+        size_t perLine;
+        int32_t length, lines;  // cells along a line; lines
+        // MaxInStretch of the cells along0..along1 (of one stretch) on lines across0..across1.
+        int32_t MaxIn(int32_t along0, int32_t along1, int32_t across0, int32_t across1) const {
+            if (std::max(along0, along1) < 0 || std::min(along0, along1) >= length) return kLowest;
+            // Both ends share a stretch, and so does either one clamped to the grid.
+            const int32_t* top = maxima + std::clamp(along0, 0, length - 1) / kSpanCells;
+            const int32_t last = std::min(std::max(across0, across1), lines - 1);
+            int32_t highest = kLowest;
+            // Mostly a line or two: a plain loop.
+#if defined(__clang__)
+#pragma clang loop vectorize(disable)
+#endif
+            for (int32_t line = std::max(std::min(across0, across1), 0); line <= last; ++line) {
+                highest = std::max(highest, top[size_t(line) * perLine]);
+            }
+            return highest;
+        }
+    };
+    Stretches Along(bool alongRows) const {
+        return alongRows ? Stretches{m_rowMax.data(), size_t(m_spansX), m_width, m_height}
+                         : Stretches{m_colMax.data(), size_t(m_spansZ), m_height, m_width};
     }
     // Names the cells of the last Build: every Build in the program gets a new one (never 0).
     uint64_t Stamp() const { return m_stamp; }
