@@ -39,7 +39,7 @@ public:
             int32_t highest = kLowest;
             // Mostly a line or two: a plain loop.
 #if defined(__clang__)
-#pragma clang loop vectorize(disable)
+#pragma clang loop vectorize(disable) unroll(disable)
 #endif
             for (int32_t line = std::max(std::min(across0, across1), 0); line <= last; ++line) {
                 highest = std::max(highest, top[size_t(line) * perLine]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/MathTable.h"
 #include "engine/core/RefList.h"
@@ -57,19 +58,33 @@ float AngleOff(float c) { return c > 0.9999f && c < 1.0001f ? 0.0f : std::acos(c
 class AngleLimit {
 public:
     explicit AngleLimit(float limit)
-        : m_limit(limit), m_cosine(std::cos(double(limit))), m_quick(limit > 0.001f && limit < 3.14f) {}
+        : m_limit(limit),
+          m_within(FloatAtLeast(std::cos(double(limit)) + kMargin)),
+          m_beyond(FloatAtMost(std::cos(double(limit)) - kMargin)),
+          m_quick(limit > 0.001f && limit < 3.14f) {}
     bool Holds(float c) const {
         if (m_quick && c >= -1.0f && c <= 1.0f) {
-            if (double(c) >= m_cosine + kMargin) return true;
-            if (double(c) <= m_cosine - kMargin) return false;
+            if (c >= m_within) return true;
+            if (c <= m_beyond) return false;
         }
         return AngleOff(c) <= m_limit;
     }
 
 private:
     static constexpr double kMargin = 1e-4;
+    // The least float not below v, and the greatest not above it: a float compares with them as
+    // it would with v itself.
+    static float FloatAtLeast(double v) {
+        const float f = float(v);
+        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    }
+    static float FloatAtMost(double v) {
+        const float f = float(v);
+        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    }
     float m_limit;
-    double m_cosine;
+    float m_within;  // the cosines at or above it lie clearly inside the limit
+    float m_beyond;  // at or below it clearly outside
     bool m_quick;
 };
 
@@ -104,6 +119,19 @@ struct ContactTables::Placement {
 // Whether a unit was seen by a unit before it in the list this frame, by the seen unit's index
 // and then the seeing one's: written into the seen unit's table with its own row, so that the
 // tables are written row by row.
+// The distance and direction (from the lower index to the higher) of each pair of present units
+// this frame, by pair.
+struct ContactTables::PairGeometry {
+    struct Pair {
+        float distance;
+        CVector3 direction;
+    };
+    std::array<Pair, size_t(kMaxUnits) * (kMaxUnits - 1) / 2> pairs;
+    Pair& Of(int32_t low, int32_t high) {
+        return pairs[size_t(low) * (2 * kMaxUnits - size_t(low) - 1) / 2 + size_t(high - low - 1)];
+    }
+};
+
 struct ContactTables::SeenMarks {
     static constexpr uint8_t kUnset = 0xFF;
     std::array<uint8_t, size_t(kMaxUnits) * kMaxUnits> marks;
@@ -123,6 +151,7 @@ void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSig
     Sight sight{map, paths, {}};
     SeenMarks seen;
     seen.marks.fill(SeenMarks::kUnset);
+    PairGeometry pairs;
     for (int32_t u = 0; u < placement.count; ++u) {
         CUnit* unit = placement.units[size_t(u)];
         if (!placement.present[size_t(u)]) {
@@ -131,7 +160,7 @@ void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSig
             }
             continue;
         }
-        UpdateEntries(unit, u, placement, sight, seen);
+        UpdateEntries(unit, u, placement, sight, seen, pairs);
     }
 }
 
@@ -158,40 +187,51 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
     placement.count = u;
 }
 
-void ContactTables::PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement) {
-    // Worked out from the lower index to the higher one, and turned round for the other unit,
-    // so that both units of a pair hold the same numbers.
-    const int32_t low = std::min(index, other), high = std::max(index, other);
-    const CVector3& a = placement.centres[size_t(low)];
-    const CVector3& b = placement.centres[size_t(high)];
-    CVector3 d(b.x - a.x, b.y - a.y, b.z - a.z);
-    const float distance = FastSqrt(Dot(d, d));
+void ContactTables::PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement,
+                               PairGeometry& pairs) {
+    // Worked out from the lower index to the higher one with the lower unit's row, and turned
+    // round for the higher unit, so that both units of a pair hold the same numbers.
     entry.Unit = placement.units[size_t(other)];
-    entry.Distance = distance;
-    if (distance > 0.0f) {
-        // Coincident centres have no direction: the last one stays.
-        const float inverse = 1.0f / distance;
-        d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
-        if (index > other) d = CVector3(-d.x, -d.y, -d.z);
-        entry.WorldDir = d;
-        entry.LocalDir = placement.axes[size_t(index)].ToLocal(d);
+    if (index < other) {
+        const CVector3& a = placement.centres[size_t(index)];
+        const CVector3& b = placement.centres[size_t(other)];
+        CVector3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+        PairGeometry::Pair& pair = pairs.Of(index, other);
+        pair.distance = entry.Distance = FastSqrt(Dot(d, d));
+        if (pair.distance > 0.0f) {
+            // Coincident centres have no direction: the last one stays.
+            const float inverse = 1.0f / pair.distance;
+            pair.direction = entry.WorldDir = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
+            entry.LocalDir = placement.axes[size_t(index)].ToLocal(entry.WorldDir);
+        }
+        return;
+    }
+    const PairGeometry::Pair& pair = pairs.Of(other, index);
+    entry.Distance = pair.distance;
+    if (pair.distance > 0.0f) {
+        const CVector3& d = pair.direction;
+        entry.WorldDir = CVector3(-d.x, -d.y, -d.z);
+        entry.LocalDir = placement.axes[size_t(index)].ToLocal(entry.WorldDir);
     }
 }
 
 bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
-    // The map's line of sight is the same both ways, so each pair is walked once a frame, from
-    // the lower unit index (so that the pair's path keeps its end cells in one order).
+    // The map's line of sight is the same both ways, so each pair is walked once a frame.
     uint8_t& known = sight.memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
-    if (known == kSightUnknown) {
-        const CVector3& p = a < b ? from : to;
-        const CVector3& q = a < b ? to : from;
-        SightPath* path = sight.paths ? &sight.paths->Of(a, b) : nullptr;
-        known = sight.map->HasLineOfSight(p.x, p.y, p.z, q.x, q.y, q.z, path) ? kSightClear : kSightBlocked;
-    }
+    if (known == kSightUnknown) known = AskMap(sight, from, to, a, b);
     return known == kSightClear;
 }
 
-void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen) {
+uint8_t ContactTables::AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
+    // From the lower unit index, so that the pair's path keeps its end cells in one order.
+    const CVector3& p = a < b ? from : to;
+    const CVector3& q = a < b ? to : from;
+    SightPath* path = sight.paths ? &sight.paths->Of(a, b) : nullptr;
+    return sight.map->HasLineOfSight(p.x, p.y, p.z, q.x, q.y, q.z, path) ? kSightClear : kSightBlocked;
+}
+
+void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen,
+                                  PairGeometry& pairs) {
     const CMatrix* aimMatrix = unit->GetAimMatrix();
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
@@ -216,7 +256,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
         // Another present unit of the list at its own index; otherwise the entry names whatever
         // unit stood there last, or none.
         const bool listed = j < placement.count && j != index && placement.present[size_t(j)];
-        if (listed) PlaceEntry(entry, index, j, placement);
+        if (listed) PlaceEntry(entry, index, j, placement, pairs);
         CUnit* other = entry.Unit;
         if (!listed && (!other || !Present(other) || other == unit)) {
             ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
