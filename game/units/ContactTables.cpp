@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 #include "engine/core/MathTable.h"
@@ -98,6 +101,8 @@ struct ContactTables::Placement {
     std::array<CUnit*, kMaxUnits> units{};
     std::array<bool, kMaxUnits> present{};
     std::array<CVector3, kMaxUnits> centres{};
+    // The centres again, by coordinate, for the row measure (0 where no unit is present).
+    alignas(16) std::array<float, kMaxUnits> centreX{}, centreY{}, centreZ{};
     std::array<Axes, kMaxUnits> axes{};
     // What the entries of every other unit read about each present unit.
     std::array<float, kMaxUnits> concealment{};
@@ -116,22 +121,17 @@ struct ContactTables::Placement {
     }
 };
 
+// One unit's distance and directions to the centre of every index, with the cosine of each
+// direction to its aim: lane j is about the unit of index j (meaningless where none is present).
+// Each pair is measured from the lower index to the higher one and turned round for the higher
+// unit, so that both units of a pair hold the same numbers.
+struct ContactTables::RowGeometry {
+    alignas(16) std::array<float, kMaxUnits> distance, worldX, worldY, worldZ, localX, localY, localZ, cosine;
+};
+
 // Whether a unit was seen by a unit before it in the list this frame, by the seen unit's index
 // and then the seeing one's: written into the seen unit's table with its own row, so that the
 // tables are written row by row.
-// The distance and direction (from the lower index to the higher) of each pair of present units
-// this frame, by pair.
-struct ContactTables::PairGeometry {
-    struct Pair {
-        float distance;
-        CVector3 direction;
-    };
-    std::array<Pair, size_t(kMaxUnits) * (kMaxUnits - 1) / 2> pairs;
-    Pair& Of(int32_t low, int32_t high) {
-        return pairs[size_t(low) * (2 * kMaxUnits - size_t(low) - 1) / 2 + size_t(high - low - 1)];
-    }
-};
-
 struct ContactTables::SeenMarks {
     static constexpr uint8_t kUnset = 0xFF;
     std::array<uint8_t, size_t(kMaxUnits) * kMaxUnits> marks;
@@ -151,7 +151,7 @@ void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSig
     Sight sight{map, paths, {}};
     SeenMarks seen;
     seen.marks.fill(SeenMarks::kUnset);
-    PairGeometry pairs;
+    RowGeometry row;
     for (int32_t u = 0; u < placement.count; ++u) {
         CUnit* unit = placement.units[size_t(u)];
         if (!placement.present[size_t(u)]) {
@@ -160,7 +160,7 @@ void ContactTables::Update(const CRefList& units, const CBattleMap* map, UnitSig
             }
             continue;
         }
-        UpdateEntries(unit, u, placement, sight, seen, pairs);
+        UpdateEntries(unit, u, placement, sight, seen, row);
     }
 }
 
@@ -177,7 +177,11 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
             unit->Contacts[u].Unit = unit;
         }
         if (present) {
-            placement.centres[size_t(u)] = unit->GetCenter();
+            const CVector3 centre = unit->GetCenter();
+            placement.centres[size_t(u)] = centre;
+            placement.centreX[size_t(u)] = centre.x;
+            placement.centreY[size_t(u)] = centre.y;
+            placement.centreZ[size_t(u)] = centre.z;
             placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
             placement.concealment[size_t(u)] = ConcealmentOf(unit->Spec.Concealment);
             placement.squads[size_t(u)] = unit->Squad;
@@ -187,33 +191,86 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
     placement.count = u;
 }
 
-void ContactTables::PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement,
-                               PairGeometry& pairs) {
-    // Worked out from the lower index to the higher one with the lower unit's row, and turned
-    // round for the higher unit, so that both units of a pair hold the same numbers.
-    entry.Unit = placement.units[size_t(other)];
-    if (index < other) {
-        const CVector3& a = placement.centres[size_t(index)];
-        const CVector3& b = placement.centres[size_t(other)];
-        CVector3 d(b.x - a.x, b.y - a.y, b.z - a.z);
-        PairGeometry::Pair& pair = pairs.Of(index, other);
-        pair.distance = entry.Distance = FastSqrt(Dot(d, d));
-        if (pair.distance > 0.0f) {
-            // Coincident centres have no direction: the last one stays.
-            const float inverse = 1.0f / pair.distance;
-            pair.direction = entry.WorldDir = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
-            entry.LocalDir = placement.axes[size_t(index)].ToLocal(entry.WorldDir);
-        }
-        return;
-    }
-    const PairGeometry::Pair& pair = pairs.Of(other, index);
-    entry.Distance = pair.distance;
-    if (pair.distance > 0.0f) {
-        const CVector3& d = pair.direction;
-        entry.WorldDir = CVector3(-d.x, -d.y, -d.z);
-        entry.LocalDir = placement.axes[size_t(index)].ToLocal(entry.WorldDir);
+#if defined(__SSE2__)
+namespace {
+
+__m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+
+// a.x * x + a.y * y + a.z * z in four lanes, in Dot's order.
+__m128 Dot4(const CVector3& a, __m128 x, __m128 y, __m128 z) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a.x), x), _mm_mul_ps(_mm_set1_ps(a.y), y)),
+                      _mm_mul_ps(_mm_set1_ps(a.z), z));
+}
+
+// FastSqrt in four lanes, with the same integer and float steps.
+__m128 FastSqrt4(__m128 x) {
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128i one = _mm_set1_epi32(0x3F800000), two = _mm_set1_epi32(0x40000000);
+    const __m128i exponent = _mm_and_si128(
+        _mm_add_epi32(_mm_srli_epi32(_mm_sub_epi32(bits, one), 1), one), _mm_set1_epi32(0x7F800000));
+    const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x800000)), _mm_set1_epi32(0x800000));
+    const __m128i base = _mm_or_si128(_mm_and_si128(odd, one), _mm_andnot_si128(odd, two));
+    const __m128 scaled = _mm_castsi128_ps(_mm_or_si128(base, _mm_and_si128(bits, _mm_set1_epi32(0x7FFF00))));
+    const __m128i mantissa = _mm_and_si128(_mm_castps_si128(_mm_sqrt_ps(scaled)), _mm_set1_epi32(0x007FFFFF));
+    const __m128i zero = _mm_cmpeq_epi32(bits, _mm_setzero_si128());
+    return _mm_castsi128_ps(_mm_andnot_si128(zero, _mm_or_si128(exponent, mantissa)));
+}
+
+}  // namespace
+
+void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row) {
+    const __m128 ux = _mm_set1_ps(placement.centreX[size_t(index)]);
+    const __m128 uy = _mm_set1_ps(placement.centreY[size_t(index)]);
+    const __m128 uz = _mm_set1_ps(placement.centreZ[size_t(index)]);
+    const Axes& axes = placement.axes[size_t(index)];
+    const __m128i own = _mm_set1_epi32(index);
+    for (int32_t j = 0; j < kMaxUnits; j += 4) {
+        const size_t at = size_t(j);
+        const __m128 jx = _mm_load_ps(&placement.centreX[at]);
+        const __m128 jy = _mm_load_ps(&placement.centreY[at]);
+        const __m128 jz = _mm_load_ps(&placement.centreZ[at]);
+        // The lanes of lower indices measure from their unit and are turned round.
+        const __m128 before = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(j, j + 1, j + 2, j + 3), own));
+        const __m128 dx = Select(before, _mm_sub_ps(ux, jx), _mm_sub_ps(jx, ux));
+        const __m128 dy = Select(before, _mm_sub_ps(uy, jy), _mm_sub_ps(jy, uy));
+        const __m128 dz = Select(before, _mm_sub_ps(uz, jz), _mm_sub_ps(jz, uz));
+        const __m128 distance = FastSqrt4(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), distance);
+        const __m128 turn = _mm_and_ps(before, _mm_set1_ps(-0.0f));
+        const __m128 wx = _mm_xor_ps(_mm_mul_ps(dx, inverse), turn);
+        const __m128 wy = _mm_xor_ps(_mm_mul_ps(dy, inverse), turn);
+        const __m128 wz = _mm_xor_ps(_mm_mul_ps(dz, inverse), turn);
+        _mm_store_ps(&row.distance[at], distance);
+        _mm_store_ps(&row.worldX[at], wx);
+        _mm_store_ps(&row.worldY[at], wy);
+        _mm_store_ps(&row.worldZ[at], wz);
+        _mm_store_ps(&row.localX[at], Dot4(axes.lateral, wx, wy, wz));
+        _mm_store_ps(&row.localY[at], Dot4(axes.up, wx, wy, wz));
+        _mm_store_ps(&row.localZ[at], Dot4(axes.forward, wx, wy, wz));
+        _mm_store_ps(&row.cosine[at], Dot4(aim, wx, wy, wz));
     }
 }
+#else
+void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row) {
+    const CVector3& own = placement.centres[size_t(index)];
+    const Axes& axes = placement.axes[size_t(index)];
+    for (int32_t j = 0; j < kMaxUnits; ++j) {
+        const size_t at = size_t(j);
+        const CVector3 c(placement.centreX[at], placement.centreY[at], placement.centreZ[at]);
+        const bool before = j < index;
+        CVector3 d = before ? CVector3(own.x - c.x, own.y - c.y, own.z - c.z) : CVector3(c.x - own.x, c.y - own.y, c.z - own.z);
+        const float distance = FastSqrt(Dot(d, d));
+        const float inverse = 1.0f / distance;
+        d = CVector3(d.x * inverse, d.y * inverse, d.z * inverse);
+        if (before) d = CVector3(-d.x, -d.y, -d.z);
+        const CVector3 local = axes.ToLocal(d);
+        row.distance[at] = distance;
+        row.worldX[at] = d.x, row.worldY[at] = d.y, row.worldZ[at] = d.z;
+        row.localX[at] = local.x, row.localY[at] = local.y, row.localZ[at] = local.z;
+        row.cosine[at] = Dot(aim, d);
+    }
+}
+#endif
 
 bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
     // The map's line of sight is the same both ways, so each pair is walked once a frame.
@@ -231,7 +288,7 @@ uint8_t ContactTables::AskMap(Sight& sight, const CVector3& from, const CVector3
 }
 
 void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen,
-                                  PairGeometry& pairs) {
+                                  RowGeometry& row) {
     const CMatrix* aimMatrix = unit->GetAimMatrix();
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
@@ -250,17 +307,33 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
     }
     const CSquad* squad = unit->Squad;
     const bool radarOn = unit->RadarOn != 0;
+    MeasureRow(index, aim, placement, row);
     for (int32_t j = 0; j < kMaxUnits; ++j) {
         UnitContact& entry = unit->Contacts[j];
         entry.KnownToSquad = 0;
         // Another present unit of the list at its own index; otherwise the entry names whatever
         // unit stood there last, or none.
         const bool listed = j < placement.count && j != index && placement.present[size_t(j)];
-        if (listed) PlaceEntry(entry, index, j, placement, pairs);
-        CUnit* other = entry.Unit;
+        CUnit* other = listed ? placement.units[size_t(j)] : entry.Unit;
         if (!listed && (!other || !Present(other) || other == unit)) {
             ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
             continue;
+        }
+        float cosine;
+        if (listed) {
+            const size_t at = size_t(j);
+            entry.Unit = other;
+            entry.Distance = row.distance[at];
+            if (row.distance[at] > 0.0f) {
+                entry.WorldDir = CVector3(row.worldX[at], row.worldY[at], row.worldZ[at]);
+                entry.LocalDir = CVector3(row.localX[at], row.localY[at], row.localZ[at]);
+                cosine = row.cosine[at];
+            } else {
+                // Coincident centres have no direction: the last one stays.
+                cosine = Dot(aim, entry.WorldDir);
+            }
+        } else {
+            cosine = Dot(aim, entry.WorldDir);
         }
         const float concealment = listed ? placement.concealment[size_t(j)] : ConcealmentOf(other->Spec.Concealment);
         const CSquad* otherSquad = listed ? placement.squads[size_t(j)] : other->Squad;
@@ -271,7 +344,6 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
         for (int32_t w = 0; w < weapons; ++w) {
             entry.InWeaponRange[armed[size_t(w)]] = distance <= weaponRanges[size_t(w)];
         }
-        const float cosine = Dot(aim, entry.WorldDir);
         entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
             const CVector3 to = listed ? placement.centres[size_t(j)] : placement.CentreOf(other, j);
@@ -289,7 +361,6 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
         entry.Detected = detected;
         entry.TargetedBy = listed ? placement.lockedOn[size_t(j)] == unit
                                   : other->Target == unit && other->TargetLock == kLockedOn;
-        // Whether the other unit is seen goes into its own table: later, unless it comes before.
         // Whether the other unit is seen goes into its own table: at once where its row is done,
         // else when its row is updated.
         const int32_t seenIndex = listed ? j : placement.IndexOf(other);

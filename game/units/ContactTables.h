@@ -47,15 +47,15 @@ private:
         SightMemo memo;
     };
     struct SeenMarks;
-    struct PairGeometry;
+    struct RowGeometry;
 
     // One unit's table, entry by entry: distance and directions, ranges, cones, line of sight
     // and detection.
     static void UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen,
-                              PairGeometry& pairs);
-    // Distance and directions of the present unit of index other.
-    static void PlaceEntry(UnitContact& entry, int32_t index, int32_t other, const Placement& placement,
-                           PairGeometry& pairs);
+                              RowGeometry& row);
+    // The distances and directions from the unit of the index to every index, and their cosines
+    // to its aim.
+    static void MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row);
     static bool LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
     static uint8_t AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
 };
