@@ -272,13 +272,6 @@ void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placeme
 }
 #endif
 
-bool ContactTables::LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
-    // The map's line of sight is the same both ways, so each pair is walked once a frame.
-    uint8_t& known = sight.memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
-    if (known == kSightUnknown) known = AskMap(sight, from, to, a, b);
-    return known == kSightClear;
-}
-
 uint8_t ContactTables::AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
     // From the lower unit index, so that the pair's path keeps its end cells in one order.
     const CVector3& p = a < b ? from : to;
@@ -346,8 +339,17 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
         }
         entry.InSensorAngle = sensorCone.Holds(cosine);
         if (entry.InSensorRange && entry.InSensorAngle) {
-            const CVector3 to = listed ? placement.centres[size_t(j)] : placement.CentreOf(other, j);
-            entry.SightBlocked = sight.map && !LineOfSight(sight, from, to, index, j);
+            bool blocked = false;
+            if (sight.map) {
+                // The map's line of sight is the same both ways, so each pair is walked once a frame.
+                uint8_t& known = sight.memo[size_t(std::min(index, j)) * kMaxUnits + size_t(std::max(index, j))];
+                if (known == kSightUnknown) {
+                    const CVector3 to = listed ? placement.centres[size_t(j)] : placement.CentreOf(other, j);
+                    known = AskMap(sight, from, to, index, j);
+                }
+                blocked = known != kSightClear;
+            }
+            entry.SightBlocked = blocked;
         }
         entry.InAimCone = aimCone.Holds(cosine);
         bool detected;

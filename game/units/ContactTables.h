@@ -56,6 +56,6 @@ private:
     // The distances and directions from the unit of the index to every index, and their cosines
     // to its aim.
     static void MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row);
-    static bool LineOfSight(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
+    // The map's answer for the pair, asked from the lower index.
     static uint8_t AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
 };
