@@ -4,6 +4,7 @@
 // culling and optional stencil shadows, and asked for bounds and hits. Frames, animation,
 // bounds, collision vertices and hits are computed on the CPU, with or without a device.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Matrix.h"
@@ -20,6 +21,7 @@ struct XFrame;
 struct XMesh;
 }  // namespace d3dx
 
+class CameraMgr;
 class CAnimation;
 class CFrame;
 class CMesh;
@@ -196,6 +198,8 @@ protected:
     CVector3 m_up{0, 1, 0};
 
 private:
+    // The quick drawing's order of the frames with a mesh.
+    void DrawFramesNearToFar(const CameraMgr& cameras);
     CMatrix AnimatedMatrixOf(CFrame* frame) const;
     void SetAxesFrom(const CMatrix& rotation);
     void ResolveBox() const;
@@ -236,6 +240,7 @@ private:
     // Level-of-detail heads, one reference each. Shared copies hold the same meshes, so the
     // list is not an intrusive one: walk it by index.
     std::vector<CMesh*> m_meshes;
+    std::vector<std::pair<float, CFrame*>> m_drawOrder;  // squared distance from the eye, frame
     CRefList m_animations;
     CY3DVisualContext* m_context;
 };

@@ -659,3 +659,38 @@ TEST_F(ModelTest, MorphTargetsNameTheMissingMesh) {
     target->Release();
     model->Release();
 }
+
+// The quick drawing draws every frame with a mesh once, as the plain drawing does (nearest
+// first, whatever their order in the model), and keeps the plain order when depth writes are off.
+TEST_F(ModelTest, QuickDrawingDrawsEachMeshFrameOnce) {
+    CModelCache image;
+    FillSample(image, "NONE");
+    for (float z : {40.0f, -30.0f}) {
+        CModelCache::Frame more = image.frames[1];
+        more.matrix.Set(4, 2, z);
+        image.frames.push_back(more);
+    }
+    CModel* model = Mgr()->CreateModel(Desc(WriteSample("q.yxf", &image)));
+    ASSERT_NE(model, nullptr);
+    PlaceCamera(CVector3(0, 5, 150), CVector3(0, 0, 0));
+    model->SetCullingEnabled(false);
+    for (bool zWrite : {true, false}) {
+        SCOPED_TRACE(zWrite ? "depth writes" : "no depth writes");
+        std::vector<std::vector<std::string>> calls;
+        for (bool quick : {false, true}) {
+            f.context->SetQuickDrawing(quick);
+            f.context->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
+            f.ForgetCalls();
+            model->Draw(zWrite);
+            std::vector<std::string> draws;
+            for (const std::string& call : f.record.calls)
+                if (call.rfind("Draw", 0) == 0) draws.push_back(call);
+            calls.push_back(draws);
+        }
+        EXPECT_EQ(calls[0].size(), 3u);
+        std::sort(calls[0].begin(), calls[0].end());
+        std::sort(calls[1].begin(), calls[1].end());
+        EXPECT_EQ(calls[0], calls[1]);
+    }
+    model->Release();
+}
