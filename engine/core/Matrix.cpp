@@ -69,19 +69,6 @@ bool InvertMatrix(float* out, const float* m) {
 
 }  // namespace
 
-CMatrix::CMatrix() { std::memset(m_data, 0, sizeof(m_data)); }
-
-int CMatrix::Index(int row, int column) {
-    assert(row >= 1 && row <= 4 && column >= 1 && column <= 4);
-    return (row - 1) * 4 + (column - 1);
-}
-
-void CMatrix::SetData(const float* raw) { std::memcpy(m_data, raw, sizeof(m_data)); }
-
-float CMatrix::Get(int row, int column) const { return m_data[Index(row, column)]; }
-
-void CMatrix::Set(int row, int column, float value) { m_data[Index(row, column)] = value; }
-
 void CMatrix::Identity() { Scaling(1.0f, 1.0f, 1.0f); }
 
 void CMatrix::SetInverse(const CMatrix& other) { InvertMatrix(m_data, other.m_data); }

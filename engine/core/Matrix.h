@@ -3,10 +3,13 @@
 // the fourth row. The 16 floats are stored row by row (m11, m12, ... m44), 16-byte aligned.
 // Rows and columns are counted from 1.
 
+#include <cassert>
+#include <cstring>
+
 class CMatrix {
 public:
     // All elements 0.
-    CMatrix();
+    CMatrix() { std::memset(m_data, 0, sizeof(m_data)); }
     CMatrix(const CMatrix& other) = default;
     CMatrix& operator=(const CMatrix& other) = default;
 
@@ -14,10 +17,10 @@ public:
     float* GetData() { return m_data; }
     const float* GetData() const { return m_data; }
     // Copies 16 floats.
-    void SetData(const float* raw);
+    void SetData(const float* raw) { std::memcpy(m_data, raw, sizeof(m_data)); }
 
-    float Get(int row, int column) const;
-    void Set(int row, int column, float value);
+    float Get(int row, int column) const { return m_data[Index(row, column)]; }
+    void Set(int row, int column, float value) { m_data[Index(row, column)] = value; }
 
     void Identity();
     // this := inverse of other. A singular matrix leaves this unchanged.
@@ -40,7 +43,10 @@ public:
     void RotationQuaternion(const float* q);
 
 private:
-    static int Index(int row, int column);
+    static int Index(int row, int column) {
+        assert(row >= 1 && row <= 4 && column >= 1 && column <= 4);
+        return (row - 1) * 4 + (column - 1);
+    }
     // The upper 3x3 block as given, translation 0, m44 = 1.
     void SetLinear(float m11, float m12, float m13, float m21, float m22, float m23, float m31,
                    float m32, float m33);

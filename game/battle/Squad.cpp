@@ -1,5 +1,6 @@
 #include "game/battle/Squad.h"
 
+#include <bitset>
 #include <cstring>
 
 #include "game/battle/SquadMember.h"
@@ -56,21 +57,25 @@ CUnit* LivingUnit(const CSquadMember* member) {
 
 }  // namespace
 
+// A contact any living member detects becomes known to every living member.
 void CSquad::ShareDetections() {
-    for (auto* q = GetFirstMember(); q; q = static_cast<CSquadMember*>(q->GetNext())) {
-        const CUnit* seer = LivingUnit(q);
-        if (!seer) {
-            continue;
-        }
+    CUnit* living[kSquadSlots];
+    int count = 0;
+    for (auto* m = GetFirstMember(); m && count < kSquadSlots; m = static_cast<CSquadMember*>(m->GetNext())) {
+        if (CUnit* unit = LivingUnit(m)) living[count++] = unit;
+    }
+    std::bitset<kMaxUnits> detected;
+    for (int k = 0; k < count; ++k) {
+        const UnitContact* contacts = living[k]->GetContacts();
         for (int i = 0; i < kMaxUnits; ++i) {
-            if (!seer->GetContacts()[i].Detected) {
-                continue;
-            }
-            for (auto* r = GetFirstMember(); r; r = static_cast<CSquadMember*>(r->GetNext())) {
-                if (CUnit* mate = LivingUnit(r)) {
-                    mate->GetContacts()[i].KnownToSquad = 1;
-                }
-            }
+            if (contacts[i].Detected) detected.set(size_t(i));
+        }
+    }
+    if (detected.none()) return;
+    for (int k = 0; k < count; ++k) {
+        UnitContact* contacts = living[k]->GetContacts();
+        for (int i = 0; i < kMaxUnits; ++i) {
+            if (detected.test(size_t(i))) contacts[i].KnownToSquad = 1;
         }
     }
 }

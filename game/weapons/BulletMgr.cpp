@@ -133,20 +133,24 @@ void BulletMgr::ListenForWhizzes() {
     });
 }
 
-// A unit's hits can only come from pools whose flights reach its box: the others are passed
-// over, which leaves every hit and the order of the hits as testing them all gives.
+// A unit's hits can only come from pools whose flights reach its box: the others (and pools
+// with nothing in flight) are passed over, which leaves every hit and the order of the hits as
+// testing them all gives.
 void BulletMgr::HitTestUnits() {
     m_flights.clear();
-    ForEachPool(*this, [this](CBullet* pool) { m_flights.push_back(pool->GetFlightBounds()); });
+    ForEachPool(*this, [this](CBullet* pool) {
+        FlightBounds flight = pool->GetFlightBounds();
+        if (!flight.IsEmpty()) m_flights.push_back({pool, flight});
+    });
+    if (m_flights.empty()) return;
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
         FlightBounds reach = ReachOf(unit);
-        size_t p = 0;
-        ForEachPool(*this, [&](CBullet* pool) {
-            const FlightBounds& flight = m_flights[p++];
-            if (pool->GetShooter() != unit && reach.MayMeet(flight) && pool->HitTestUnit(unit, m_damageFlag)) {
+        for (const PoolFlight& flight : m_flights) {
+            if (reach.MayMeet(flight.bounds) && flight.pool->GetShooter() != unit &&
+                flight.pool->HitTestUnit(unit, m_damageFlag)) {
                 reach = ReachOf(unit);  // taken again in case the hit changed the unit
             }
-        });
+        }
     });
 }
 

@@ -81,5 +81,9 @@ private:
     EffectMgr* m_effects;
     std::unique_ptr<CBulletData> m_bulletData;
     uint8_t m_damageFlag = 1;
-    std::vector<FlightBounds> m_flights;  // per pool in list order, during the unit hit tests
+    struct PoolFlight {
+        CBullet* pool;
+        FlightBounds bounds;
+    };
+    std::vector<PoolFlight> m_flights;  // pools with entries in flight, in list order, during the unit hit tests
 };

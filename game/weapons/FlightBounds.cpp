@@ -65,14 +65,3 @@ FlightBounds FlightBounds::AroundVolume(const BoxVolume& volume) {
     box.m_high = CVector3(box.m_high.x + margin, box.m_high.y + margin, box.m_high.z + margin);
     return box;
 }
-
-bool FlightBounds::MayMeet(const FlightBounds& other) const {
-    if (m_empty || other.m_empty) {
-        return false;
-    }
-    if (m_everywhere || other.m_everywhere) {
-        return true;
-    }
-    return !(m_low.x > other.m_high.x || other.m_low.x > m_high.x || m_low.y > other.m_high.y ||
-             other.m_low.y > m_high.y || m_low.z > other.m_high.z || other.m_low.z > m_high.z);
-}

@@ -17,7 +17,12 @@ public:
     static FlightBounds AroundVolume(const BoxVolume& volume);
 
     // False only when the two boxes are certainly apart; an empty box meets nothing.
-    bool MayMeet(const FlightBounds& other) const;
+    bool MayMeet(const FlightBounds& other) const {
+        if (m_empty || other.m_empty) return false;
+        if (m_everywhere || other.m_everywhere) return true;
+        return !(m_low.x > other.m_high.x || other.m_low.x > m_high.x || m_low.y > other.m_high.y ||
+                 other.m_low.y > m_high.y || m_low.z > other.m_high.z || other.m_low.z > m_high.z);
+    }
 
 private:
     CVector3 m_low;
