@@ -10,6 +10,7 @@
 #include "engine/render/LightMgr.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/ShadowMesh.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -82,6 +83,7 @@ void CFrame::AllocCollision() {
 }
 
 void CFrame::CopyValuesFrom(const CFrame& source) {
+    Settle();
     std::memcpy(m_name, source.m_name, sizeof m_name);
     m_id = source.m_id;
     m_channel = source.m_channel;
@@ -96,6 +98,32 @@ void CFrame::CopyValuesFrom(const CFrame& source) {
     ResolveBounds();  // the box copied over is final
     std::memcpy(m_boxCorners, source.m_boxCorners, sizeof m_boxCorners);
     std::memcpy(m_boxPlanes, source.m_boxPlanes, sizeof m_boxPlanes);
+}
+
+void CFrame::SettleDeferred() const {
+    const uint32_t update = m_owner->GetFrameUpdateCount();
+    if (m_settledUpdate == update) return;
+    m_settledUpdate = update;
+    if (m_parent) m_parent->Settle();
+    auto* self = const_cast<CFrame*>(this);  // frames are never made const
+    self->m_animated = m_owner->DeferredMatrixOf(self);
+    self->PlaceWorld(m_owner->GetFrameChainLimit());
+}
+
+void CFrame::SetOwner(CModel* owner, bool deferred) {
+    m_owner = owner;
+    m_deferred = owner && deferred;
+    m_settledUpdate = owner ? owner->GetFrameUpdateCount() : 0;
+}
+
+void CFrame::Rearrange() const {
+    Settle();
+    if (m_owner) m_owner->RearrangeFrames();
+}
+
+void CFrame::Watch() const {
+    m_worldWatched = true;
+    if (m_owner) m_owner->RearrangeFrames();
 }
 
 void CFrame::PlaceWorld(int32_t chainLimit) {
@@ -129,6 +157,7 @@ void CFrame::PlaceBounds() {
 }
 
 void CFrame::ResolveBounds() const {
+    Settle();
     if (!m_boundsPending) return;
     m_boundsPending = false;
     CY3DVisualContext::GetBoxCornersAndPlanes(m_boundsLow, m_boundsHigh, m_boxCorners, m_boxPlanes, World());

@@ -12,6 +12,7 @@
 
 class CAnimation;
 class CMesh;
+class CModel;
 struct MeshCollision;
 class CShadowMesh;
 class CY3DVisualContext;
@@ -44,30 +45,48 @@ public:
     // not asked between two updates; a frame once asked for is worked out at every update from
     // then on, so that a pointer to its matrix (bones, aim) stays current.
     virtual const CMatrix& GetWorldMatrix() const {
-        m_worldWatched = true;
+        if (!m_worldWatched) Watch();
         return World();
     }
     virtual const CMatrix& GetLocalMatrix() const { return m_local; }
-    virtual const CMatrix& GetAnimatedMatrix() const { return m_animated; }
+    virtual const CMatrix& GetAnimatedMatrix() const {
+        Settle();
+        return m_animated;
+    }
     virtual void SetInitialMatrix(const CMatrix& m) { m_initial = m; }
     virtual void SetWorldMatrix(const CMatrix& m) {
         ResolveBounds();  // the bounds stay those of the last update
         m_worldPending = false;
         m_world = m;
     }
-    virtual void SetLocalMatrix(const CMatrix& m) { m_local = m; }
-    virtual void SetAnimatedMatrix(const CMatrix& m) { m_animated = m; }
+    virtual void SetLocalMatrix(const CMatrix& m) {
+        Settle();
+        m_local = m;
+    }
+    virtual void SetAnimatedMatrix(const CMatrix& m) {
+        Settle();
+        m_animated = m;
+    }
     // At most 255 bytes of text are kept.
     virtual void SetName(const char* name);
     virtual const char* GetName() const { return m_name; }
     virtual bool IsName(const char* name) const;
-    virtual void SetAnimation(CAnimation* animation) { m_animation = animation; }
+    virtual void SetAnimation(CAnimation* animation) {
+        Rearrange();
+        m_animation = animation;
+    }
     virtual int32_t GetId() const { return m_id; }
     virtual void SetId(int32_t id) { m_id = id; }
     virtual int32_t GetChannel() const { return m_channel; }
-    virtual void SetChannel(int32_t channel) { m_channel = channel; }
+    virtual void SetChannel(int32_t channel) {
+        Settle();
+        m_channel = channel;
+    }
     virtual int32_t GetBillboard() const { return m_billboard; }
-    virtual void SetBillboard(int32_t mode) { m_billboard = mode; }
+    virtual void SetBillboard(int32_t mode) {
+        Rearrange();
+        m_billboard = mode;
+    }
     virtual CVector3* GetCollisionVertices() {
         ResolveBounds();
         return m_collisionVertices.data();
@@ -85,6 +104,21 @@ public:
     // the world matrix (now or when asked for, through at most chainLimit ancestors), the
     // billboard turn and the bounds.
     void PlaceWorld(int32_t chainLimit);
+    // The animated matrix the model's frame update worked out.
+    void SetUpdatedMatrix(const CMatrix& m) { m_animated = m; }
+    // The model whose frame update this frame follows, and whether that update may leave the
+    // frame's own step (animated matrix, world, bounds) until the frame is first asked for:
+    // the model then works it out from what the update kept (see CModel::UpdateFrames).
+    // The frame counts as up to date with the owner's last update.
+    void SetOwner(CModel* owner, bool deferred);
+    bool IsWorldWatched() const { return m_worldWatched; }
+    // The world matrix's position row, as GetWorldMatrix gives it, without watching the frame.
+    CVector3 WorldPosition() const;
+    // Catches up with the owner's last frame update when it left this frame's step undone
+    // (and with its ancestors', whose animated matrices the world matrix reads).
+    void Settle() const {
+        if (m_deferred) SettleDeferred();
+    }
     // Billboard steps, run after the world matrix is built.
     void FaceCamera();
     void TurnAboutX();
@@ -99,7 +133,10 @@ public:
     // Whether an animation set moves this frame.
     bool HasAnimation() const { return m_animation != nullptr; }
     CFrame* GetParent() const { return m_parent; }
-    void SetParent(CFrame* parent) { m_parent = parent; }
+    void SetParent(CFrame* parent) {
+        Rearrange();
+        m_parent = parent;
+    }
     CShadowMesh* GetShadowMesh() const { return m_shadow.get(); }
     void SetShadowMesh(std::unique_ptr<CShadowMesh> shadow);
     // Sizes the world collision arrays for the mesh's collision data.
@@ -130,11 +167,15 @@ public:
 
 private:
     const CMatrix& World() const {
+        Settle();
         if (m_worldPending) WorkOutWorld();
         return m_world;
     }
+    // Settles, and tells the owner that what it may leave undone has changed.
+    void Rearrange() const;
+    void Watch() const;
+    void SettleDeferred() const;
     void WorkOutWorld() const;
-    CVector3 WorldPosition() const;
     bool CameraPosition(CVector3* out) const;
     void SetAxes(const CVector3& x, const CVector3& y, const CVector3& z);
     // Fills the box and collision shape from what PlaceBounds last kept, if not yet done.
@@ -153,6 +194,10 @@ private:
     CMatrix m_animated;
     std::vector<float> m_textureOffsets;
     CAnimation* m_animation = nullptr;
+    CModel* m_owner = nullptr;
+    // The owner's update count this frame's step was last worked out for, when m_deferred.
+    mutable uint32_t m_settledUpdate = 0;
+    bool m_deferred = false;
     uint32_t m_reserved = 0;
     bool m_drawEnabled = true;
     mutable bool m_worldPending = false;

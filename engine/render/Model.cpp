@@ -120,6 +120,9 @@ bool Rebuildable(const CModelCache& image) {
 CModel::CModel(CY3DVisualContext* context) : m_context(context) { m_world.Identity(); }
 
 CModel::~CModel() {
+    // A frame held beyond the model keeps the last update's state.
+    SettleFrames();
+    ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->SetOwner(nullptr, false); });
     m_animations.ReleaseAllAndUnlink();
     for (CMesh* mesh : m_meshes) LetGoOfMesh(mesh);
     m_meshes.clear();
@@ -127,6 +130,8 @@ CModel::~CModel() {
 }
 
 void CModel::AdoptRootFrame(CFrame* frame) {
+    SettleFrames();
+    m_frameSetsStale = true;
     m_frames.AddTail(frame);
     m_root = frame;
 }
@@ -297,6 +302,7 @@ void CModel::PlayAnimation(int32_t channel, float start, float end, float speed,
 }
 
 void CModel::PlayTransition(int32_t channel, float duration, float target, float speed) {
+    SettleFrames();  // the transitions start from the current poses
     if (!m_channels.PlayTransition(channel, duration, target, speed)) return;
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
         if (frame->GetAnimation() && (channel < 0 || frame->GetChannel() == channel))
@@ -309,9 +315,9 @@ void CModel::UpdateAnimation() {
     UpdateMatrix();
 }
 
-CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
+CMatrix CModel::AnimatedMatrixOf(CFrame* frame, const CAnimationChannels& channels) const {
     CAnimation* a = frame->GetAnimation();
-    const AnimationChannel* c = a ? m_channels.Find(frame->GetChannel()) : nullptr;
+    const AnimationChannel* c = a ? channels.Find(frame->GetChannel()) : nullptr;
     if (!c) return frame->GetLocalMatrix();
     CMatrix m;
     m.Identity();
@@ -330,15 +336,70 @@ CMatrix CModel::AnimatedMatrixOf(CFrame* frame) const {
     return m;
 }
 
+// Frames whose world matrix is watched, billboards, frames that share an animation set, and the
+// ancestors of these are worked out at every update. The others' step is left until one of
+// them is first asked for (the frame then catches up with its ancestors), from the channels
+// and placement the update kept: most frames are not asked between two updates. An update none
+// of them was asked about is passed over: the next one sets the same pose entries.
 void CModel::UpdateFrames() {
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        if (frame == m_root)
-            frame->SetAnimatedMatrix(AnimatedMatrixOf(frame) * m_world);
-        else
-            frame->SetAnimatedMatrix(AnimatedMatrixOf(frame));
-    });
+    if (m_frameSetsStale || m_arrangedCount != m_frames.GetCount()) ArrangeFrames();
     const int32_t count = m_frames.GetCount();
-    ForEach<CFrame>(m_frames, [count](CFrame* frame) { frame->PlaceWorld(count); });
+    if (!m_deferredFrames.empty()) {
+        m_settleChannels = m_channels;
+        m_settleWorld = m_world;
+        m_frameChainLimit = count;
+        ++m_frameUpdate;
+    }
+    for (CFrame* frame : m_eagerFrames) {
+        if (frame == m_root)
+            frame->SetUpdatedMatrix(AnimatedMatrixOf(frame, m_channels) * m_world);
+        else
+            frame->SetUpdatedMatrix(AnimatedMatrixOf(frame, m_channels));
+    }
+    for (CFrame* frame : m_eagerFrames) frame->PlaceWorld(count);
+}
+
+CMatrix CModel::DeferredMatrixOf(CFrame* frame) const {
+    if (frame == m_root) return AnimatedMatrixOf(frame, m_settleChannels) * m_settleWorld;
+    return AnimatedMatrixOf(frame, m_settleChannels);
+}
+
+void CModel::SettleFrames() const {
+    for (CFrame* frame : m_deferredFrames) frame->Settle();
+}
+
+void CModel::ArrangeFrames() {
+    SettleFrames();  // what the last update left undone, as it was arranged
+    m_frameSetsStale = false;
+    m_arrangedCount = m_frames.GetCount();
+    std::vector<CFrame*> frames;
+    ForEach<CFrame>(m_frames, [&frames](CFrame* frame) { frames.push_back(frame); });
+    std::vector<bool> eager(frames.size(), false);
+    auto indexOf = [&frames](const CFrame* frame) {
+        auto found = std::find(frames.begin(), frames.end(), frame);
+        return found == frames.end() ? -1 : int32_t(found - frames.begin());
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const CFrame* frame = frames[i];
+        CAnimation* animation = frame->GetAnimation();
+        bool shared = false;
+        for (size_t j = 0; animation && j < frames.size() && !shared; ++j)
+            shared = j != i && frames[j]->GetAnimation() == animation;
+        if (shared) eager[i] = true;
+        if (!frame->IsWorldWatched() && frame->GetBillboard() == CFrame::kNoBillboard) continue;
+        // The world matrix is worked out in the update from the ancestors' animated matrices.
+        int32_t at = int32_t(i);
+        for (size_t steps = 0; at >= 0 && steps <= frames.size(); ++steps) {
+            eager[size_t(at)] = true;
+            at = indexOf(frames[size_t(at)]->GetParent());
+        }
+    }
+    m_eagerFrames.clear();
+    m_deferredFrames.clear();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        (eager[i] ? m_eagerFrames : m_deferredFrames).push_back(frames[i]);
+        frames[i]->SetOwner(this, !eager[i]);
+    }
 }
 
 // ---- Lists
@@ -354,10 +415,16 @@ CMesh* CModel::GetMesh(int32_t index) const {
     return index >= 0 && size_t(index) < m_meshes.size() ? m_meshes[size_t(index)] : nullptr;
 }
 
-CAnimation* CModel::GetAnimation(int32_t index) const { return At<CAnimation>(m_animations, index); }
+CAnimation* CModel::GetAnimation(int32_t index) const {
+    SettleFrames();
+    return At<CAnimation>(m_animations, index);
+}
 CFrame* CModel::GetFirstFrame() const { return static_cast<CFrame*>(m_frames.GetHead()); }
 CMesh* CModel::GetFirstMesh() const { return GetMesh(0); }
-CAnimation* CModel::GetFirstAnimation() const { return static_cast<CAnimation*>(m_animations.GetHead()); }
+CAnimation* CModel::GetFirstAnimation() const {
+    SettleFrames();
+    return static_cast<CAnimation*>(m_animations.GetHead());
+}
 
 CFrame* CModel::SetFrameDrawFlag(bool on, int32_t index) {
     if (CFrame* frame = GetFrame(index)) {
@@ -397,8 +464,8 @@ void CModel::DrawFramesNearToFar(const CameraMgr& cameras) {
     m_drawOrder.clear();
     ForEach<CFrame>(m_frames, [&](CFrame* frame) {
         if (!frame->IsDrawEnabled() || !frame->GetMesh()) return;
-        const float* world = frame->GetWorldMatrix().GetData();
-        const float dx = world[12] - eye.x, dy = world[13] - eye.y, dz = world[14] - eye.z;
+        const CVector3 at = frame->WorldPosition();  // read without making the frame watched
+        const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
         m_drawOrder.push_back({dx * dx + dy * dy + dz * dz, frame});
     });
     std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(),
@@ -517,6 +584,7 @@ void CModel::FinishLoad(uint32_t channelCount) {
     CalcBoundingBox();
     uint32_t length = 0;
     ForEach<CAnimation>(m_animations, [&length](CAnimation* a) { length = std::max(length, a->GetLength()); });
+    SettleFrames();
     m_channels.Reset(channelCount, length);
     DebugPrint("  ○ CreateModelObject / ID [0x%08X] (%s)", RenderObjectId(this), m_name);
 }
@@ -584,6 +652,7 @@ bool CModel::BuildFromCache(CModelCache& image, bool shadow) {
 
 bool CModel::ShareFrom(const CModel* source) {
     if (!source) return false;
+    source->SettleFrames();  // the animation sets' poses are copied
     m_unique = source->m_unique;
     m_shadow = source->m_shadow;
     std::memcpy(m_name, source->m_name, sizeof m_name);

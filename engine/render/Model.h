@@ -105,6 +105,7 @@ public:
     virtual int32_t GetAnimationIndex(const CAnimation* animation) const;
     virtual CFrame* GetFrame(int32_t index) const;
     virtual CMesh* GetMesh(int32_t index) const;
+    // The animation sets' current poses are those of the last frame update.
     virtual CAnimation* GetAnimation(int32_t index) const;
     virtual CFrame* GetFirstFrame() const;
     virtual CMesh* GetFirstMesh() const;
@@ -182,14 +183,30 @@ public:
     CFrame* GetRootFrame() const { return m_root; }
     const CAnimationChannels& GetChannels() const { return m_channels; }
     CRefList& GetFrameList() { return m_frames; }
-    CRefList& GetAnimationList() { return m_animations; }
+    CRefList& GetAnimationList() {
+        SettleFrames();
+        return m_animations;
+    }
+
+    // ---- The frame update's state that frames it left undone read (see UpdateFrames).
+    uint32_t GetFrameUpdateCount() const { return m_frameUpdate; }
+    int32_t GetFrameChainLimit() const { return m_frameChainLimit; }
+    // The animated matrix of a frame the last update left undone.
+    CMatrix DeferredMatrixOf(CFrame* frame) const;
+    // Which frames the update may leave undone is decided again at the next update.
+    void RearrangeFrames() { m_frameSetsStale = true; }
+    // Works out every frame step the last update left undone.
+    void SettleFrames() const;
 
 protected:
     // For models built in code rather than read from a file.
     void AdoptRootFrame(CFrame* frame);
     void AdoptMesh(CMesh* mesh) { m_meshes.push_back(mesh); }
     void SetModelName(const char* name);
-    void ResetChannels(uint32_t count) { m_channels.Reset(count, 0); }
+    void ResetChannels(uint32_t count) {
+        SettleFrames();
+        m_channels.Reset(count, 0);
+    }
 
     bool m_visible = false;
     CVector3 m_position;
@@ -200,7 +217,9 @@ protected:
 private:
     // The quick drawing's order of the frames with a mesh.
     void DrawFramesNearToFar(const CameraMgr& cameras);
-    CMatrix AnimatedMatrixOf(CFrame* frame) const;
+    CMatrix AnimatedMatrixOf(CFrame* frame, const CAnimationChannels& channels) const;
+    // Sorts the frames into those every update works out and those it may leave undone.
+    void ArrangeFrames();
     void SetAxesFrom(const CMatrix& rotation);
     void ResolveBox() const;
     void FinishLoad(uint32_t channelCount);
@@ -243,4 +262,14 @@ private:
     std::vector<std::pair<float, CFrame*>> m_drawOrder;  // squared distance from the eye, frame
     CRefList m_animations;
     CY3DVisualContext* m_context;
+    // The frame update works out m_eagerFrames and leaves m_deferredFrames until asked for,
+    // keeping the channels and placement they read; both lists are in frame list order.
+    std::vector<CFrame*> m_eagerFrames;
+    std::vector<CFrame*> m_deferredFrames;
+    int32_t m_arrangedCount = -1;
+    bool m_frameSetsStale = true;
+    uint32_t m_frameUpdate = 0;
+    int32_t m_frameChainLimit = 0;
+    CAnimationChannels m_settleChannels;
+    CMatrix m_settleWorld;
 };

@@ -61,6 +61,9 @@ protected:
         return desc;
     }
 
+    // Two unique models of the chain sample (see FillChain).
+    void LoadChainTwice(CModel** every, CModel** late);
+
     void PlaceCamera(const CVector3& eye, const CVector3& target) {
         CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
         camera->SetPerspective(60, 1, 1000, 0);
@@ -282,8 +285,11 @@ TEST_F(ModelTest, ModelBoxFollowsTheLastUpdateWhenAskedLate) {
 // matrix read after every update; in the other the deepest frame is only asked for its
 // bounds, the others late, parent after child, or not at all, and one matrix is held by a
 // pointer. They agree bit for bit, with the product of the animated matrices down the chain.
-TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
-    CModelCache image;
+namespace {
+
+// The sample's frame under a chain: root, arm (animated by its own set), hand, the sample's
+// child with its mesh.
+void FillChain(CModelCache& image) {
     FillSample(image, "NONE");
     CModelCache::Frame root = image.frames[0], child = image.frames[1];
     CModelCache::Frame arm = child, hand = child;
@@ -303,12 +309,25 @@ TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
     SetText(swing.name, sizeof swing.name, "arm");
     swing.rotationKeys = {{0, 0, 0, 0, 1}, {1, 0.3f, 0.1f, 0, 0.95f}, {2, 0.5f, -0.2f, 0.1f, 0.84f}};
     image.animations.push_back(swing);
+}
+
+}  // namespace
+
+void ModelTest::LoadChainTwice(CModel** every, CModel** late) {
+    CModelCache image;
+    FillChain(image);
     const std::string path = WriteSample("chain.yxf", &image);
-    CModel* every = Mgr()->CreateModel(Desc(path, true));
-    CModel* late = Mgr()->CreateModel(Desc(path, true));
-    ASSERT_NE(every, nullptr);
-    ASSERT_NE(late, nullptr);
-    ASSERT_EQ(late->GetFrameCount(), 4);
+    *every = Mgr()->CreateModel(Desc(path, true));
+    *late = Mgr()->CreateModel(Desc(path, true));
+    ASSERT_NE(*every, nullptr);
+    ASSERT_NE(*late, nullptr);
+    ASSERT_EQ((*late)->GetFrameCount(), 4);
+}
+
+TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
+    CModel* every = nullptr;
+    CModel* late = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadChainTwice(&every, &late));
     CFrame* lateChild = late->GetFrame(3);
     const CMesh* mesh = lateChild->GetMesh();
     ASSERT_NE(mesh, nullptr);
@@ -340,6 +359,58 @@ TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
             EXPECT_TRUE(same(frame->GetWorldMatrix(), every->GetFrame(i)->GetWorldMatrix())) << "frame " << i;
         }
         if (update == 7) held = &late->GetFrame(2)->GetWorldMatrix();
+    }
+    late->Release();
+    every->Release();
+}
+
+// An update leaves the frames nobody watches until they are asked for: they catch up exactly
+// (animated matrices, bounds, the animation sets' poses), after updates nobody asked about,
+// before a transition starts from the poses, before a local matrix changes, and when a frame
+// is first watched late.
+TEST_F(ModelTest, FramesLeftUntilAskedCatchUpWithTheLastUpdate) {
+    CModel* every = nullptr;
+    CModel* late = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadChainTwice(&every, &late));
+    ASSERT_EQ(late->GetAnimationCount(), 2);
+    auto same = [](const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; };
+    auto expectCaughtUp = [&] {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(same(&late->GetFrame(i)->GetAnimatedMatrix(), &every->GetFrame(i)->GetAnimatedMatrix(),
+                             sizeof(CMatrix)))
+                << "frame " << i;
+        }
+        EXPECT_TRUE(same(late->GetFrame(3)->GetBoxCorners(), every->GetFrame(3)->GetBoxCorners(), 8 * sizeof(CVector3)));
+        for (int k = 0; k < 2; ++k) {
+            const AnimationPose& a = late->GetAnimation(k)->GetCurrentPose();
+            const AnimationPose& b = every->GetAnimation(k)->GetCurrentPose();
+            EXPECT_TRUE(same(a.quaternion, b.quaternion, sizeof a.quaternion)) << "set " << k;
+            EXPECT_EQ(a.rotationTime, b.rotationTime) << "set " << k;
+            EXPECT_TRUE(same(a.position, b.position, sizeof a.position)) << "set " << k;
+        }
+    };
+    CMatrix turned;
+    turned.RotationY(9000);
+    std::mt19937 random(57);
+    for (CModel* model : {every, late}) model->PlayAnimation(0, 0, -1, 0.7f, true);
+    for (int update = 0; update < 24; ++update) {
+        SCOPED_TRACE(update);
+        if (update == 9) {
+            for (CModel* model : {every, late}) model->PlayTransition(0, 3, 1.5f, 1);
+        }
+        if (update == 14) {
+            for (CModel* model : {every, late}) model->GetFrame(2)->SetLocalMatrix(turned);
+            expectCaughtUp();
+        }
+        const std::mt19937 placing = random;
+        for (CModel* model : {every, late}) {
+            random = placing;
+            MoveTo(model, random);
+            model->UpdateAnimation();
+        }
+        for (int i = 0; i < 4; ++i) every->GetFrame(i)->GetWorldMatrix();
+        if (update == 15) late->GetFrame(3)->GetWorldMatrix();
+        if (update % 4 == 3 || update == 9 || update >= 15) expectCaughtUp();
     }
     late->Release();
     every->Release();
