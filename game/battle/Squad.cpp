@@ -1,6 +1,7 @@
 #include "game/battle/Squad.h"
 
-#include <bitset>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "game/battle/SquadMember.h"
@@ -64,18 +65,17 @@ void CSquad::ShareDetections() {
     for (auto* m = GetFirstMember(); m && count < kSquadSlots; m = static_cast<CSquadMember*>(m->GetNext())) {
         if (CUnit* unit = LivingUnit(m)) living[count++] = unit;
     }
-    std::bitset<kMaxUnits> detected;
-    for (int k = 0; k < count; ++k) {
-        const UnitContact* contacts = living[k]->GetContacts();
-        for (int i = 0; i < kMaxUnits; ++i) {
-            if (contacts[i].Detected) detected.set(size_t(i));
+    static_assert(kMaxUnits % 64 == 0);
+    constexpr int kWords = kMaxUnits / 64;
+    for (int w = 0; w < kWords; ++w) {
+        uint64_t detected = 0;
+        for (int k = 0; k < count; ++k) {
+            const UnitContact* contacts = living[k]->GetContacts() + w * 64;
+            for (int b = 0; b < 64; ++b) detected |= uint64_t(contacts[b].Detected != 0) << b;
         }
-    }
-    if (detected.none()) return;
-    for (int k = 0; k < count; ++k) {
-        UnitContact* contacts = living[k]->GetContacts();
-        for (int i = 0; i < kMaxUnits; ++i) {
-            if (detected.test(size_t(i))) contacts[i].KnownToSquad = 1;
+        for (uint64_t bits = detected; bits != 0; bits &= bits - 1) {
+            const int i = w * 64 + std::countr_zero(bits);
+            for (int k = 0; k < count; ++k) living[k]->GetContacts()[i].KnownToSquad = 1;
         }
     }
 }
