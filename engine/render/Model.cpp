@@ -350,19 +350,17 @@ void CModel::UpdateFrames() {
         m_frameChainLimit = count;
         ++m_frameUpdate;
     }
-    for (CFrame* frame : m_eagerFrames) {
-        if (frame == m_root)
-            frame->SetUpdatedMatrix(AnimatedMatrixOf(frame, m_channels) * m_world);
-        else
-            frame->SetUpdatedMatrix(AnimatedMatrixOf(frame, m_channels));
-    }
+    for (CFrame* frame : m_eagerFrames) frame->SetUpdatedMatrix(PoseOf(frame, m_channels, m_world));
     for (CFrame* frame : m_eagerFrames) frame->PlaceWorld(count);
 }
 
-CMatrix CModel::DeferredMatrixOf(CFrame* frame) const {
-    if (frame == m_root) return AnimatedMatrixOf(frame, m_settleChannels) * m_settleWorld;
-    return AnimatedMatrixOf(frame, m_settleChannels);
+// The root's pose carries the model's placement.
+CMatrix CModel::PoseOf(CFrame* frame, const CAnimationChannels& channels, const CMatrix& world) const {
+    if (frame == m_root) return AnimatedMatrixOf(frame, channels) * world;
+    return AnimatedMatrixOf(frame, channels);
 }
+
+CMatrix CModel::DeferredMatrixOf(CFrame* frame) const { return PoseOf(frame, m_settleChannels, m_settleWorld); }
 
 void CModel::SettleFrames() const {
     for (CFrame* frame : m_deferredFrames) frame->Settle();
@@ -442,13 +440,13 @@ void CModel::DrawNoShadow(bool zWrite, bool draw) {
     ResolveBox();
     m_visible = !m_cullingEnabled || !cameras || cameras->IsBoxVisible(m_worldCorners, m_boxPlanes);
     if (!m_visible || !draw) return;
+    uint32_t blending = 0;
     if (m_context && m_context->GetDevice()) {
         m_context->SetRenderState(gfx::D3DRS_LIGHTING, 1);
         m_context->SetRenderState(gfx::D3DRS_ZWRITEENABLE, zWrite ? 1 : 0);
         m_context->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CCW);
+        m_context->GetDevice()->GetRenderState(gfx::D3DRS_ALPHABLENDENABLE, &blending);
     }
-    uint32_t blending = 0;
-    if (m_context && m_context->GetDevice()) m_context->GetDevice()->GetRenderState(gfx::D3DRS_ALPHABLENDENABLE, &blending);
     if (m_context && m_context->IsQuickDrawing() && cameras && zWrite && !blending) {
         DrawFramesNearToFar(*cameras);
         return;

@@ -218,6 +218,7 @@ private:
     // The quick drawing's order of the frames with a mesh.
     void DrawFramesNearToFar(const CameraMgr& cameras);
     CMatrix AnimatedMatrixOf(CFrame* frame, const CAnimationChannels& channels) const;
+    CMatrix PoseOf(CFrame* frame, const CAnimationChannels& channels, const CMatrix& world) const;
     // Sorts the frames into those every update works out and those it may leave undone.
     void ArrangeFrames();
     void SetAxesFrom(const CMatrix& rotation);

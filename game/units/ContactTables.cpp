@@ -100,8 +100,7 @@ struct ContactTables::Placement {
     int32_t count = 0;
     std::array<CUnit*, kMaxUnits> units{};
     std::array<bool, kMaxUnits> present{};
-    std::array<CVector3, kMaxUnits> centres{};
-    // The centres again, by coordinate, for the row measure (0 where no unit is present).
+    // The centres by coordinate, as the row measure reads them (0 where no unit is present).
     alignas(16) std::array<float, kMaxUnits> centreX{}, centreY{}, centreZ{};
     std::array<Axes, kMaxUnits> axes{};
     // What the entries of every other unit read about each present unit.
@@ -109,9 +108,13 @@ struct ContactTables::Placement {
     std::array<const CSquad*, kMaxUnits> squads{};
     std::array<const CUnit*, kMaxUnits> lockedOn{};  // the target while the lock is full, else null
 
+    CVector3 Centre(int32_t index) const {
+        const size_t at = size_t(index);
+        return CVector3(centreX[at], centreY[at], centreZ[at]);
+    }
     // The centre of the unit the entry of the given index names: usually the unit of that index.
     CVector3 CentreOf(const CUnit* unit, int32_t index) const {
-        return unit == units[size_t(index)] && present[size_t(index)] ? centres[size_t(index)] : unit->GetCenter();
+        return unit == units[size_t(index)] && present[size_t(index)] ? Centre(index) : unit->GetCenter();
     }
     // The list index of a unit, or -1.
     int32_t IndexOf(const CUnit* unit) const {
@@ -178,7 +181,6 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
         }
         if (present) {
             const CVector3 centre = unit->GetCenter();
-            placement.centres[size_t(u)] = centre;
             placement.centreX[size_t(u)] = centre.x;
             placement.centreY[size_t(u)] = centre.y;
             placement.centreZ[size_t(u)] = centre.z;
@@ -252,11 +254,11 @@ void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placeme
 }
 #else
 void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row) {
-    const CVector3& own = placement.centres[size_t(index)];
+    const CVector3 own = placement.Centre(index);
     const Axes& axes = placement.axes[size_t(index)];
     for (int32_t j = 0; j < kMaxUnits; ++j) {
         const size_t at = size_t(j);
-        const CVector3 c(placement.centreX[at], placement.centreY[at], placement.centreZ[at]);
+        const CVector3 c = placement.Centre(j);
         const bool before = j < index;
         CVector3 d = before ? CVector3(own.x - c.x, own.y - c.y, own.z - c.z) : CVector3(c.x - own.x, c.y - own.y, c.z - own.z);
         const float distance = FastSqrt(Dot(d, d));
@@ -285,7 +287,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
     const CMatrix* aimMatrix = unit->GetAimMatrix();
     const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
-    const CVector3 from = placement.centres[size_t(index)];
+    const CVector3 from = placement.Centre(index);
     const AngleLimit sensorCone(spec.SensorAngle * 0.5f);
     static const AngleLimit aimCone(kAimConeHalfAngle);
     // The slots that hold a weapon, and their ranges.
@@ -344,7 +346,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
                 // The map's line of sight is the same both ways, so each pair is walked once a frame.
                 uint8_t& known = sight.memo[size_t(std::min(index, j)) * kMaxUnits + size_t(std::max(index, j))];
                 if (known == kSightUnknown) {
-                    const CVector3 to = listed ? placement.centres[size_t(j)] : placement.CentreOf(other, j);
+                    const CVector3 to = listed ? placement.Centre(j) : placement.CentreOf(other, j);
                     known = AskMap(sight, from, to, index, j);
                 }
                 blocked = known != kSightClear;
