@@ -1,7 +1,10 @@
 #include "game/units/ContactTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -72,6 +75,16 @@ public:
         }
         return AngleOff(c) <= m_limit;
     }
+#if defined(__SSE2__)
+    // Holds in four lanes where the quick test answers it: the lanes it answers (all bits set)
+    // and, there, the answer.
+    __m128 Answered4(__m128 c) const {
+        const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(c, _mm_set1_ps(-1.0f)), _mm_cmple_ps(c, _mm_set1_ps(1.0f)));
+        const __m128 clear = _mm_or_ps(Within4(c), _mm_cmple_ps(c, _mm_set1_ps(m_beyond)));
+        return m_quick ? _mm_and_ps(inRange, clear) : _mm_setzero_ps();
+    }
+    __m128 Within4(__m128 c) const { return _mm_cmpge_ps(c, _mm_set1_ps(m_within)); }
+#endif
 
 private:
     static constexpr double kMargin = 1e-4;
@@ -91,6 +104,8 @@ private:
     bool m_quick;
 };
 
+const AngleLimit kAimCone(kAimConeHalfAngle);
+
 // What a unit's concealment takes off another's ranges: it counts as an unsigned number.
 float ConcealmentOf(int32_t concealment) { return float(uint32_t(concealment)); }
 
@@ -100,13 +115,14 @@ struct ContactTables::Placement {
     int32_t count = 0;
     std::array<CUnit*, kMaxUnits> units{};
     std::array<bool, kMaxUnits> present{};
+    alignas(16) std::array<int32_t, kMaxUnits> presentMask{};  // all bits set where present
     // The centres by coordinate, as the row measure reads them (0 where no unit is present).
     alignas(16) std::array<float, kMaxUnits> centreX{}, centreY{}, centreZ{};
     std::array<Axes, kMaxUnits> axes{};
     // What the entries of every other unit read about each present unit.
-    std::array<float, kMaxUnits> concealment{};
-    std::array<const CSquad*, kMaxUnits> squads{};
-    std::array<const CUnit*, kMaxUnits> lockedOn{};  // the target while the lock is full, else null
+    alignas(16) std::array<float, kMaxUnits> concealment{};
+    alignas(16) std::array<const CSquad*, kMaxUnits> squads{};
+    alignas(16) std::array<const CUnit*, kMaxUnits> lockedOn{};  // the target while the lock is full, else null
 
     CVector3 Centre(int32_t index) const {
         const size_t at = size_t(index);
@@ -130,6 +146,21 @@ struct ContactTables::Placement {
 // unit, so that both units of a pair hold the same numbers.
 struct ContactTables::RowGeometry {
     alignas(16) std::array<float, kMaxUnits> distance, worldX, worldY, worldZ, localX, localY, localZ, cosine;
+};
+
+// What every entry of one unit's row is measured against.
+struct ContactTables::RowFacts {
+    CUnit* unit;
+    int32_t index;
+    CVector3 from, aim;
+    const UnitSpec* spec;
+    AngleLimit sensorCone;
+    const CSquad* squad;
+    bool radarOn;
+    // The slots that hold a weapon, and their ranges.
+    int32_t weapons;
+    std::array<int32_t, kWeaponSlots> armed;
+    std::array<float, kWeaponSlots> weaponRanges;
 };
 
 // Whether a unit was seen by a unit before it in the list this frame, by the seen unit's index
@@ -173,6 +204,7 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
         const bool present = Present(unit);
         placement.units[size_t(u)] = unit;
         placement.present[size_t(u)] = present;
+        placement.presentMask[size_t(u)] = present ? -1 : 0;
         if (unit->IsAlive()) {
             if (unit->Target && !unit->Target->IsAlive()) {
                 unit->Target = nullptr;
@@ -282,100 +314,254 @@ uint8_t ContactTables::AskMap(Sight& sight, const CVector3& from, const CVector3
     return sight.map->HasLineOfSight(p.x, p.y, p.z, q.x, q.y, q.z, path) ? kSightClear : kSightBlocked;
 }
 
+bool ContactTables::SightBlocked(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
+    if (!sight.map) return false;
+    // The map's line of sight is the same both ways, so each pair is walked once a frame.
+    uint8_t& known = sight.memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
+    if (known == kSightUnknown) known = AskMap(sight, from, to, a, b);
+    return known != kSightClear;
+}
+
+void ContactTables::MarkSeen(const RowFacts& facts, CUnit* other, int32_t seenIndex, bool detected, SeenMarks& seen) {
+    // Whether the other unit is seen goes into its own table: at once where its row is done,
+    // else when its row is updated.
+    if (seenIndex > facts.index) {
+        seen.Of(seenIndex, facts.index) = detected;
+    } else {
+        other->Contacts[facts.index].SeenBy = detected;
+    }
+}
+
+void ContactTables::TakeSeenMark(const RowFacts& facts, int32_t j, UnitContact& entry, SeenMarks& seen) {
+    const uint8_t mark = seen.Of(facts.index, j);
+    if (mark != SeenMarks::kUnset) entry.SeenBy = mark;
+}
+
 void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen,
                                   RowGeometry& row) {
     const CMatrix* aimMatrix = unit->GetAimMatrix();
-    const CVector3 aim = aimMatrix ? Row(*aimMatrix, 3) : unit->Front;
     const UnitSpec& spec = unit->Spec;
-    const CVector3 from = placement.Centre(index);
-    const AngleLimit sensorCone(spec.SensorAngle * 0.5f);
-    static const AngleLimit aimCone(kAimConeHalfAngle);
-    // The slots that hold a weapon, and their ranges.
-    std::array<int32_t, kWeaponSlots> armed;
-    std::array<float, kWeaponSlots> weaponRanges;
-    int32_t weapons = 0;
+    RowFacts facts{unit,
+                   index,
+                   placement.Centre(index),
+                   aimMatrix ? Row(*aimMatrix, 3) : unit->Front,
+                   &spec,
+                   AngleLimit(spec.SensorAngle * 0.5f),
+                   unit->Squad,
+                   unit->RadarOn != 0,
+                   0,
+                   {},
+                   {}};
     for (int k = 0; k < kWeaponSlots; ++k) {
         if (const CWeapon* weapon = unit->Weapons[k]) {
-            armed[size_t(weapons)] = k;
-            weaponRanges[size_t(weapons++)] = weapon->GetData().Range;
+            facts.armed[size_t(facts.weapons)] = k;
+            facts.weaponRanges[size_t(facts.weapons++)] = weapon->GetData().Range;
         }
     }
-    const CSquad* squad = unit->Squad;
-    const bool radarOn = unit->RadarOn != 0;
-    MeasureRow(index, aim, placement, row);
-    for (int32_t j = 0; j < kMaxUnits; ++j) {
-        UnitContact& entry = unit->Contacts[j];
-        entry.KnownToSquad = 0;
-        // Another present unit of the list at its own index; otherwise the entry names whatever
-        // unit stood there last, or none.
-        const bool listed = j < placement.count && j != index && placement.present[size_t(j)];
-        CUnit* other = listed ? placement.units[size_t(j)] : entry.Unit;
-        if (!listed && (!other || !Present(other) || other == unit)) {
-            ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
-            continue;
-        }
-        float cosine;
-        if (listed) {
-            const size_t at = size_t(j);
-            entry.Unit = other;
-            entry.Distance = row.distance[at];
-            if (row.distance[at] > 0.0f) {
-                entry.WorldDir = CVector3(row.worldX[at], row.worldY[at], row.worldZ[at]);
-                entry.LocalDir = CVector3(row.localX[at], row.localY[at], row.localZ[at]);
-                cosine = row.cosine[at];
-            } else {
-                // Coincident centres have no direction: the last one stays.
-                cosine = Dot(aim, entry.WorldDir);
-            }
-        } else {
-            cosine = Dot(aim, entry.WorldDir);
-        }
-        const float concealment = listed ? placement.concealment[size_t(j)] : ConcealmentOf(other->Spec.Concealment);
-        const CSquad* otherSquad = listed ? placement.squads[size_t(j)] : other->Squad;
-        const float distance = entry.Distance;
-        entry.InRadarRange = distance <= spec.RadarRange - concealment;
-        entry.InSensorRange = distance <= spec.SensorRange - concealment;
-        std::fill(std::begin(entry.InWeaponRange), std::end(entry.InWeaponRange), uint8_t{0});
-        for (int32_t w = 0; w < weapons; ++w) {
-            entry.InWeaponRange[armed[size_t(w)]] = distance <= weaponRanges[size_t(w)];
-        }
-        entry.InSensorAngle = sensorCone.Holds(cosine);
-        if (entry.InSensorRange && entry.InSensorAngle) {
-            bool blocked = false;
-            if (sight.map) {
-                // The map's line of sight is the same both ways, so each pair is walked once a frame.
-                uint8_t& known = sight.memo[size_t(std::min(index, j)) * kMaxUnits + size_t(std::max(index, j))];
-                if (known == kSightUnknown) {
-                    const CVector3 to = listed ? placement.Centre(j) : placement.CentreOf(other, j);
-                    known = AskMap(sight, from, to, index, j);
-                }
-                blocked = known != kSightClear;
-            }
-            entry.SightBlocked = blocked;
-        }
-        entry.InAimCone = aimCone.Holds(cosine);
-        bool detected;
-        if (distance <= kNearDistance || (squad && squad == otherSquad)) {
-            detected = true;
-        } else if (radarOn) {
-            detected = entry.InRadarRange;
-        } else {
-            detected = entry.InSensorRange && entry.InSensorAngle && !entry.SightBlocked;
-        }
-        entry.Detected = detected;
-        entry.TargetedBy = listed ? placement.lockedOn[size_t(j)] == unit
-                                  : other->Target == unit && other->TargetLock == kLockedOn;
-        // Whether the other unit is seen goes into its own table: at once where its row is done,
-        // else when its row is updated.
-        const int32_t seenIndex = listed ? j : placement.IndexOf(other);
-        if (seenIndex > index) {
-            seen.Of(seenIndex, index) = detected;
-        } else {
-            other->Contacts[index].SeenBy = detected;
-        }
-        if (listed && j < index) {
-            const uint8_t mark = seen.Of(index, j);
-            if (mark != SeenMarks::kUnset) entry.SeenBy = mark;
-        }
+    MeasureRow(index, facts.aim, placement, row);
+#if defined(__SSE2__)
+    for (int32_t j = 0; j < kMaxUnits; j += 4) {
+        if (UpdateFour(facts, j, placement, sight, seen, row)) continue;
+        for (int32_t lane = j; lane < j + 4; ++lane) UpdateEntry(facts, lane, placement, sight, seen, row);
     }
+#else
+    for (int32_t j = 0; j < kMaxUnits; ++j) UpdateEntry(facts, j, placement, sight, seen, row);
+#endif
 }
+
+void ContactTables::UpdateEntry(const RowFacts& facts, int32_t j, const Placement& placement, Sight& sight,
+                                SeenMarks& seen, const RowGeometry& row) {
+    CUnit* unit = facts.unit;
+    const int32_t index = facts.index;
+    const UnitSpec& spec = *facts.spec;
+    UnitContact& entry = unit->Contacts[j];
+    entry.KnownToSquad = 0;
+    // Another present unit of the list at its own index; otherwise the entry names whatever
+    // unit stood there last, or none.
+    const bool listed = j < placement.count && j != index && placement.present[size_t(j)];
+    CUnit* other = listed ? placement.units[size_t(j)] : entry.Unit;
+    if (!listed && (!other || !Present(other) || other == unit)) {
+        ClearEntry(entry, other == unit ? kOwnDistance : kAbsentDistance);
+        return;
+    }
+    float cosine;
+    if (listed) {
+        const size_t at = size_t(j);
+        entry.Unit = other;
+        entry.Distance = row.distance[at];
+        if (row.distance[at] > 0.0f) {
+            entry.WorldDir = CVector3(row.worldX[at], row.worldY[at], row.worldZ[at]);
+            entry.LocalDir = CVector3(row.localX[at], row.localY[at], row.localZ[at]);
+            cosine = row.cosine[at];
+        } else {
+            // Coincident centres have no direction: the last one stays.
+            cosine = Dot(facts.aim, entry.WorldDir);
+        }
+    } else {
+        cosine = Dot(facts.aim, entry.WorldDir);
+    }
+    const float concealment = listed ? placement.concealment[size_t(j)] : ConcealmentOf(other->Spec.Concealment);
+    const CSquad* otherSquad = listed ? placement.squads[size_t(j)] : other->Squad;
+    const float distance = entry.Distance;
+    entry.InRadarRange = distance <= spec.RadarRange - concealment;
+    entry.InSensorRange = distance <= spec.SensorRange - concealment;
+    std::fill(std::begin(entry.InWeaponRange), std::end(entry.InWeaponRange), uint8_t{0});
+    for (int32_t w = 0; w < facts.weapons; ++w) {
+        entry.InWeaponRange[facts.armed[size_t(w)]] = distance <= facts.weaponRanges[size_t(w)];
+    }
+    entry.InSensorAngle = facts.sensorCone.Holds(cosine);
+    if (entry.InSensorRange && entry.InSensorAngle) {
+        const CVector3 to = listed ? placement.Centre(j) : placement.CentreOf(other, j);
+        entry.SightBlocked = SightBlocked(sight, facts.from, to, index, j);
+    }
+    entry.InAimCone = kAimCone.Holds(cosine);
+    bool detected;
+    if (distance <= kNearDistance || (facts.squad && facts.squad == otherSquad)) {
+        detected = true;
+    } else if (facts.radarOn) {
+        detected = entry.InRadarRange;
+    } else {
+        detected = entry.InSensorRange && entry.InSensorAngle && !entry.SightBlocked;
+    }
+    entry.Detected = detected;
+    entry.TargetedBy = listed ? placement.lockedOn[size_t(j)] == unit
+                              : other->Target == unit && other->TargetLock == kLockedOn;
+    MarkSeen(facts, other, listed ? j : placement.IndexOf(other), detected, seen);
+    if (listed && j < index) TakeSeenMark(facts, j, entry, seen);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The entry layout the four-lane writes assume: Unit, LocalDir and WorldDir fill bytes 0..31,
+// Distance and the flags rewritten every frame bytes 32..53.
+static_assert(sizeof(UnitContact) == 64 && alignof(UnitContact) == 8);
+static_assert(offsetof(UnitContact, LocalDir) == 8 && offsetof(UnitContact, WorldDir) == 20);
+static_assert(offsetof(UnitContact, Distance) == 32 && offsetof(UnitContact, InRadarRange) == 36);
+static_assert(offsetof(UnitContact, InSensorAngle) == 37 && offsetof(UnitContact, InSensorRange) == 38);
+static_assert(offsetof(UnitContact, InWeaponRange) == 39 && offsetof(UnitContact, InAimCone) == 50);
+static_assert(offsetof(UnitContact, KnownToSquad) == 51 && offsetof(UnitContact, Detected) == 52);
+static_assert(offsetof(UnitContact, TargetedBy) == 53);
+
+// Flag bytes four lanes at a time: each lane holds four bytes of an entry, 0 or 1.
+class FlagBytes {
+public:
+    // Sets byte `at` of the lanes where mask is all set.
+    void Set(int at, __m128 mask) {
+        __m128i& word = m_words[size_t(at / 4)];
+        word = _mm_or_si128(word, _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(1 << (8 * (at % 4)))));
+    }
+    __m128 Word(int w) const { return _mm_castsi128_ps(m_words[size_t(w)]); }
+
+private:
+    std::array<__m128i, 5> m_words{};
+};
+
+// Which of four 64-bit pointers, two in each half, equal p: all bits set in the lane.
+__m128 PointersEqual(const void* const* four, const void* p) {
+    const __m128i want = _mm_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(p)));
+    auto equal = [&](const void* const* two) {
+        const __m128i halves = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(two)), want);
+        return _mm_castsi128_ps(_mm_and_si128(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1))));
+    };
+    return _mm_shuffle_ps(equal(four), equal(four + 2), _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// The lanes whose bit is set in bits, all bits set.
+__m128 LanesOf(int bits) {
+    const __m128i lanes = _mm_and_si128(_mm_set1_epi32(bits), _mm_setr_epi32(1, 2, 4, 8));
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()));
+}
+
+}  // namespace
+
+bool ContactTables::UpdateFour(const RowFacts& facts, int32_t j, const Placement& placement, Sight& sight,
+                               SeenMarks& seen, const RowGeometry& row) {
+    const size_t at = size_t(j);
+    const __m128 distance = _mm_load_ps(&row.distance[at]);
+    const __m128 cosine = _mm_load_ps(&row.cosine[at]);
+    // Only lanes of other present units with a direction, whose cone tests need no angle.
+    const __m128i own = _mm_cmpeq_epi32(_mm_setr_epi32(j, j + 1, j + 2, j + 3), _mm_set1_epi32(facts.index));
+    const __m128 listed = _mm_castsi128_ps(
+        _mm_andnot_si128(own, _mm_load_si128(reinterpret_cast<const __m128i*>(&placement.presentMask[at]))));
+    const __m128 plain = _mm_and_ps(_mm_and_ps(listed, _mm_cmpgt_ps(distance, _mm_setzero_ps())),
+                                    _mm_and_ps(facts.sensorCone.Answered4(cosine), kAimCone.Answered4(cosine)));
+    if (_mm_movemask_ps(plain) != 0xF) return false;
+
+    UnitContact* entries = facts.unit->Contacts + j;
+    const __m128 concealment = _mm_load_ps(&placement.concealment[at]);
+    const __m128 radar = _mm_cmple_ps(distance, _mm_sub_ps(_mm_set1_ps(facts.spec->RadarRange), concealment));
+    const __m128 sensor = _mm_cmple_ps(distance, _mm_sub_ps(_mm_set1_ps(facts.spec->SensorRange), concealment));
+    const __m128 angle = facts.sensorCone.Within4(cosine);
+    // The map's line of sight where the sensor covers the other unit.
+    const int looks = _mm_movemask_ps(_mm_and_ps(sensor, angle));
+    int clear = 0;
+    for (int lanes = looks; lanes != 0; lanes &= lanes - 1) {
+        const int lane = std::countr_zero(unsigned(lanes));
+        const int32_t k = j + lane;
+        const bool blocked = SightBlocked(sight, facts.from, placement.Centre(k), facts.index, k);
+        entries[lane].SightBlocked = blocked;
+        clear |= blocked ? 0 : 1 << lane;
+    }
+    const __m128 mates = facts.squad ? PointersEqual(reinterpret_cast<const void* const*>(&placement.squads[at]), facts.squad)
+                                     : _mm_setzero_ps();
+    const __m128 sure = _mm_or_ps(_mm_cmple_ps(distance, _mm_set1_ps(kNearDistance)), mates);
+    const __m128 detected = _mm_or_ps(sure, facts.radarOn ? radar : LanesOf(clear));
+
+    // Bytes 36..53 from InRadarRange in entry order; KnownToSquad stays clear.
+    FlagBytes flags;
+    flags.Set(0, radar);
+    flags.Set(1, angle);
+    flags.Set(2, sensor);
+    for (int32_t w = 0; w < facts.weapons; ++w) {
+        flags.Set(3 + facts.armed[size_t(w)], _mm_cmple_ps(distance, _mm_set1_ps(facts.weaponRanges[size_t(w)])));
+    }
+    static_assert(kWeaponSlots == 11);
+    flags.Set(14, kAimCone.Within4(cosine));
+    flags.Set(16, detected);
+    flags.Set(17, PointersEqual(reinterpret_cast<const void* const*>(&placement.lockedOn[at]), facts.unit));
+    // Bytes 16..31 of each entry: LocalDir.z and WorldDir; bytes 32..47: Distance and flags 0..11.
+    __m128 dirs0 = _mm_load_ps(&row.localZ[at]), dirs1 = _mm_load_ps(&row.worldX[at]);
+    __m128 dirs2 = _mm_load_ps(&row.worldY[at]), dirs3 = _mm_load_ps(&row.worldZ[at]);
+    _MM_TRANSPOSE4_PS(dirs0, dirs1, dirs2, dirs3);
+    __m128 mid0 = distance, mid1 = flags.Word(0), mid2 = flags.Word(1), mid3 = flags.Word(2);
+    _MM_TRANSPOSE4_PS(mid0, mid1, mid2, mid3);
+    // Bytes 0..15: Unit and LocalDir.x, y.
+    const __m128 localX = _mm_load_ps(&row.localX[at]), localY = _mm_load_ps(&row.localY[at]);
+    const __m128i localXY01 = _mm_castps_si128(_mm_unpacklo_ps(localX, localY));
+    const __m128i localXY23 = _mm_castps_si128(_mm_unpackhi_ps(localX, localY));
+    const __m128i units01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&placement.units[at]));
+    const __m128i units23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&placement.units[at + 2]));
+    const __m128i heads[4] = {_mm_unpacklo_epi64(units01, localXY01), _mm_unpackhi_epi64(units01, localXY01),
+                              _mm_unpacklo_epi64(units23, localXY23), _mm_unpackhi_epi64(units23, localXY23)};
+    const __m128 dirs[4] = {dirs0, dirs1, dirs2, dirs3};
+    const __m128 mids[4] = {mid0, mid1, mid2, mid3};
+    // Bytes 48..53: flags 12..17.
+    alignas(16) std::array<int32_t, 4> last4, last2;
+    _mm_store_ps(reinterpret_cast<float*>(last4.data()), flags.Word(3));
+    _mm_store_ps(reinterpret_cast<float*>(last2.data()), flags.Word(4));
+    for (size_t lane = 0; lane < 4; ++lane) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&entries[lane]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), heads[lane]);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 16), dirs[lane]);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 32), mids[lane]);
+        const uint16_t flags16to17 = uint16_t(last2[lane]);
+        std::memcpy(bytes + 48, &last4[lane], sizeof(int32_t));
+        std::memcpy(bytes + 52, &flags16to17, sizeof flags16to17);
+    }
+    // Whether each other unit is seen goes into its own table (see MarkSeen); the group lies
+    // wholly before or after the row's own index.
+    const int seenBits = _mm_movemask_ps(detected);
+    for (int lane = 0; lane < 4; ++lane) {
+        const int32_t k = j + lane;
+        const bool isSeen = (seenBits >> lane) & 1;
+        if (k > facts.index) {
+            seen.Of(k, facts.index) = isSeen;
+        } else {
+            placement.units[size_t(k)]->Contacts[facts.index].SeenBy = isSeen;
+            TakeSeenMark(facts, k, entries[lane], seen);
+        }
+    }
+    return true;
+}
+#endif

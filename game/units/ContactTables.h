@@ -48,11 +48,25 @@ private:
     };
     struct SeenMarks;
     struct RowGeometry;
+    struct RowFacts;
 
     // One unit's table, entry by entry: distance and directions, ranges, cones, line of sight
     // and detection.
     static void UpdateEntries(CUnit* unit, int32_t index, const Placement& placement, Sight& sight, SeenMarks& seen,
                               RowGeometry& row);
+    static void UpdateEntry(const RowFacts& facts, int32_t j, const Placement& placement, Sight& sight,
+                            SeenMarks& seen, const RowGeometry& row);
+    // Entries j..j+3 at once where all four name other present units of the list at their own
+    // indices, with a direction, and neither cone test needs the angle itself; false (nothing
+    // written) otherwise.
+    static bool UpdateFour(const RowFacts& facts, int32_t j, const Placement& placement, Sight& sight,
+                           SeenMarks& seen, const RowGeometry& row);
+    // Whether the map blocks the line between the pair's centres, asked once a frame per pair.
+    static bool SightBlocked(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
+    // Whether the unit of the row detects the other one, for the other's table.
+    static void MarkSeen(const RowFacts& facts, CUnit* other, int32_t seenIndex, bool detected, SeenMarks& seen);
+    // Whether the unit of index j (before the row's own) detected the row's unit.
+    static void TakeSeenMark(const RowFacts& facts, int32_t j, UnitContact& entry, SeenMarks& seen);
     // The distances and directions from the unit of the index to every index, and their cosines
     // to its aim.
     static void MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row);

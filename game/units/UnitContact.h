@@ -19,10 +19,11 @@ struct UnitContact {
     uint8_t InSensorRange = 0;
     uint8_t InWeaponRange[11]{};
     uint8_t InAimCone = 0;
-    uint8_t SightBlocked = 0;
-    uint8_t Detected = 0;
     uint8_t KnownToSquad = 0;
+    // The fields above are rewritten whole every frame; those below partly kept.
+    uint8_t Detected = 0;
     uint8_t TargetedBy = 0;
+    uint8_t SightBlocked = 0;
     uint8_t AttackedBy = 0;
     uint8_t SeenBy = 0;
     int32_t ScanProgress = 0;  // 1000 or more: scanned
