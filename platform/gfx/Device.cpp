@@ -254,6 +254,7 @@ HRESULT Device::SetRenderTarget(uint32_t index, Surface* surface) {
     AssignRef(m_renderTarget, surface);
     // A new target brings a viewport over the whole of it.
     m_state.viewport = {0, 0, surface->GetWidth(), surface->GetHeight(), 0.0f, 1.0f};
+    m_state.scissor = {0, 0, int32_t(surface->GetWidth()), int32_t(surface->GetHeight())};
     m_state.dirty |= kDirtyViewport | kDirtyTransforms | kDirtyRenderStates;
     return D3D_OK;
 }
@@ -448,6 +449,20 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) const {
     if (!viewport) return D3DERR_INVALIDCALL;
     *viewport = m_state.viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetScissorRect(const RECT* rect) {
+    if (Traced() && rect) Trace("SetScissorRect(%d,%d,%d,%d)", rect->left, rect->top, rect->right, rect->bottom);
+    if (!rect) return D3DERR_INVALIDCALL;
+    m_state.scissor = *rect;
+    m_state.dirty |= kDirtyViewport;
+    return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* rect) const {
+    if (!rect) return D3DERR_INVALIDCALL;
+    *rect = m_state.scissor;
     return D3D_OK;
 }
 

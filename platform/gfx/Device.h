@@ -81,6 +81,10 @@ public:
     HRESULT GetTransform(uint32_t state, D3DMATRIX* matrix) const;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport);
     HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
+    // The rectangle D3DRS_SCISSORTESTENABLE limits drawing to (not clears); a new render
+    // target brings one over the whole of it.
+    HRESULT SetScissorRect(const RECT* rect);
+    HRESULT GetScissorRect(RECT* rect) const;
     HRESULT SetMaterial(const D3DMATERIAL9* material);
     HRESULT GetMaterial(D3DMATERIAL9* material) const;
     HRESULT SetLight(uint32_t index, const D3DLIGHT9* light);

@@ -119,6 +119,7 @@ void DeviceState::SetDefaults(bool depthBuffer, uint32_t width, uint32_t height)
     material = {};
     lights.clear();
     viewport = {0, 0, width, height, 0.0f, 1.0f};
+    scissor = {0, 0, int32_t(width), int32_t(height)};
     fvf = 0;
     dirty = kDirtyAll;
 }

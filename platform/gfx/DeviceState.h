@@ -27,7 +27,7 @@ enum DirtyBits : uint32_t {
     kDirtyTransforms = 1u << 4,
     kDirtyLights = 1u << 5,
     kDirtyMaterial = 1u << 6,
-    kDirtyViewport = 1u << 7,
+    kDirtyViewport = 1u << 7,  // the viewport or the scissor rectangle
     kDirtyAll = 0xFFFFFFFFu,
 };
 
@@ -52,6 +52,7 @@ struct DeviceState {
     D3DMATERIAL9 material;
     std::map<uint32_t, LightSlot> lights;
     D3DVIEWPORT9 viewport;
+    RECT scissor = {};
     uint32_t fvf = 0;
     VertexDeclaration* declaration = nullptr;
     VertexShader* vertexShader = nullptr;

@@ -230,8 +230,8 @@ void GlBackend::Clear(DeviceState& state, uint32_t rectCount, const RECT* rects,
     if (rectCount == 0) clearRect(area);
     for (uint32_t i = 0; i < rectCount; ++i) clearRect(rects[i]);
     gl.Disable(GL_SCISSOR_TEST);
-    ForgetRenderStates({D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK});
-    state.dirty |= kDirtyRenderStates;
+    ForgetRenderStates({D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_STENCILWRITEMASK, D3DRS_SCISSORTESTENABLE});
+    state.dirty |= kDirtyRenderStates | kDirtyViewport;
 }
 
 void GlBackend::ForgetRenderStates(std::initializer_list<uint32_t> states) {

@@ -154,6 +154,9 @@ void GlBackend::ApplyViewport(const DeviceState& state) {
     GLint y = m_targetYDown ? GLint(vp.Y) : GLint(m_targetHeight) - GLint(vp.Y + vp.Height);
     gl.Viewport(GLint(vp.X), y, GLsizei(vp.Width), GLsizei(vp.Height));
     gl.DepthRange(vp.MinZ, vp.MaxZ);
+    const RECT& r = state.scissor;
+    const int32_t width = std::max(r.right - r.left, 0), height = std::max(r.bottom - r.top, 0);
+    gl.Scissor(r.left, m_targetYDown ? r.top : int32_t(m_targetHeight) - r.top - height, width, height);
 }
 
 bool GlBackend::Changed(const uint32_t* rs, std::initializer_list<uint32_t> states) {
@@ -191,6 +194,8 @@ void GlBackend::ApplyRenderStates(const DeviceState& state, bool pretransformed)
         gl.PolygonMode(GL_FRONT_AND_BACK, fill);
     }
     if (Changed(rs, {D3DRS_SHADEMODE})) gl.ShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    if (Changed(rs, {D3DRS_SCISSORTESTENABLE}))
+        rs[D3DRS_SCISSORTESTENABLE] ? gl.Enable(GL_SCISSOR_TEST) : gl.Disable(GL_SCISSOR_TEST);
     if (Changed(rs, {D3DRS_DITHERENABLE})) rs[D3DRS_DITHERENABLE] ? gl.Enable(GL_DITHER) : gl.Disable(GL_DITHER);
     if (Changed(rs, {D3DRS_COLORWRITEENABLE})) {
         uint32_t mask = rs[D3DRS_COLORWRITEENABLE];

@@ -117,6 +117,30 @@ TEST_F(GlPixelTest, ClearOpensTheWriteMasksAndKeepsToTheViewport) {
     EXPECT_EQ(Pixel(8, 12), 0x336699u);
 }
 
+TEST_F(GlPixelTest, ScissorRectLimitsDrawingButNotClears) {
+    UseDiffuseOnly();
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const RECT rect{10, 5, 30, 20};
+    ASSERT_EQ(device->SetScissorRect(&rect), D3D_OK);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    // A clear between draws neither obeys the rectangle nor loses it.
+    for (uint32_t color : {0xFFFF0000u, 0xFF00FF00u}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(Pixel(0, 0), 0u);
+        DrawRect(0, 0, kWidth, kHeight, color);
+        const uint32_t rgb = color & 0xFFFFFF;
+        const struct {
+            uint32_t x, y, expected;
+        } cases[] = {{10, 5, rgb}, {29, 19, rgb}, {9, 5, 0}, {30, 19, 0}, {10, 4, 0}, {29, 20, 0}};
+        for (const auto& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.expected) << c.x << "," << c.y;
+    }
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+    DrawRect(0, 0, kWidth, kHeight, 0xFF0000FF);
+    EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), 0x0000FFu);
+}
+
 TEST_F(GlPixelTest, PretransformedQuadCoversExactlyItsPixels) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     UseDiffuseOnly();
