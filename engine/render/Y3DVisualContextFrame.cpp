@@ -33,6 +33,8 @@ constexpr uint32_t kScreenStride = 20;
 // ---- Frame
 
 bool CY3DVisualContext::BeginRender() {
+    // The ground a frame's terrain reports holds for that frame's shadow volumes only.
+    m_shadowGroundSet = false;
     HRESULT hr = m_device->BeginScene();
     if (FAILED(hr)) {
         DebugPrint("CVisualContext::BeginRender BeginSceneエラー(%s)", GetD3DErrorText(hr));
