@@ -1,6 +1,5 @@
 #include "game/battle/Squad.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -58,24 +57,21 @@ CUnit* LivingUnit(const CSquadMember* member) {
 
 }  // namespace
 
-// A contact any living member detects becomes known to every living member.
+// A contact any living member detects becomes known to every living member. Empty and dead
+// slots read a row of contacts nobody detects, so every entry takes the same four reads.
 void CSquad::ShareDetections() {
-    CUnit* living[kSquadSlots];
+    static const UnitContact kNoContacts[kMaxUnits]{};
+    const UnitContact* rows[kSquadSlots];
+    UnitContact* living[kSquadSlots];
     int count = 0;
     for (auto* m = GetFirstMember(); m && count < kSquadSlots; m = static_cast<CSquadMember*>(m->GetNext())) {
-        if (CUnit* unit = LivingUnit(m)) living[count++] = unit;
+        if (CUnit* unit = LivingUnit(m)) living[count++] = unit->GetContacts();
     }
-    static_assert(kMaxUnits % 64 == 0);
-    constexpr int kWords = kMaxUnits / 64;
-    for (int w = 0; w < kWords; ++w) {
-        uint64_t detected = 0;
-        for (int k = 0; k < count; ++k) {
-            const UnitContact* contacts = living[k]->GetContacts() + w * 64;
-            for (int b = 0; b < 64; ++b) detected |= uint64_t(contacts[b].Detected != 0) << b;
-        }
-        for (uint64_t bits = detected; bits != 0; bits &= bits - 1) {
-            const int i = w * 64 + std::countr_zero(bits);
-            for (int k = 0; k < count; ++k) living[k]->GetContacts()[i].KnownToSquad = 1;
-        }
+    for (int k = 0; k < kSquadSlots; ++k) rows[k] = k < count ? living[k] : kNoContacts;
+    for (int i = 0; i < kMaxUnits; ++i) {
+        uint8_t detected = 0;
+        for (const UnitContact* row : rows) detected |= row[i].Detected;
+        if (detected == 0) continue;
+        for (int k = 0; k < count; ++k) living[k][i].KnownToSquad = 1;
     }
 }

@@ -119,6 +119,27 @@ TEST_F(WorldTest, DetectionsAreSharedAmongLivingMembers) {
     EXPECT_EQ(mate->GetContacts()[4].KnownToSquad, 0);
 }
 
+TEST_F(WorldTest, DetectionsAreSharedAtEveryContactIndex) {
+    CSquad* squad = AddSquad(7, 0);
+    FakeUnit* members[kSquadSlots];
+    for (int32_t slot = 0; slot < kSquadSlots; ++slot) members[slot] = AddUnit(squad->GetMember(slot), 0);
+    struct Case {
+        int seer;
+        int index;
+    };
+    const Case cases[] = {{3, 0}, {0, 1}, {2, 63}, {1, 64}, {3, 65}, {0, 126}, {2, kMaxUnits - 1}};
+    for (const Case& c : cases) members[c.seer]->GetContacts()[c.index].Detected = 1;
+
+    squad->ShareDetections();
+    for (int i = 0; i < kMaxUnits; ++i) {
+        bool detected = false;
+        for (const Case& c : cases) detected = detected || c.index == i;
+        for (FakeUnit* member : members) {
+            EXPECT_EQ(member->GetContacts()[i].KnownToSquad, detected ? 1 : 0) << "index " << i;
+        }
+    }
+}
+
 TEST_F(WorldTest, CrewSkillFactorsGoToCountryZeroPowerLoadersOnAttach) {
     const int32_t skills[kSkillValues] = {0, 50, 100, 75, 25, 60};
     auto attach = [&](int32_t country, int32_t type) {
