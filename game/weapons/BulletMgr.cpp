@@ -170,14 +170,14 @@ void BulletMgr::HitTestMap() {
 }
 
 void BulletMgr::RebuildIncomingMissiles() {
+    m_missilePools.clear();
+    ForEachPool(*this, [this](CBullet* pool) {
+        if (pool->GetType() == kBulletMissile) m_missilePools.push_back(pool);
+    });
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
         IncomingMissile* records = unit->GetIncomingMissiles();
         std::fill(records, records + kIncomingMissiles, IncomingMissile{});
-        ForEachPool(*this, [unit](CBullet* pool) {
-            if (pool->GetType() == kBulletMissile) {
-                pool->MarkIncoming(unit);
-            }
-        });
+        for (CBullet* pool : m_missilePools) pool->MarkIncoming(unit);
     });
 }
 

@@ -86,4 +86,5 @@ private:
         FlightBounds bounds;
     };
     std::vector<PoolFlight> m_flights;  // pools with entries in flight, in list order, during the unit hit tests
+    std::vector<CBullet*> m_missilePools;  // missile pools in list order, while the incoming records are rebuilt
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "apps/mkdata/WeaponSteps.h"
 #include "game/battle/BattleWorld.h"
@@ -110,6 +111,38 @@ TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
         mate.Release();
         shooter.Release();
     }
+}
+
+// Each check rebuilds a live unit's incoming records: the old ones go, and missile pools fill
+// them in list order while the other pools are passed over.
+TEST_F(BulletMgrTest, IncomingRecordsComeFromMissilePoolsInListOrder) {
+    loader_test::TestLoader& unit = MakeLoader(CVector3(300, 0, 300));
+    Join(unit);
+    CVector3 centre;
+    unit.GetModel()->GetCenter(&centre);
+    std::vector<CBullet*> pools;
+    for (int32_t type : {kBulletMissile, kBulletRifle, kBulletMissile, kBulletRifle}) {
+        BulletSetup setup;
+        setup.Type = type;
+        setup.EntryCount = 2;
+        setup.Weapon = &weapon;
+        CBullet* pool = Bullets().CreateBullet(setup);
+        ASSERT_NE(pool, nullptr) << type;
+        pools.push_back(pool);
+        // Beside the unit and flying away from it: nothing hits.
+        Aim(muzzle, CVector3(centre.x + 20.0f + float(pools.size()), centre.y, centre.z), CVector3(1, 0, 0));
+        ASSERT_TRUE(pool->Fire(&muzzle, nullptr));
+    }
+    IncomingMissile* records = unit.GetIncomingMissiles();
+    records[kIncomingMissiles - 1].Pool = pools[1];  // left from an earlier check
+
+    Bullets().CheckHits();
+    EXPECT_EQ(records[0].Pool, pools[0]);
+    EXPECT_EQ(records[1].Pool, pools[2]);
+    for (int i = 2; i < kIncomingMissiles; ++i) EXPECT_EQ(records[i].Pool, nullptr) << i;
+    for (CBullet* pool : pools) pool->Release();
+    world->GetUnitMgr()->GetUnitList().Erase(&unit);
+    unit.Release();
 }
 
 TEST_F(BulletMgrTest, ABlastDamagesEveryLiveUnitInItsRadiusInFull) {
