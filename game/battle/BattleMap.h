@@ -166,6 +166,9 @@ public:
     // The same answer, read from *path where the line stays above its runs; the path is first
     // rebuilt when it describes other end cells or cells that have changed since.
     bool HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const;
+    // An end of a line of sight with its cell, for asking about many lines from it.
+    static SightEnd SightEndAt(float x, float y, float z) { return {x, y, z, CellIndex(x), CellIndex(z)}; }
+    bool HasLineOfSight(const SightEnd& a, const SightEnd& b, SightPath* path) const;
     // 2 within 300 units of the play area's edge (or beyond it), 1 within 350, else 0.
     int32_t CheckArea(const CVector3* position) const;
     // The first node of the sector's chain; null for an empty sector, a position off the grid
@@ -219,10 +222,10 @@ private:
         bool runsSkippable;
         SightPass passes[2];
     };
-    SightLine PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const;
+    SightLine PlanSight(const SightEnd& a, const SightEnd& b) const;
     // Whether the path's last answer holds for the line: the same end cells over the same map
     // cells, with ends that moved less than its leeway.
-    bool KeptAnswerHolds(float x1, float y1, float z1, float x2, float y2, float z2, const SightPath& path) const;
+    bool KeptAnswerHolds(const SightEnd& a, const SightEnd& b, const SightPath& path) const;
     // Calls visit(i, j) for each run of steps i..j of the pass, in order, until it answers false;
     // runs end where the height table's stretches end. False when a visit answered false.
     template <class Visit>

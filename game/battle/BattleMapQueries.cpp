@@ -120,24 +120,26 @@ bool CBattleMap::IsBlocked(float x, float z) const { return IsBlockedCell(CellIn
 // height changes monotonically along a pass, so a run whose cells all lie at or below the
 // run's lower end cannot block and is passed over without looking at each of its cells.
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
-    return LineOverBlocks(PlanSight(x1, y1, z1, x2, y2, z2));
+    return LineOverBlocks(PlanSight(SightEndAt(x1, y1, z1), SightEndAt(x2, y2, z2)));
 }
 
 bool CBattleMap::HasLineOfSight(float x1, float y1, float z1, float x2, float y2, float z2, SightPath* path) const {
-    if (path && KeptAnswerHolds(x1, y1, z1, x2, y2, z2, *path)) return path->LastClear;
-    const SightLine line = PlanSight(x1, y1, z1, x2, y2, z2);
+    return HasLineOfSight(SightEndAt(x1, y1, z1), SightEndAt(x2, y2, z2), path);
+}
+
+bool CBattleMap::HasLineOfSight(const SightEnd& a, const SightEnd& b, SightPath* path) const {
+    if (path && KeptAnswerHolds(a, b, *path)) return path->LastClear;
+    const SightLine line = PlanSight(a, b);
     if (!path) return LineOverBlocks(line);
     const bool kept = path->CellsStamp == m_heightBlocks.Stamp() && path->Col1 == line.col1 &&
                       path->Row1 == line.row1 && path->Col2 == line.col2 && path->Row2 == line.row2;
     return kept ? LineOverPath(line, *path) : LineOverNewPath(line, *path);
 }
 
-bool CBattleMap::KeptAnswerHolds(float x1, float y1, float z1, float x2, float y2, float z2, const SightPath& path) const {
+bool CBattleMap::KeptAnswerHolds(const SightEnd& a, const SightEnd& b, const SightPath& path) const {
     if (!(path.Leeway > 0.0) || m_heightBlocksStale || path.CellsStamp != m_heightBlocks.Stamp()) return false;
-    if (CellIndex(x1) != path.Col1 || CellIndex(z1) != path.Row1 || CellIndex(x2) != path.Col2 ||
-        CellIndex(z2) != path.Row2) {
-        return false;
-    }
+    if (a.col != path.Col1 || a.row != path.Row1 || b.col != path.Col2 || b.row != path.Row2) return false;
+    const float y1 = a.y, y2 = b.y;
     // Finite heights, as for a line whose runs may be passed over (the height change per step,
     // a finite difference over at least one step, is then finite too).
     if (!std::isfinite(y1) || !std::isfinite(y2) || !std::isfinite(y2 - y1)) return false;
@@ -149,12 +151,13 @@ bool CBattleMap::KeptAnswerHolds(float x1, float y1, float z1, float x2, float y
     return moved + rounding < path.Leeway;
 }
 
-CBattleMap::SightLine CBattleMap::PlanSight(float x1, float y1, float z1, float x2, float y2, float z2) const {
+CBattleMap::SightLine CBattleMap::PlanSight(const SightEnd& a, const SightEnd& b) const {
+    const float y1 = a.y, y2 = b.y;
     SightLine line{};
-    line.col1 = CellIndex(x1);
-    line.row1 = CellIndex(z1);
-    line.col2 = CellIndex(x2);
-    line.row2 = CellIndex(z2);
+    line.col1 = a.col;
+    line.row1 = a.row;
+    line.col2 = b.col;
+    line.row2 = b.row;
     int32_t dc = line.col2 - line.col1, dr = line.row2 - line.row1;
     bool alongColumns = int64_t(dc) * dc >= int64_t(dr) * dr;
     int32_t n = alongColumns ? dc : dr;
@@ -230,15 +233,22 @@ bool CBattleMap::LineOverNewPath(const SightLine& line, SightPath& path) const {
     double leeway = std::numeric_limits<double>::infinity();
     bool clear = true;
     SightPath::Run* run = path.Runs->data();
+    // Every cell of a line between two cells on the grid lies on it too.
+    const bool onGrid = InGrid(line.col1, line.row1) && InGrid(line.col2, line.row2);
     for (const SightPass& pass : line.passes) {
         const CellHeightBlocks::Stretches stretches = m_heightBlocks.Along(pass.alongColumns);
         const int32_t majorStart = pass.alongColumns ? pass.startCol : pass.startRow;
         const int32_t acrossStart = pass.alongColumns ? pass.startRow : pass.startCol;
+        int32_t left = pass.LeftInSpan(0, line.step);
         for (int32_t i = 0;; i += line.step, ++run) {
-            const int32_t j = i + line.step * std::min((line.n - i) * line.step, pass.LeftInSpan(i, line.step));
+            const int32_t j = i + line.step * std::min((line.n - i) * line.step, left);
+            left = CellHeightBlocks::kSpanCells - 1;  // the later runs start where a stretch starts
             const int32_t acrossI = acrossStart + pass.sign * pass.AcrossOf(i);
             const int32_t acrossJ = acrossStart + pass.sign * pass.AcrossOf(j);
-            *run = {stretches.MaxIn(majorStart + pass.sign * i, majorStart + pass.sign * j, acrossI, acrossJ), j};
+            const int32_t majorI = majorStart + pass.sign * i;
+            *run = {onGrid ? stretches.MaxInOnGrid(majorI, acrossI, acrossJ)
+                           : stretches.MaxIn(majorI, majorStart + pass.sign * j, acrossI, acrossJ),
+                    j};
             if (clear) clear = LineOverRun(line, pass, i, *run, leeway);
             if (j == line.n) break;
             i = j;

@@ -46,6 +46,19 @@ public:
             }
             return highest;
         }
+        // The same for cells that all lie on the grid.
+        int32_t MaxInOnGrid(int32_t along, int32_t across0, int32_t across1) const {
+            const int32_t* top = maxima + size_t(along) / kSpanCells;
+            const int32_t last = std::max(across0, across1);
+            int32_t highest = kLowest;
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) unroll(disable)
+#endif
+            for (int32_t line = std::min(across0, across1); line <= last; ++line) {
+                highest = std::max(highest, top[size_t(line) * perLine]);
+            }
+            return highest;
+        }
     };
     Stretches Along(bool alongRows) const {
         return alongRows ? Stretches{m_rowMax.data(), size_t(m_spansX), m_width, m_height}

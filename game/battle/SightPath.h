@@ -14,6 +14,13 @@
 #include <cstdint>
 #include <memory>
 
+// An end of a line of sight with its cell worked out (CBattleMap::SightEndAt), for asking about
+// many lines from it.
+struct SightEnd {
+    float x, y, z;
+    int32_t col, row;
+};
+
 struct SightPath {
     static constexpr int32_t kMaxRuns = 64;  // of both passes together
 

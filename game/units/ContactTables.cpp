@@ -119,6 +119,7 @@ struct ContactTables::Placement {
     // The centres by coordinate, as the row measure reads them (0 where no unit is present).
     alignas(16) std::array<float, kMaxUnits> centreX{}, centreY{}, centreZ{};
     std::array<Axes, kMaxUnits> axes{};
+    std::array<SightEnd, kMaxUnits> ends{};  // the centres as ends of lines of sight
     // What the entries of every other unit read about each present unit.
     alignas(16) std::array<float, kMaxUnits> concealment{};
     alignas(16) std::array<const CSquad*, kMaxUnits> squads{};
@@ -129,8 +130,11 @@ struct ContactTables::Placement {
         return CVector3(centreX[at], centreY[at], centreZ[at]);
     }
     // The centre of the unit the entry of the given index names: usually the unit of that index.
-    CVector3 CentreOf(const CUnit* unit, int32_t index) const {
-        return unit == units[size_t(index)] && present[size_t(index)] ? Centre(index) : unit->GetCenter();
+    // The same as an end of a line of sight.
+    SightEnd SightEndOf(const CUnit* unit, int32_t index) const {
+        if (unit == units[size_t(index)] && present[size_t(index)]) return ends[size_t(index)];
+        const CVector3 centre = unit->GetCenter();
+        return CBattleMap::SightEndAt(centre.x, centre.y, centre.z);
     }
     // The list index of a unit, or -1.
     int32_t IndexOf(const CUnit* unit) const {
@@ -152,7 +156,8 @@ struct ContactTables::RowGeometry {
 struct ContactTables::RowFacts {
     CUnit* unit;
     int32_t index;
-    CVector3 from, aim;
+    SightEnd from;
+    CVector3 aim;
     const UnitSpec* spec;
     AngleLimit sensorCone;
     const CSquad* squad;
@@ -217,6 +222,7 @@ void ContactTables::Place(const CRefList& units, Placement& placement) {
             placement.centreY[size_t(u)] = centre.y;
             placement.centreZ[size_t(u)] = centre.z;
             placement.axes[size_t(u)] = Axes(*unit->Model->GetWorldMatrix());
+            placement.ends[size_t(u)] = CBattleMap::SightEndAt(centre.x, centre.y, centre.z);
             placement.concealment[size_t(u)] = ConcealmentOf(unit->Spec.Concealment);
             placement.squads[size_t(u)] = unit->Squad;
             placement.lockedOn[size_t(u)] = unit->TargetLock == kLockedOn ? unit->Target : nullptr;
@@ -230,10 +236,15 @@ namespace {
 
 __m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
 
+// A vector in four lanes of each coordinate.
+struct Spread {
+    explicit Spread(const CVector3& v) : x(_mm_set1_ps(v.x)), y(_mm_set1_ps(v.y)), z(_mm_set1_ps(v.z)) {}
+    __m128 x, y, z;
+};
+
 // a.x * x + a.y * y + a.z * z in four lanes, in Dot's order.
-__m128 Dot4(const CVector3& a, __m128 x, __m128 y, __m128 z) {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a.x), x), _mm_mul_ps(_mm_set1_ps(a.y), y)),
-                      _mm_mul_ps(_mm_set1_ps(a.z), z));
+__m128 Dot4(const Spread& a, __m128 x, __m128 y, __m128 z) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, x), _mm_mul_ps(a.y, y)), _mm_mul_ps(a.z, z));
 }
 
 // FastSqrt in four lanes, with the same integer and float steps.
@@ -257,6 +268,7 @@ void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placeme
     const __m128 uy = _mm_set1_ps(placement.centreY[size_t(index)]);
     const __m128 uz = _mm_set1_ps(placement.centreZ[size_t(index)]);
     const Axes& axes = placement.axes[size_t(index)];
+    const Spread lateral(axes.lateral), up(axes.up), forward(axes.forward), aimed(aim);
     const __m128i own = _mm_set1_epi32(index);
     for (int32_t j = 0; j < kMaxUnits; j += 4) {
         const size_t at = size_t(j);
@@ -278,10 +290,10 @@ void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placeme
         _mm_store_ps(&row.worldX[at], wx);
         _mm_store_ps(&row.worldY[at], wy);
         _mm_store_ps(&row.worldZ[at], wz);
-        _mm_store_ps(&row.localX[at], Dot4(axes.lateral, wx, wy, wz));
-        _mm_store_ps(&row.localY[at], Dot4(axes.up, wx, wy, wz));
-        _mm_store_ps(&row.localZ[at], Dot4(axes.forward, wx, wy, wz));
-        _mm_store_ps(&row.cosine[at], Dot4(aim, wx, wy, wz));
+        _mm_store_ps(&row.localX[at], Dot4(lateral, wx, wy, wz));
+        _mm_store_ps(&row.localY[at], Dot4(up, wx, wy, wz));
+        _mm_store_ps(&row.localZ[at], Dot4(forward, wx, wy, wz));
+        _mm_store_ps(&row.cosine[at], Dot4(aimed, wx, wy, wz));
     }
 }
 #else
@@ -306,15 +318,13 @@ void ContactTables::MeasureRow(int32_t index, const CVector3& aim, const Placeme
 }
 #endif
 
-uint8_t ContactTables::AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
+uint8_t ContactTables::AskMap(Sight& sight, const SightEnd& from, const SightEnd& to, int32_t a, int32_t b) {
     // From the lower unit index, so that the pair's path keeps its end cells in one order.
-    const CVector3& p = a < b ? from : to;
-    const CVector3& q = a < b ? to : from;
     SightPath* path = sight.paths ? &sight.paths->Of(a, b) : nullptr;
-    return sight.map->HasLineOfSight(p.x, p.y, p.z, q.x, q.y, q.z, path) ? kSightClear : kSightBlocked;
+    return sight.map->HasLineOfSight(a < b ? from : to, a < b ? to : from, path) ? kSightClear : kSightBlocked;
 }
 
-bool ContactTables::SightBlocked(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b) {
+bool ContactTables::SightBlocked(Sight& sight, const SightEnd& from, const SightEnd& to, int32_t a, int32_t b) {
     if (!sight.map) return false;
     // The map's line of sight is the same both ways, so each pair is walked once a frame.
     uint8_t& known = sight.memo[size_t(std::min(a, b)) * kMaxUnits + size_t(std::max(a, b))];
@@ -343,7 +353,7 @@ void ContactTables::UpdateEntries(CUnit* unit, int32_t index, const Placement& p
     const UnitSpec& spec = unit->Spec;
     RowFacts facts{unit,
                    index,
-                   placement.Centre(index),
+                   placement.ends[size_t(index)],
                    aimMatrix ? Row(*aimMatrix, 3) : unit->Front,
                    &spec,
                    AngleLimit(spec.SensorAngle * 0.5f),
@@ -411,7 +421,7 @@ void ContactTables::UpdateEntry(const RowFacts& facts, int32_t j, const Placemen
     }
     entry.InSensorAngle = facts.sensorCone.Holds(cosine);
     if (entry.InSensorRange && entry.InSensorAngle) {
-        const CVector3 to = listed ? placement.Centre(j) : placement.CentreOf(other, j);
+        const SightEnd to = listed ? placement.ends[size_t(j)] : placement.SightEndOf(other, j);
         entry.SightBlocked = SightBlocked(sight, facts.from, to, index, j);
     }
     entry.InAimCone = kAimCone.Holds(cosine);
@@ -499,7 +509,7 @@ bool ContactTables::UpdateFour(const RowFacts& facts, int32_t j, const Placement
     for (int lanes = looks; lanes != 0; lanes &= lanes - 1) {
         const int lane = std::countr_zero(unsigned(lanes));
         const int32_t k = j + lane;
-        const bool blocked = SightBlocked(sight, facts.from, placement.Centre(k), facts.index, k);
+        const bool blocked = SightBlocked(sight, facts.from, placement.ends[size_t(k)], facts.index, k);
         entries[lane].SightBlocked = blocked;
         clear |= blocked ? 0 : 1 << lane;
     }

@@ -62,7 +62,7 @@ private:
     static bool UpdateFour(const RowFacts& facts, int32_t j, const Placement& placement, Sight& sight,
                            SeenMarks& seen, const RowGeometry& row);
     // Whether the map blocks the line between the pair's centres, asked once a frame per pair.
-    static bool SightBlocked(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
+    static bool SightBlocked(Sight& sight, const SightEnd& from, const SightEnd& to, int32_t a, int32_t b);
     // Whether the unit of the row detects the other one, for the other's table.
     static void MarkSeen(const RowFacts& facts, CUnit* other, int32_t seenIndex, bool detected, SeenMarks& seen);
     // Whether the unit of index j (before the row's own) detected the row's unit.
@@ -71,5 +71,5 @@ private:
     // to its aim.
     static void MeasureRow(int32_t index, const CVector3& aim, const Placement& placement, RowGeometry& row);
     // The map's answer for the pair, asked from the lower index.
-    static uint8_t AskMap(Sight& sight, const CVector3& from, const CVector3& to, int32_t a, int32_t b);
+    static uint8_t AskMap(Sight& sight, const SightEnd& from, const SightEnd& to, int32_t a, int32_t b);
 };
