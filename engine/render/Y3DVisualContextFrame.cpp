@@ -507,6 +507,8 @@ bool CY3DVisualContext::CreateCaptureSurface() {
     if (FAILED(m_device->GetDisplayMode(0, &mode)) || !m_surfaceMgr) return false;
     CSurface* surface = m_surfaceMgr->CreateSurface(int32_t(mode.Width), int32_t(mode.Height), D3DPOOL_SYSTEMMEM,
                                                     m_fullScreen ? 0 : 1, false);
+    // Full-screen shots read the presented frame, which the device keeps from now on.
+    m_device->KeepFrontBuffer(m_fullScreen);
     if (m_captureSurface) m_captureSurface->Release();
     m_captureSurface = surface;
     return surface && surface->IsCreated();

@@ -58,6 +58,10 @@ public:
     virtual bool ReadBackBuffer(const PixelRect& out) = 0;
     virtual bool WriteBackBuffer(const PixelRect& in) = 0;
     virtual bool ReadFrontBuffer(const PixelRect& out) = 0;
+    // Whether Present keeps a copy of the frame for ReadFrontBuffer. A backend whose copy costs
+    // a frame's worth of work keeps it only once asked to: until then ReadFrontBuffer fails
+    // once something was drawn into the back buffer after the last Present.
+    virtual void KeepFrontBuffer(bool keep) {}
 
     // Drawing goes to a render-target surface or a level of a render-target texture from now
     // on (null: the back buffer). False when the backend cannot draw there.

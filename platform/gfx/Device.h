@@ -54,6 +54,9 @@ public:
 
     HRESULT GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** out);
     HRESULT GetFrontBufferData(uint32_t swapChain, Surface* dest);
+    // GetFrontBufferData answers with the last presented frame until drawing into the back
+    // buffer begins again; with this on, also after that (the backend then copies every frame).
+    void KeepFrontBuffer(bool keep) { m_backend->KeepFrontBuffer(keep); }
     HRESULT GetRenderTarget(uint32_t index, Surface** out);
     HRESULT SetRenderTarget(uint32_t index, Surface* surface);
     HRESULT GetDepthStencilSurface(Surface** out);

@@ -12,8 +12,11 @@ bool GlApi::Load() {
     GM_GL_FUNCTIONS(GM_GL_LOAD)
     bool required = complete;
     GM_GL_FRAMEBUFFER_FUNCTIONS(GM_GL_LOAD)
-#undef GM_GL_LOAD
     hasFramebuffers = complete;
+    complete = true;
+    GM_GL_SYNC_FUNCTIONS(GM_GL_LOAD)
+#undef GM_GL_LOAD
+    hasSync = complete;
     return required;
 }
 

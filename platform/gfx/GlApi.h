@@ -100,15 +100,23 @@ namespace gfx {
     X(void, BindRenderbuffer, (GLenum, GLuint))                                       \
     X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))
 
+// Fences (how far the renderer has come); optional.
+#define GM_GL_SYNC_FUNCTIONS(X)                                                       \
+    X(GLsync, FenceSync, (GLenum, GLbitfield))                                        \
+    X(GLenum, ClientWaitSync, (GLsync, GLbitfield, GLuint64))                         \
+    X(void, DeleteSync, (GLsync))
+
 struct GlApi {
 #define GM_GL_DECLARE(ret, name, args) ret(APIENTRY* name) args = nullptr;
     GM_GL_FUNCTIONS(GM_GL_DECLARE)
     GM_GL_FRAMEBUFFER_FUNCTIONS(GM_GL_DECLARE)
+    GM_GL_SYNC_FUNCTIONS(GM_GL_DECLARE)
 #undef GM_GL_DECLARE
 
     // False when a required entry point is missing.
     bool Load();
     bool hasFramebuffers = false;
+    bool hasSync = false;
 };
 
 }  // namespace gfx

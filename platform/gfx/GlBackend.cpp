@@ -63,6 +63,8 @@ void GlBackend::DestroyContext() {
     MakeCurrent();
     for (auto& [surface, object] : m_targets) DeleteTargetObject(object);
     m_targets.clear();
+    if (m_frameFence) gl.DeleteSync(m_frameFence);
+    m_frameFence = nullptr;
     GLuint names[] = {m_whiteTexture, m_frontTexture};
     gl.DeleteTextures(2, names);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -159,7 +161,7 @@ void GlBackend::SetInitialState() {
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                   nullptr);
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    m_frontValid = false;
+    m_frontValid = m_frontInBack = false;
     m_lastPretransformed = -1;
     m_colorMaterial = -1;
     m_rsValid.reset();
@@ -180,25 +182,49 @@ HRESULT GlBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                   nullptr);
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    m_frontValid = false;
+    m_frontValid = m_frontInBack = false;
     InvalidateUnits();
     return D3D_OK;
 }
 
 HRESULT GlBackend::Present() {
     if (!MakeCurrent()) return D3DERR_DEVICELOST;
-    // Keep the frame for GetFrontBufferData: after the swap the back buffer is undefined.
     BindDefaultFramebuffer();
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
-    gl.ReadBuffer(GL_BACK);
-    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(m_width), GLsizei(m_height));
-    gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_units[0].texture : 0);
-    m_activeUnit = ~0u;
-    m_frontValid = true;
+    if (m_keepFront) {
+        // The copy costs a software renderer a full-screen draw and a wait for the frame's
+        // end: it is made only when asked for. Until the next drawing into the back buffer the
+        // frame is read from there.
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
+        gl.ReadBuffer(GL_BACK);
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(m_width), GLsizei(m_height));
+        gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_units[0].texture : 0);
+        m_activeUnit = ~0u;
+        m_frontValid = true;
+    }
     SDL_GL_SwapWindow(m_window);
+    m_frontInBack = true;
+    WaitForFrameBefore();
     RestoreTargetFramebuffer();
     return D3D_OK;
+}
+
+// The renderer may still work on the frame just presented while the next one is drawn, but
+// not on the one before: a swap that does not wait would let drawing run frames ahead of the
+// picture (and hold their memory).
+void GlBackend::WaitForFrameBefore() {
+    if (!gl.hasSync) return;
+    constexpr GLuint64 kSecond = 1000000000;
+    if (m_frameFence) {
+        gl.ClientWaitSync(m_frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        gl.DeleteSync(m_frameFence);
+    }
+    m_frameFence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlBackend::KeepFrontBuffer(bool keep) {
+    m_keepFront = keep;
+    if (!keep) m_frontValid = false;
 }
 
 void GlBackend::Clear(DeviceState& state, uint32_t rectCount, const RECT* rects, uint32_t flags, D3DCOLOR color,
@@ -209,6 +235,7 @@ void GlBackend::Clear(DeviceState& state, uint32_t rectCount, const RECT* rects,
     if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
     if (!bits) return;
+    if (!m_target) m_frontInBack = false;
     // A clear ignores the write masks and is limited to the viewport.
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
@@ -252,6 +279,7 @@ bool GlBackend::ReadBackBuffer(const PixelRect& out) {
 }
 
 bool GlBackend::ReadFrontBuffer(const PixelRect& out) {
+    if (m_frontInBack) return ReadBackBuffer(out);
     if (!MakeCurrent() || !m_frontValid || out.width != m_width || out.height != m_height) return false;
     m_pixels.resize(size_t(m_width) * m_height * 4);
     gl.ActiveTexture(GL_TEXTURE0);
@@ -267,6 +295,7 @@ bool GlBackend::ReadFrontBuffer(const PixelRect& out) {
 
 bool GlBackend::WriteBackBuffer(const PixelRect& in) {
     if (!MakeCurrent() || in.width != m_width || in.height != m_height) return false;
+    m_frontInBack = false;
     m_pixels.resize(size_t(m_width) * m_height * 4);
     size_t row = size_t(m_width) * 4;
     for (uint32_t y = 0; y < m_height; ++y)

@@ -28,6 +28,7 @@ public:
     bool ReadBackBuffer(const PixelRect& out) override;
     bool WriteBackBuffer(const PixelRect& in) override;
     bool ReadFrontBuffer(const PixelRect& out) override;
+    void KeepFrontBuffer(bool keep) override;
     bool SetRenderTarget(Surface* target) override;
     bool ReadRenderTarget(Surface& target) override;
     void WriteRenderTarget(Surface& target) override;
@@ -44,6 +45,7 @@ private:
     void SetInitialState();
     void ApplyWindowMode(const D3DPRESENT_PARAMETERS& params);
     void DestroyContext();
+    void WaitForFrameBefore();
 
     // Fixed-function translation (GlFixedFunction.cpp).
     void ApplyViewport(const DeviceState& state);
@@ -100,7 +102,10 @@ private:
     uint32_t m_maxAnisotropy = 1;
     uint32_t m_whiteTexture = 0;
     uint32_t m_frontTexture = 0;
-    bool m_frontValid = false;
+    bool m_keepFront = false;
+    bool m_frontValid = false;   // m_frontTexture holds the last presented frame
+    bool m_frontInBack = false;  // nothing was drawn into the back buffer since the last Present
+    GLsync m_frameFence = nullptr;  // set when the last frame was presented
 
     // The surface drawn to (null: the back buffer). Render targets keep Direct3D's row order
     // (y down), the back buffer OpenGL's (y up).

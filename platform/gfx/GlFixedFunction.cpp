@@ -735,6 +735,7 @@ void GlBackend::SubmitPrimitives(const DrawCall& call) {
 
 void GlBackend::Draw(DeviceState& state, const DrawCall& call) {
     if (!MakeCurrent()) return;
+    if (!m_target) m_frontInBack = false;
     bool pretransformed = call.layout.pretransformed;
     if (int(pretransformed) != m_lastPretransformed) {
         state.dirty |= kDirtyRenderStates | kDirtyTransforms | kDirtyLights;

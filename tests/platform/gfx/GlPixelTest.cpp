@@ -249,6 +249,7 @@ TEST_F(GlPixelTest, TextureModulatesDiffuseAndUnsetTextureIsWhite) {
 }
 
 TEST_F(GlPixelTest, FrontBufferDataIsTheLastPresentedFrame) {
+    device->KeepFrontBuffer(true);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
     device->Present(nullptr, nullptr, nullptr, nullptr);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
@@ -259,6 +260,32 @@ TEST_F(GlPixelTest, FrontBufferDataIsTheLastPresentedFrame) {
     uint32_t value;
     std::memcpy(&value, capture->GetBits() + 3 * capture->GetPitch() + 7 * 4, 4);
     EXPECT_EQ(value & 0xFFFFFF, 0x102030u);
+    capture->Release();
+}
+
+// Without keeping, the presented frame is read from the back buffer until the next drawing
+// there; kept, from a copy. A read that has neither fails instead of answering another frame.
+TEST_F(GlPixelTest, FrontBufferDataOnlyWhileThePresentedFrameIsAtHand) {
+    Surface* capture = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &capture),
+              D3D_OK);
+    auto front = [&]() -> uint32_t {
+        if (device->GetFrontBufferData(0, capture) != D3D_OK) return 0;
+        uint32_t value;
+        std::memcpy(&value, capture->GetBits() + 3 * capture->GetPitch() + 7 * 4, 4);
+        return value & 0xFFFFFF;
+    };
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(front(), 0x102030u) << "not drawn over yet";
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0);
+    EXPECT_EQ(front(), 0u) << "drawn over, not kept";
+    device->KeepFrontBuffer(true);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF708090, 1.0f, 0);
+    EXPECT_EQ(front(), 0x405060u) << "kept";
+    device->KeepFrontBuffer(false);
+    EXPECT_EQ(front(), 0u) << "keeping ended";
     capture->Release();
 }
 
