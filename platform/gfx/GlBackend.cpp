@@ -1,6 +1,7 @@
 #include "platform/gfx/GlBackend.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +47,20 @@ GlFormat ToGlFormat(D3DFORMAT format) {
     }
 }
 
+// A software renderer takes and gives back blocks of up to megabytes many times a frame. Kept
+// by the allocator instead of handed back to the system, their pages are not faulted in anew
+// each time.
+void KeepDriverMemory() {
+#ifdef M_MMAP_THRESHOLD
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 bool HasExtension(const char* list, const char* name) {
     if (!list) return false;
     size_t length = std::strlen(name);
@@ -85,6 +100,7 @@ HRESULT GlBackend::Create(const D3DPRESENT_PARAMETERS& params) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) return D3DERR_NOTAVAILABLE;
+    KeepDriverMemory();
     if (!MakeCurrent() || !gl.Load()) {
         DestroyContext();
         return D3DERR_NOTAVAILABLE;
