@@ -182,6 +182,7 @@ void GlBackend::SetInitialState() {
     m_colorMaterial = -1;
     m_rsValid.reset();
     m_appliedLit = m_appliedFog = -1;
+    m_lightsKnown = false;
     InvalidateUnits();
 }
 

@@ -40,6 +40,7 @@ public:
 
 private:
     static constexpr uint32_t kUnits = 4;
+    static constexpr int kLights = 8;
 
     bool MakeCurrent();
     void SetInitialState();
@@ -121,6 +122,14 @@ private:
     int m_appliedLit = -1;
     int m_appliedFog = -1;
     int m_colorMaterial = -1;  // GL_COLOR_MATERIAL mode in use, 0 off
+    // The enabled lights as last sent, in OpenGL's light order, and the view they were placed under.
+    struct AppliedLights {
+        D3DMATRIX view;
+        D3DLIGHT9 lights[kLights];
+        int count;
+    };
+    AppliedLights m_appliedLights = {};
+    bool m_lightsKnown = false;
     // What each texture unit was last given (valid while m_unitsKnown).
     struct UnitState {
         bool enabled = false;

@@ -344,15 +344,23 @@ void GlBackend::ApplyTransforms(const DeviceState& state, bool pretransformed) {
 }
 
 void GlBackend::ApplyLights(const DeviceState& state) {
+    AppliedLights wanted = {};
+    wanted.view = state.view;
+    for (const auto& [index, slot] : state.lights) {
+        if (!slot.enabled || wanted.count >= kLights) continue;
+        wanted.lights[wanted.count++] = slot.light;
+    }
+    // Models set their lights again before each draw: only a change is sent (every light sent
+    // makes the driver work its lighting out again).
+    if (m_lightsKnown && std::memcmp(&wanted, &m_appliedLights, sizeof wanted) == 0) return;
+    m_appliedLights = wanted;
+    m_lightsKnown = true;
     // Light positions are given in world space: set them under the view matrix.
     gl.MatrixMode(GL_MODELVIEW);
     gl.LoadMatrixf(&state.view.m[0][0]);
-    GLint maxLights = 8;
-    int used = 0;
-    for (const auto& [index, slot] : state.lights) {
-        if (!slot.enabled || used >= maxLights) continue;
-        GLenum light = GL_LIGHT0 + used++;
-        const D3DLIGHT9& l = slot.light;
+    for (int used = 0; used < wanted.count; ++used) {
+        GLenum light = GL_LIGHT0 + used;
+        const D3DLIGHT9& l = wanted.lights[used];
         gl.Enable(light);
         gl.Lightfv(light, GL_DIFFUSE, Floats(l.Diffuse));
         gl.Lightfv(light, GL_SPECULAR, Floats(l.Specular));
@@ -380,7 +388,7 @@ void GlBackend::ApplyLights(const DeviceState& state) {
             gl.Lightf(light, GL_SPOT_CUTOFF, 180.0f);
         }
     }
-    for (int i = used; i < maxLights; ++i) gl.Disable(GL_LIGHT0 + i);
+    for (int i = wanted.count; i < kLights; ++i) gl.Disable(GL_LIGHT0 + i);
 }
 
 void GlBackend::ApplyMaterial(const DeviceState& state, const VertexLayout& layout, bool lit) {

@@ -83,6 +83,16 @@ protected:
         device->LightEnable(0, 1);
     }
 
+    // A whole-screen quad at z 0.5 (identity transforms) whose normals face the eye, untextured.
+    void DrawLitQuad() {
+        struct LitVertex {
+            float x, y, z, nx, ny, nz;
+        } quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->SetTexture(0, nullptr);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(LitVertex)), D3D_OK);
+    }
+
     void UseDiffuseOnly() {
         device->SetRenderState(D3DRS_LIGHTING, 0);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -432,16 +442,44 @@ TEST_F(GlBufferTest, ABufferMayOutliveItsDevice) {
 
 TEST_F(GlPixelTest, DirectionalLightShadesByTheMaterialAndLightColour) {
     LightFromTheViewer({1, 1, 1, 1}, {0.5f, 0.25f, 1.0f, 1.0f});
-    struct LitVertex {
-        float x, y, z, nx, ny, nz;
-    } quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-    device->SetTexture(0, nullptr);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(LitVertex)), D3D_OK);
+    DrawLitQuad();
     uint32_t pixel = Pixel(30, 20);
     EXPECT_NEAR(int((pixel >> 16) & 0xFF), 128, 2);
     EXPECT_NEAR(int((pixel >> 8) & 0xFF), 64, 2);
     EXPECT_NEAR(int(pixel & 0xFF), 255, 2);
+}
+
+// Lights are placed in the world under the view of each draw and take every change of their
+// own: the same light on a quad turned away from it (the view turned the other way, so the
+// quad still faces the eye) shades it black, and a dimmer light shades it darker.
+TEST_F(GlPixelTest, LightsFollowTheViewAndTheirChangesBetweenDraws) {
+    LightFromTheViewer({1, 1, 1, 1}, {1, 1, 1, 1});
+    // Quarter turns about y (row vectors): the world one undoes the view one.
+    const D3DMATRIX identity = IdentityMatrix();
+    D3DMATRIX turnView = identity, turnWorld = identity;
+    turnView.m[0][0] = turnView.m[2][2] = 0;
+    turnView.m[0][2] = -1;
+    turnView.m[2][0] = 1;
+    turnWorld.m[0][0] = turnWorld.m[2][2] = 0;
+    turnWorld.m[0][2] = 1;
+    turnWorld.m[2][0] = -1;
+    const struct {
+        bool turned;
+        float light;
+        int blue;
+    } steps[] = {{false, 1.0f, 255}, {true, 1.0f, 0}, {false, 1.0f, 255}, {false, 0.5f, 128}};
+    for (const auto& step : steps) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetTransform(D3DTS_VIEW, step.turned ? &turnView : &identity);
+        device->SetTransform(D3DTS_WORLD, step.turned ? &turnWorld : &identity);
+        D3DLIGHT9 light = {};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = {step.light, step.light, step.light, 1};
+        light.Direction = {0, 0, 1};
+        device->SetLight(0, &light);
+        DrawLitQuad();
+        EXPECT_NEAR(int(Pixel(30, 20) & 0xFF), step.blue, 2) << "turned " << step.turned << ", light " << step.light;
+    }
 }
 
 // An untextured lit model whose stage 0 still selects the texture argument a textured draw
