@@ -78,8 +78,10 @@ void GlBackend::DestroyContext() {
     MakeCurrent();
     for (auto& [surface, object] : m_targets) DeleteTargetObject(object);
     m_targets.clear();
-    if (m_frameFence) gl.DeleteSync(m_frameFence);
-    m_frameFence = nullptr;
+    for (GLsync& fence : m_frameFences) {
+        if (fence) gl.DeleteSync(fence);
+        fence = nullptr;
+    }
     GLuint names[] = {m_whiteTexture, m_frontTexture};
     gl.DeleteTextures(2, names);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -221,22 +223,24 @@ HRESULT GlBackend::Present() {
     }
     SDL_GL_SwapWindow(m_window);
     m_frontInBack = true;
-    WaitForFrameBefore();
+    WaitForOldestFrame();
     RestoreTargetFramebuffer();
     return D3D_OK;
 }
 
-// The renderer may still work on the frame just presented while the next one is drawn, but
-// not on the one before: a swap that does not wait would let drawing run frames ahead of the
-// picture (and hold their memory).
-void GlBackend::WaitForFrameBefore() {
+// The renderer may still work on the last kFramesInFlight frames presented while the next one
+// is drawn, but not on older ones: a swap that does not wait would let drawing run any number
+// of frames ahead of the picture (and hold their memory).
+void GlBackend::WaitForOldestFrame() {
     if (!gl.hasSync) return;
     constexpr GLuint64 kSecond = 1000000000;
-    if (m_frameFence) {
-        gl.ClientWaitSync(m_frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
-        gl.DeleteSync(m_frameFence);
+    GLsync& oldest = m_frameFences[m_nextFence];
+    if (oldest) {
+        gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        gl.DeleteSync(oldest);
     }
-    m_frameFence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_nextFence = (m_nextFence + 1) % kFramesInFlight;
 }
 
 void GlBackend::KeepFrontBuffer(bool keep) {

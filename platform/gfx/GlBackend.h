@@ -46,7 +46,7 @@ private:
     void SetInitialState();
     void ApplyWindowMode(const D3DPRESENT_PARAMETERS& params);
     void DestroyContext();
-    void WaitForFrameBefore();
+    void WaitForOldestFrame();
 
     // Fixed-function translation (GlFixedFunction.cpp).
     void ApplyViewport(const DeviceState& state);
@@ -106,7 +106,10 @@ private:
     bool m_keepFront = false;
     bool m_frontValid = false;   // m_frontTexture holds the last presented frame
     bool m_frontInBack = false;  // nothing was drawn into the back buffer since the last Present
-    GLsync m_frameFence = nullptr;  // set when the last frame was presented
+    // Set when each of the last frames was presented, the oldest at m_nextFence.
+    static constexpr uint32_t kFramesInFlight = 2;
+    GLsync m_frameFences[kFramesInFlight] = {};
+    uint32_t m_nextFence = 0;
 
     // The surface drawn to (null: the back buffer). Render targets keep Direct3D's row order
     // (y down), the back buffer OpenGL's (y up).
