@@ -292,7 +292,6 @@ void CLandScape::Draw() {
     m_landContext->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CCW);
     m_landContext->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, 0);
     if (!m_drawTree.empty()) DrawNode(0);
-    if (m_landContext->IsQuickDrawing()) NoteShadowFloor();
 }
 
 void CLandScape::DrawNode(int32_t index) {

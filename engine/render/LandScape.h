@@ -107,14 +107,6 @@ private:
     void BuildCollisionTree(int32_t x, int32_t z, int32_t w, int32_t d, const Grid& grid);
     bool QueryCollision(int32_t node, const CVector3& start, const CVector3& direction, CVector3* leafMin) const;
     void DrawNode(int32_t node);
-    // The quick drawing: tells the context the height under which the ground just drawn hides
-    // everything in the view, where that holds.
-    void NoteShadowFloor();
-    // The highest ground vertex of the blocks under [x0, x1] x [z0, z1]; false off the terrain.
-    bool HighestIn(float x0, float z0, float x1, float z1, float* height) const;
-    // Whether the alpha test lets every pixel of the ground through: it passes full alpha,
-    // and the vertices and every texel of the patches' textures are opaque.
-    bool PassesAlphaTest();
     // The quick drawing's patch: only the blocks in view, those near the eye without
     // anisotropic filtering.
     void DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye, const float (*frustum)[4]);
@@ -134,13 +126,6 @@ private:
     std::vector<uint8_t> m_patchVisible;
     // The lowest and highest vertex of each block, kBlocksPerPatch per patch.
     std::vector<std::pair<float, float>> m_blockHeights;
-    // The lowest vertex of each block on a grid over the whole terrain (rows along z), made
-    // when first needed.
-    std::vector<float> m_blockLowest;
-    // What PassesAlphaTest found of the textures, and the textures and revisions it looked at.
-    bool m_texturesOpaque = false;
-    std::vector<std::pair<const CTexture*, uint32_t>> m_texturesChecked;
-    std::vector<std::pair<const CTexture*, uint32_t>> m_textureScratch;
     std::vector<CLandNode> m_collisionTree;  // the root first
     uint32_t m_vertexColour = 0xFFFFFFFF;
     CY3DVisualContext* m_landContext;

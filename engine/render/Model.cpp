@@ -20,7 +20,6 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/D3D9Constants.h"
-#include "platform/gfx/Device.h"
 
 using namespace boxmath;
 

@@ -81,21 +81,7 @@ bool CShadowMesh::Build(const CVector3& light) {
         CVector3 quad[6] = {a, b, a - away, b, b - away, a - away};
         for (const CVector3& p : quad) m_vertices[m_vertexCount++] = Scaled(p, 0.98f);
     }
-    NoteBounds();
     return true;
-}
-
-// The quads' top edges are their first two vertices; the third is the first one dropped.
-void CShadowMesh::NoteBounds() {
-    if (m_vertexCount == 0) return;
-    m_topMin = m_topMax = m_vertices[0];
-    for (uint32_t i = 0; i < m_vertexCount; i += 6)
-        for (uint32_t k = 0; k < 2; ++k) {
-            const CVector3& p = m_vertices[i + k];
-            m_topMin = CVector3(std::min(m_topMin.x, p.x), std::min(m_topMin.y, p.y), std::min(m_topMin.z, p.z));
-            m_topMax = CVector3(std::max(m_topMax.x, p.x), std::max(m_topMax.y, p.y), std::max(m_topMax.z, p.z));
-        }
-    m_drop = m_vertices[2] - m_vertices[0];
 }
 
 // An edge of two lit faces is stretched twice, once each way: its quads add one and take one
@@ -141,7 +127,6 @@ size_t CShadowMesh::DropSharedEdges(size_t edgeCount) {
 bool CShadowMesh::Draw(const CMatrix& world) {
     gfx::Device* device = m_context ? m_context->GetDevice() : nullptr;
     if (m_vertexCount == 0 || !device) return true;
-    if (m_context->IsQuickDrawing() && !m_context->BoundShadowVolume(m_topMin, m_topMax, m_drop, world)) return true;
     m_context->SetTransform(gfx::D3DTS_WORLD, world);
     m_context->SetFVF(gfx::D3DFVF_XYZ);
     device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLELIST, m_vertexCount / 3, m_vertices.data(), sizeof(CVector3));

@@ -34,7 +34,6 @@ private:
     // Leaves out the edges of the first edgeCount / 2 that two lit faces share in opposite
     // directions (the quick drawing's volume); returns the new count.
     size_t DropSharedEdges(size_t edgeCount);
-    void NoteBounds();
 
     CMesh* m_mesh;
     std::vector<CVector3> m_vertices;
@@ -43,8 +42,5 @@ private:
     std::vector<uint16_t> m_edges;
     std::vector<EdgeKey> m_keys;  // DropSharedEdges's work space
     std::vector<uint8_t> m_dropped;
-    // The quick drawing's bound of the volume: the box of its quads' top edges and the
-    // vector that takes them to their far ends.
-    CVector3 m_topMin, m_topMax, m_drop;
     CY3DVisualContext* m_context;
 };

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/core/MsgHook.h"
-#include "engine/render/ShadowBounds.h"
 #include "engine/render/VisualContext.h"
 #include "engine/render/VisualContextDesc.h"
 #include "platform/gfx/D3D9Types.h"
@@ -113,13 +112,6 @@ public:
     // ---- Shadows, fade, 2D, screenshots
     bool DrawShadowVolumes();
     bool DrawShadow();
-    // The quick drawing: the ground drawn this frame hides what lies below its floor in the
-    // view (set by the terrain as it draws; the shadow passes use it once).
-    void SetShadowGround(const shadowbounds::Ground& ground);
-    // The quick drawing, inside DrawShadowVolumes: limits the next volume (a box swept by
-    // drop, placed by world) to the screen part that can reach the stencil; false when none can.
-    bool BoundShadowVolume(const CVector3& boxMin, const CVector3& boxMax, const CVector3& drop,
-                           const CMatrix& world);
     bool DrawFade(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);
     void Begin2D(uint32_t blendType);
     void End2D();
@@ -181,8 +173,6 @@ private:
     void DrawScreenQuad(gfx::VertexBuffer* quad);
     void DrawWhiteQuad();
     void SetStageToDiffuse();
-    void BeginShadowBounds();
-    bool RestoreAfterShadow();
 
     HWND m_window = nullptr;
     gfx::Direct3D* m_d3d = nullptr;
@@ -257,13 +247,6 @@ private:
     float m_clearZ = 0.0f;
     uint32_t m_clearStencil = 0;
     bool m_stencilCleared = false;  // the stencil buffer holds its clear value, no volume drawn since
-    shadowbounds::Ground m_shadowGround;
-    bool m_shadowGroundSet = false;
-    // While the volumes are drawn with bounds: the view, and the union of the bounds so far.
-    bool m_boundingShadows = false;
-    bool m_shadowBoundsKnown = false;  // the last volume pass was bounded: m_shadowUnion holds
-    shadowbounds::View m_shadowView;
-    shadowbounds::ScreenRect m_shadowUnion;
     CModelMgr* m_modelMgr = nullptr;
     ParticleMgr* m_particleMgr = nullptr;
     LightMgr* m_lightMgr = nullptr;

@@ -33,8 +33,6 @@ constexpr uint32_t kScreenStride = 20;
 // ---- Frame
 
 bool CY3DVisualContext::BeginRender() {
-    // The ground a frame's terrain reports holds for that frame's shadow volumes only.
-    m_shadowGroundSet = false;
     HRESULT hr = m_device->BeginScene();
     if (FAILED(hr)) {
         DebugPrint("CVisualContext::BeginRender BeginSceneエラー(%s)", GetD3DErrorText(hr));
@@ -309,7 +307,6 @@ bool CY3DVisualContext::DrawShadowVolumes() {
         SetStageToDiffuse();
         SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     }
-    BeginShadowBounds();
     auto forEachModel = [&](bool visibleOnly) {
         if (!m_modelMgr) return;
         for (CRefObject* object = m_modelMgr->GetHead(); object; object = object->GetNext()) {
@@ -334,56 +331,12 @@ bool CY3DVisualContext::DrawShadowVolumes() {
         SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
         forEachModel(false);
     }
-    SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
-    m_shadowBoundsKnown = m_boundingShadows;
-    m_boundingShadows = false;
     SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     SetRenderState(D3DRS_ZWRITEENABLE, 1);
     SetRenderState(D3DRS_STENCILENABLE, 0);
     SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    return true;
-}
-
-void CY3DVisualContext::SetShadowGround(const shadowbounds::Ground& ground) {
-    m_shadowGround = ground;
-    m_shadowGroundSet = true;
-}
-
-// The volumes' depth-pass counting changes the stencil only where a volume's pixel lies in
-// front of the depth buffer. Below the floor the terrain lies in front of every volume point,
-// so each volume is drawn only over the screen bounds of its part above the floor.
-void CY3DVisualContext::BeginShadowBounds() {
-    m_boundingShadows = m_quickDrawing && m_shadowGroundSet;
-    m_shadowGroundSet = false;
-    m_shadowUnion = {};
-    if (!m_boundingShadows) return;
-    D3DMATRIX view, projection;
-    m_device->GetTransform(D3DTS_VIEW, &view);
-    m_device->GetTransform(D3DTS_PROJECTION, &projection);
-    CMatrix v, p;
-    std::memcpy(v.GetData(), &view, sizeof view);
-    std::memcpy(p.GetData(), &projection, sizeof projection);
-    m_shadowView.viewProjection = v * p;
-    D3DVIEWPORT9 viewport;
-    m_device->GetViewport(&viewport);
-    m_shadowView.viewport = {float(viewport.X), float(viewport.Y), float(viewport.Width), float(viewport.Height)};
-    SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
-}
-
-bool CY3DVisualContext::BoundShadowVolume(const CVector3& boxMin, const CVector3& boxMax, const CVector3& drop,
-                                          const CMatrix& world) {
-    if (!m_boundingShadows) return true;
-    shadowbounds::ScreenRect rect;
-    if (!shadowbounds::SweptBoxRect(boxMin, boxMax, drop, world, m_shadowGround, m_shadowView, &rect)) {
-        const shadowbounds::Viewport& vp = m_shadowView.viewport;
-        rect = {int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
-    }
-    if (rect.Empty()) return false;
-    m_shadowUnion = shadowbounds::Union(m_shadowUnion, rect);
-    const RECT scissor{rect.left, rect.top, rect.right, rect.bottom};
-    m_device->SetScissorRect(&scissor);
     return true;
 }
 
@@ -414,22 +367,7 @@ bool CY3DVisualContext::DrawShadow() {
     SetRenderState(D3DRS_STENCILREF, 1);
     SetRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
     SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
-    // Where no bounded volume reached, the stencil keeps its clear value: below the reference,
-    // the quad leaves those pixels alone.
-    const bool bounded = m_shadowBoundsKnown && m_clearStencil < 1;
-    m_shadowBoundsKnown = false;
-    if (bounded) {
-        if (m_shadowUnion.Empty()) return RestoreAfterShadow();
-        const RECT scissor{m_shadowUnion.left, m_shadowUnion.top, m_shadowUnion.right, m_shadowUnion.bottom};
-        m_device->SetScissorRect(&scissor);
-        SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
-    }
     DrawScreenQuad(m_shadowQuad);
-    SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
-    return RestoreAfterShadow();
-}
-
-bool CY3DVisualContext::RestoreAfterShadow() {
     SetRenderState(D3DRS_ZENABLE, 1);
     SetRenderState(D3DRS_STENCILENABLE, 0);
     SetRenderState(D3DRS_FOGENABLE, 1);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 #include "ContextFixture.h"
 #include "engine/render/Model.h"
@@ -141,30 +140,6 @@ TEST_F(ContextPixelTest, ShadowPassMarksOnlyItsOwnVolumes) {
             }
         }
     }
-}
-
-// The ground a frame's terrain reports bounds only that frame's volumes: a new frame without
-// terrain draws its volumes, and the shadow quad, unbounded.
-TEST_F(ContextPixelTest, TheGroundOfAnEarlierFrameDoesNotBoundTheVolumes) {
-    const int shaded = int(200 * (1.0 - 128.0 / 255.0) + 0.5);
-    auto* model = new RectShadowModel(f.context->GetDevice(), 10, 10, 60, 60);
-    f.context->GetModelMgr()->GetModelList().AddTail(model);
-    f.context->SetClearColor(0xFFC8C8C8);
-    f.context->SetQuickDrawing(true);
-    std::vector<float> lowest(1, 0.0f);
-    shadowbounds::Ground ground;
-    ground.side = 1000;
-    ground.lowest = lowest.data();
-    ground.blocks = 1;
-    ground.blockSize = 1000;
-    f.context->SetShadowGround(ground);
-    ASSERT_TRUE(f.context->EndRender());  // the fixture's scene, then a new frame
-    ASSERT_TRUE(f.context->ClearZBuffer());
-    ASSERT_TRUE(f.context->BeginRender());
-    f.context->ClearScreen();
-    ASSERT_TRUE(f.context->DrawShadowVolumes());
-    ASSERT_TRUE(f.context->DrawShadow());
-    ExpectNear(Pixel(35, 35), shaded, shaded, shaded);
 }
 
 TEST_F(ContextPixelTest, ScreenshotIsTheFrameAsABottomUpBitmap) {

@@ -1,8 +1,7 @@
 // The quicker drawing orders give the picture of the plain ones: the sky drawn behind the
 // scene after it (on real OpenGL, SDL_VIDEODRIVER=offscreen in the test run), and terrain
 // patches drawn near to far; the terrain's blocks near the eye are drawn without anisotropic
-// filtering, every face once; shadow volumes are drawn only over the screen part that can pass
-// the depth test.
+// filtering, every face once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +16,6 @@
 #include "engine/render/CameraMgr.h"
 #include "engine/render/LandScape.h"
 #include "engine/render/ModelMgr.h"
-#include "engine/render/ShadowBounds.h"
 #include "engine/render/ShadowMesh.h"
 #include "engine/render/SkyBox.h"
 #include "platform/files/GamePath.h"
@@ -435,119 +433,6 @@ TEST(QuickShadows, EdgesSharedByLitFacesAreLeftOut) {
             EXPECT_EQ(shadow.GetVertexCount(), quick ? c.quick : c.plain) << (quick ? "quick" : "plain");
         }
     }
-}
-
-// The bound of a swept box covers every point of it that is not below the ground near it: points
-// sampled through the box and the sweep project inside it unless they lie below the lowest ground
-// under them. Sweeps that end above the ground, leave the ground within reach of the eye or pass
-// behind the eye have no bound.
-TEST(QuickShadows, SweptBoxBoundsCoverEveryPointAboveTheGround) {
-    // A 1024-unit ground of 64-unit blocks, flat at 10 but for a pit down to 0 and a hill at 40.
-    constexpr int32_t kBlocks = 16;
-    std::vector<float> lowest(kBlocks * kBlocks, 10.0f);
-    lowest[8 * kBlocks + 9] = 0.0f;
-    lowest[7 * kBlocks + 8] = 40.0f;
-    shadowbounds::Ground ground;
-    ground.eye = CVector3(512, 60, 400);
-    ground.reach = 600;
-    ground.side = 1024;
-    ground.lowest = lowest.data();
-    ground.blocks = kBlocks;
-    ground.blockSize = 64;
-    ground.floor = 0.0f - shadowbounds::kDepthMargin;
-    CCamera camera(nullptr);
-    camera.SetPerspective(60, 1, 500, 4.0f / 3.0f);
-    const CVector3 target(512, 20, 520);
-    camera.LookAt(&ground.eye, &target, nullptr);
-    camera.Update();
-    shadowbounds::View view;
-    camera.GetViewProjection(&view.viewProjection);
-    view.viewport = {0, 0, 800, 600};
-    auto lowestUnder = [&](float x, float z) {
-        return lowest[size_t(int32_t(z / 64)) * kBlocks + size_t(int32_t(x / 64))];
-    };
-    struct Case {
-        const char* name;
-        CVector3 low, high, drop;
-        float yaw, tilt;  // the world tilts the box and its drop about z, then turns them about y
-        CVector3 at;
-        enum { kBound, kEmpty, kNone } expect;
-    } cases[] = {
-        {"box on flat ground", {-4, 0, -4}, {4, 12, 4}, {-300, -1500, 400}, 0.0f, 0.0f, {500, 10, 540}, Case::kBound},
-        {"turned box", {-4, 0, -4}, {4, 12, 4}, {-300, -1500, 200}, 0.7f, 0.0f, {530, 10, 560}, Case::kBound},
-        {"box over the pit's edge", {-6, 0, -6}, {6, 8, 6}, {200, -1800, 100}, 0.3f, 0.0f, {570, 6, 540}, Case::kBound},
-        {"box on the hill", {-4, 0, -4}, {4, 10, 4}, {100, -1500, -100}, 0.0f, 0.0f, {540, 40, 490}, Case::kBound},
-        {"tilted box half sunk", {-30, -8, -3}, {30, 8, 3}, {-650, -1350, 20}, 0.4f, 0.5f, {520, 10, 530}, Case::kBound},
-        {"box buried deep", {-4, 0, -4}, {4, 5, 4}, {0, -1500, 300}, 0.0f, 0.0f, {500, -30, 560}, Case::kEmpty},
-        {"drop upward", {-4, 0, -4}, {4, 12, 4}, {0, 1500, 0}, 0.0f, 0.0f, {500, 10, 540}, Case::kNone},
-        {"drop ending above the floor", {-4, 0, -4}, {4, 12, 4}, {0, -5, 0}, 0.0f, 0.0f, {500, 10, 540}, Case::kNone},
-        {"sweep leaving the ground", {-4, 0, -4}, {4, 12, 4}, {1500, -200, 0}, 0.0f, 0.0f, {500, 10, 540}, Case::kNone},
-        {"box behind the eye", {-4, 0, -4}, {4, 12, 4}, {0, -1500, 0}, 0.0f, 0.0f, {512, 10, 380}, Case::kNone},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CMatrix tilt, yaw;
-        tilt.Identity();
-        tilt.Set(1, 1, std::cos(c.tilt));
-        tilt.Set(1, 2, std::sin(c.tilt));
-        tilt.Set(2, 1, -std::sin(c.tilt));
-        tilt.Set(2, 2, std::cos(c.tilt));
-        yaw.Identity();
-        yaw.Set(1, 1, std::cos(c.yaw));
-        yaw.Set(1, 3, -std::sin(c.yaw));
-        yaw.Set(3, 1, std::sin(c.yaw));
-        yaw.Set(3, 3, std::cos(c.yaw));
-        CMatrix world = tilt * yaw;
-        world.Set(4, 1, c.at.x);
-        world.Set(4, 2, c.at.y);
-        world.Set(4, 3, c.at.z);
-        shadowbounds::ScreenRect rect;
-        const bool bound = shadowbounds::SweptBoxRect(c.low, c.high, c.drop, world, ground, view, &rect);
-        ASSERT_EQ(bound, c.expect != Case::kNone);
-        if (!bound) continue;
-        EXPECT_EQ(rect.Empty(), c.expect == Case::kEmpty);
-        int32_t inside = 0, hidden = 0;
-        for (int i = 0; i <= 8; ++i)
-            for (int j = 0; j <= 8; ++j)
-                for (int k = 0; k <= 8; ++k)
-                    for (int s = 0; s <= 40; ++s) {
-                        const float t = float(s) / 40.0f;
-                        CVector3 p(c.low.x + (c.high.x - c.low.x) * float(i) / 8 + c.drop.x * t,
-                                   c.low.y + (c.high.y - c.low.y) * float(j) / 8 + c.drop.y * t,
-                                   c.low.z + (c.high.z - c.low.z) * float(k) / 8 + c.drop.z * t);
-                        p.Transform(world);
-                        float clip[4];
-                        for (int col = 1; col <= 4; ++col)
-                            clip[col - 1] = p.x * view.viewProjection.Get(1, col) +
-                                            p.y * view.viewProjection.Get(2, col) +
-                                            p.z * view.viewProjection.Get(3, col) + view.viewProjection.Get(4, col);
-                        if (clip[3] < 1.0f || clip[3] > 500.0f) continue;  // clipped by the near or far plane
-                        const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * 800, y = (0.5f - clip[1] / clip[3] * 0.5f) * 600;
-                        if (x < 0 || x >= 800 || y < 0 || y >= 600) continue;
-                        if (p.y < lowestUnder(p.x, p.z) - shadowbounds::kDepthMargin) {
-                            ++hidden;
-                            continue;
-                        }
-                        ++inside;
-                        EXPECT_TRUE(x >= float(rect.left) && x <= float(rect.right) && y >= float(rect.top) &&
-                                    y <= float(rect.bottom))
-                            << "point " << p.x << "," << p.y << "," << p.z << " at " << x << "," << y;
-                    }
-        // The bound leaves out a part of the screen the whole sweep would cover.
-        if (c.expect == Case::kBound) {
-            EXPECT_GT(inside, 0);
-            EXPECT_GT(hidden, 0);
-        }
-    }
-}
-
-// The union of bounds covers both; an empty one adds nothing.
-TEST(QuickShadows, BoundsUnionCoversBoth) {
-    const shadowbounds::ScreenRect a{10, 20, 30, 40}, b{25, 5, 50, 35}, none{};
-    const shadowbounds::ScreenRect both = shadowbounds::Union(a, b);
-    EXPECT_EQ(std::tie(both.left, both.top, both.right, both.bottom), std::make_tuple(10, 5, 50, 40));
-    const shadowbounds::ScreenRect withNone = shadowbounds::Union(none, a);
-    EXPECT_EQ(std::tie(withNone.left, withNone.top, withNone.right, withNone.bottom), std::make_tuple(10, 20, 30, 40));
 }
 
 }  // namespace
