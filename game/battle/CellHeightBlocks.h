@@ -34,23 +34,16 @@ public:
         int32_t MaxIn(int32_t along0, int32_t along1, int32_t across0, int32_t across1) const {
             if (std::max(along0, along1) < 0 || std::min(along0, along1) >= length) return kLowest;
             // Both ends share a stretch, and so does either one clamped to the grid.
-            const int32_t* top = maxima + std::clamp(along0, 0, length - 1) / kSpanCells;
+            const int32_t first = std::max(std::min(across0, across1), 0);
             const int32_t last = std::min(std::max(across0, across1), lines - 1);
-            int32_t highest = kLowest;
-            // Mostly a line or two: a plain loop.
-#if defined(__clang__)
-#pragma clang loop vectorize(disable) unroll(disable)
-#endif
-            for (int32_t line = std::max(std::min(across0, across1), 0); line <= last; ++line) {
-                highest = std::max(highest, top[size_t(line) * perLine]);
-            }
-            return highest;
+            return first > last ? kLowest : MaxInOnGrid(std::clamp(along0, 0, length - 1), first, last);
         }
         // The same for cells that all lie on the grid.
         int32_t MaxInOnGrid(int32_t along, int32_t across0, int32_t across1) const {
             const int32_t* top = maxima + size_t(along) / kSpanCells;
             const int32_t last = std::max(across0, across1);
             int32_t highest = kLowest;
+            // Mostly a line or two: a plain loop.
 #if defined(__clang__)
 #pragma clang loop vectorize(disable) unroll(disable)
 #endif

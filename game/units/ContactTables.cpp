@@ -559,18 +559,11 @@ bool ContactTables::UpdateFour(const RowFacts& facts, int32_t j, const Placement
         std::memcpy(bytes + 48, &last4[lane], sizeof(int32_t));
         std::memcpy(bytes + 52, &flags16to17, sizeof flags16to17);
     }
-    // Whether each other unit is seen goes into its own table (see MarkSeen); the group lies
-    // wholly before or after the row's own index.
     const int seenBits = _mm_movemask_ps(detected);
     for (int lane = 0; lane < 4; ++lane) {
         const int32_t k = j + lane;
-        const bool isSeen = (seenBits >> lane) & 1;
-        if (k > facts.index) {
-            seen.Of(k, facts.index) = isSeen;
-        } else {
-            placement.units[size_t(k)]->Contacts[facts.index].SeenBy = isSeen;
-            TakeSeenMark(facts, k, entries[lane], seen);
-        }
+        MarkSeen(facts, placement.units[size_t(k)], k, (seenBits >> lane) & 1, seen);
+        if (k < facts.index) TakeSeenMark(facts, k, entries[lane], seen);
     }
     return true;
 }
