@@ -75,22 +75,22 @@ public:
     void ShowLoadingBand(bool show);
     bool IsLoadingBandShown() const;
 
-    int32_t GetScreenId() const { return m_screenId; }
+    int32_t GetScreenId() const override { return m_screenId; }
     CMenuScreen* GetScreen() const { return m_screen.get(); }
     CY3DVisualContext* GetVisualContext() const { return m_visual; }
     CY3DSoundContext* GetSoundContext() const { return m_sound; }
     CImeEdit* GetImeContext() const { return m_ime; }
     BgmMgr* GetBgmMgr() const { return m_bgmMgr.get(); }
     SoundEffectMgr* GetSoundEffectMgr() const { return m_effectMgr.get(); }
-    CPlayerData* GetPlayerData(int index) const;
+    CPlayerData* GetPlayerData(int index) const override;
     CConfig* GetConfig() const { return m_config.get(); }
     CInputRecorder* GetInputRecorder() const { return m_recorder.get(); }
     CMissionList* GetMissionList() const { return m_missions.get(); }
     const char* GetDirectory() const { return m_folder.c_str(); }
     CPackFile* GetSpritePack() const { return m_pack.get(); }
     CBgm* GetCurrentBgm() const { return m_bgm; }
-    SessionSettings GetSessionSettings() const { return m_session; }
-    void SetSessionSettings(const SessionSettings& settings) { m_session = settings; }
+    SessionSettings GetSessionSettings() const override { return m_session; }
+    void SetSessionSettings(const SessionSettings& settings) override { m_session = settings; }
     CSoundEffect* GetOpenSound() const { return m_sounds[0]; }
     CSoundEffect* GetHoverSound() const { return m_sounds[1]; }
     CSoundEffect* GetDecideSound() const { return m_sounds[2]; }
@@ -127,9 +127,9 @@ public:
     bool OnChat(const ChatEntry* line) override;
 
     // What the network game manager reads back of the roster.
-    void SetLocalPlayer(SessionPlayer* player) { m_roster.SetLocalPlayer(player); }
-    SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const { return m_roster.GetSlotPlayerId(squad, slot); }
-    uint8_t GetSlotReady(int32_t squad, int32_t slot) const { return m_roster.GetSlotReady(squad, slot); }
+    void SetLocalPlayer(SessionPlayer* player) override { m_roster.SetLocalPlayer(player); }
+    SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const override { return m_roster.GetSlotPlayerId(squad, slot); }
+    uint8_t GetSlotReady(int32_t squad, int32_t slot) const override { return m_roster.GetSlotReady(squad, slot); }
 
     CLobbyRoster& GetRoster() { return m_roster; }
     const CLobbyRoster& GetRoster() const { return m_roster; }

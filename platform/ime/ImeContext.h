@@ -26,7 +26,7 @@ constexpr uint32_t IME_SMODE_SINGLECONVERT = 0x2;
 constexpr uint32_t IME_SMODE_AUTOMATIC = 0x4;
 constexpr uint32_t IME_SMODE_PHRASEPREDICT = 0x8;
 
-class ImeContext : private EventListener {
+class ImeContext final : private EventListener {
 public:
     // Listens to the window thread's events from now on; call on that thread.
     ImeContext();

@@ -23,7 +23,7 @@ struct JoystickInstance {
     std::string name;  // UTF-8
 };
 
-class InputSystem : private EventListener {
+class InputSystem final : private EventListener {
 public:
     // Most joysticks enumeration reports, as DirectInput's table holds.
     static constexpr int kMaxJoysticks = 16;

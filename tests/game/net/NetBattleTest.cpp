@@ -355,7 +355,7 @@ TEST_F(NetBattle, SpoofedMessagesChangeNothingAndCountAgainstTheSender) {
     CBattleWorld& host = World(0);
     const int32_t own = OwnUnit(1), other = OwnUnit(2), hostUnit = OwnUnit(0);
     const CSquadMember* victim = host.GetMember(World(2).GetPlayerSquadIndex(), World(2).GetPlayerSlot());
-    auto input = [](const CBattleWorld& w, uint8_t bits) {
+    auto input = [](const CBattleWorld& w, uint32_t bits) {
         GameMessage m = MakeMessage(kMsgInput);
         m.input = NetInput{uint8_t(w.GetPlayerSquadIndex()), uint8_t(w.GetPlayerSlot()), 0x646464C8u, bits};
         return m;
