@@ -356,6 +356,18 @@ CTexture* CSprite::FilteredCopy() {
     return m_filtered->Refresh(m_texture);
 }
 
+void CSprite::AddOpaqueRects(int32_t firstLayer, int32_t lastLayer, std::vector<ScreenRect>& out) const {
+    if (!m_texture || m_texture->HasAlpha() || m_blendType > 1) return;
+    for (uint32_t i = 0; i < m_capacity; ++i) {
+        const SpriteEntry& e = m_entries[i];
+        const bool plain = e.sx == 1.0f && e.sy == 1.0f && e.angles[2] == 0 && e.colour >> 24 == 0xFF;
+        const bool drawn =
+            e.state == SpriteEntry::kVisible && int64_t(e.layer) >= firstLayer && int64_t(e.layer) <= lastLayer;
+        if (plain && drawn && e.right > e.left && e.bottom > e.top)
+            out.push_back({e.x, e.y, e.x + e.right - e.left, e.y + e.bottom - e.top});
+    }
+}
+
 void CSprite::Draw(int32_t firstLayer, int32_t lastLayer) {
     if (m_inUse == 0) return;
     m_appendOffset = 0;

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/RefObject.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/SpriteEntry.h"
 
 namespace gfx {
@@ -55,6 +57,10 @@ public:
     virtual void SetCenter(int32_t index, int32_t cx, int32_t cy);
     virtual void SetIndexRebuild(bool rebuild);
     virtual void Draw(int32_t firstLayer, int32_t lastLayer);
+    // Adds the screen rectangles that Draw over the same layers paints fully opaque: shown
+    // entries, unscaled and unturned at full alpha, over a texture without alpha, blended by
+    // source alpha.
+    void AddOpaqueRects(int32_t firstLayer, int32_t lastLayer, std::vector<ScreenRect>& out) const;
     virtual void ResetCounts();
     virtual void ReleaseBuffers();
     virtual bool RestoreBuffers();

@@ -3,8 +3,10 @@
 // depth and texture formats, creates every render manager, caches the device state, brackets
 // the frame and draws the full-screen shadow and fade quads.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/MsgHook.h"
+#include "engine/render/ScreenRect.h"
 #include "engine/render/VisualContext.h"
 #include "engine/render/VisualContextDesc.h"
 #include "platform/gfx/D3D9Types.h"
@@ -113,6 +115,9 @@ public:
     bool DrawShadowVolumes();
     bool DrawShadow();
     bool DrawFade(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);
+    // Writes the nearest depth, and no colour, into the rectangles: whatever is drawn there
+    // later with the depth test on fails it before any shading.
+    void MaskDepth(const std::vector<ScreenRect>& rects);
     void Begin2D(uint32_t blendType);
     void End2D();
     bool CreateCaptureSurface();

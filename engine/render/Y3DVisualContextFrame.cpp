@@ -2,6 +2,9 @@
 // geometry helpers.
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/Matrix.h"
@@ -15,6 +18,7 @@
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureMgr.h"
 #include "engine/render/VertexShader.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/Device.h"
@@ -395,6 +399,41 @@ bool CY3DVisualContext::DrawFade(uint32_t red, uint32_t green, uint32_t blue, ui
     SetRenderState(D3DRS_FOGENABLE, 1);
     SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     return true;
+}
+
+void CY3DVisualContext::MaskDepth(const std::vector<ScreenRect>& rects) {
+    if (rects.empty()) return;
+    const float p = m_textureMgr ? m_textureMgr->GetPixelBias() : -0.5f;
+    std::vector<ScreenVertex> triangles;
+    triangles.reserve(rects.size() * 6);
+    for (const ScreenRect& r : rects) {
+        // The same pixel bias as the sprites, so that the same pixels are covered.
+        const float l = float(r[0]) + p, t = float(r[1]) + p, rt = float(r[2]) + p, b = float(r[3]) + p;
+        const ScreenVertex quad[6] = {{l, t, 0, 1, 0}, {rt, t, 0, 1, 0}, {l, b, 0, 1, 0},
+                                      {rt, t, 0, 1, 0}, {rt, b, 0, 1, 0}, {l, b, 0, 1, 0}};
+        triangles.insert(triangles.end(), quad, quad + 6);
+    }
+    // The states the scene may take over from before are set back afterwards.
+    static constexpr std::pair<uint32_t, uint32_t> kRender[] = {
+        {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_STENCILENABLE, 0}, {D3DRS_ZENABLE, 1},
+        {D3DRS_ZWRITEENABLE, 1},    {D3DRS_ZFUNC, D3DCMP_ALWAYS}, {D3DRS_COLORWRITEENABLE, 0}};
+    static constexpr std::pair<uint32_t, uint32_t> kStage[] = {{D3DTSS_COLOROP, D3DTOP_SELECTARG1},
+                                                               {D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+                                                               {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+                                                               {D3DTSS_ALPHAARG1, D3DTA_DIFFUSE}};
+    uint32_t oldRender[std::size(kRender)] = {}, oldStage[std::size(kStage)] = {};
+    for (size_t i = 0; i < std::size(kRender); ++i) {
+        m_device->GetRenderState(kRender[i].first, &oldRender[i]);
+        SetRenderState(kRender[i].first, kRender[i].second);
+    }
+    for (size_t i = 0; i < std::size(kStage); ++i) {
+        m_device->GetTextureStageState(0, kStage[i].first, &oldStage[i]);
+        SetTextureStageState(0, kStage[i].first, kStage[i].second);
+    }
+    SetFVF(kScreenFvf);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(rects.size() * 2), triangles.data(), kScreenStride);
+    for (size_t i = 0; i < std::size(kRender); ++i) SetRenderState(kRender[i].first, oldRender[i]);
+    for (size_t i = 0; i < std::size(kStage); ++i) SetTextureStageState(0, kStage[i].first, oldStage[i]);
 }
 
 // ---- 2D passes

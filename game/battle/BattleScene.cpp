@@ -377,6 +377,8 @@ bool CBattleScene::Render() {
 }
 
 void CBattleScene::DrawBattle() {
+    // The console's opaque panels hide the scene under them: it need not be shaded there.
+    if (m_visual->IsQuickDrawing() && m_overlays.consoleShown) m_visual->MaskDepth(m_console->OpaqueRects());
     m_world->Render();
     m_visual->DrawShadowVolumes();
     m_visual->DrawShadow();

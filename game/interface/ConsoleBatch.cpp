@@ -56,6 +56,10 @@ void ConsoleBatch::Draw() {
     if (m_sprite) m_sprite->Draw(0, 1);
 }
 
+void ConsoleBatch::AddOpaqueRects(std::vector<ScreenRect>& out) const {
+    if (m_sprite) m_sprite->AddOpaqueRects(0, 1, out);
+}
+
 SpriteRect ConsoleBatch::GetRect(int32_t index) const {
     SpriteRect rect{};
     if (m_sprite && index >= 0) m_sprite->GetRect(index, rect.data());

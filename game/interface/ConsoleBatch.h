@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "engine/render/ScreenRect.h"
 
 class CPackFile;
 class CSprite;
@@ -34,6 +37,8 @@ public:
     void Move(int32_t index, int32_t x, int32_t y);
     void Show(int32_t index, bool shown);
     void Draw();
+    // The screen rectangles Draw paints fully opaque (see CSprite::AddOpaqueRects).
+    void AddOpaqueRects(std::vector<ScreenRect>& out) const;
 
     CSprite* Get() const { return m_sprite; }
     SpriteRect GetRect(int32_t index) const;

@@ -3,6 +3,9 @@
 // the layout index once, then Update and Draw every frame, and deletes them; a panel's
 // destructor runs its Release.
 #include <cstdint>
+#include <vector>
+
+#include "engine/render/ScreenRect.h"
 
 class CConsolePanel {
 public:
@@ -18,4 +21,6 @@ public:
     // Refresh from the battle, once a frame.
     virtual bool Update() = 0;
     virtual bool Draw() = 0;
+    // Adds the screen rectangles the next Draw paints fully opaque, as Update left the panel.
+    virtual void AddOpaqueRects(std::vector<ScreenRect>&) const {}
 };

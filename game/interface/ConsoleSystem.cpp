@@ -80,6 +80,14 @@ bool ConsoleSystem::Draw(bool mapMode) {
     return true;
 }
 
+std::vector<ScreenRect> ConsoleSystem::OpaqueRects() const {
+    std::vector<ScreenRect> rects;
+    for (const auto& panel : m_panels) {
+        if (panel) panel->AddOpaqueRects(rects);
+    }
+    return rects;
+}
+
 CConsolePanel* ConsoleSystem::GetPanel(int32_t slot) const {
     return slot >= 0 && slot < kSlots ? m_panels[size_t(slot)].get() : nullptr;
 }

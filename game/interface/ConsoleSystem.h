@@ -56,6 +56,8 @@ public:
     // Every panel in slot order; the waypoint marker is skipped in map mode.
     bool Update(bool mapMode);
     bool Draw(bool mapMode);
+    // The screen rectangles the panels' next Draw(false) paints fully opaque.
+    std::vector<ScreenRect> OpaqueRects() const;
 
     CBattleWorld* GetWorld() const { return m_world; }
     CY3DVisualContext* GetVisualContext() const { return m_visual; }

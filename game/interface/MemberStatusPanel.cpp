@@ -164,6 +164,8 @@ bool CMemberStatusPanel::Update() {
     return true;
 }
 
+void CMemberStatusPanel::AddOpaqueRects(std::vector<ScreenRect>& out) const { m_portraits.AddOpaqueRects(out); }
+
 bool CMemberStatusPanel::Draw() {
     m_portraits.Draw();
     m_frames.Draw();

@@ -29,6 +29,7 @@ public:
     bool Reset() override { return true; }
     bool Update() override;
     bool Draw() override;
+    void AddOpaqueRects(std::vector<ScreenRect>& out) const override;
 
     // Store the value shown and rewrite the line. Status 3 (moving along a route) also sets
     // the player controller's move order of the member to 1.

@@ -4,6 +4,7 @@
 
 #include "engine/core/MathTable.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleMap.h"
@@ -20,7 +21,8 @@ using namespace gfx;
 
 namespace {
 
-constexpr SpriteRect kScopeRect = {0, 0, 128, 128};
+constexpr int32_t kScopeLeft = 500, kScopeTop = 8, kScopeSize = 128;  // design position of the scope
+constexpr SpriteRect kScopeRect = {0, 0, kScopeSize, kScopeSize};
 constexpr SpriteRect kRadarOff = {230, 160, 253, 177};
 constexpr SpriteRect kRadarOn = {230, 178, 253, 195};
 constexpr SpriteRect kRangeLamps[3] = {{232, 203, 241, 210}, {241, 196, 250, 203}, {232, 196, 241, 203}};
@@ -39,7 +41,8 @@ bool CRadarPanel::Init(int32_t layout) {
     m_contactDots.fill(-1);
     m_missileDots.fill(-1);
     CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    if (m_frame.Create(m_console, 1, "Keiki03.tga")) m_scopeFrame = m_frame.Add(kScopeRect, 500 + m_ox, 8 + m_oy, true);
+    if (m_frame.Create(m_console, 1, "Keiki03.tga"))
+        m_scopeFrame = m_frame.Add(kScopeRect, kScopeLeft + m_ox, kScopeTop + m_oy, true);
     if (m_marks.Create(m_console, 3 + kMaxUnits + kMissileDots, "Keiki02.tga")) {
         m_radarLamp = m_marks.Add(m_lampOn ? kRadarOn : kRadarOff, 602 + m_ox, 116 + m_oy, true);
         m_rangeLamp = m_marks.Add(kRangeLamps[2], 614 + m_ox, 118 + m_oy, true);
@@ -52,8 +55,8 @@ bool CRadarPanel::Init(int32_t layout) {
     CY3DVisualContext* context = m_console ? m_console->GetVisualContext() : nullptr;
     const float p = context && context->GetTextureMgr() ? context->GetTextureMgr()->GetPixelBias() : -0.5f;
     const float b = context && context->GetTextureMgr() ? context->GetTextureMgr()->GetUVBias() : 0.0f;
-    const float x0 = float(500 + m_ox) + p, y0 = float(8 + m_oy) + p;
-    const float xs[4] = {x0, x0 + 128, x0 + 128, x0}, ys[4] = {y0, y0, y0 + 128, y0 + 128};
+    const float x0 = float(kScopeLeft + m_ox) + p, y0 = float(kScopeTop + m_oy) + p, s = float(kScopeSize);
+    const float xs[4] = {x0, x0 + s, x0 + s, x0}, ys[4] = {y0, y0, y0 + s, y0 + s};
     const float us[4] = {b, 1 - b, 1 - b, b}, vs[4] = {b, b, 1 - b, 1 - b};
     for (int i = 0; i < 4; ++i) m_quad[size_t(i)] = {xs[i], ys[i], 1.52587890625e-05f, 1.0f, 0xFFFFFFFF, us[i], vs[i]};
     Reset();
@@ -159,6 +162,13 @@ void CRadarPanel::TurnMapWindow(float x, float z, int32_t yaw) {
         m_quad[i].u = cu + du;
         m_quad[i].v = cv + dv;
     }
+}
+
+// The map is drawn over the whole scope, blended by the alpha of its texture.
+void CRadarPanel::AddOpaqueRects(std::vector<ScreenRect>& out) const {
+    if (!m_mapTexture || !m_quadShown || m_mapTexture->HasAlpha()) return;
+    const int32_t left = kScopeLeft + m_ox, top = kScopeTop + m_oy;
+    out.push_back({left, top, left + kScopeSize, top + kScopeSize});
 }
 
 bool CRadarPanel::Draw() {

@@ -32,6 +32,7 @@ public:
     bool Reset() override;
     bool Update() override;
     bool Draw() override;
+    void AddOpaqueRects(std::vector<ScreenRect>& out) const override;
 
     void SetRadarLamp(bool on);
     bool GetRadarLamp() const { return m_lampOn; }

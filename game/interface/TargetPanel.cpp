@@ -155,6 +155,8 @@ void CTargetPanel::DrawDigits(const std::array<int32_t, N>& sprites, int32_t val
     }
 }
 
+void CTargetPanel::AddOpaqueRects(std::vector<ScreenRect>& out) const { m_picture.AddOpaqueRects(out); }
+
 bool CTargetPanel::Draw() {
     m_glyphs.Draw();
     m_picture.Draw();

@@ -27,6 +27,7 @@ public:
     bool Reset() override { return true; }
     bool Update() override;
     bool Draw() override;
+    void AddOpaqueRects(std::vector<ScreenRect>& out) const override;
 
     // The ten characters shown (0x80 bytes show blank).
     std::array<char, kNameLength> GetName() const { return m_name; }

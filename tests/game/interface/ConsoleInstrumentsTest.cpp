@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/battle/PlayerController.h"
 #include "game/battle/Squad.h"
@@ -172,6 +173,9 @@ TEST_F(MemberStatusTest, BlocksShowTheOtherMembers) {
         EXPECT_EQ(Text(b.block, CMemberStatusPanel::kNameLine), "Mate " + std::to_string(b.slot));
         if (b.portrait) EXPECT_EQ((Point{at[0], at[1]}), (Point{649, 161 + 63 * b.block}));
     }
+    // The console hides the scene under the two portraits shown (a picture without alpha); the
+    // rest lets it show through here (images with alpha, no target, no map under the radar).
+    EXPECT_EQ(console->OpaqueRects(), (std::vector<ScreenRect>{{649, 161, 685, 205}, {649, 224, 685, 268}}));
     EXPECT_EQ(CMemberStatusPanel::FaceRect(2), (SpriteRect{75, 1, 111, 45}));
     EXPECT_EQ(CMemberStatusPanel::FaceRect(7), (SpriteRect{38, 46, 74, 90}));
     EXPECT_EQ(Text(0, CMemberStatusPanel::kMoveLine), platform::Utf8ToCp932("移動停止"));

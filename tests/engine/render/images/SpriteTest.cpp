@@ -1,9 +1,10 @@
 // Sprite batches on the recording device: entries and their reuse, layer order in the
 // index buffer, vertices with the pixel bias, scale and rotation, alpha truncation, hidden
-// entries, blend type 3, capacity and layer range checks.
+// entries, blend type 3, capacity and layer range checks, the rectangles drawn fully opaque.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/core/MathTable.h"
@@ -186,4 +187,50 @@ TEST_F(SpriteTest, CapacityIsBoundByTheIndexRange) {
     EXPECT_EQ(s->GetVisibleQuadCount(), CSprite::kMaxCapacity);
     std::vector<uint32_t> order = DrawOrder(s);
     EXPECT_EQ(*std::max_element(order.begin(), order.end()), CSprite::kMaxCapacity - 1);
+}
+
+// Only what certainly hides the pixels under it counts: any scale, turn, alpha below full, other
+// blend, layer outside the range or texture alpha may let them show through.
+TEST_F(SpriteTest, OpaqueRectsArePlainFullAlphaEntriesOverATextureWithoutAlpha) {
+    static constexpr int32_t kEmptyRect[4] = {5, 5, 5, 9};
+    const std::vector<ScreenRect> kCovered = {{100, 200, 132, 216}};  // the source rect at (100, 200)
+    const struct {
+        const char* name;
+        bool textureAlpha;
+        uint32_t blend;
+        std::function<void(CSprite*, int32_t)> change;
+        bool counted;
+    } cases[] = {
+        {"plain", false, 1, [](CSprite*, int32_t) {}, true},
+        {"blend type 0", false, 0, [](CSprite*, int32_t) {}, true},
+        {"full alpha set again", false, 1, [](CSprite* s, int32_t i) { s->SetAlpha(i, 1.0f); }, true},
+        {"texture alpha", true, 1, [](CSprite*, int32_t) {}, false},
+        {"added light", false, 2, [](CSprite*, int32_t) {}, false},
+        {"hidden", false, 1, [](CSprite* s, int32_t i) { s->SetVisible(i, false); }, false},
+        {"removed", false, 1, [](CSprite* s, int32_t i) { s->RemoveSprite(i); }, false},
+        {"scaled", false, 1, [](CSprite* s, int32_t i) { s->SetScale(i, 1.0f, 2.0f); }, false},
+        {"turned", false, 1, [](CSprite* s, int32_t i) { s->SetAngle(i, 100); }, false},
+        {"faded", false, 1, [](CSprite* s, int32_t i) { s->SetAlpha(i, 0.999f); }, false},
+        {"empty rect", false, 1, [](CSprite* s, int32_t i) { s->SetRect(i, kEmptyRect); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* texture = new CTexture(f.context.get());
+        ASSERT_TRUE(texture->CreateBlank(c.name, 64, 64, c.textureAlpha, false, false));
+        CSprite* s = Make(3, c.blend);
+        s->SetTexture(texture);
+        texture->Release();
+        const int32_t i = s->AddSprite(kRect, 0, 0, 1, true);
+        const int32_t source[4] = {8, 4, 40, 20};
+        s->SetRect(i, source);
+        s->SetPosition(i, 100, 200);
+        s->AddSprite(kRect, 0, 0, 2, true);  // outside the layers asked for
+        c.change(s, i);
+        std::vector<ScreenRect> rects;
+        s->AddOpaqueRects(0, 1, rects);
+        EXPECT_EQ(rects, c.counted ? kCovered : std::vector<ScreenRect>{});
+    }
+    std::vector<ScreenRect> rects;
+    Make(1)->AddOpaqueRects(0, 1, rects);
+    EXPECT_TRUE(rects.empty()) << "no texture";
 }
