@@ -1,10 +1,8 @@
 #include "engine/render/FilteredCopy.h"
 
-#include <utility>
-#include <vector>
-
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteEntry.h"
+#include "engine/render/StatesForAWhile.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -19,33 +17,6 @@ constexpr uint32_t kKeyStates[] = {D3DSAMP_ADDRESSU,  D3DSAMP_ADDRESSV,      D3D
                                    D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER,     D3DSAMP_MIPFILTER,
                                    D3DSAMP_MIPMAPLODBIAS, D3DSAMP_MAXMIPLEVEL, D3DSAMP_MAXANISOTROPY};
 constexpr uint32_t kFilterStates[] = {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER};
-
-// Render and stage states set on the device for a while and set back as they were: the
-// context's caches, which these calls pass by, hold true again afterwards.
-class StatesForAWhile {
-public:
-    explicit StatesForAWhile(Device* device) : m_device(device) {}
-    ~StatesForAWhile() {
-        for (auto [state, value] : m_render) m_device->SetRenderState(state, value);
-        for (auto [type, value] : m_stage) m_device->SetTextureStageState(0, type, value);
-    }
-    void Render(uint32_t state, uint32_t value) {
-        uint32_t old = 0;
-        m_device->GetRenderState(state, &old);
-        m_render.emplace_back(state, old);
-        m_device->SetRenderState(state, value);
-    }
-    void Stage(uint32_t type, uint32_t value) {
-        uint32_t old = 0;
-        m_device->GetTextureStageState(0, type, &old);
-        m_stage.emplace_back(type, old);
-        m_device->SetTextureStageState(0, type, value);
-    }
-
-private:
-    Device* m_device;
-    std::vector<std::pair<uint32_t, uint32_t>> m_render, m_stage;
-};
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // geometry helpers.
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/render/ScreenVertex.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
+#include "engine/render/StatesForAWhile.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/VertexShader.h"
@@ -414,26 +414,17 @@ void CY3DVisualContext::MaskDepth(const std::vector<ScreenRect>& rects) {
         triangles.insert(triangles.end(), quad, quad + 6);
     }
     // The states the scene may take over from before are set back afterwards.
-    static constexpr std::pair<uint32_t, uint32_t> kRender[] = {
-        {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_STENCILENABLE, 0}, {D3DRS_ZENABLE, 1},
-        {D3DRS_ZWRITEENABLE, 1},    {D3DRS_ZFUNC, D3DCMP_ALWAYS}, {D3DRS_COLORWRITEENABLE, 0}};
-    static constexpr std::pair<uint32_t, uint32_t> kStage[] = {{D3DTSS_COLOROP, D3DTOP_SELECTARG1},
-                                                               {D3DTSS_COLORARG1, D3DTA_DIFFUSE},
-                                                               {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-                                                               {D3DTSS_ALPHAARG1, D3DTA_DIFFUSE}};
-    uint32_t oldRender[std::size(kRender)] = {}, oldStage[std::size(kStage)] = {};
-    for (size_t i = 0; i < std::size(kRender); ++i) {
-        m_device->GetRenderState(kRender[i].first, &oldRender[i]);
-        SetRenderState(kRender[i].first, kRender[i].second);
-    }
-    for (size_t i = 0; i < std::size(kStage); ++i) {
-        m_device->GetTextureStageState(0, kStage[i].first, &oldStage[i]);
-        SetTextureStageState(0, kStage[i].first, kStage[i].second);
-    }
+    StatesForAWhile states(m_device);
+    for (auto [state, value] : {std::pair<uint32_t, uint32_t>{D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHABLENDENABLE, 0},
+                                {D3DRS_STENCILENABLE, 0}, {D3DRS_ZENABLE, 1}, {D3DRS_ZWRITEENABLE, 1},
+                                {D3DRS_ZFUNC, D3DCMP_ALWAYS}, {D3DRS_COLORWRITEENABLE, 0}})
+        states.Render(state, value);
+    states.Stage(D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    states.Stage(D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    states.Stage(D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    states.Stage(D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     SetFVF(kScreenFvf);
     m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(rects.size() * 2), triangles.data(), kScreenStride);
-    for (size_t i = 0; i < std::size(kRender); ++i) SetRenderState(kRender[i].first, oldRender[i]);
-    for (size_t i = 0; i < std::size(kStage); ++i) SetTextureStageState(0, kStage[i].first, oldStage[i]);
 }
 
 // ---- 2D passes
