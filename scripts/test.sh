@@ -10,6 +10,8 @@ source "$root/scripts/build-modes.sh"
 gm_build_mode "$mode"
 "$root/scripts/build.sh" "$gm_dir" "${gm_args[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# System libraries' own leaks (D-Bus at a desktop) are suppressed, not leak checks as a whole.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 cd "$gm_dir"
 ctest --output-on-failure -j "$(nproc)" "$@"
