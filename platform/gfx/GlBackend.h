@@ -67,9 +67,9 @@ private:
     void ApplyTexGen(UnitState& unit, GLenum gen);
     void ApplyTexCoords(const DeviceState& state, const DrawCall& call, uint32_t unit);
     void ApplyTextureMatrix(const DeviceState& state, uint32_t unit, uint32_t flags, int inputSize);
-    void BindTexture(const DeviceState& state, uint32_t unit);
+    void BindTexture(const DeviceState& state, uint32_t unit, bool pretransformed);
     void UploadTexture(Texture& texture);
-    void ApplySampler(Texture& texture, const uint32_t* sampler);
+    void ApplySampler(Texture& texture, const uint32_t* sampler, bool pretransformed);
     // Vertex and index data (GlBufferObjects.cpp): buffers are drawn from objects of their
     // own, sent again only where a lock changed them; other draws read the caller's memory.
     void SelectVertexSource(const DrawCall& call);

@@ -468,7 +468,7 @@ void GlBackend::ApplyStages(const DeviceState& state, const DrawCall& call, bool
 }
 
 void GlBackend::ApplyUnit(const DeviceState& state, const DrawCall& call, uint32_t unit, bool pretransformed) {
-    BindTexture(state, unit);
+    BindTexture(state, unit, pretransformed);
     UnitState& u = m_units[unit];
     bool textured = state.textures[unit] != nullptr;
     if (state.dirty & (kDirtyStages | kDirtyRenderStates) || !u.combinerSet || u.combinerTextured != textured) {
@@ -552,7 +552,7 @@ void GlBackend::ApplyTextureMatrix(const DeviceState& state, uint32_t unit, uint
     gl.MatrixMode(GL_MODELVIEW);
 }
 
-void GlBackend::BindTexture(const DeviceState& state, uint32_t unit) {
+void GlBackend::BindTexture(const DeviceState& state, uint32_t unit, bool pretransformed) {
     Texture* texture = state.textures[unit];
     if (texture && (texture->dirty || !texture->backendName)) {
         UploadTexture(*texture);
@@ -563,13 +563,31 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit) {
         gl.BindTexture(GL_TEXTURE_2D, name);
         m_units[unit].texture = name;
     }
-    if (texture) ApplySampler(*texture, state.samplerStates[unit]);
+    if (texture) ApplySampler(*texture, state.samplerStates[unit], pretransformed);
 }
 
-void GlBackend::ApplySampler(Texture& texture, const uint32_t* sampler) {
-    uint32_t wanted[8] = {sampler[D3DSAMP_ADDRESSU],  sampler[D3DSAMP_ADDRESSV],      sampler[D3DSAMP_MAGFILTER],
-                          sampler[D3DSAMP_MINFILTER], sampler[D3DSAMP_MIPFILTER],     sampler[D3DSAMP_MAXANISOTROPY],
-                          sampler[D3DSAMP_BORDERCOLOR], sampler[D3DSAMP_MIPMAPLODBIAS]};
+// Pre-transformed vertices draw screen-aligned pictures (sprites, text, menus), whose footprint
+// in the texture is as wide as it is high: there Direct3D's anisotropic filter is its linear
+// one, and a picture drawn one texel a pixel shows exactly the texels of its source rectangle.
+// Some OpenGL anisotropic filters (Mesa's software one) sample around a wider footprint even
+// then and take in the texels beside the rectangle, so these draws get the linear filter.
+namespace {
+
+uint32_t ScreenFilter(uint32_t filter, bool pretransformed) {
+    return pretransformed && filter == D3DTEXF_ANISOTROPIC ? D3DTEXF_LINEAR : filter;
+}
+
+}  // namespace
+
+void GlBackend::ApplySampler(Texture& texture, const uint32_t* sampler, bool pretransformed) {
+    uint32_t wanted[8] = {sampler[D3DSAMP_ADDRESSU],
+                          sampler[D3DSAMP_ADDRESSV],
+                          ScreenFilter(sampler[D3DSAMP_MAGFILTER], pretransformed),
+                          ScreenFilter(sampler[D3DSAMP_MINFILTER], pretransformed),
+                          sampler[D3DSAMP_MIPFILTER],
+                          sampler[D3DSAMP_MAXANISOTROPY],
+                          sampler[D3DSAMP_BORDERCOLOR],
+                          sampler[D3DSAMP_MIPMAPLODBIAS]};
     // Direct3D keeps sampler state per stage, OpenGL per texture: apply on change.
     if (texture.samplerApplied && std::memcmp(wanted, texture.appliedSampler, sizeof wanted) == 0) return;
     std::memcpy(texture.appliedSampler, wanted, sizeof wanted);

@@ -1,5 +1,6 @@
 // Sprite batches and texture quads on real OpenGL (offscreen): texels land on the pixels
-// the pixel bias aims at, layers cover each other in order, alpha multiplies.
+// the pixel bias aims at, no texel outside a sprite's source rectangle shows under any filter,
+// layers cover each other in order, alpha multiplies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,19 @@ using namespace gfx;
 
 namespace {
 
+// 32 x 32, opaque red but for two cells of 8 x 9 like the console's glyphs: a clear one at
+// (4, 4) and an opaque white one at (16, 4), each bordered by red on every side.
+constexpr uint32_t kCells = 32;
+constexpr int32_t kClearCell[4] = {4, 4, 12, 13}, kWhiteCell[4] = {16, 4, 24, 13};
+
+std::vector<uint32_t> Cells() {
+    std::vector<uint32_t> pixels(kCells * kCells, 0xFFC00000u);
+    for (int32_t y = 4; y < 13; ++y)
+        for (int32_t x = 4; x < 24; ++x)
+            if (x < 12 || x >= 16) pixels[size_t(y) * kCells + size_t(x)] = x < 12 ? 0u : 0xFFFFFFFFu;
+    return pixels;
+}
+
 class SpritePixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +45,7 @@ protected:
             for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = y == 15 ? 0x00FF00 : x < 8 ? 0xFF0000 : 0x0000FF;
         folder.Write("quads.bmp", imagefiles::MakeBmp({16, 16, 24, pixels}));
         folder.Write("white.bmp", imagefiles::MakeBmp({4, 4, 24, std::vector<uint32_t>(16, 0xFFFFFF)}));
+        folder.Write("cells.tga", imagefiles::MakeTga({2, kCells, kCells, 32, 0x28, Cells()}));
         VisualContextDesc desc = ContextFixture::GameDesc();
         desc.fullScreen = 0;
         ASSERT_TRUE(f.Initialize(desc));
@@ -83,6 +98,39 @@ TEST_F(SpritePixelTest, TexelsLandOnTheirPixels) {
     EXPECT_EQ(Pixel(19, 30), 0u);
     EXPECT_EQ(Pixel(36, 30), 0u);
     EXPECT_EQ(Pixel(20, 46), 0u);
+}
+
+// A sprite shows its source rectangle and nothing of the texels around it: a clear cell leaves
+// the screen as it was and a white one ends in white, under point, linear and the battle's
+// anisotropic filtering, drawn from the texture or from its filtered copy.
+TEST_F(SpritePixelTest, NothingOutsideTheSourceRectangleShows) {
+    CSprite* s = Batch("cells.tga");
+    s->AddSprite(kClearCell, 40, 60, 1, true);
+    s->AddSprite(kWhiteCell, 60, 60, 1, true);
+    const uint32_t ground = 0x406080;
+    f.context->SetClearColor(0xFF000000u | ground);
+    f.context->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    f.context->SetRenderState(D3DRS_ZENABLE, 0);
+    f.context->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    f.context->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    f.context->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    f.context->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, f.context->GetCaps()->MaxAnisotropy);
+    for (uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_ANISOTROPIC}) {
+        for (bool quick : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "filter " << filter << (quick ? ", quick drawing" : ""));
+            f.context->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            f.context->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            f.context->SetQuickDrawing(quick);
+            f.context->ClearScreen();
+            s->Draw(0, 1);
+            for (uint32_t y = 58; y < 71; ++y)
+                for (uint32_t x = 38; x < 70; ++x) {
+                    const bool white = x >= 60 && x < 68 && y >= 60 && y < 69;
+                    ASSERT_PRED2(Near, Pixel(x, y), white ? 0xFFFFFFu : ground) << "at " << x << ", " << y;
+                }
+        }
+    }
+    f.context->SetQuickDrawing(false);
 }
 
 TEST_F(SpritePixelTest, LowerLayersAndLaterEntriesCoverTheOthers) {
