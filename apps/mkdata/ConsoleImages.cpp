@@ -1,10 +1,10 @@
 #include "apps/mkdata/ConsoleImages.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "apps/mkdata/CaptionFont.h"
+#include "apps/mkdata/ConsoleGlyphArt.h"
 #include "apps/mkdata/HudImages.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 namespace font = ConsoleGlyphFont;
+namespace glyph_art = console_glyph_art;
 
 // A namespace of its own: the image steps are built as one unit.
 namespace console_images {
@@ -62,22 +63,20 @@ void Digit(Picture& p, int x, int y, int w, int h, int d, uint32_t colour) {
 // on a clear ground; glyph 94 (byte 127) is the bullet, 95 the blank.
 void GlyphFont(Picture& p, int top, uint32_t colour) {
     p.Fill(0, top, 256, top + 2 * font::kRowHeight, kClear);
-    for (int g = 0; g < font::kBlank; ++g) {
-        const int left = font::Left(g), y0 = top + font::RowTop(g), w = font::Width(g);
-        if (g == font::kBlank - 1) {
-            p.Fill(left + 1, y0 + 2, left + w - 1, y0 + 7, colour);
-            continue;
-        }
-        const char c[2] = {char(g + 33), 0};
-        Text(p, left, y0, c, 10, colour, left + w, y0 + font::kRowHeight);
-    }
+    for (int g = 0; g < font::kBlank; ++g) glyph_art::DrawGlyph(p, font::Left(g), top + font::RowTop(g), g, colour);
 }
 
-// A framed plate with a caption.
-void Plate(Picture& p, int left, int top, int right, int bottom, uint32_t fill, uint32_t edge, const char* caption = nullptr,
-           int height = 10) {
+// A framed plate, with a caption in the console font at its top left.
+void Plate(Picture& p, int left, int top, int right, int bottom, uint32_t fill, uint32_t edge, const char* caption = nullptr) {
     p.Box(left, top, right, bottom, fill, edge);
-    if (caption) Text(p, left + 3, top + 1, caption, height, edge, right - 1, bottom - 1);
+    if (caption) glyph_art::DrawText(p, left + 3, top + 2, caption, edge);
+}
+
+// A framed plate with a caption in the console font in its middle.
+void Lamp(Picture& p, int left, int top, int right, int bottom, uint32_t fill, uint32_t edge, const char* caption) {
+    p.Box(left, top, right, bottom, fill, edge);
+    const int x = left + (right - left - glyph_art::TextWidth(caption)) / 2;
+    glyph_art::DrawText(p, x, top + (bottom - top - font::kRowHeight) / 2, caption, edge);
 }
 
 // Keiki01: the weapon list's four font variants and frames, the clock and readout digits, the
@@ -102,7 +101,7 @@ Picture Keiki01() {
     Digit(p, 187, 72, 12, 10, 0, 0xFFFFC040);
     Digit(p, 187, 82, 12, 10, 1, 0xFFFFC040);
     p.Fill(211, 122, 222, 132, kClear);
-    Text(p, 212, 121, "%", 10, 0xFF60FF60, 222, 132);
+    glyph_art::DrawGlyph(p, 213, 123, font::GlyphOf('%'), 0xFF60FF60);
     Plate(p, 0, 132, 128, 161, kPanel, kEdge);
     p.Fill(62, 145, 64, 147, kEdge), p.Fill(62, 150, 64, 152, kEdge);    // hh:mm
     p.Fill(98, 145, 100, 147, kEdge), p.Fill(98, 150, 100, 152, kEdge);  // mm:ss
@@ -127,7 +126,7 @@ Picture Keiki01() {
             const int x = (k * 178 + 4) / 8;
             p.Fill(x, top + 14, x + 1, top + 20, kWhite);
             const char* mark = kMarks[strip][k / 2];
-            if (k % 2 == 1) Text(p, x - 3 * int(std::strlen(mark)), top + 1, mark, 10, kWhite, 178, top + 14);
+            if (k % 2 == 1) glyph_art::DrawText(p, x - glyph_art::TextWidth(mark) / 2, top + 2, mark, kWhite);
         }
     }
     p.Fill(178, 203, 256, 233, 0xFF000000);
@@ -144,8 +143,12 @@ Picture Keiki02() {
     Picture p(256, 256);
     Checker(p);
     GlyphFont(p, 0, 0xFF80FF80);
+    // The name's row, the distance's and the durability's digits and the picture lie at 23, 38,
+    // 53 and (91, 8) of the frame: the labels stand right of the digits, the picture's slot
+    // is outlined.
     Plate(p, 0, 18, 175, 129, kPanel, kEdge, "TARGET");
-    Text(p, 10, 48, "DIST", 10, kEdge), Text(p, 10, 63, "DUR", 10, kEdge);
+    glyph_art::DrawText(p, 64, 56, "DIST", kEdge), glyph_art::DrawText(p, 64, 71, "DUR", kEdge);
+    p.Box(90, 25, 172, 123, kPanel, 0xFF406080);
     p.Fill(1, 130, 81, 134, 0xFF40C0FF);  // scan bar
     static const struct {
         int top, bottom;
@@ -153,7 +156,7 @@ Picture Keiki02() {
         uint32_t colour;
     } kLamps[] = {{18, 41, "AREA", 0xFFE0A020}, {41, 64, "MISSILE", 0xFFFF3030}, {64, 78, "SIGHT", 0xFFE0E040},
                   {78, 92, "DAMAGE", 0xFFFF6020}, {106, 120, "WARN 5", 0xFF40A0FF}};
-    for (const auto& lamp : kLamps) Plate(p, 175, lamp.top, 249, lamp.bottom, 0xE0301010, lamp.colour, lamp.caption);
+    for (const auto& lamp : kLamps) Lamp(p, 175, lamp.top, 249, lamp.bottom, 0xE0301010, lamp.colour, lamp.caption);
     p.Fill(175, 127, 177, 129, 0xFFFF4040);  // enemy dot
     p.Fill(177, 127, 178, 128, 0xFFFFFF00);  // missile dot
     p.Fill(183, 127, 185, 129, 0xFF40FF40);  // friend dot
@@ -167,15 +170,15 @@ Picture Keiki02() {
     p.Fill(179, 178, 219, 226, kClear);
     p.Box(179, 178, 219, 226, kClear, 0xFFFFFF00);
     p.Box(180, 179, 218, 225, kClear, 0xFFFFFF00);  // selection frame
-    Plate(p, 230, 160, 253, 177, 0xFF301010, 0xFF804040, "R");  // radar off
-    Plate(p, 230, 178, 253, 195, 0xFF103010, 0xFF40FF40, "R");  // radar on
+    Lamp(p, 230, 160, 253, 177, 0xFF301010, 0xFF804040, "R");  // radar off
+    Lamp(p, 230, 178, 253, 195, 0xFF103010, 0xFF40FF40, "R");  // radar on
     Plate(p, 232, 196, 241, 203, 0xFF103010, 0xFF40FF40);     // range lamps
     Plate(p, 241, 196, 250, 203, 0xFF303010, 0xFFE0E040);
     Plate(p, 232, 203, 241, 210, 0xFF301010, 0xFFFF6040);
     p.Fill(77, 228, 111, 238, kClear);
     p.Box(77, 228, 111, 238, kClear, 0xFFFFFF00);  // waypoint marker
     p.Fill(77, 239, 106, 249, kClear);
-    Text(p, 78, 239, "SCAN", 10, 0xFF40C0FF, 106, 249);
+    glyph_art::DrawText(p, 78, 240, "SCAN", 0xFF40C0FF);
     return p;
 }
 
@@ -206,22 +209,23 @@ Picture Pilots() {
         p.Box(left, top, left + 36, top + 44, 0xFF000000 | (0x203040 + 0x0B0805 * uint32_t(f)), kEdge);
         p.Fill(left + 10, top + 8, left + 26, top + 26, 0xFFD0A080);  // face
         p.Fill(left + 6, top + 28, left + 30, top + 43, 0xFF304050);  // shoulders
-        Text(p, left + 3, top + 1, std::to_string(f).c_str(), 10, kWhite, left + 35, top + 43);
+        glyph_art::DrawText(p, left + 3, top + 1, std::to_string(f), kWhite);
     }
     return p;
 }
 
-// Unit: the units' pictures in 128 x 128 cells, four by four, each numbered.
+// Unit: the units' pictures, each 80 x 96 (the target panel's picture slot) at the top left of
+// a 128 x 128 cell, four cells by four, each numbered.
 Picture Units() {
     Picture p(512, 512);
     for (int cell = 0; cell < 16; ++cell) {
         const int left = 128 * (cell % 4), top = 128 * (cell / 4);
-        p.Box(left, top, left + 127, top + 127, 0xFF102818, 0xFF60E060);
-        p.Fill(left + 44, top + 30, left + 84, top + 80, 0xFF506050);   // body
-        p.Fill(left + 48, top + 80, left + 58, top + 115, 0xFF405040);  // legs
-        p.Fill(left + 70, top + 80, left + 80, top + 115, 0xFF405040);
-        p.Fill(left + 84, top + 40, left + 110, top + 48, 0xFF405040);  // gun
-        Text(p, left + 4, top + 3, std::to_string(cell).c_str(), 12, kWhite);
+        p.Box(left, top, left + 80, top + 96, 0xFF102818, 0xFF60E060);
+        p.Fill(left + 26, top + 22, left + 54, top + 60, 0xFF506050);  // body
+        p.Fill(left + 29, top + 60, left + 37, top + 88, 0xFF405040);  // legs
+        p.Fill(left + 43, top + 60, left + 51, top + 88, 0xFF405040);
+        p.Fill(left + 54, top + 30, left + 72, top + 36, 0xFF405040);  // gun
+        glyph_art::DrawText(p, left + 4, top + 3, std::to_string(cell), kWhite);
     }
     return p;
 }
