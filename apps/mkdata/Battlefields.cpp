@@ -235,6 +235,9 @@ Battlefield Canyon() {
     f.terrain.grass = Colour(0.58, 0.40, 0.26);
     f.terrain.rock = Colour(0.50, 0.30, 0.22);
     f.terrain.zenith = Colour(0.12, 0.30, 0.68);
+    // Where the fog takes them (400-500 away) the walls stand 10-14 degrees over the horizon
+    // seen from the canyon's floor: dust in the air hazes the sky about as high.
+    f.terrain.hazeRise = 0.22;
     AddSandbags(f.objects, 1500, 1170, 5, false);
     AddSandbags(f.objects, 1470, 1200, 4, true);
     AddDrums(f.objects, 1530, 1230, 6);

@@ -135,8 +135,9 @@ Canvas DetailPicture() {
 
 // Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
 // The side faces shade from deep blue at the top to the battle fog's colour at the horizon (the
-// middle row), so that terrain fading into the fog meets a sky of its colour, with a line of
-// faint distant hills above it whose shape differs from face to face; below lies the fog.
+// middle row) or at the haze's top above it, so that terrain fading into the fog meets a sky of
+// its colour, with a line of faint distant hills above the horizon whose shape differs from
+// face to face; below lies the fog.
 Canvas SkyPicture(const TerrainStyle& style, int n) {
     const uint32_t fog = 0xFF000000u | battle_fog::kColour;
     const uint32_t zenith = style.zenith, horizon = fog, hills = style.distantHills;
@@ -147,7 +148,7 @@ Canvas SkyPicture(const TerrainStyle& style, int n) {
         for (int x = 0; x < kSkySide; ++x) {
             uint32_t c = n == 5 ? zenith : haze;
             if (n <= 4) {
-                const double t = double(y) / middle;
+                const double t = std::min(1.0, double(y) / (middle * (1.0 - std::clamp(style.hazeRise, 0.0, 0.9))));
                 const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * std::numbers::pi * x * (n + 1) / kSkySide + n));
                 c = y < ridge ? Mix(zenith, horizon, std::pow(t, 6)) : y < middle ? hills : haze;
             }

@@ -30,6 +30,11 @@ struct TerrainStyle {
     uint32_t meadow = 0, grass = 0, rock = 0;  // low, middle and high ground, 0xAARRGGBB
     uint32_t zenith = 0;  // the sky's top; its horizon is always the battle fog's colour
     uint32_t distantHills = 0;
+    // How high the haze stands over the horizon, as the tangent of its top's elevation: the sky
+    // keeps the fog's colour up to there and shades to the zenith above. Ground that rises high
+    // within the fog's reach (a canyon's walls) fades into haze rather than stand out against
+    // the blue.
+    double hazeRise = 0;
 };
 
 // The sample terrains' rolling hills, and the style they are drawn in (other styles start
