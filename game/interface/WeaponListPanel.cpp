@@ -49,6 +49,10 @@ bool CWeaponListPanel::Init(int32_t layout) {
         line.text[2] = ':';
         const std::string_view name = platform::CutAtCharBoundary(weapon ? weapon->GetData().Name : "NONE", 8);
         std::copy(name.begin(), name.end(), line.text + 3);
+        // The font has glyphs for single bytes only: a double-byte character shows as two
+        // blanks, not as the letter its second byte would be alone.
+        for (size_t i = 0; i < name.size(); ++i)
+            if (platform::IsSjisLeadByte(static_cast<unsigned char>(name[i]))) line.text[3 + i + 1] = char(0x80), ++i;
         if (weapon) {
             line.present = line.equippedAtStart = line.raised = line.inRange = 1;
             line.ammo = int32_t(std::min<uint32_t>(weapon->GetAmmo(), 9999));

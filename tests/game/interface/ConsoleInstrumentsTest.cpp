@@ -301,7 +301,8 @@ TEST_F(TargetPanelTest, NameDigitsAndScanOfTheTarget) {
 class WeaponListTest : public ConsoleFixture {
 protected:
     void AddMembers() override {
-        const char* names[3] = {"RIFLE-A", "LAUNCHER-LONG", "GUN"};
+        // The third in CP932: "GL-4 " and two katakana, as the sample's weapon names run.
+        const char* names[3] = {"RIFLE-A", "LAUNCHER-LONG", "GL-4 \x83\x4f\x83\x8c"};
         const int32_t slots[3] = {0, 1, 2};
         for (int i = 0; i < 3; ++i) {
             guns[i] = new CWeapon(0, i);
@@ -329,6 +330,7 @@ TEST_F(WeaponListTest, LinesShowSlotsRoundsAndBands) {
     const auto text = [&](int k) { return std::string(Panel().GetLine(k).text, CWeaponListPanel::kGlyphs); };
     EXPECT_EQ(text(0), "\x7fH:RIFLE-A" + blank);
     EXPECT_EQ(text(1), "\x7fH:LAUNCHER");
+    EXPECT_EQ(text(2), "\x7fS:GL-4 \x83" + blank + blank) << "a double-byte character shows as blanks";
     EXPECT_EQ(text(4), "\x7fP:NONE" + std::string(4, char(0x80)));
     // Frames: bright rows for slots equipped at the start, dim for the others.
     EXPECT_EQ(Rect(Panel().GetLine(0).frame), (SpriteRect{0, 72, 87, 102}));
