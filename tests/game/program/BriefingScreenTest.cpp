@@ -434,8 +434,8 @@ TEST_F(BriefingScreenTest, TheFirstBriefingPlaysItsPagesAndMusic) {
     for (uint32_t x = 454; x < 780; ++x)
         for (uint32_t y = 415; y < 460; ++y) bright += (Pixel(bmp, x, y) & 0xFF) > 0x90 ? 1 : 0;
     EXPECT_GT(bright, 300) << "three lines of white text";
-    int fourth = 0;
-    for (uint32_t x = 700; x < 780; ++x)
+    int fourth = 0;  // right of the typed part, inside the text area's frame (x 767 and 771)
+    for (uint32_t x = 700; x < 767; ++x)
         for (uint32_t y = 460; y < 475; ++y) fourth += (Pixel(bmp, x, y) & 0xFF) > 0x90 ? 1 : 0;
     EXPECT_EQ(fourth, 0) << "the fourth line is not typed to its end";
     std::error_code ec;
