@@ -198,6 +198,9 @@ bool CDirectInput::InitMouse() {
     }
     mouseDevice_->Acquire();
     mouseAcquired_ = true;
+    if (mouseCaptured_) {
+        mouseDevice_->SetRelativeMode(true);
+    }
     return true;
 }
 
@@ -386,6 +389,16 @@ bool CDirectInput::SetMousePosition(int32_t x, int32_t y, int32_t z) {
     mouse_.clientY = y;
     mouse_.posZ = z;
     return true;
+}
+
+void CDirectInput::CaptureMouse(bool capture) {
+    if (capture == mouseCaptured_) {
+        return;
+    }
+    mouseCaptured_ = capture;
+    if (mouseDevice_ != nullptr) {
+        mouseDevice_->SetRelativeMode(capture);
+    }
 }
 
 bool CDirectInput::SetAcquire(int32_t which, bool acquire) {

@@ -41,6 +41,12 @@ public:
     // which: 0 all devices (mouse, keyboard, joystick), 1 keyboard, 2 mouse, 3 joystick.
     bool SetAcquire(int32_t which, bool acquire);
     bool IsSuspended() const { return suspended_; }
+    // While captured, the mouse reports its motion however far it moves: the pointer is held
+    // in the window and hidden. A battle captures it while it has the input; menus and map mode
+    // let it go, and the pointer comes back where the cursor was. IsMouseCaptured tells what
+    // was asked, whether or not the window system could hold the pointer.
+    void CaptureMouse(bool capture);
+    bool IsMouseCaptured() const { return mouseCaptured_; }
 
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<platform::MouseDevice> mouseDevice_;
     MouseBlock mouse_{};
     bool mouseAcquired_ = false;
+    bool mouseCaptured_ = false;
     platform::JoystickDevice* joystickDevice_ = nullptr;  // owned by the joystick table
     JoystickBlock joystick_{};
     bool joystickAcquired_ = false;

@@ -49,6 +49,7 @@ std::string CMutex::NameFromModulePath(const std::string& modulePath) {
 
 bool CMutex::CheckDoubleStart(const std::string& name) {
     const std::string lockName = name.empty() ? NameFromModulePath(platform::GetModulePath()) : name;
+    m_raised = false;
     if (Create(lockName) == 0) {
         if (m_handle) {
             m_handle->StartRaiseServer([] { return platform::PostRaiseRequest(); });
@@ -56,6 +57,6 @@ bool CMutex::CheckDoubleStart(const std::string& name) {
         return true;
     }
     CRunningCopyFinder finder;
-    finder.Activate(lockName);
+    m_raised = !finder.Activate(lockName);
     return false;
 }

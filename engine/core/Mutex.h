@@ -40,10 +40,14 @@ public:
     // to restore and raise its window, and false is returned. The copy that starts serves such
     // requests while it holds the lock.
     bool CheckDoubleStart(const std::string& name);
+    // After CheckDoubleStart refused the start: whether the running copy's window came to the
+    // front (false when it has none yet, or could not be reached).
+    bool RaisedRunningCopy() const { return m_raised; }
 
     // The lock name made from a module path.
     static std::string NameFromModulePath(const std::string& modulePath);
 
 private:
     std::unique_ptr<platform::InstanceLock> m_handle;
+    bool m_raised = false;
 };

@@ -281,6 +281,7 @@ void CBattleScene::CreateEndSprite() {
 bool CBattleScene::Update() {
     if (!m_world) return false;
     ProcessInput();
+    HoldPointer();
     if (m_view == kEndView) return true;
     if (m_world->GetEndState() == kEndFailure && --m_countDown <= 0) {
         SetView(kEndView);
@@ -333,6 +334,13 @@ void CBattleScene::ProcessInput() {
         m_mapMode->SetInput(m_recorder->GetKeyboardState(), m_recorder->GetMouseState());
         if (player) player->SetToggles(keys);
     }
+}
+
+// The mouse turns the machine however far it moves while the battle view takes the live
+// input; map mode, the end screen and replays give the pointer back.
+void CBattleScene::HoldPointer() {
+    const bool live = m_startMode == kPlay || m_startMode == kRecordInput;
+    if (m_input) m_input->CaptureMouse(live && m_view == kBattleView && !m_withdrawn);
 }
 
 void CBattleScene::StopSounds() {
@@ -436,6 +444,7 @@ bool CBattleScene::GetResult(MissionResult* result) const {
 }
 
 void CBattleScene::Teardown() {
+    if (m_input) m_input->CaptureMouse(false);
     m_mapMode.reset();
     m_hud.reset();
     m_console.reset();

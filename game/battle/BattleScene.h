@@ -103,6 +103,7 @@ private:
                            const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId) const;
     void Enter(int32_t section, int32_t index, const SquadSetup* setups);
     void ProcessInput();
+    void HoldPointer();
     const KeyboardBlock& LiveKeyboard() const;
     void StopSounds();
     void DrawBattle();

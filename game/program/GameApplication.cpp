@@ -1,6 +1,9 @@
 #include "game/program/GameApplication.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/Mutex.h"
@@ -11,6 +14,7 @@
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
+#include "platform/instance/ModulePath.h"
 #include "platform/window/NativeWindow.h"
 
 CGameApplication::CGameApplication(CMenuScript* script, int32_t port) : m_script(script), m_port(port) {}
@@ -28,11 +32,39 @@ bool CGameApplication::SetupWindow(CWindowDesc& desc) {
     return true;
 }
 
+// The window goes to (its left edge, 30), or, where that would leave part of it off the
+// screen it opened on, to the middle of that screen.
 bool CGameApplication::OnCreate() {
-    RECT rect{};
-    platform::GetWindowRect(GetHwnd(), rect);
-    GetWindow()->Move(rect.left, 30);
+    const HWND hwnd = GetHwnd();
+    RECT outer{};
+    platform::GetWindowRect(hwnd, outer);
+    int32_t x = outer.left;
+    int32_t y = outer.top;
+    platform::GetWindowPosition(hwnd, x, y);
+    // The frame around the client area.
+    const int32_t frameLeft = x - outer.left;
+    const int32_t frameTop = y - outer.top;
+    const int32_t width = outer.right - outer.left;
+    const int32_t height = outer.bottom - outer.top;
+    RECT wanted{outer.left - frameLeft, 30 - frameTop, 0, 0};
+    wanted.right = wanted.left + width;
+    wanted.bottom = wanted.top + height;
+    RECT screen{};
+    if (platform::GetScreenWorkArea(hwnd, screen)) wanted = PlaceOnScreen(wanted, screen);
+    GetWindow()->Move(wanted.left + frameLeft, wanted.top + frameTop);
     return true;
+}
+
+RECT CGameApplication::PlaceOnScreen(const RECT& window, const RECT& screen) {
+    const int32_t width = window.right - window.left;
+    const int32_t height = window.bottom - window.top;
+    const bool fits = window.left >= screen.left && window.top >= screen.top && window.right <= screen.right &&
+                      window.bottom <= screen.bottom;
+    if (fits) return window;
+    // Centred; a window larger than the screen keeps its top-left corner, and its caption, on it.
+    const int32_t left = std::max(screen.left, screen.left + (screen.right - screen.left - width) / 2);
+    const int32_t top = std::max(screen.top, screen.top + (screen.bottom - screen.top - height) / 2);
+    return RECT{left, top, left + width, top + height};
 }
 
 void CGameApplication::Main() {
@@ -46,6 +78,19 @@ bool CGameApplication::OnExit() {
     m_main.Clear();
     return true;
 }
+
+namespace {
+
+// A second start opens nothing: the person who started it is told why.
+void ReportRunningCopy(bool raised) {
+    const std::string program = platform::GetModulePath();
+    std::fprintf(stderr, "glenmarrow: the game is already running from %s; %s\n", program.c_str(),
+                 raised ? "its window was brought to the front. Only one copy of it runs at a time."
+                        : "only one copy of it runs at a time, and its window could not be brought to the front "
+                          "(it may still be starting).");
+}
+
+}  // namespace
 
 int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
@@ -62,6 +107,7 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
             RegistThread(new CGameApplication(script, port));
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));
+            ReportRunningCopy(mutex.RaisedRunningCopy());
         }
     }
     return script && !script->Passed() ? 1 : 0;

@@ -18,6 +18,11 @@ public:
     bool OnExit() override;
     bool CanClose() override { return true; }
 
+    // Where a window's outer rectangle goes so that it lies wholly on the screen's work area:
+    // where it is when it fits there, else centred on it (a window larger than the area keeps
+    // its top-left corner on it).
+    static RECT PlaceOnScreen(const RECT& window, const RECT& screen);
+
 private:
     CCountedPtr<CGameMain> m_main;
     CMenuScript* m_script;

@@ -1,11 +1,25 @@
 #include "game/program/GameMain.h"
 
+#include <cstdio>
+
 #include "engine/core/AppManager.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/MathTable.h"
+#include "engine/core/SoundMgr.h"
 #include "engine/core/SystemInfoLog.h"
 #include "game/program/MainLoop.h"
 #include "game/program/MenuScript.h"
+
+namespace {
+
+// Without a sound device the game plays on silent; the player is told so once.
+void ReportSilence(CY3DSoundContext& sound) {
+    const SoundMgr* manager = sound.GetSoundMgr();
+    if (manager && manager->IsSoundReady()) return;
+    std::fprintf(stderr, "glenmarrow: no sound device could be opened; the game plays without sound.\n");
+}
+
+}  // namespace
 
 CGameMain::CGameMain(CMenuScript* script, int32_t port) : m_filter(&m_flow), m_script(script) {
     m_flow.SetOwner(this);
@@ -32,7 +46,12 @@ void CGameMain::Run() {
                 AddMessageHook(&m_filter);
             },
         .initRender = [&] { return m_visual.Initialize(&render); },
-        .initSound = [this] { return m_sound.Initialize(SoundDesc()); },
+        .initSound =
+            [this] {
+                const bool started = m_sound.Initialize(SoundDesc());
+                ReportSilence(m_sound);
+                return started;
+            },
         .initInput = [this] { m_input.Init(InputDesc()); },
         .initIme = [this] { m_ime.Initialize(GetMainWindow(), 0, 255); },
         .initFlow = [this] { m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net); },

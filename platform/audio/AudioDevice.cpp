@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/QuietSoundLibraries.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -119,6 +120,7 @@ AudioDeviceOptions CAudioDevice::GetDefaultOptions()
 CAudioDevice::CAudioDevice(AudioDeviceOptions options)
     : m_options(std::move(options)), m_al(std::make_unique<Backend>())
 {
+    platform::QuietSoundLibraries();
 }
 
 CAudioDevice::~CAudioDevice()

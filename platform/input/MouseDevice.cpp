@@ -12,6 +12,20 @@ MouseDevice::MouseDevice(InputSystem& system) : InputDevice(system) {
     MoveCursor(focus != nullptr ? SDL_GetWindowID(focus) : 0, x, y);
 }
 
+MouseDevice::~MouseDevice() {
+    if (relative_) {
+        SetRelativeMode(false);
+    }
+}
+
+bool MouseDevice::SetRelativeMode(bool on) {
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) {
+        return false;
+    }
+    relative_ = on;
+    return true;
+}
+
 InputResult MouseDevice::GetState(MouseState& state) {
     const InputResult result = ReadResult();
     if (result != DI_OK) {

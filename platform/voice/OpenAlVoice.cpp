@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/audio/QuietSoundLibraries.h"
 #include "platform/voice/VoiceDevices.h"
 
 namespace platform::voice {
@@ -23,6 +24,7 @@ public:
 
     bool Start() override {
         if (m_device != nullptr) return true;
+        QuietSoundLibraries();
         m_device = alcCaptureOpenDevice(nullptr, kSampleRate, AL_FORMAT_MONO16, kCaptureBufferSamples);
         if (m_device == nullptr) return false;
         alcCaptureStart(m_device);
@@ -55,6 +57,7 @@ public:
 
     bool Start() override {
         if (m_context != nullptr) return true;
+        QuietSoundLibraries();
         if (!alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")) return false;
         m_setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
         m_getThreadContext = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));

@@ -193,6 +193,19 @@ bool SetWindowPosition(HWND hwnd, std::int32_t x, std::int32_t y) {
     return true;
 }
 
+bool GetWindowPosition(HWND hwnd, std::int32_t& x, std::int32_t& y) {
+    WindowPtr w = OwnWindow(hwnd);
+    if (!w) {
+        return false;
+    }
+    int cx = 0;
+    int cy = 0;
+    SDL_GetWindowPosition(w->sdl, &cx, &cy);
+    x = cx;
+    y = cy;
+    return true;
+}
+
 bool SetClientSize(HWND hwnd, std::int32_t width, std::int32_t height) {
     WindowPtr w = OwnWindow(hwnd);
     if (!w || width <= 0 || height <= 0) {
@@ -290,6 +303,20 @@ bool GetScreenSize(std::int32_t& width, std::int32_t& height) {
     }
     width = mode.w;
     height = mode.h;
+    return true;
+}
+
+bool GetScreenWorkArea(HWND hwnd, RECT& rect) {
+    WindowPtr w = OwnWindow(hwnd);
+    if (!w) {
+        return false;
+    }
+    const int display = SDL_GetWindowDisplayIndex(w->sdl);
+    SDL_Rect area;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) {
+        return false;
+    }
+    rect = RECT{area.x, area.y, area.x + area.w, area.y + area.h};
     return true;
 }
 

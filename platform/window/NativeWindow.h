@@ -68,6 +68,7 @@ bool SetForegroundWindow(HWND hwnd);
 
 // Positions and sizes are those of the client area.
 bool SetWindowPosition(HWND hwnd, std::int32_t x, std::int32_t y);
+bool GetWindowPosition(HWND hwnd, std::int32_t& x, std::int32_t& y);
 bool SetClientSize(HWND hwnd, std::int32_t width, std::int32_t height);
 bool GetClientSize(HWND hwnd, std::int32_t& width, std::int32_t& height);
 // The outer rectangle: client area plus the frame the window manager reports (none offscreen).
@@ -83,6 +84,9 @@ std::string GetWindowCaption(HWND hwnd);
 
 // Size of the desktop of the first display; false while no window exists.
 bool GetScreenSize(std::int32_t& width, std::int32_t& height);
+// The part of the display the window is on that windows may use (the desktop less panels the
+// window system keeps for itself), in desktop coordinates. Window thread only.
+bool GetScreenWorkArea(HWND hwnd, RECT& rect);
 
 // Shows or hides the mouse cursor over the program's windows.
 void ShowSystemCursor(bool show);
