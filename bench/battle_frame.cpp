@@ -11,9 +11,15 @@
 // "max_difference" is the largest difference of one colour channel (out of 255).
 // With GM_BATTLE_FRAME_SHOTS=FOLDER both pictures are written there as
 // battle-frame-MISSION-plain.bmp and battle-frame-MISSION-quick.bmp.
+// BM_BattleWalk plays a scripted walk from the battle's first frame on (forward, turning one
+// way and then the other, for ten seconds of mission time) and gives the worst frame of it,
+// step and drawing together: "worst_frame_ms", and "frames_over_50ms", the frames that missed
+// the 50 ms every battle frame must stay under (the first frames meet what the renderer had
+// not seen before: textures, shading programs for new combinations of states).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +38,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/HiddenGlWindow.h"
+#include "platform/input/KeyCodes.h"
 
 namespace {
 
@@ -110,7 +117,8 @@ void WriteShot(const std::vector<uint32_t>& pixels, int32_t mission, const char*
 // The scene of a sample mission on a hidden 800x600 window.
 class BattleFrame {
 public:
-    explicit BattleFrame(int32_t mission) : m_window(800, 600), m_mission(mission) {
+    // warmUpSteps world steps run before the frame is ready (no drawing).
+    explicit BattleFrame(int32_t mission, int warmUpSteps = kWarmUpSteps) : m_window(800, 600), m_mission(mission) {
         platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
         if (!m_window.Get()) return;
         RenderHost::UseWindow(m_window.Get());
@@ -120,7 +128,7 @@ public:
         if (!m_context->Initialize(&desc)) return;
         m_scene = std::make_unique<MissionScene>(m_context.get(), &m_input, mission);
         if (!m_scene->StartSingle(CBattleScene::kPlay) || !m_scene->GetWorld()) return;
-        for (int i = 0; i < kWarmUpSteps; ++i) m_scene->Update();
+        for (int i = 0; i < warmUpSteps; ++i) m_scene->Update();
         m_ready = true;
     }
     ~BattleFrame() {
@@ -138,6 +146,8 @@ public:
         m_context->Present();
     }
     void SetQuickDrawing(bool on) { m_context->SetQuickDrawing(on); }
+    // The live input of the next step.
+    void SetInput(const KeyboardBlock& keys, const MouseBlock& mouse) { m_input.SetState(keys, mouse); }
     // The picture of the current frame drawn in the plain order against the quick drawing's.
     PictureDifference QuickAgainstPlain() {
         m_context->SetQuickDrawing(false);
@@ -185,6 +195,51 @@ void Measure(benchmark::State& state, bool step) {
 }
 
 void BM_BattleSceneDraw(benchmark::State& state) { Measure(state, false); }
+
+// The walk's input in step i of kWalkSteps: forward throughout, turning right in the second
+// quarter and left in the fourth.
+constexpr int kWalkSteps = 600;
+void WalkInput(int step, KeyboardBlock& keys, MouseBlock& mouse) {
+    keys = KeyboardBlock{};
+    mouse = MouseBlock{};
+    keys.keys[platform::DIK_W] = 0x80;
+    const int quarter = step * 4 / kWalkSteps;
+    mouse.deltaX = quarter == 1 ? 3 : quarter == 3 ? -3 : 0;
+}
+
+void BM_BattleWalk(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    double worst = 0;
+    int64_t over = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frame = std::make_unique<BattleFrame>(int32_t(state.range(0)), 0);
+        state.ResumeTiming();
+        if (!frame->Ready()) {
+            state.SkipWithError("no OpenGL window or the battle could not be built");
+            return;
+        }
+        KeyboardBlock keys;
+        MouseBlock mouse;
+        for (int step = 0; step < kWalkSteps; ++step) {
+            const auto start = std::chrono::steady_clock::now();
+            WalkInput(step, keys, mouse);
+            frame->SetInput(keys, mouse);
+            frame->Step();
+            frame->Draw();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, ms);
+            over += ms > 50.0 ? 1 : 0;
+        }
+        state.PauseTiming();
+        frame.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["frames_over_50ms"] = double(over) / double(state.iterations());
+}
+// Argument: the mission (the campaign's first, where a walk stalled; the training one).
+BENCHMARK(BM_BattleWalk)->ArgName("mission")->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Arguments: the mission (the training one a new game starts with, the campaign's first, the
 // town one) and whether the quick drawing is on (1, as in the game) or the plain order is timed.
 void Missions(benchmark::internal::Benchmark* b) {

@@ -7,12 +7,19 @@
 #include "engine/core/PackFile.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/Texture.h"
+#include "platform/gfx/Texture.h"
 
 TextureMgr::TextureMgr(CY3DVisualContext* context) : m_context(context) { LogRenderBanner("Initialize TextureMgr"); }
 
 TextureMgr::~TextureMgr() {
     LogRenderBanner("Destroy TextureMgr");
     m_textures.ReleaseAllAndUnlink();
+}
+
+void TextureMgr::PreloadAll() const {
+    for (CRefObject* object = m_textures.GetHead(); object; object = object->GetNext()) {
+        if (gfx::Texture* texture = static_cast<CTexture*>(object)->GetD3DTexture()) texture->PreLoad();
+    }
 }
 
 CTexture* TextureMgr::FindShared(const char* name) const {

@@ -27,6 +27,9 @@ public:
     CTexture* CreateTexture(CPackFile* pack, const char* entryName, bool flag, bool unique);
 
     const CRefList& GetTextures() const { return m_textures; }
+    // Hands every texture made so far to the renderer now (gfx::Texture::PreLoad), so that a
+    // scene's first frames do not wait for it.
+    void PreloadAll() const;
 
 private:
     CTexture* FindShared(const char* name) const;

@@ -38,6 +38,8 @@ namespace {
 constexpr int32_t kSinglePlaySection = 0;
 constexpr int32_t kPlayerDataA = 2;  // SaveData_A.dat
 constexpr int32_t kMapLayout = 1;
+// Frames drawn while the battle loads (WarmUpRenderer).
+constexpr int kWarmUpFrames = 2;
 // The fade to black runs over the last 255 frames of the count-down.
 constexpr int32_t kFadeFrames = 256;
 constexpr int32_t kObjectiveAchieved = 3;
@@ -220,6 +222,22 @@ void CBattleScene::Enter(int32_t section, int32_t index, const SquadSetup* setup
     m_mapMode->Open(kMapLayout);
     m_world->SetConsole(m_console.get());
     m_world->SetMapMode(m_mapMode.get());
+    WarmUpRenderer();
+}
+
+// A software renderer does much of its work at the first use of a thing: it takes in each
+// texture when it is first drawn with, and makes a shading program for each new combination
+// of states. Done in the battle's first frames, that stalls them for seconds; here it is done
+// while the battle still loads: every texture is handed over, and the first view is drawn and
+// shown twice (the second frame draws what the first one set up).
+void CBattleScene::WarmUpRenderer() {
+    if (!m_visual || !m_visual->GetDevice()) return;
+    if (const TextureMgr* textures = m_visual->GetTextureMgr()) textures->PreloadAll();
+    m_camera.Update(m_world);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        Render();
+        m_visual->Present();
+    }
 }
 
 CBattleWorld* CBattleScene::BuildWorld(int32_t section, int32_t index, const SquadSetup* setups) {

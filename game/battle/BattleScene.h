@@ -102,6 +102,7 @@ private:
     void FillNetworkSquads(SquadSetup (&squads)[2], const int32_t (&foxIds)[kMissionSquadMembers],
                            const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId) const;
     void Enter(int32_t section, int32_t index, const SquadSetup* setups);
+    void WarmUpRenderer();
     void ProcessInput();
     void HoldPointer();
     const KeyboardBlock& LiveKeyboard() const;

@@ -72,6 +72,8 @@ public:
     virtual void WriteRenderTarget(Surface& target) {}
 
     virtual void DestroyTexture(Texture& texture) {}
+    // Sends a texture whose contents the renderer does not hold yet (Texture::PreLoad).
+    virtual void PreloadTexture(Texture& texture) {}
     virtual void DestroySurface(Surface& surface) {}
     virtual void DestroyBuffer(Buffer& buffer) {}
     virtual uint32_t GetMaxAnisotropy() const { return 16; }

@@ -350,6 +350,13 @@ void GlBackend::DestroyTexture(Texture& texture) {
     InvalidateUnits();
 }
 
+void GlBackend::PreloadTexture(Texture& texture) {
+    if (!(texture.dirty || !texture.backendName) || !MakeCurrent()) return;
+    UploadTexture(texture);
+    // The upload bound the texture to the active unit: the next draw binds its own again.
+    InvalidateUnits();
+}
+
 void GlBackend::UploadTexture(Texture& texture) {
     if (!texture.backendName) {
         GLuint name;

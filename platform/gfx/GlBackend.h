@@ -33,6 +33,7 @@ public:
     bool ReadRenderTarget(Surface& target) override;
     void WriteRenderTarget(Surface& target) override;
     void DestroyTexture(Texture& texture) override;
+    void PreloadTexture(Texture& texture) override;
     void DestroySurface(Surface& surface) override;
     void DestroyBuffer(Buffer& buffer) override;
     uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }

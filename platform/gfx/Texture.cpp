@@ -49,6 +49,10 @@ HRESULT Texture::UnlockRect(uint32_t level) {
     return m_levels[level]->UnlockRect();
 }
 
+void Texture::PreLoad() {
+    if (m_device) m_device->GetBackend().PreloadTexture(*this);
+}
+
 HRESULT Texture::AddDirtyRect(const RECT*) {
     dirty = true;
     return D3D_OK;

@@ -24,6 +24,9 @@ public:
     HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags);
     HRESULT UnlockRect(uint32_t level);
     HRESULT AddDirtyRect(const RECT* rect);
+    // Hands the texture's contents to the renderer now rather than at its first use in a draw
+    // (a software renderer takes a while over a large one).
+    void PreLoad();
 
     Surface* GetLevel(uint32_t level) const { return level < m_levels.size() ? m_levels[level] : nullptr; }
     uint32_t GetWidth() const { return m_width; }
