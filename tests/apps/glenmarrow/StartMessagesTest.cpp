@@ -57,11 +57,11 @@ TEST_F(StartMessagesTest, WithoutASoundDeviceOneLineSaysSoAndTheSoundLibrariesKe
     // of errors where nothing keeps it quiet, and OpenAL one more line.
     std::ofstream(logs_.Path() / "quit.txt") << "quit\n";
     const pid_t game = Start({"--script", (logs_.Path() / "quit.txt").string()}, logs_.Path() / "game.txt",
-                             {"ALSOFT_DRIVERS=alsa", "ALSA_CARD=GmNoSuchCard"});
+                             // ALSA keeps blocks of its failed search for a card from a plugin it has
+                             // unloaded again, which no suppression can name: leaks go unchecked here.
+                             {"ALSOFT_DRIVERS=alsa", "ALSA_CARD=GmNoSuchCard", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(game, 0);
-    // The exit status is not looked at: in the sanitized build LeakSanitizer reports what ALSA
-    // keeps of its failed search for a card (from code it no longer has loaded), and fails it.
-    ExitCode(game);
+    EXPECT_EQ(ExitCode(game), 0);
     const std::string said = Read(logs_.Path() / "game.txt");
     if (said.find("without sound") == std::string::npos && said.find("ALSA lib") == std::string::npos)
         GTEST_SKIP() << "this machine's ALSA opened a device all the same";
