@@ -1,6 +1,7 @@
 #include "apps/mkdata/NetMenuImages.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "apps/mkdata/Picture.h"
 #include "apps/mkdata/SingleMenuImages.h"
@@ -56,6 +57,13 @@ void ListFrame(Picture& p, const Rect& top, const Rect& middle, const Rect& bott
 void FieldFrame(Picture& p, const Rect& r, int wellTop) {
     Plate(p, r, kPanel, kSheetEdge);
     p.Box(r.left + 12, wellTop, r.right - 12, r.bottom - 6, kField, 0xFF4A6A88);
+}
+
+// An entry panel: the caption band on top, then a text well a little larger than each text
+// label, which lies 25 pixels down.
+void EntryPanel(Picture& p, const Rect& r, std::initializer_list<Rect> wells) {
+    Plate(p, r, kPanel, kSheetEdge);
+    for (const Rect& well : wells) p.Box(well.left, well.top, well.right, well.bottom, kField, 0xFF4A6A88);
 }
 
 Picture MultiTopSheet() {
@@ -121,10 +129,12 @@ Picture ListSheet(bool select) {
     ButtonPlates(p, 350, 72, 451, 28);
     RowList(p);
     if (select) {
-        const Rect boxes[4] = {{1, 931, 65, 976}, {65, 931, 132, 976}, {132, 931, 200, 976}, {200, 931, 264, 976}};
-        for (const Rect& r : boxes) FieldFrame(p, r, 952);
+        // The four address boxes side by side: one caption band over them, a well around each
+        // box's text (its label at 6, 9, 9 and 8 pixels into its frame) and a dot between them.
+        EntryPanel(p, {1, 931, 264, 976}, {{4, 954, 61, 974}, {71, 954, 128, 974}, {138, 954, 195, 974}, {205, 954, 262, 974}});
+        for (int x : {65, 132, 199}) p.Fill(x, 968, x + 3, 971, 0xFFC0D0E0);
     } else {
-        FieldFrame(p, {1, 931, 265, 976}, 952);
+        EntryPanel(p, {1, 931, 265, 976}, {{4, 954, 263, 974}});
     }
     return p;
 }

@@ -72,10 +72,12 @@ Picture ResultSheet2() {
     Picture p(1024, 1024);
     p.Box(0, 0, 730, 140, 0xC0101C28, 0xFF6A90C0);
     p.Box(0, 140, 496, 382, 0xC0101C28, 0xFF6A90C0);
+    // The stamps: 52 by 28 pixels each, their words sized to stand inside the frame.
+    const CCaptionFont stamp(15);
     p.Box(730, 27, 782, 55, 0xFF206020, 0xFF80FF80);
-    Caption(p, 740, 31, 18, "達成", 0xFFFFFF);
+    stamp.DrawCentred(p, 731, 28, 781, 54, "達成", 0xFFFFFFFF);
     p.Box(783, 27, 835, 55, 0xFF602020, 0xFFFF8080);
-    Caption(p, 788, 31, 18, "未達成", 0xFFFFFF);
+    stamp.DrawCentred(p, 784, 28, 834, 54, "未達成", 0xFFFFFFFF);
     for (int d = 0; d <= 9; ++d) {
         const int left = d == 0 ? 937 : 730 + 23 * (d - 1);
         DrawDigit(p, left + 4, 1, 24, d, 0xFFFFFFFF);

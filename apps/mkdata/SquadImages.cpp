@@ -101,9 +101,16 @@ Picture SheetB() {
     return p;
 }
 
+// The crew tab shows a portrait at 0, 221 in full: the figure ends above the bottom strip at
+// 547, and the rest of the cell stays clear.
+constexpr int kPortraitRows = 547 - 221;
+
 Picture Portraits(int first, const int (*cells)[4], int count) {
     Picture p(1024, 1024);
-    for (int i = 0; i < count; ++i) Figure(p, cells[i][0], cells[i][1], cells[i][2], cells[i][3], first + i, false, false);
+    for (int i = 0; i < count; ++i) {
+        const int bottom = std::min(cells[i][3], cells[i][1] + kPortraitRows);
+        Figure(p, cells[i][0], cells[i][1], cells[i][2], bottom, first + i, false, false);
+    }
     return p;
 }
 

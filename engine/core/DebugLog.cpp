@@ -35,6 +35,8 @@ void CDebugLog::Enable() { g_enabled.store(true); }
 
 bool CDebugLog::IsEnabled() const { return g_enabled.load(); }
 
+bool CDebugLog::HasListener() const { return g_enabled.load() || g_hasSink.load(std::memory_order_acquire); }
+
 void CDebugLog::SetSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(sink);

@@ -24,6 +24,9 @@ public:
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     bool IsEnabled() const;
+    // True when a line printed now goes somewhere (the log is enabled or a sink is set), so
+    // that checks made only for the log can be skipped otherwise.
+    bool HasListener() const;
     // Replaces where lines go (null restores the default). For tests.
     void SetSink(std::function<void(const std::string&)> sink);
 };

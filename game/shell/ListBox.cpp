@@ -1,12 +1,17 @@
 #include "game/shell/ListBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "engine/core/DebugLog.h"
 #include "engine/render/Sprite.h"
 #include "game/shell/ScrollBar.h"
 #include "game/shell/SpriteButton.h"
 #include "game/shell/TextLabel.h"
+#include "platform/encoding/Encoding.h"
 
 CListBox::CListBox() = default;
 
@@ -239,8 +244,27 @@ bool CListBox::DrawItems() {
         const int32_t x = m_x + m_rowX, y = m_y + m_rowTextY + k * m_rowPitch;
         draw(x, y, item.text, item.colour);
         for (const Column& column : item.columns) draw(x + column.xOffset, y, column.text, column.colour);
+        if (DebugLog.HasListener()) ReportOverlaps(item);
     }
     return m_list->UpdateTexture();
+}
+
+// A row's text that runs into the column after it is drawn over by that column: the debug log
+// names it, so that data whose words do not fit their column is seen.
+void CListBox::ReportOverlaps(const Item& item) {
+    std::vector<std::pair<int32_t, const std::string*>> texts = {{0, &item.text}};
+    for (const Column& column : item.columns) texts.emplace_back(column.xOffset, &column.text);
+    for (const auto& [start, text] : texts) {
+        int32_t next = INT32_MAX;
+        for (const auto& other : texts) {
+            if (other.first > start) next = std::min(next, other.first);
+        }
+        text::TextSize size{};
+        m_list->GetTextExtent(text->c_str(), &size);
+        if (next != INT32_MAX && start + size.cx > next)
+            DebugPrint("List box: \"%s\" at %d is %d wide and runs into the column at %d",
+                       platform::Cp932ToUtf8(*text).c_str(), start, size.cx, next);
+    }
 }
 
 bool CListBox::SetCaptionText(const char* text, int32_t x, int32_t y) {

@@ -113,6 +113,7 @@ private:
     void ScrollTo(int32_t index, bool tellBar);
     void PlaceBar(Cell bar, int32_t row);
     void ShowSelectionBar();
+    void ReportOverlaps(const Item& item);
     int32_t InputRows(const MouseBlock& mouse);
     widget::Parts AllParts();
     widget::Parts& Attached(widget::Parts& parts);

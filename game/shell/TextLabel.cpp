@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/DebugLog.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "platform/encoding/Encoding.h"
 
 CTextLabel::CTextLabel() = default;
 
@@ -82,8 +84,19 @@ bool CTextLabel::ClearRect(gfx::RECT* r) {
 }
 
 bool CTextLabel::DrawText(int32_t x, int32_t y, const char* text) {
+    if (DebugLog.HasListener()) ReportOverflow(x, y, text);
     return m_bitmap.DrawText(x, y, text, text::MakeColorRef(uint32_t(m_red), uint32_t(m_green), uint32_t(m_blue)),
                              m_shadow);
+}
+
+// A text whose cell reaches past the label's area is cut where the area ends: the debug log
+// names it, so that a screen or a data file whose words do not fit is seen.
+void CTextLabel::ReportOverflow(int32_t x, int32_t y, const char* text) {
+    text::TextSize size{};
+    if (!text || !*text || !m_bitmap.GetTextExtent(text, &size)) return;
+    if (x >= 0 && y >= 0 && x + size.cx <= m_width && y + size.cy <= m_height) return;
+    DebugPrint("Text label: \"%s\" at %d,%d is %dx%d, past its %dx%d area", platform::Cp932ToUtf8(text).c_str(), x, y,
+               size.cx, size.cy, m_width, m_height);
 }
 
 bool CTextLabel::SetText(int32_t x, int32_t y, const char* text) {

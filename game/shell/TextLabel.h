@@ -61,6 +61,8 @@ public:
     const CTextBitmap& GetBitmap() const { return m_bitmap; }
 
 private:
+    void ReportOverflow(int32_t x, int32_t y, const char* text);
+
     int32_t m_displayMode = 0;
     CSprite* m_sprite = nullptr;
     int32_t m_cell = -1;
