@@ -422,9 +422,8 @@ void CSquadScreen::ShowWeight(int32_t member) {
         if (!key || key->Type == -1) continue;
         if (const WeaponRecord* record = m_player->GetWeaponData()->GetData(*key)) sum += record->Weight;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, SJIS("装備重量：%d"), int32_t(std::trunc(sum)));
-    m_weight.SetText(0, 0, text);
+    std::snprintf(m_weightText, sizeof m_weightText, SJIS("装備重量：%d"), int32_t(std::trunc(sum)));
+    m_weight.SetText(0, 0, m_weightText);
     m_weight.UpdateTexture();
 }
 

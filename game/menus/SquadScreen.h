@@ -75,6 +75,7 @@ public:
     void GetBadgePosition(int32_t member, int32_t* x, int32_t* y) const;
     // The title label's text as last written.
     const char* GetTitleText() const { return m_titleText; }
+    const char* GetWeightText() const { return m_weightText; }
 
 protected:
     bool FadeIn() override;
@@ -222,4 +223,5 @@ private:
     char m_squadName[8] = "Fox";
     int32_t m_ownMember = -1;
     char m_titleText[128] = {};
+    char m_weightText[64] = {};
 };

@@ -228,6 +228,8 @@ void CSquadScreen::ChooseUnit(int32_t reg) {
     if (m_network) return;
     if (!ChangeMemberUnit(m_member, key, true)) return;
     for (int32_t s = 0; s < squad::kSlots; ++s) ChangeMemberWeapon(m_member, s, WeaponKey{0, -1, -1}, true);
+    // The weapons are back in stock: the weight shown is that of the empty slots.
+    ShowWeight(m_member);
 }
 
 void CSquadScreen::BeginTabFadeIn(const char* caption) {

@@ -170,6 +170,7 @@ TEST_F(SquadScreenTest, AnotherMachineTakesOneFromStockAndReturnsTheOldOneAndEve
         EXPECT_EQ(Stored(0, s).Type, -1) << s;
         EXPECT_EQ(screen->GetDisplayWeapon(0, s), nullptr) << s;
     }
+    EXPECT_EQ(platform::Cp932ToUtf8(screen->GetWeightText()), "装備重量：0") << "the weight of the empty slots";
     // The same machine again changes nothing.
     screen->ChooseUnit(1);
     EXPECT_EQ(FreeUnit(1), units[1] - 1);
