@@ -75,6 +75,7 @@ public:
     int32_t GetScroll() const { return m_scroll; }
     int32_t GetStartMode() const { return m_startMode; }
     CBattleWorld* GetWorld() const { return m_world; }
+    MapMode* GetMapMode() const { return m_mapMode.get(); }
     CBattleCamera& GetCamera() { return m_camera; }
     const OverlayFlags& GetOverlays() const { return m_overlays; }
     CInputRecorder* GetRecorder() const { return m_recorder.get(); }

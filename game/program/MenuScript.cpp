@@ -9,6 +9,11 @@
 #include "engine/core/ImeEdit.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleScene.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/PlayerController.h"
+#include "game/battle/Squad.h"
+#include "game/interface/MapMode.h"
+#include "game/interface/MapModeCommandMenu.h"
 #include "game/menus/LobbyScreen.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/menus/ServerSelectScreen.h"
@@ -18,6 +23,7 @@
 #include "game/program/GameFlow.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
+#include "platform/input/KeyCodes.h"
 
 namespace {
 
@@ -100,9 +106,52 @@ std::vector<std::string> RosterValues(const std::string& name, const CLobbyRoste
     return values;
 }
 
+const char* MenuStateName(int32_t state) {
+    switch (state) {
+    case CMapModeCommandMenu::kClosed: return "closed";
+    case CMapModeCommandMenu::kMain: return "main";
+    case CMapModeCommandMenu::kMoveMenu: return "move";
+    case CMapModeCommandMenu::kAttackModeMenu: return "attack-mode";
+    case CMapModeCommandMenu::kSearchMenu: return "search";
+    default: return "?";
+    }
+}
+
+std::vector<std::string> MemberOrders(CBattleWorld& world) {
+    static constexpr const char* kOrders[3] = {"formation", "route", "stop"};
+    const auto* player = dynamic_cast<const CPlayerController*>(world.GetPlayerController());
+    const CSquad* squad = world.GetPlayerSquad();
+    std::vector<std::string> values;
+    for (int32_t slot = 0; player && squad && slot < 4; ++slot) {
+        if (!squad->GetMember(slot)) continue;
+        const int32_t order = player->GetMemberOrder(slot);
+        values.push_back(SeatName(0, slot) + " " + (order >= 0 && order < 3 ? kOrders[order] : "?"));
+    }
+    return values;
+}
+
+// What a battle shows: its view, and map mode's prompt, menu and the orders it gave.
+std::vector<std::string> BattleValues(const std::string& name, CBattleScene& battle) {
+    if (name == "view") {
+        static constexpr const char* kViews[3] = {"battle", "map", "end"};
+        const int32_t view = battle.GetView();
+        return {view >= 0 && view < 3 ? kViews[view] : "?"};
+    }
+    CBattleWorld* world = battle.GetWorld();
+    if (name == "order") return world ? MemberOrders(*world) : std::vector<std::string>{};
+    const MapMode* map = battle.GetMapMode();
+    const CMapModeCommandMenu* menu = map ? map->GetCommandMenu() : nullptr;
+    if (!menu) return {};
+    if (name == "prompt") return {menu->GetPrompt()};
+    return {MenuStateName(menu->GetState())};
+}
+
+bool IsBattleName(const std::string& name) { return name == "view" || name == "prompt" || name == "menu" || name == "order"; }
+
 // What a condition's name reads of the game now.
 std::vector<std::string> Values(const std::string& name, CGameFlow& flow) {
     if (name == "screen") return {ScreenValue(flow)};
+    if (IsBattleName(name)) return flow.GetBattleScene() ? BattleValues(name, *flow.GetBattleScene()) : std::vector<std::string>{};
     CMenuFrontEnd* menus = flow.GetFrontEnd();
     if (!menus) return {};
     if (name == "panel") {
@@ -116,7 +165,8 @@ std::vector<std::string> Values(const std::string& name, CGameFlow& flow) {
 }
 
 bool KnownName(std::string_view name) {
-    for (const char* known : {"screen", "panel", "row", "players", "seat", "ready", "start", "box", "log"})
+    for (const char* known :
+         {"screen", "panel", "row", "players", "seat", "ready", "start", "box", "log", "view", "prompt", "menu", "order"})
         if (name == known) return true;
     return false;
 }
@@ -171,14 +221,19 @@ bool CMenuScript::ParseLine(std::string_view line, int32_t number, std::string& 
         const size_t equals = rest.find(" = ");
         read = equals != std::string_view::npos && KnownName(Trim(rest.substr(0, equals)));
         if (read) step.name = Trim(rest.substr(0, equals)), step.value = Trim(rest.substr(equals + 3));
-    } else if (verb == "click") {
+    } else if (verb == "click" || verb == "rclick" || verb == "move") {
         const size_t gap = rest.find(' ');
         read = gap != std::string_view::npos && ToInt(rest.substr(0, gap), step.x) && ToInt(Trim(rest.substr(gap + 1)), step.y);
-        if (read) {
+        step.button = verb == "rclick" ? 1 : 0;
+        step.verb = kMove;
+        if (read && verb != "move") {
             step.verb = kPress;
             m_steps.push_back(step);
             step.verb = kRelease;
         }
+    } else if (verb == "pause") {
+        step.verb = kPause;
+        read = ToInt(rest, step.button) && step.button > 0;
     } else if (verb == "type" || verb == "shot") {
         step.verb = verb == "type" ? kType : kShot;
         step.value = rest;
@@ -186,7 +241,7 @@ bool CMenuScript::ParseLine(std::string_view line, int32_t number, std::string& 
     } else if (verb == "key") {
         step.verb = kKey;
         step.value = rest;
-        read = rest == "enter" || rest == "backspace";
+        read = rest == "enter" || rest == "backspace" || rest == "tab" || rest == "ctrl+q";
     } else if (verb == "quit") {
         step.verb = kQuit;
         read = rest.empty();
@@ -202,7 +257,9 @@ bool CMenuScript::ParseLine(std::string_view line, int32_t number, std::string& 
 }
 
 bool CMenuScript::Frame(CGameFlow& flow, CDirectInput& input, CImeEdit& ime, CY3DVisualContext& visual) {
-    m_mouse.changed[0] = 0;
+    m_mouse.changed[0] = m_mouse.changed[1] = 0;
+    m_mouse.deltaX = m_mouse.deltaY = 0;
+    m_keys = {};
     while (m_state == kRunning) {
         if (m_next >= m_steps.size()) {
             m_state = kPassed;
@@ -215,8 +272,31 @@ bool CMenuScript::Frame(CGameFlow& flow, CDirectInput& input, CImeEdit& ime, CY3
         m_waited = 0;
         if (outcome == kNextFrame) break;
     }
-    input.SetState(*input.GetKeyboardState(), m_mouse);
+    // The script's keys join the keyboard's own.
+    KeyboardBlock keyboard = *input.GetKeyboardState();
+    for (size_t i = 0; i < std::size(keyboard.keys); ++i) keyboard.keys[i] |= m_keys.keys[i];
+    size_t free = 0;
+    while (free < std::size(keyboard.events) && keyboard.events[free] != 0) ++free;
+    for (uint32_t event : m_keys.events) {
+        if (event != 0 && free < std::size(keyboard.events)) keyboard.events[free++] = event;
+    }
+    input.SetState(keyboard, m_mouse);
     return m_state == kRunning;
+}
+
+CMenuScript::Outcome CMenuScript::PressKey(const Step& step, CImeEdit& ime) {
+    if (step.value == "enter" || step.value == "backspace") {
+        ime.OnChar(step.value == "enter" ? kEnterChar : kBackspaceChar);
+        return kNext;
+    }
+    size_t event = 0;
+    const auto press = [&](uint8_t key) {
+        m_keys.keys[key] = 0x80;
+        m_keys.events[event++] = kKeyEventPress | key;
+    };
+    if (step.value == "ctrl+q") press(platform::DIK_LCONTROL), press(platform::DIK_Q);
+    else press(platform::DIK_TAB);
+    return kNextFrame;
 }
 
 CMenuScript::Outcome CMenuScript::Run(const Step& step, CGameFlow& flow, CImeEdit& ime, CY3DVisualContext& visual) {
@@ -225,11 +305,16 @@ CMenuScript::Outcome CMenuScript::Run(const Step& step, CGameFlow& flow, CImeEdi
     case kExpect: return Check(step, flow, step.verb == kWait);
     case kPress:
     case kRelease:
+    case kMove:
+        m_mouse.deltaX = step.x - m_mouse.clientX, m_mouse.deltaY = step.y - m_mouse.clientY;
         m_mouse.screenX = m_mouse.clientX = step.x;
         m_mouse.screenY = m_mouse.clientY = step.y;
-        m_mouse.buttons[0] = step.verb == kPress ? 1 : 0;
-        m_mouse.changed[0] = 1;
+        if (step.verb != kMove) {
+            m_mouse.buttons[step.button] = step.verb == kPress ? 1 : 0;
+            m_mouse.changed[step.button] = 1;
+        }
         return kNextFrame;
+    case kPause: return m_waited++ < step.button ? kAgain : kNext;
     case kType:
         if (std::all_of(step.value.begin(), step.value.end(), [](char c) { return uint8_t(c) < 0x80; })) {
             for (char c : step.value) ime.OnChar(uint8_t(c));
@@ -237,7 +322,7 @@ CMenuScript::Outcome CMenuScript::Run(const Step& step, CGameFlow& flow, CImeEdi
             ime.Insert(platform::Utf8ToCp932(step.value).c_str());
         }
         return kNext;
-    case kKey: ime.OnChar(step.value == "enter" ? kEnterChar : kBackspaceChar); return kNext;
+    case kKey: return PressKey(step, ime);
     case kShot:
         if (WriteShot(flow, visual, step.value)) return kNext;
         Fail(step, "the picture cannot be written");

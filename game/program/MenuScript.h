@@ -8,8 +8,12 @@
 //   wait screen = 15           each frame until the condition holds (at most 3600 frames)
 //   expect start = disabled    the condition must hold now
 //   click 602 100              button 0 pressed at the window position, released next frame
+//   rclick 602 100             the same with button 1
+//   move 602 100               the mouse moves there, no button changes
+//   pause 30                   lets that many frames pass
 //   type hello                 keyboard characters (other than ASCII: the input method's text)
-//   key enter                  enter or backspace
+//   key enter                  enter or backspace through the input method; tab and ctrl+q
+//                              pressed on the keyboard for one frame (the battle's keys)
 //   shot /path/to/picture.bmp  a picture of the frame as drawn now
 //   quit                       ends the program (so does the end of the script)
 //
@@ -23,6 +27,11 @@
 //   start   the lobby's start button: hidden, disabled, usable
 //   box     the lobby's closed-server box: hidden, opening, open, closing
 //   log     each line of the lobby's message log
+//   view    a battle's view: battle, map, end
+//   prompt  map mode's prompt line
+//   menu    map mode's command menu: closed, main, move, attack-mode, search
+//   order   each member of the player's squad as F1..F4, a space and its move order as map
+//           mode left it: formation, route, stop
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +57,7 @@ public:
     bool Passed() const { return m_state == kPassed; }
 
 private:
-    enum Verb : int32_t { kWait, kExpect, kPress, kRelease, kType, kKey, kShot, kQuit };
+    enum Verb : int32_t { kWait, kExpect, kPress, kRelease, kMove, kPause, kType, kKey, kShot, kQuit };
     enum State : int32_t { kRunning, kPassed, kFailed };
     enum Outcome : int32_t { kNext, kNextFrame, kAgain, kFail };
     struct Step {
@@ -56,16 +65,19 @@ private:
         Verb verb = kQuit;
         std::string name, value;  // a condition; the text of type, key and shot
         int32_t x = 0, y = 0;
+        int32_t button = 0;  // of a click; the frames of a pause
     };
 
     bool ParseLine(std::string_view line, int32_t number, std::string& error);
     Outcome Run(const Step& step, CGameFlow& flow, CImeEdit& ime, CY3DVisualContext& visual);
     Outcome Check(const Step& step, CGameFlow& flow, bool wait);
+    Outcome PressKey(const Step& step, CImeEdit& ime);
     void Fail(const Step& step, const std::string& why);
 
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int32_t m_waited = 0;
     MouseBlock m_mouse{};
+    KeyboardBlock m_keys{};  // the keys the script presses this frame
     State m_state = kRunning;
 };
