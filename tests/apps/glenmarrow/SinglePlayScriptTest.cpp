@@ -1,9 +1,10 @@
 // The game program played through single play by a script (--script) under the offscreen video
 // driver, as a new player goes: the title, the squad screen where Fox 2 takes another machine
 // (its weapons go back to stock), the first mission's battle, map mode where Fox 2 is selected
-// and ordered to stop, back to the battle, the withdrawal with Ctrl+Q straight back to the
-// single-play top (the battle was not won), and a save into a file. Pictures of every step are
-// left under build/shots/journey/ (play-*.bmp).
+// and ordered to stop (the prompt asks for members until a pick mode is chosen; the menu stays
+// open, with the selection, when the map is opened again), back to the battle, the withdrawal
+// with Ctrl+Q straight back to the single-play top (the battle was not won), and a save into a
+// file. Pictures of every step are left under build/shots/journey/ (play-*.bmp).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -59,6 +60,7 @@ expect prompt = メンバーを選択して下さい
 expect menu = closed
 click 667 185
 wait menu = main
+expect prompt = メンバーを選択して下さい
 move 30 200
 wait menu = move
 move 120 232

@@ -138,6 +138,7 @@ TEST_F(LabelFitTest, SinglePlayScreens) {
         menus_->ChangeScreen(CMenuFrontEnd::kSingleTop);
     }
     Open(CMenuFrontEnd::kStill);
+    Open(CMenuFrontEnd::kLastScreen);
 
     // Save and load, over saved files of every mission.
     for (int32_t file = 0; file < CSaveDataScreen::kFiles; ++file) {
