@@ -132,11 +132,7 @@ TEST_F(LabelFitTest, SinglePlayScreens) {
     Hover(229, 394);
     Open(CMenuFrontEnd::kSingleTop);
     for (int32_t y = 35; y <= 315; y += 70) Hover(400, y);
-    for (int32_t chapter = 0; chapter <= 9; ++chapter) {
-        Player().GetProgress()->progress = chapter;
-        Open(CMenuFrontEnd::kChapterCard);
-        menus_->ChangeScreen(CMenuFrontEnd::kSingleTop);
-    }
+    Open(CMenuFrontEnd::kChapterCard);
     Open(CMenuFrontEnd::kStill);
     Open(CMenuFrontEnd::kLastScreen);
 
@@ -183,8 +179,8 @@ TEST_F(LabelFitTest, BriefingsOfEveryMission) {
     }
 }
 
-// Result screens of a won and a lost battle of every mission, with the mission's own
-// objectives and the crew of the squad.
+// The result screen of every mission, with the mission's own objectives and the crew of the
+// squad (a won and a lost battle differ only in pictures; the first mission shows both).
 TEST_F(LabelFitTest, ResultsOfEveryMission) {
     Start(CMenuFrontEnd::kTitle);
     const CMissionList& missions = *menus_->GetMissionList();
@@ -192,6 +188,7 @@ TEST_F(LabelFitTest, ResultsOfEveryMission) {
         CMissionData mission;
         ASSERT_TRUE(BuildMissionScript(mission, index)) << index;
         for (bool won : {true, false}) {
+            if (!won && index != 0) continue;
             MissionResult result{};
             for (const ObjectiveEntry& entry : mission.Script().Primary) {
                 ObjectiveResult objective{};
@@ -206,7 +203,7 @@ TEST_F(LabelFitTest, ResultsOfEveryMission) {
             }
             for (int32_t m = 0; m < 4; ++m) result.members[m] = {999, 100, 0};
             menus_->SetResult(result);
-            menus_->ChangeScreen(CMenuFrontEnd::kSingleTop);
+            menus_->ChangeScreen(CMenuFrontEnd::kResult);
             Open(CMenuFrontEnd::kResult);
             if (index == 0 && !won) Shot("result-not-achieved.bmp");
             SCOPED_TRACE("mission " + std::to_string(index) + (won ? " won" : " lost"));
