@@ -39,8 +39,7 @@ bool CMapModeSensorRanges::SetProbe(int32_t index, const CProveBullet* pool, int
     Probe& probe = m_probes[size_t(index)];
     probe.pool = pool;
     probe.entry = entry;
-    // The pool's range is a world distance; on the map a pixel spans two world units.
-    probe.radius = pool->GetRange() * 0.5f;
+    probe.radius = pool->GetRange();
     probe.shown = false;
     return true;
 }

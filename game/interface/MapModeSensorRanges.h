@@ -29,7 +29,7 @@ public:
         std::vector<ScreenVertex> vertices;
         const CProveBullet* pool = nullptr;
         int32_t entry = 0;
-        float radius = 0.0f;  // map pixels
+        float radius = 0.0f;  // the pool's detection radius, drawn as map pixels (times the zoom)
         bool shown = false;
         int32_t x = 0, y = 0;
     };

@@ -257,7 +257,7 @@ TEST_F(MapModeFixture, SensorFansFollowTheRadarAndProbeCirclesTheirRadius) {
     EXPECT_TRUE(probes.SetProbe(0, &pool, 0));
     EXPECT_FALSE(probes.SetProbe(3, &pool, 0));
     EXPECT_FALSE(probes.SetProbe(1, nullptr, 0));
-    EXPECT_FLOAT_EQ(probes.GetProbes()[0].radius, 150.0f);
+    EXPECT_FLOAT_EQ(probes.GetProbes()[0].radius, 300.0f);
     const int32_t scroll[2] = {0, 0};
     probes.UpdateProbes(scroll, 1.0f);
     EXPECT_FALSE(probes.GetProbes()[0].shown);  // not placed yet
@@ -278,7 +278,7 @@ TEST_F(MapModeFixture, ProbesAreFollowedUpToThePoolAndCircledAtTheirRadius) {
     probes.Open(1);
     const auto& registered = probes.GetSensorRanges()->GetProbes();
     ASSERT_EQ(registered.size(), size_t(pool->GetEntryCount()));
-    for (const auto& probe : registered) EXPECT_FLOAT_EQ(probe.radius, pool->GetRange() * 0.5f);
+    for (const auto& probe : registered) EXPECT_FLOAT_EQ(probe.radius, pool->GetRange());
     // Not placed yet: no circle.
     probes.SetInput(nullptr, nullptr);
     probes.Update();
