@@ -1,6 +1,7 @@
 #include "game/interface/RadarPanel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/MathTable.h"
 #include "engine/render/Sprite.h"
@@ -16,6 +17,8 @@
 #include "game/units/Unit.h"
 #include "platform/gfx/D3D9Types.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/IndexBuffer.h"
+#include "platform/gfx/VertexBuffer.h"
 
 using namespace gfx;
 
@@ -32,6 +35,9 @@ constexpr SpriteRect kEnemyDot = {175, 127, 177, 129};
 constexpr SpriteRect kFriendDot = {183, 127, 185, 129};
 constexpr SpriteRect kMissileDotRect = {177, 127, 178, 128};
 constexpr float kOverviewSize = 2048.0f;  // world units the overview image spans
+constexpr uint32_t kQuadBytes = 4 * sizeof(SpriteVertex);
+constexpr uint16_t kQuadIndices[6] = {0, 1, 3, 1, 2, 3};
+constexpr uint32_t kIndexBufferBytes = 24;  // room for twice the quad's indices
 
 }  // namespace
 
@@ -59,6 +65,7 @@ bool CRadarPanel::Init(int32_t layout) {
     const float xs[4] = {x0, x0 + s, x0 + s, x0}, ys[4] = {y0, y0, y0 + s, y0 + s};
     const float us[4] = {b, 1 - b, 1 - b, b}, vs[4] = {b, b, 1 - b, 1 - b};
     for (int i = 0; i < 4; ++i) m_quad[size_t(i)] = {xs[i], ys[i], 1.52587890625e-05f, 1.0f, 0xFFFFFFFF, us[i], vs[i]};
+    CreateMapBuffers();
     Reset();
     SoundEffectMgr* sounds = world ? world->GetSoundEffectMgr() : nullptr;
     m_rangeSound = sounds ? sounds->CreateSoundEffect({4, 9, 0}) : nullptr;
@@ -73,8 +80,43 @@ void CRadarPanel::Release() {
     m_contactDots.fill(-1);
     m_missileDots.fill(-1);
     m_mapTexture = nullptr;
+    ReleaseMapBuffers();
     if (m_rangeSound) m_rangeSound->Release();
     m_rangeSound = nullptr;
+}
+
+// The map window is one indexed quad in write-only buffers: the vertices are written again
+// every update with a discarding lock.
+void CRadarPanel::CreateMapBuffers() {
+    ReleaseMapBuffers();
+    CY3DVisualContext* context = m_console ? m_console->GetVisualContext() : nullptr;
+    Device* device = context ? context->GetDevice() : nullptr;
+    if (!device) return;
+    constexpr uint32_t usage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+    if (FAILED(device->CreateVertexBuffer(kQuadBytes, usage, CSprite::kFVF, D3DPOOL_DEFAULT, &m_vertexBuffer)))
+        m_vertexBuffer = nullptr;
+    if (FAILED(device->CreateIndexBuffer(kIndexBufferBytes, usage, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_indexBuffer)))
+        m_indexBuffer = nullptr;
+    FillMapVertices();
+    void* indices = nullptr;
+    if (m_indexBuffer && SUCCEEDED(m_indexBuffer->Lock(0, sizeof kQuadIndices, &indices, D3DLOCK_DISCARD))) {
+        std::memcpy(indices, kQuadIndices, sizeof kQuadIndices);
+        m_indexBuffer->Unlock();
+    }
+}
+
+void CRadarPanel::ReleaseMapBuffers() {
+    if (m_vertexBuffer) m_vertexBuffer->Release();
+    if (m_indexBuffer) m_indexBuffer->Release();
+    m_vertexBuffer = nullptr;
+    m_indexBuffer = nullptr;
+}
+
+void CRadarPanel::FillMapVertices() {
+    void* vertices = nullptr;
+    if (!m_vertexBuffer || FAILED(m_vertexBuffer->Lock(0, kQuadBytes, &vertices, D3DLOCK_DISCARD))) return;
+    std::memcpy(vertices, m_quad.data(), kQuadBytes);
+    m_vertexBuffer->Unlock();
 }
 
 bool CRadarPanel::Reset() {
@@ -162,6 +204,7 @@ void CRadarPanel::TurnMapWindow(float x, float z, int32_t yaw) {
         m_quad[i].u = cu + du;
         m_quad[i].v = cv + dv;
     }
+    FillMapVertices();
 }
 
 // The map is drawn over the whole scope, blended by the alpha of its texture.
@@ -174,7 +217,7 @@ void CRadarPanel::AddOpaqueRects(std::vector<ScreenRect>& out) const {
 bool CRadarPanel::Draw() {
     CY3DVisualContext* context = m_console ? m_console->GetVisualContext() : nullptr;
     Device* device = context ? context->GetDevice() : nullptr;
-    if (device && m_mapTexture && m_quadShown) {
+    if (device && m_mapTexture && m_quadShown && m_vertexBuffer && m_indexBuffer) {
         device->SetVertexShader(nullptr);
         device->SetFVF(CSprite::kFVF);
         context->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
@@ -185,7 +228,9 @@ bool CRadarPanel::Draw() {
         context->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         context->SetTexture(0, m_mapTexture);
         context->SetBlendMode(1);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, m_quad.data(), sizeof(SpriteVertex));
+        device->SetStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
+        device->SetIndices(m_indexBuffer);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
     }
     m_marks.Draw();
     m_frame.Draw();

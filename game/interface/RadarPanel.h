@@ -16,6 +16,10 @@
 class CSoundEffect;
 class CTexture;
 class ConsoleSystem;
+namespace gfx {
+class IndexBuffer;
+class VertexBuffer;
+}  // namespace gfx
 
 class CRadarPanel : public CConsolePanel {
 public:
@@ -49,6 +53,10 @@ public:
     int32_t GetRadarLampSprite() const { return m_radarLamp; }
     int32_t GetRangeLampSprite() const { return m_rangeLamp; }
     const std::array<SpriteVertex, 4>& GetMapQuad() const { return m_quad; }
+    // The map window's buffers (null without a device): the quad, refilled every update, and
+    // its two triangles' indices.
+    const gfx::VertexBuffer* GetMapVertices() const { return m_vertexBuffer; }
+    const gfx::IndexBuffer* GetMapIndices() const { return m_indexBuffer; }
 
 private:
     // The scope point of something at distance d in direction (dx, dz) of the unit's own
@@ -56,6 +64,10 @@ private:
     bool ScopePoint(float dx, float dz, float d, int32_t& px, int32_t& py) const;
     void HideDots();
     void TurnMapWindow(float x, float z, int32_t yaw);
+    void CreateMapBuffers();
+    void ReleaseMapBuffers();
+    // Copies the quad into the vertex buffer (nothing when the lock fails).
+    void FillMapVertices();
 
     ConsoleSystem* m_console;
     int32_t m_ox = 0, m_oy = 0;
@@ -69,6 +81,8 @@ private:
     std::array<int32_t, kMissileDots> m_missileDots{};
     CTexture* m_mapTexture = nullptr;  // the map's, not owned
     std::array<SpriteVertex, 4> m_quad{};
+    gfx::VertexBuffer* m_vertexBuffer = nullptr;  // owned
+    gfx::IndexBuffer* m_indexBuffer = nullptr;    // owned
     bool m_quadShown = false;
     CSoundEffect* m_rangeSound = nullptr;
     int32_t m_rangeChannel = -1;
