@@ -7,6 +7,7 @@
 #include "game/shell/GameFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,7 @@ public:
     void U32(uint32_t value) { m_out.U32(value); }
     void U8(uint8_t value) { m_out.Bytes(&value, 1); }
     void F32(float value) { m_out.F32(value); }
+    void FiniteF32(float value) { m_out.F32(value); }
     void Vec3(const CVector3& value) {
         m_out.F32(value.x);
         m_out.F32(value.y);
@@ -50,10 +52,18 @@ public:
     void U32(uint32_t& value) { m_in.U32(value); }
     void U8(uint8_t& value) { m_in.Bytes(&value, 1); }
     void F32(float& value) { m_in.F32(value); }
+    // A coordinate, size or setting: a value that is not a finite number makes the file damaged.
+    void FiniteF32(float& value) {
+        m_in.F32(value);
+        if (m_in.Ok() && !std::isfinite(value)) {
+            m_in.Fail();
+        }
+    }
+    // A position: finite in every coordinate.
     void Vec3(CVector3& value) {
-        m_in.F32(value.x);
-        m_in.F32(value.y);
-        m_in.F32(value.z);
+        FiniteF32(value.x);
+        FiniteF32(value.y);
+        FiniteF32(value.z);
     }
 
     // Checks a count of records of recordBytes each: false (and the reader failed) when it is

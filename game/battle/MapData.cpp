@@ -17,19 +17,19 @@ constexpr size_t kMaxMapFileBytes = 256u << 20;
 
 template <class V, class E>
 void EnvironmentFields(V& v, E& e) {
-    v.F32(e.HeightScale);
+    v.FiniteF32(e.HeightScale);
     v.U32(e.TerrainColor);
     v.U32(e.Ambient);
     v.U32(e.LightColor);
-    v.F32(e.LightAngleA);
-    v.F32(e.LightAngleB);
+    v.FiniteF32(e.LightAngleA);
+    v.FiniteF32(e.LightAngleB);
     v.U8(e.FogEnable);
     v.I32(e.FogMode);
     v.U32(e.FogColor);
-    v.F32(e.FogStart);
-    v.F32(e.FogEnd);
-    v.F32(e.FogDensity);
-    v.F32(e.SkyOffset);
+    v.FiniteF32(e.FogStart);
+    v.FiniteF32(e.FogEnd);
+    v.FiniteF32(e.FogDensity);
+    v.FiniteF32(e.SkyOffset);
 }
 
 template <class V, class P>
@@ -55,10 +55,10 @@ void CellFields(V& v, C& c) {
 
 template <class V, class W>
 void WallFields(V& v, W& w) {
-    v.F32(w.X1);
-    v.F32(w.Z1);
-    v.F32(w.X2);
-    v.F32(w.Z2);
+    v.FiniteF32(w.X1);
+    v.FiniteF32(w.Z1);
+    v.FiniteF32(w.X2);
+    v.FiniteF32(w.Z2);
 }
 
 // Always one list per sector; sectors the table lacks are written empty.

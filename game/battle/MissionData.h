@@ -102,7 +102,8 @@ public:
     virtual ~CMissionData() = default;
 
     // Reads a whole mission file (a game path). False for a null path, a missing file or a
-    // damaged one; the loaded flag is cleared and the squads of an earlier read are gone.
+    // damaged one (a count past its end, a unit or route position that is not finite); the
+    // loaded flag is cleared and the squads of an earlier read are gone.
     bool Read(const char* path);
     // Writes to the stored path; false when the file cannot be written.
     bool Write() const;
