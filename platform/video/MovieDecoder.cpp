@@ -159,14 +159,22 @@ bool SizeAllowed(int width, int height) {
 
 struct CMovieDecoder::Impl {
     StreamInput input;
+    // Turns each decoded picture, of its own size and format, into the movie's size in BGRA.
     SwsContext* scaler = nullptr;
+    // What the scaler writes to: a picture of the movie's size whose rows are padded as the
+    // scaler needs (its vector code writes whole blocks of pixels, past the end of a row whose
+    // width is not a multiple of 16). Owned here; copied row by row into the caller's frame.
+    AVFrame* picture = nullptr;
     int width = 0;
     int height = 0;
     int64_t firstPts = AV_NOPTS_VALUE;
     int64_t lastMs = -1;
     int64_t frameMs = 1;  // a picture's duration, for pictures without a time stamp
 
-    ~Impl() { sws_freeContext(scaler); }
+    ~Impl() {
+        sws_freeContext(scaler);
+        av_frame_free(&picture);
+    }
 };
 
 CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::make_unique<Impl>()) {
@@ -177,6 +185,18 @@ CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::mak
     }
     m_impl->width = m_impl->input.Codec()->width;
     m_impl->height = m_impl->input.Codec()->height;
+    m_impl->picture = av_frame_alloc();
+    if (!m_impl->picture) {
+        m_impl.reset();
+        return;
+    }
+    m_impl->picture->format = AV_PIX_FMT_BGRA;
+    m_impl->picture->width = m_impl->width;
+    m_impl->picture->height = m_impl->height;
+    if (av_frame_get_buffer(m_impl->picture, 0) < 0) {
+        m_impl.reset();
+        return;
+    }
     const AVRational rate = m_impl->input.FrameRate();
     if (rate.num > 0 && rate.den > 0) m_impl->frameMs = std::clamp<int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000);
 }
@@ -193,17 +213,22 @@ bool CMovieDecoder::ReadFrame(MovieFrame& out) {
     for (;;) {
         AVFrame* frame = d.input.Next();
         if (!frame) return false;
-        // Pictures whose size differs from the stream's (a damaged sequence header) are skipped.
-        if (frame->width != d.width || frame->height != d.height || frame->format < 0) continue;
-        d.scaler = sws_getCachedContext(d.scaler, d.width, d.height, AVPixelFormat(frame->format), d.width, d.height,
-                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!d.scaler) return false;
+        // The size and format can change from picture to picture (a new sequence header): each
+        // is scaled from its own to the movie's. A picture that cannot be is skipped.
+        if (!SizeAllowed(frame->width, frame->height) || frame->format < 0) continue;
+        d.scaler = sws_getCachedContext(d.scaler, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
+                                        d.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!d.scaler) continue;
+        if (sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, d.picture->data,
+                      d.picture->linesize) != d.height)
+            continue;
         out.width = d.width;
         out.height = d.height;
         out.pixels.resize(size_t(d.width) * d.height);
-        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.pixels.data())};
-        const int strides[1] = {d.width * 4};
-        if (sws_scale(d.scaler, frame->data, frame->linesize, 0, d.height, planes, strides) != d.height) continue;
+        const size_t row = size_t(d.width) * 4;
+        for (int y = 0; y < d.height; ++y)
+            std::memcpy(out.pixels.data() + size_t(y) * d.width, d.picture->data[0] + size_t(y) * d.picture->linesize[0],
+                        row);
         // Times come from the pictures' own stamps when they have them, counted from the first.
         const int64_t pts = frame->best_effort_timestamp;
         int64_t ms = d.lastMs + d.frameMs;

@@ -31,8 +31,9 @@ public:
     int GetWidth() const;
     int GetHeight() const;
 
-    // The next picture; false at the end or when the rest cannot be decoded. The frame's
-    // pixel buffer is reused from call to call.
+    // The next picture, at the movie's size (GetWidth x GetHeight) whatever size the stream
+    // gives it; false at the end or when the rest cannot be decoded. The frame's pixel buffer
+    // is reused from call to call.
     bool ReadFrame(MovieFrame& frame);
 
     // The whole sound track, at most maxSeconds long, as 16-bit PCM of one or two channels;
