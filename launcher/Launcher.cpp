@@ -6,9 +6,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <pwd.h>
 #include <vector>
+
+#include "platform/desktop/DesktopWindows.h"
+#include "platform/process/ProcessTree.h"
 
 extern char** environ;
 
@@ -99,14 +103,31 @@ pid_t Start(const std::string& program, const std::string* argument) {
     return pid;
 }
 
-void WaitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 void Log(std::FILE* log, const char* what, const std::string& detail) {
     if (log != nullptr) std::fprintf(log, "launcher: %s %s\n", what, detail.c_str());
+}
+
+// Whether the installer ran: it started, and it and the processes it started have ended.
+bool WaitForInstallerProcesses(const Paths& paths, std::FILE* log) {
+    Log(log, "starting and waiting for", paths.installer);
+    if (IsAbsolute(paths.installer) && platform::RunProcessTree(paths.installer)) return true;
+    Log(log, "could not start", paths.installer);
+    return false;
+}
+
+// Whether the installer ran: it started and, after the grace period, a look at the desktop
+// every interval has found its window gone. An installer that does not start is looked for
+// all the same.
+bool WatchInstallerWindow(const Paths& paths, const Watch& watch, std::FILE* log) {
+    const pid_t installer = IsAbsolute(paths.installer) ? Start(paths.installer, nullptr) : -1;
+    Log(log, installer > 0 ? "watching for the window of" : "could not start", paths.installer);
+    std::this_thread::sleep_for(watch.grace);
+    do {
+        std::this_thread::sleep_for(watch.interval);
+    } while (watch.windows->HasWindowTitled(kInstallerWindowTitle));
+    // Ended by now, or left to end on its own.
+    if (installer > 0) waitpid(installer, nullptr, WNOHANG);
+    return installer > 0;
 }
 
 }  // namespace
@@ -135,16 +156,10 @@ std::optional<std::string> ReadInstallFolder(const std::string& keyFile) {
     return folder;
 }
 
-Outcome Run(const Paths& paths, std::FILE* log) {
+Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch) {
     Outcome outcome;
-    const pid_t installer = IsAbsolute(paths.installer) ? Start(paths.installer, nullptr) : -1;
-    if (installer > 0) {
-        Log(log, "waiting for", paths.installer);
-        WaitFor(installer);
-        outcome.installerRan = true;
-    } else {
-        Log(log, "could not start", paths.installer);
-    }
+    outcome.installerRan =
+        watch.windows != nullptr ? WatchInstallerWindow(paths, watch, log) : WaitForInstallerProcesses(paths, log);
     const std::optional<std::string> folder = ReadInstallFolder(paths.keyFile);
     if (!folder) {
         Log(log, "no installed folder in", paths.keyFile);

@@ -1,12 +1,31 @@
 #pragma once
 // The launcher: runs the game's installer, waits until it has ended, then opens the read-me
 // of the installed game with the desktop's opener. It shares no code with the game.
+//
+// On an X11 desktop the installer counts as ended once no top-level window has its title
+// (looked for every watch interval, after a grace period for it to open its window). Without
+// one, it has ended when it and every process it started in turn have ended.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
+namespace platform {
+class DesktopWindows;
+}
+
 namespace launcher {
+
+// The title of the installer's window (UTF-8), matched exactly.
+inline constexpr const char* kInstallerWindowTitle = "GLENMARROW6体験版";
+
+// How the end of the installer is waited for.
+struct Watch {
+    platform::DesktopWindows* windows = nullptr;  // null: wait for the installer's processes
+    std::chrono::milliseconds grace{30000};       // before the first look for its window
+    std::chrono::milliseconds interval{3000};     // between two looks
+};
 
 // Everything the launcher touches outside itself; DefaultPaths is the one place that names them.
 struct Paths {
@@ -28,13 +47,13 @@ inline constexpr size_t kKeyFileLimit = 1023;
 std::optional<std::string> ReadInstallFolder(const std::string& keyFile);
 
 struct Outcome {
-    bool installerRan = false;  // the installer started (and has ended)
+    bool installerRan = false;  // the installer started (and has ended, or its window has gone)
     std::string readme;         // the path given to the opener; empty when nothing was opened
     pid_t opener = -1;          // the opener's process, not waited for
 };
 
-// One run: start the installer and wait for it, then open "<folder>/readme.txt" when the key
-// file names a folder that holds it. log, when given, receives one line per step.
-Outcome Run(const Paths& paths, std::FILE* log);
+// One run: start the installer and wait for it as watch says, then open "<folder>/readme.txt"
+// when the key file names a folder that holds it. log, when given, receives one line per step.
+Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch = {});
 
 }  // namespace launcher
