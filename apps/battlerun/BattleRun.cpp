@@ -9,12 +9,11 @@
 #include <string>
 
 #include "BattleRunner.h"
+#include "apps/common/ToolOptions.h"
 
 namespace {
 
-int Usage(const char* problem = nullptr) {
-    if (problem) std::fprintf(stderr, "battlerun: %s\n", problem);
-    std::fprintf(stderr, R"(usage: battlerun [options]
+constexpr const char* kUsage = R"(usage: battlerun [options]
   --data DIR            the game folder holding Data (default: the sample game of the build)
   --mission S:I         mission-list section and index (default: the player's campaign
                         mission, the first one for a new game: 0:10)
@@ -49,9 +48,19 @@ pointer at a window position from the range's first step on. Example:
   600-719   forward fire turn=3
   720       tab
 
-Exit status: 0 the run ended, 1 bad input or a file that cannot be written, 2 the mission
-cannot be built.
-)");
+Exit status: 0 the run ended, 1 bad input or a file that cannot be written, 2 an unknown
+option or the mission cannot be built.
+)";
+
+const std::initializer_list<ToolOption> kOptions = {
+    {"--window", false},   {"--enet", false},       {"--data", true},  {"--mission", true}, {"--steps", true},
+    {"--after-end", true}, {"--at", true},          {"--kill", true},  {"--net", true},     {"--view", true},
+    {"--input", true},     {"--record", true},      {"--replay", true}, {"--autopilot", true},
+    {"--pilot-out", true}, {"--shot", true}};
+
+int Usage(const char* problem = nullptr) {
+    if (problem) std::fprintf(stderr, "battlerun: %s\n", problem);
+    std::fputs(kUsage, stderr);
     return 1;
 }
 
@@ -94,7 +103,6 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.enet = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") return Usage();
         if (i + 1 >= argc) return Usage(("missing value of " + arg).c_str());
         const char* value = argv[++i];
         if (arg == "--data") {
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
 #ifdef GM_SAMPLE_GAME_DIR
     options.data = GM_SAMPLE_GAME_DIR;
 #endif
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, kOptions)) return *end;
     if (int status = ParseArguments(argc, argv, options)) return status;
     if (options.data.empty()) return Usage("no game folder: give --data DIR");
     return RunBattle(options);

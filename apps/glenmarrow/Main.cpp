@@ -1,7 +1,5 @@
-// glenmarrow: the game. It reads its data from the Data folder beside the program.
-//   --script FILE  plays the script of FILE in place of the player (game/program/MenuScript.h)
-//                  and exits with 1 unless every step held
-//   --port N       hosts on and searches a named host at UDP port N instead of the game's own
+// glenmarrow: the game. It reads its data from the Data folder beside the program; see kUsage
+// for its options.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -9,10 +7,19 @@
 #include <sstream>
 #include <string>
 
+#include "apps/common/ToolOptions.h"
 #include "game/program/GameApplication.h"
 #include "game/program/MenuScript.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: glenmarrow [-D] [--script FILE] [--port N]\n"
+    "  the game; it reads its data from the Data folder beside the program\n"
+    "  -D             writes the debug log\n"
+    "  --script FILE  plays the steps of FILE in place of the player (game/program/MenuScript.h)\n"
+    "                 and exits with 1 unless every step held\n"
+    "  --port N       hosts on, and searches a typed address at, UDP port N instead of 2309\n";
 
 bool ReadScript(const char* path, CMenuScript& script) {
     std::ifstream file(path, std::ios::binary);
@@ -38,6 +45,9 @@ bool ReadPort(const std::string& text, int32_t& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end =
+            CheckToolOptions(argc, argv, kUsage, {{"-D", false}, {"--script", true}, {"--port", true}}))
+        return *end;
     std::optional<CMenuScript> script;
     int32_t port = -1;
     std::string commandLine;

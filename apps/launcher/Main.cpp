@@ -1,13 +1,25 @@
 // launcher [--log]: runs the game's installer and opens the installed game's read-me. It prints
-// nothing unless --log asks for its steps on standard error, and always exits 0.
+// nothing unless --log asks for its steps on standard error, and exits 0 once it has run.
 #include <cstring>
 #include <memory>
 
+#include "apps/common/ToolOptions.h"
 #include "launcher/Launcher.h"
 #include "platform/desktop/DesktopWindows.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: launcher [--log]\n"
+    "  runs the installer gm6setup2 beside the launcher, waits for it to end and opens the\n"
+    "  installed game's readme.txt; --log prints its steps on standard error\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool log = argc > 1 && std::strcmp(argv[1], "--log") == 0;
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--log", false}})) return *end;
+    bool log = false;
+    for (int i = 1; i < argc; ++i) log = log || std::strcmp(argv[i], "--log") == 0;
     const std::unique_ptr<platform::DesktopWindows> windows = platform::OpenDesktopWindows();
     launcher::Watch watch;
     watch.windows = windows.get();

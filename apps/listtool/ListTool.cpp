@@ -3,6 +3,7 @@
 //   listtool dump KIND FILE              every record of a .txt or .dat list, in UTF-8
 // The loaders' debug lines go to standard error.
 // KIND: unit weapon mission ai bullet cartridge effect sound bgm smoke ams mapobject
+#include "apps/common/ToolOptions.h"
 #include "apps/listtool/ListDump.h"
 #include "engine/core/DebugLog.h"
 #include "game/data/AiData.h"
@@ -99,17 +100,20 @@ const Kind* FindKind(const char* name) {
     return nullptr;
 }
 
+constexpr const char* kUsage =
+    "usage: listtool compile KIND TEXT OUT.dat\n"
+    "       listtool dump KIND FILE\n"
+    "KIND: unit weapon mission ai bullet cartridge effect sound bgm smoke ams mapobject\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: listtool compile KIND TEXT OUT.dat\n"
-                 "       listtool dump KIND FILE\n"
-                 "KIND: unit weapon mission ai bullet cartridge effect sound bgm smoke ams mapobject\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 4) {
         return Usage();
     }

@@ -2,6 +2,7 @@
 //   maptool [-f PROGRAM_FOLDER] MISSION_INDEX   the map of a campaign entry of the mission list
 //   maptool [-f PROGRAM_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
 // The program folder defaults to the current folder. Debug lines go to standard error.
+#include "apps/common/ToolOptions.h"
 #include "apps/maptool/MapReport.h"
 #include "engine/core/DebugLog.h"
 #include "game/battle/BattleMap.h"
@@ -18,8 +19,10 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: maptool [-f PROGRAM_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: maptool [-f PROGRAM_FOLDER] MISSION_INDEX | -m MAP_FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -43,6 +46,7 @@ bool MapFileOfMission(int index, std::string& mapFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}})) return *end;
     DebugLog.SetSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     std::string mapFile;
     const char* mission = nullptr;

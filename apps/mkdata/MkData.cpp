@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "apps/common/ToolOptions.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,9 +72,15 @@ std::vector<BuildStep> AllSteps() {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: mkdata OUTDIR [DATADIR]\n"
+    "  builds the sample game's Data tree in OUTDIR from the text sources in DATADIR\n"
+    "  (default: the repository's data folder)\n";
+
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: mkdata OUTDIR [DATADIR]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/common/ToolOptions.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMgr.h"
@@ -29,8 +30,10 @@ namespace {
 constexpr int kAnimationUpdates = 30;
 constexpr uint32_t kChannels = 12;  // as many as any unit kind drives
 
+constexpr const char* kUsage = "usage: modelview FILE --shot OUT.bmp [--time T]\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: modelview FILE --shot OUT.bmp [--time T]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -140,6 +143,8 @@ bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--shot", true}, {"--time", true}}))
+        return *end;
     if ((argc != 4 && argc != 6) || std::strcmp(argv[2], "--shot") != 0) return Usage();
     float time = -1.0f;
     if (argc == 6) {

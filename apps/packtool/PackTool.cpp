@@ -3,6 +3,7 @@
 //   packtool extract PACK NAME OUT
 //   packtool create PACK FILE...
 // Names on the command line and in the listing are UTF-8; in the pack they are CP932.
+#include "apps/common/ToolOptions.h"
 #include "engine/core/PackFile.h"
 #include "engine/core/PackWriter.h"
 #include "platform/encoding/Encoding.h"
@@ -18,11 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: packtool list PACK\n"
+    "       packtool extract PACK NAME OUT\n"
+    "       packtool create PACK FILE...\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: packtool list PACK\n"
-                 "       packtool extract PACK NAME OUT\n"
-                 "       packtool create PACK FILE...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -99,6 +102,7 @@ int Create(const std::string& packPath, int count, char** files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
         return Usage();
     }

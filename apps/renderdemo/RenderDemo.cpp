@@ -12,6 +12,7 @@
 #include "SpriteScene.h"
 #include "WidgetScene.h"
 #include "WorldScene.h"
+#include "apps/common/ToolOptions.h"
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/SpriteEntry.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -46,14 +47,18 @@ void DrawFrame(CY3DVisualContext& context) {
     context.DrawFade(0, 0, 0, 64);
 }
 
+constexpr const char* kUsage = "usage: renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--scene", true}, {"--shot", true}}))
+        return *end;
     const char* scene = "quads";
     const char* shot = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {

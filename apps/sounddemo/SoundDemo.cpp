@@ -1,5 +1,6 @@
 // sounddemo FILE: plays a sound file (WAV, MP3, Ogg Vorbis) on the default sound device
 // through the engine's sound manager, and returns when it has finished.
+#include "apps/common/ToolOptions.h"
 #include "engine/core/SoundMgr.h"
 #include "engine/core/Y3DSoundContext.h"
 #include "platform/encoding/Encoding.h"
@@ -53,10 +54,13 @@ int Play(const std::filesystem::path& file)
 
 } // namespace
 
+constexpr const char* kUsage = "usage: sounddemo FILE\n  plays a WAV, MP3 or Ogg Vorbis file on the default sound device\n";
+
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: sounddemo FILE\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     return Play(argv[1]);

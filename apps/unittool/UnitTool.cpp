@@ -5,13 +5,21 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/common/ToolOptions.h"
 #include "apps/unittool/UnitScene.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: unittool <game folder> <map folder> <description file> [frames]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: unittool <game folder> <map folder> <description file> [frames]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::string text;

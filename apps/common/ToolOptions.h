@@ -1,0 +1,38 @@
+#pragma once
+// The options every program of apps/ answers alike, before it reads or writes anything:
+// --help (or -h) prints its usage on standard output and ends with status 0; an option it does
+// not know prints the usage on standard error and ends with status 2.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+
+struct ToolOption {
+    const char* name;
+    bool takesValue;  // the next argument is its value, whatever it looks like
+};
+
+// Nothing when the program goes on; otherwise the status to end with. Every argument that
+// starts with '-' (except "-" alone) is an option.
+inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* usage,
+                                           std::initializer_list<ToolOption> known = {}) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg[0] != '-' || arg[1] == '\0') continue;
+        const ToolOption* option = nullptr;
+        for (const ToolOption& candidate : known) {
+            if (std::strcmp(candidate.name, arg) == 0) option = &candidate;
+        }
+        if (option == nullptr) {
+            std::fprintf(stderr, "%s: unknown option %s\n", argv[0], arg);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        if (option->takesValue) ++i;
+    }
+    return std::nullopt;
+}
