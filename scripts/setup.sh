@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Idempotent: quiet when nothing is
+# setup.sh [xvfb]: installs every Debian package the project needs (with "xvfb", also the
+# virtual X display CI runs the window tests under). Idempotent: quiet when nothing is
 # missing, runs apt-get update only when something must be installed.
 set -euo pipefail
 
@@ -13,7 +14,9 @@ PACKAGES=(
   libenet-dev libopus-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libjpeg-dev libpng-dev zlib1g-dev
+  libx11-dev
 )
+if [ "${1:-}" = xvfb ]; then PACKAGES+=(xvfb xauth); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
