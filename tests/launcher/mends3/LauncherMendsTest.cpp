@@ -205,6 +205,9 @@ TEST_F(X11Desktop, TheLauncherWaitsUntilTheInstallersWindowHasGone) {
     auto run = std::async(std::launch::async, [&] { return launcher::Run(desk.paths, nullptr, watch); });
     std::this_thread::sleep_until(start + milliseconds(2000));
     EXPECT_EQ(run.wait_for(milliseconds(0)), std::future_status::timeout) << "gone on while the window was up";
+    // On a loaded machine the child may install later than a second in; the window stays up
+    // until it has, as a real installer's would.
+    ASSERT_TRUE(AppearsSoon(fs::path(desk.paths.keyFile)));
     fs::remove(ready);  // closes the window
     const launcher::Outcome outcome = run.get();
     EXPECT_TRUE(outcome.installerRan);
