@@ -451,10 +451,12 @@ bool CBattleScene::GetResult(MissionResult* result) const {
                          ScoreObjectives(data->Script().Secondary, m_world->GetSecondaryStates(), result->secondary);
     }
     CSquad* squad = m_world->GetPlayerSquad();
+    if (squad) CopyText(result->squadName, sizeof(result->squadName), squad->GetName());
     for (int32_t slot = 0; squad && slot < kMissionSquadMembers; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* unit = member ? member->GetUnit() : nullptr;
         if (!unit) continue;
+        if (const CUnitController* controller = member->GetController()) result->members[slot].crew = controller->GetAiNumber();
         result->members[slot].kills = member->GetKills();
         result->members[slot].damagePercent = TruncateToInt((1.0f - unit->GetLifeRatio()) * 100.0f);
     }

@@ -76,6 +76,8 @@ public:
     int32_t GetStartMode() const { return m_startMode; }
     CBattleWorld* GetWorld() const { return m_world; }
     MapMode* GetMapMode() const { return m_mapMode.get(); }
+    // The cockpit console, null while no world stands.
+    ConsoleSystem* GetConsole() const { return m_console.get(); }
     CBattleCamera& GetCamera() { return m_camera; }
     const OverlayFlags& GetOverlays() const { return m_overlays; }
     CInputRecorder* GetRecorder() const { return m_recorder.get(); }

@@ -28,6 +28,9 @@ bool CNetGamePort::JoinSquad(int32_t squad, int32_t slot) { return m_net && m_ne
 bool CNetGamePort::LeaveSquad(int32_t squad, int32_t slot) { return m_net && m_net->LeaveSquad(squad, slot); }
 bool CNetGamePort::SetReady(uint8_t ready) { return m_net && m_net->SetReady(ready); }
 bool CNetGamePort::SetMemberMode(int32_t status) { return m_net && m_net->SetMemberMode(status); }
+bool CNetGamePort::SendEquipment(const UnitKey* machine, const WeaponKey* equipment) {
+    return m_net && m_net->SendEquipment(machine, equipment);
+}
 bool CNetGamePort::SendChat(int32_t mode, int32_t group, const char* text) {
     return m_net && m_net->SendChat(mode, group, text);
 }

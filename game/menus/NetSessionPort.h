@@ -9,6 +9,8 @@ class CNetGame;
 class CNetMenuLink;
 struct HostListEntry;
 struct HostSettings;
+struct UnitKey;
+struct WeaponKey;
 
 class CNetSessionPort {
 public:
@@ -32,6 +34,8 @@ public:
     virtual bool LeaveSquad(int32_t squad, int32_t slot) = 0;
     virtual bool SetReady(uint8_t ready) = 0;
     virtual bool SetMemberMode(int32_t status) = 0;
+    // The player's own squad member: its machine and its eleven weapon slots.
+    virtual bool SendEquipment(const UnitKey* machine, const WeaponKey* equipment) = 0;
     virtual bool SendChat(int32_t mode, int32_t group, const char* text) = 0;
 };
 
@@ -55,6 +59,7 @@ public:
     bool LeaveSquad(int32_t squad, int32_t slot) override;
     bool SetReady(uint8_t ready) override;
     bool SetMemberMode(int32_t status) override;
+    bool SendEquipment(const UnitKey* machine, const WeaponKey* equipment) override;
     bool SendChat(int32_t mode, int32_t group, const char* text) override;
 
 private:

@@ -102,10 +102,10 @@ void CResultScreen::BuildResult(const MissionResult& result) {
     m_primaryAchieved = 1;
     for (const ObjectiveResult& objective : result.primary)
         if (!objective.achieved) m_primaryAchieved = 0;
-    // A network battle leaves the campaign where it stands.
-    if (m_primaryAchieved && player && !m_owner->IsAfterNetworkBattle()) {
-        // The campaign goes on with the next mission, from the working slot.
-        player->GetProgress()->progress = NextProgress(m_progress);
+    if (m_primaryAchieved && player) {
+        // The campaign goes on with the next mission, from the working slot; a network battle
+        // leaves it where it stands.
+        if (!m_owner->IsAfterNetworkBattle()) player->GetProgress()->progress = NextProgress(m_progress);
         player->Save(2);
     }
     m_owner->SetSessionSettings(SessionSettings{0, m_progress, 0, 0});
@@ -167,15 +167,22 @@ void CResultScreen::AddMembers(const MissionResult& result) {
     const auto right = [&](int32_t edge, int32_t y, const std::string& text) {
         m_members.DrawText(edge - Width(m_members, text), y, text.c_str());
     };
+    // After a network battle the squad and crews are those that fought, as the battle reports
+    // them; in single play the campaign's squad Fox with the player data's crews.
+    const bool network = m_owner->IsAfterNetworkBattle();
+    const std::string squad = network ? std::string(result.squadName, strnlen(result.squadName, sizeof result.squadName))
+                                      : std::string("Fox");
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t edge = 231 + 162 * i;
         char text[64];
-        std::snprintf(text, sizeof text, "Fox %d", i + 1);
+        std::snprintf(text, sizeof text, "%s %d", squad.c_str(), i + 1);
+        m_memberTitles[size_t(i)] = text;
         right(edge, 9, text);
-        const ListKey* crewKey = player ? player->GetMemberCrew(i) : nullptr;
-        const int32_t crew = crewKey ? crewKey->index : -1;
+        const ListKey* crewKey = player && !network ? player->GetMemberCrew(i) : nullptr;
+        const int32_t crew = network ? result.members[i].crew : crewKey ? crewKey->index : -1;
         const CrewRecord* record = player && crew >= 0 ? player->GetCrew(uint32_t(crew)) : nullptr;
-        if (record) right(edge, 24, std::string(record->Name, strnlen(record->Name, sizeof record->Name)));
+        m_memberCrews[size_t(i)] = record ? std::string(record->Name, strnlen(record->Name, sizeof record->Name)) : "";
+        if (record) right(edge, 24, m_memberCrews[size_t(i)]);
         std::snprintf(text, sizeof text, "%d", result.members[i].kills);
         right(edge, 58, text);
         std::snprintf(text, sizeof text, SJIS("%d％"), result.members[i].damagePercent);
@@ -234,16 +241,15 @@ bool CResultScreen::FadeIn() {
 
 bool CResultScreen::Active(const MouseBlock* mouse) {
     if (m_menu.Input(mouse) != CSpriteButton::kClicked) return true;
+    // The battle's session ends here: nothing meets in it again, and a host left holding it
+    // would go on answering searches and admitting players into a lobby nobody keeps.
     if (m_owner->IsAfterNetworkBattle()) {
-        // The battle's session ends here: a new one starts from the multiplayer top.
         if (CNetSessionPort* net = m_owner->GetNetPort()) {
             net->CloseSession();
             net->SetRole(CNetSessionPort::kClient);
         }
-        Leave(CMenuFrontEnd::kMultiTop);
-    } else {
-        Leave(m_primaryAchieved ? CMenuFrontEnd::kStill : CMenuFrontEnd::kSingleTop);
     }
+    Leave(m_primaryAchieved ? CMenuFrontEnd::kStill : CMenuFrontEnd::kSingleTop);
     PlaySound(m_cancelSound);
     return true;
 }

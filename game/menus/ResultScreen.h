@@ -3,7 +3,9 @@
 // failure header, the primary and secondary objectives with a stamp for each group, the
 // achievement rate, the four squad members' crew portraits, names, kills and damage, and one
 // button back to the menus. After a battle whose primary objectives were all achieved it
-// moves the campaign on to the next mission and saves the campaign's working slot.
+// moves the campaign on to the next mission and saves the campaign's working slot (after a
+// network battle it saves the slot as it stands). After a network battle it shows the squad
+// and crews that fought, and its button ends the session.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,6 +48,9 @@ public:
     int32_t GetSecondaryStamp() const { return m_secondaryStamp; }
     const std::array<int32_t, 4>& GetRateSprites() const { return m_rate; }
     const std::array<int32_t, 4>& GetPortraits() const { return m_portraits; }
+    // The members' titles ("Fox 1") and crew names (CP932) as drawn.
+    const std::array<std::string, 4>& GetMemberTitles() const { return m_memberTitles; }
+    const std::array<std::string, 4>& GetMemberCrews() const { return m_memberCrews; }
 
 protected:
     bool FadeIn() override;
@@ -70,6 +75,7 @@ private:
     int32_t m_header = -1, m_objectivesPanel = -1, m_primaryStamp = -1, m_secondaryStamp = -1, m_membersPanel = -1;
     std::array<int32_t, 4> m_rate = {-1, -1, -1, -1};
     std::array<int32_t, 4> m_portraits = {-1, -1, -1, -1};
+    std::array<std::string, 4> m_memberTitles, m_memberCrews;
     CSoundEffect* m_openSound = nullptr;
     CSoundEffect* m_cancelSound = nullptr;
 };

@@ -307,15 +307,14 @@ void CSaveDataScreen::ModeStep(const MouseBlock* mouse) {
     }
 }
 
-// Saves into or loads from the selected file. After a save the list shows the new file and
-// the selection stays on it, so that a second run writes the same file again.
+// Saves into or loads from the selected file. After a save the list is built anew (which
+// selects ファイル０１ and sets every text for it) to show the file as written.
 void CSaveDataScreen::Run() {
     CPlayerData* player = m_owner->GetPlayerData(0);
     const int32_t file = m_selected;
     if (m_mode == kSave) {
         if (player && player->Save(kFirstSlot + file)) {
             BuildList(kSave);
-            SelectFile(kSave, file);
             SetStatus(SJIS("データ保存が正常に終了しました"));
         } else {
             SetStatus(SJIS("データ保存エラーが発生しました"));

@@ -124,11 +124,6 @@ void CServerCreateScreen::CreateFields() {
         f.box.SetCenter(l.cx, l.cy);
     }
     m_name.box.SetText("New Server");
-    // Nobody is ever asked for the password, so the field takes no input.
-    m_password.caption.SetColor(64, 64, 64);
-    m_password.caption.SetText(15, 5, SJIS("パスワード"));
-    m_password.caption.UpdateTexture();
-    m_password.box.SetState(CEditBox::kInactive);
 }
 
 void CServerCreateScreen::CreateCombos() {
@@ -321,7 +316,10 @@ HostSettings CServerCreateScreen::MakeHostSettings(std::vector<uint8_t>& appData
         if (const PlayerProfile* profile = players->GetCurrentProfile())
             CopyText(settings.hostName, std::string(profile->Name, strnlen(profile->Name, sizeof profile->Name)));
     }
-    settings.passwordFlag = 0;  // the password field takes no input
+    char password[kNameBytes + 1] = {};
+    m_password.box.GetText(password, sizeof password);
+    settings.passwordFlag = password[0] != '\0' ? 1 : 0;
+    std::memcpy(settings.password, password, sizeof password);
     settings.hostPlays = 1;
     const MissionListRecord* record = m_owner->GetMissionList()->GetData(ListKey{m_gameMode, m_mission});
     SessionAppData app;
@@ -386,7 +384,9 @@ bool CServerCreateScreen::Active(const MouseBlock* mouse) {
         PlaySound(m_cancelSound);
     }
     if (m_create.Input(mouse) == CSpriteButton::kClicked) Host();
-    m_name.box.Input(mouse);
+    // A field that takes the focus takes it from the other.
+    if (m_name.box.Input(mouse) == CEditBox::kFocusTaken) m_password.box.SetState(CEditBox::kShown);
+    if (m_password.box.Input(mouse) == CEditBox::kFocusTaken) m_name.box.SetState(CEditBox::kShown);
     if (m_missions.Input(mouse) == CListBox::kSelected) SelectMission(m_missions.GetSelected());
     return true;
 }

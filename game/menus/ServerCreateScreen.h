@@ -1,6 +1,6 @@
 #pragma once
-// The server creation screen (screen 13): the session name, a password field that stays
-// disabled (a host never asks joiners for it), the fixed settings of every session made here
+// The server creation screen (screen 13): the session name and a password (a session with one
+// admits only joiners who give it), the fixed settings of every session made here
 // (versus, two players, the host plays, respawn on, no voice), the versus section's first
 // mission with its clear conditions, and "作成", which hosts the session and opens the lobby.
 #include <cstdint>

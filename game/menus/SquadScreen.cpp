@@ -365,12 +365,11 @@ bool CSquadScreen::ChangeMemberWeapon(int32_t member, int32_t slot, const Weapon
                              : nullptr;
         if (unit && weapon) unit->AttachWeapon(slot, weapon);
     }
-    // Two-handed weapons: always written to the player data, except while a network squad
-    // screen loads (the squad is the session's).
-    const bool rule = commit || !m_network;
-    if (IsTwoHanded(key.Type) && rule) ChangeMemberWeapon(member, kLH, WeaponKey{0, -1, -1}, true);
+    // Two-handed weapons: the other hand is always emptied in the player data, also while the
+    // screen loads.
+    if (IsTwoHanded(key.Type)) ChangeMemberWeapon(member, kLH, WeaponKey{0, -1, -1}, true);
     CMenuWeapon* right = m_weapons[size_t(member)][kRH];
-    if (slot == kLH && key.Type != -1 && right && IsTwoHanded(right->GetType()) && rule)
+    if (slot == kLH && key.Type != -1 && right && IsTwoHanded(right->GetType()))
         ChangeMemberWeapon(member, kRH, WeaponKey{0, -1, -1}, true);
     if (member == m_member) ShowWeaponDetails();
     return true;

@@ -149,6 +149,9 @@ private:
     const char* CrewName(int32_t member) const;
     void TurnCurrent();
     bool IsOwnMemberOrSingle() const { return !m_network || m_member == m_ownMember; }
+    // Network play: the machine and eleven slots to the session, when the current member is
+    // the player's own.
+    void SendOwnEquipment(const UnitKey& machine, const WeaponKey (&slots)[squad::kSlots]);
     int32_t CrewOf(int32_t member) const;
 
     void UpdateTab(const MouseBlock* mouse);

@@ -13,6 +13,7 @@
 #include "game/data/WeaponData.h"
 #include "game/menus/MenuDisplayModels.h"
 #include "game/menus/MenuFrontEnd.h"
+#include "game/menus/NetSessionPort.h"
 #include "game/menus/SquadScreen.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
@@ -224,8 +225,14 @@ void CSquadScreen::ChooseUnit(int32_t reg) {
         ShowUnitDetails();
         return;
     }
-    // Network play: the session's host decides; nothing is changed here.
-    if (m_network) return;
+    // Network play: the choice goes to the session, for the player's own member only; nothing
+    // is changed here.
+    if (m_network) {
+        WeaponKey empty[squad::kSlots];
+        for (WeaponKey& weapon : empty) weapon = WeaponKey{0, -1, -1};
+        SendOwnEquipment(key, empty);
+        return;
+    }
     if (!ChangeMemberUnit(m_member, key, true)) return;
     for (int32_t s = 0; s < squad::kSlots; ++s) ChangeMemberWeapon(m_member, s, WeaponKey{0, -1, -1}, true);
     // The weapons are back in stock: the weight shown is that of the empty slots.
@@ -418,9 +425,27 @@ void CSquadScreen::FillWeaponList() {
 }
 
 void CSquadScreen::ChooseWeapon(int32_t type, int32_t reg) {
-    // Network play: the session's host decides; nothing is changed here.
-    if (m_network) return;
-    ChangeMemberWeapon(m_member, m_slot, type == -1 ? WeaponKey{0, -1, -1} : WeaponKey{0, type, reg}, true);
+    const WeaponKey chosen = type == -1 ? WeaponKey{0, -1, -1} : WeaponKey{0, type, reg};
+    if (!m_network) {
+        ChangeMemberWeapon(m_member, m_slot, chosen, true);
+        return;
+    }
+    // Network play: the member's machine and slots as shown, with the chosen slot changed,
+    // go to the session; nothing is changed here.
+    const CMenuUnit* unit = GetDisplayUnit(m_member);
+    if (!unit) return;
+    WeaponKey slots[squad::kSlots];
+    for (int32_t s = 0; s < squad::kSlots; ++s) {
+        const CMenuWeapon* weapon = GetDisplayWeapon(m_member, s);
+        slots[s] = weapon ? WeaponKey{weapon->GetCountry(), weapon->GetType(), weapon->GetReg()} : WeaponKey{0, -1, -1};
+    }
+    if (m_slot >= 0 && m_slot < squad::kSlots) slots[m_slot] = chosen;
+    SendOwnEquipment(UnitKey{unit->GetCountry(), unit->GetType(), unit->GetReg()}, slots);
+}
+
+void CSquadScreen::SendOwnEquipment(const UnitKey& machine, const WeaponKey (&slots)[squad::kSlots]) {
+    if (m_member != m_ownMember) return;
+    if (CNetSessionPort* net = m_owner->GetNetPort()) net->SendEquipment(&machine, slots);
 }
 
 void CSquadScreen::ShowWeaponDetails() {

@@ -17,6 +17,7 @@
 #include "game/net/NetServer.h"
 #include "game/net/YPlaySession.h"
 #include "game/units/Unit.h"
+#include "platform/time/Clock.h"
 
 namespace {
 
@@ -223,7 +224,11 @@ bool CNetClient::OnMessage(uint32_t type, const void* message) {
         return true;
     case kNetMsgReceive: {
         const auto* m = static_cast<const NetReceiveMessage*>(message);
-        if (!m_leaving) OnReceive(m->player, m->data, m->size);
+        if (m_leaving) {
+            OnDepartureWhileLeaving(m->data, m->size);
+        } else {
+            OnReceive(m->player, m->data, m->size);
+        }
         return true;
     }
     default:
@@ -274,10 +279,7 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
         SetVoiceTarget(m_voiceMode, m_voiceGroup);
         break;
     case kDestroyPlayerMsg:
-        if (menu != nullptr) menu->OnPlayerLeave(player);
-        // The player's machine stops here too at the next step.
-        if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(player->id));
-        SetVoiceTarget(m_voiceMode, m_voiceGroup);
+        Depart(player);
         break;
     case kPlayerIdMsg:
         if (menu != nullptr) menu->SetLocalPlayer(player);
@@ -293,6 +295,22 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
         break;
     }
     }
+}
+
+void CNetClient::Depart(SessionPlayer* player) {
+    SessionGuard guard(*m_session);
+    if (CNetMenuLink* menu = Menu()) menu->OnPlayerLeave(player);
+    // The player's machine stops here too at the next step.
+    if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(player->id));
+    SetVoiceTarget(m_voiceMode, m_voiceGroup);
+}
+
+void CNetClient::OnDepartureWhileLeaving(const uint8_t* data, size_t size) {
+    if (EngineTypeOf(data, size) != kDestroyPlayerMsg) return;
+    const auto id = DecodeIdMsg(kDestroyPlayerMsg, data, size);
+    SessionPlayer* player = id ? m_session->FindPlayer(*id) : nullptr;
+    // The session layer keeps this machine's own record, and has none to free for an unknown id.
+    if (player != nullptr && player != m_session->GetPlayerList()->local) Depart(player);
 }
 
 void CNetClient::OnGameMessage(const GameMessage& message) {
@@ -312,11 +330,11 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
     default:
         break;
     }
-    // The host seats a player in one slot at most, never in another's (the same seat again
-    // changes nothing).
+    // The host seats a player of the room in one slot at most, never in another's (the same
+    // seat again changes nothing).
     if (message.id == kMsgJoinSquad && menu != nullptr && menu->GetSlotPlayerId(message.squad, message.slot) != player &&
         !MayTakeSlot(*menu, player, message.squad, message.slot)) {
-        Refuse("a join into a taken slot or for a seated player");
+        Refuse("a join into a taken slot, for a seated player or for one not in the room");
         return;
     }
     SessionGuard guard(*m_session);
@@ -343,6 +361,11 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
         break;
     case kMsgMissionStart:
         if (menu != nullptr && menu->GetScreenId() == kLobbyScreen) menu->OnMissionStart();
+        break;
+    case kMsgEcho:
+        // The time the echo took: this clock now against the time it was sent with.
+        DebugPrint("テストメッセージPing時間(%ld)",
+                   static_cast<long>(static_cast<int32_t>(platform::MonotonicMilliseconds() - static_cast<uint32_t>(message.time))));
         break;
     default:
         OnBattleMessage(message);
@@ -409,7 +432,6 @@ void CNetClient::OnBattleMessage(const GameMessage& message) {
     case kMsgTarget:
         if (message.target < world->GetUnitCount()) world->SetUnitTarget(message.unit, message.target);
         break;
-    case kMsgEcho: DebugPrint("テストメッセージPing時間(%ld)", static_cast<long>(message.time)); break;
     default:
         Refuse("message the host does not send");
         break;

@@ -80,6 +80,11 @@ private:
     void OnEngineMessage(int32_t type, const uint8_t* data, size_t size);
     void OnGameMessage(const GameMessage& message);
     void OnBattleMessage(const GameMessage& message);
+    // A player who left: the menus and the world let go of it before the session layer frees
+    // its record.
+    void Depart(SessionPlayer* player);
+    // While leaving only departures are taken, for that same reason.
+    void OnDepartureWhileLeaving(const uint8_t* data, size_t size);
     void SendBattleInput();
     // The world while a battle scene is attached, else null.
     CBattleWorld* World() const;

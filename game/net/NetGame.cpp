@@ -1,6 +1,8 @@
 #include "game/net/NetGame.h"
 
 #include "game/battle/BattleScene.h"
+#include "game/interface/ConsoleSystem.h"
+#include "game/interface/MessageLog.h"
 #include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/HostSettings.h"
 #include "game/net/NetClient.h"
@@ -153,7 +155,11 @@ bool CNetGame::DeliverChat() {
     m_session->Lock();
     const ChatEntry* newest = m_session->GetChatList()->first;
     while (newest != nullptr && newest->next != nullptr) newest = newest->next;
-    if (newest != nullptr && m_menu != nullptr) m_menu->OnChat(newest);
+    if (newest != nullptr && m_menu != nullptr) {
+        m_menu->OnChat(newest);
+    } else if (newest != nullptr && m_battle != nullptr && m_battle->GetConsole() != nullptr) {
+        m_battle->GetConsole()->GetMessageLog()->AddLine(newest->text);
+    }
     m_session->Unlock();
     return true;
 }

@@ -74,7 +74,7 @@ public:
     bool SendEquipment(const UnitKey* machine, const WeaponKey* equipment);
     // mode 0 every player, 1 a side or (in the lobby) a squad, 2 one squad.
     bool SendChat(int32_t mode, int32_t group, const char* text);
-    // The newest line of the session's chat to the menus (or, later, the battle).
+    // The newest line of the session's chat to the menus, or else to the battle's message log.
     bool DeliverChat();
     bool SetVoiceTarget(int32_t mode, int32_t group);
 

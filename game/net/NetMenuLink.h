@@ -39,6 +39,8 @@ public:
     // slot (null when empty) and the slot's ready flag.
     virtual void SetLocalPlayer(SessionPlayer* player) {}
     virtual SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const { return nullptr; }
+    // Whether the player has a place in the lobby's room (menus that keep no room: every one).
+    virtual bool IsInRoom(const SessionPlayer* player) const { return player != nullptr; }
     virtual uint8_t GetSlotReady(int32_t squad, int32_t slot) const { return 0; }
 };
 
@@ -46,5 +48,6 @@ public:
 // limit); their count.
 int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const SessionPlayer* local, uint32_t* ids,
                             int32_t limit);
-// Whether the player may take the lobby slot: it is empty and the player sits in no slot.
+// Whether the player may take the lobby slot: the player is in the room (the session may
+// list more players than the room holds) and sits in no slot, and the slot is empty.
 bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);

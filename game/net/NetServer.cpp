@@ -27,6 +27,7 @@ int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const Sessi
 }
 
 bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
+    if (!menu.IsInRoom(player)) return false;
     for (int32_t s = 0; s < kLobbySquads; ++s)
         for (int32_t k = 0; k < kLobbySlots; ++k)
             if (menu.GetSlotPlayerId(s, k) == player) return false;

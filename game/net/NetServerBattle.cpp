@@ -61,7 +61,6 @@ bool CNetServer::Update(int32_t frame) {
     m_engine->Pump();
     if (World() == nullptr) return true;
     (*m_battle)->Update();
-    SendAiTargets(frame);
     if (static_cast<uint32_t>(frame - m_lastStateFrame) >= kStateInterval) {
         SendUnitStates(frame);
         SendDurabilities();

@@ -23,11 +23,12 @@ constexpr CodeText kSessionTexts[] = {
     {0x80004005, "処理に失敗しました。"},
     {0x8007000E, "メモリが足りません。"},
     {0x80070057, "無効な引数が渡されました。"},
-    {0x80158030, "既にクローズ処理中です。"},
-    {0x80158040, "既に接続されています。"},
-    {0x80158050, "既に切断処理中です。"},
-    {0x80158060, "既に初期化されています。"},
-    {0x80158070, "既に登録されています。"},
+    {0x80158030, "処理が中止されました。"},
+    {0x80158040, "アドレスの処理に失敗しました。"},
+    {0x80158050, "既にクローズ処理中です。"},
+    {0x80158060, "既に接続されています。"},
+    {0x80158070, "既に切断処理中です。"},
+    {0x80158080, "既に初期化されています。"},
     {0x80158100, "バッファが小さすぎます。"},
     {0x80158110, "この処理はキャンセルできません。"},
     {0x80158120, "グループを作成できません。"},
@@ -35,7 +36,6 @@ constexpr CodeText kSessionTexts[] = {
     {0x80158140, "アプリケーションを起動できません。"},
     {0x80158150, "接続処理中です。"},
     {0x80158160, "接続が失われました。"},
-    {0x80158170, "文字列の変換に失敗しました。"},
     {0x80158175, "データが大きすぎます。"},
     {0x80158180, "指定されたものは存在しません。"},
     {0x80158210, "列挙の問い合わせが大きすぎます。"},
@@ -168,6 +168,7 @@ const char* JoinResultText(platform::net::JoinResult result) {
     case JoinResult::WrongVersion: return DXPLAY_ErrorText(static_cast<int32_t>(0x80158460));
     case JoinResult::Full: return DXPLAY_ErrorText(static_cast<int32_t>(0x80158610));
     case JoinResult::Failed: return DXPLAY_ErrorText(static_cast<int32_t>(0x80004005));
+    case JoinResult::WrongPassword: return DXPLAY_ErrorText(static_cast<int32_t>(0x80158410));
     }
     return DXPLAY_ErrorText(0);
 }

@@ -8,6 +8,7 @@
 #include "game/net/ResultTexts.h"
 #include "game/net/YPVoiceClient.h"
 #include "game/net/YPlaySession.h"
+#include "platform/encoding/Encoding.h"
 
 using platform::net::JoinResult;
 using platform::net::NetEvent;
@@ -90,6 +91,7 @@ bool CYPlayClient::JoinSession(int32_t index, const char* playerName) {
     m_lastJoin = m_transport->Join(request, answer);
     if (m_lastJoin != JoinResult::Joined) {
         DebugPrint("セッションに参加することができませんでした。");
+        DebugPrint("%s", platform::Cp932ToUtf8(JoinResultText(m_lastJoin)).c_str());
         Restart();
         return false;
     }

@@ -52,6 +52,7 @@ bool CYPlayServer::CreateSession(const HostSettings* settings) {
     options.maxPlayers = settings->maxPlayers;
     options.hostPlays = settings->hostPlays != 0;
     options.hasPassword = settings->passwordFlag != 0;
+    if (options.hasPassword) options.password.assign(settings->password, FieldLength(settings->password, sizeof settings->password));
     if (settings->appData != nullptr) {
         const uint8_t* data = static_cast<const uint8_t*>(settings->appData);
         options.appData.assign(data, data + std::min<size_t>(settings->appDataSize, platform::net::kAppDataLimit));
@@ -64,7 +65,6 @@ bool CYPlayServer::CreateSession(const HostSettings* settings) {
     }
     m_serverPlayer = hostPlayer;
     m_hosting = true;
-    m_password.assign(settings->password, settings->passwordFlag ? FieldLength(settings->password, sizeof settings->password) : 0);
     if (settings->hostPlays) {
         const std::string name = platform::net::CleanName(settings->hostName, sizeof settings->hostName);
         m_session->AddPlayer(m_serverPlayer, name.c_str());
@@ -117,8 +117,6 @@ void CYPlayServer::Release() {
     ReleaseVoice();
     if (m_transport) m_transport->Close();
     m_transport.reset();
-    std::fill(m_password.begin(), m_password.end(), '\0');
-    m_password.clear();
     if (m_hosting && m_session != nullptr) {
         m_session->ClearPlayers();
         m_session->ClearChat();

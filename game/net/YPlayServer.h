@@ -3,7 +3,8 @@
 // engine messages (a newcomer learns the host's player, the others, itself, then its id),
 // sends game messages to one player or to all, passes chat lines on, and hands every arrival
 // to the game's handler after its own bookkeeping. Runs on the application thread (Pump).
-// The password is kept here only: it is never sent, answered to searches or logged.
+// A session's password goes to the transport, which keeps only the proof a joiner must bring;
+// it is never sent, answered to searches or logged.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,7 +74,6 @@ private:
     CNetPeer* m_handler = nullptr;
     uint32_t m_serverPlayer = 0;
     bool m_hosting = false;
-    std::string m_password;
     VoiceOptions m_voiceOptions;
     std::unique_ptr<CYPVoiceServer> m_voiceServer;
     std::unique_ptr<CYPVoiceClient> m_localVoice;

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kHeaderSize = 8;  // magic, version, type
 constexpr size_t kNameField = 32;
 constexpr size_t kSearchAnswerFixed = kHeaderSize + 16 + 16 + 4 + 4 + 4 + 1 + kNameField + 2;
+static_assert(kHeaderSize + 16 + 16 + kNameField + kPasswordProofSize == kHelloSize);
 
 class Writer {
 public:
@@ -102,7 +103,7 @@ std::vector<uint8_t> EncodeHello(const Hello& hello) {
     w.Id(hello.application);
     w.Id(hello.instance);
     w.Name(hello.name);
-    w.PadTo(kHelloSize);  // room for a password proof, zero while passwords are not asked
+    w.bytes.insert(w.bytes.end(), hello.password.begin(), hello.password.end());
     return w.bytes;
 }
 
@@ -167,6 +168,7 @@ std::optional<Hello> DecodeHello(const uint8_t* data, size_t size) {
     hello.application = r.Id();
     hello.instance = r.Id();
     hello.name = r.Name();
+    std::memcpy(hello.password.data(), data + r.Offset(), hello.password.size());
     return hello;
 }
 
@@ -184,7 +186,7 @@ std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size) {
     if (size != kHeaderSize + 4 || !IsType(data, size, ControlType::Refusal)) return std::nullopt;
     Reader r(data);
     const uint16_t reason = r.U16();
-    if (reason <= static_cast<uint16_t>(JoinResult::Joined) || reason > static_cast<uint16_t>(JoinResult::Failed)) {
+    if (reason <= static_cast<uint16_t>(JoinResult::Joined) || reason > static_cast<uint16_t>(JoinResult::WrongPassword)) {
         return JoinResult::Failed;
     }
     return static_cast<JoinResult>(reason);

@@ -39,6 +39,7 @@ struct Hello {
     Guid application;
     Guid instance;
     std::string name;
+    PasswordProof password{};  // MakePasswordProof of what the joiner gives
 };
 
 struct Welcome {

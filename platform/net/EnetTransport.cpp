@@ -111,7 +111,8 @@ struct EnetTransport::Network {
 
     // Joining.
     ENetPeer* server = nullptr;
-    JoinRequest join;
+    JoinRequest join;  // without the password: its proof goes in the hello
+    PasswordProof joinProof{};
     bool joined = false;
 
     // Searching.
@@ -245,7 +246,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
             Refuse(peer);
             return;
         }
-        const JoinResult verdict = CheckJoin(state, hello->application, hello->instance, kProtocolVersion);
+        const JoinResult verdict = CheckJoin(state, hello->application, hello->instance, kProtocolVersion, hello->password);
         if (verdict != JoinResult::Joined) {
             SendControl(peer, EncodeRefusal(verdict));
             enet_peer_disconnect_later(peer, kByeRefused);
@@ -317,6 +318,7 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
                 hello.application = join.application;
                 hello.instance = join.instance;
                 hello.name = join.name;
+                hello.password = joinProof;
                 SendControl(server, EncodeHello(hello));
             }
         } else if (event.data != kConnectMagic) {
@@ -492,6 +494,7 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         net->hostPlays = options->hostPlays;
         net->state.currentPlayers = options->hostPlays ? 1 : 0;
         net->hasPassword = options->hasPassword;
+        if (options->hasPassword) net->state.password = MakePasswordProof(net->state.instance, options->password);
         net->name = CleanName(options->name.data(), options->name.size());
         net->appData.assign(options->appData.begin(),
                             options->appData.begin() + static_cast<ptrdiff_t>(std::min(options->appData.size(), kAppDataLimit)));
@@ -587,6 +590,8 @@ JoinResult EnetTransport::Join(const JoinRequest& request, JoinAnswer& answer) {
     std::unique_lock<std::mutex> lock(net.mutex);
     if (net.joinPending || net.connected) return JoinResult::Failed;
     net.join = request;  // read by the network thread only after the command
+    net.join.password.clear();
+    net.joinProof = MakePasswordProof(request.instance, request.password);
     net.joinPending = true;
     Command command;
     command.kind = Command::Kind::Connect;

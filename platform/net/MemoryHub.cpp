@@ -27,6 +27,7 @@ public:
         m_state.currentPlayers = m_hostPlays ? 1 : 0;
         m_name = CleanName(options.name.data(), options.name.size());
         m_hasPassword = options.hasPassword;
+        m_state.password = options.hasPassword ? MakePasswordProof(m_state.instance, options.password) : PasswordProof{};
         m_appData.assign(options.appData.begin(),
                          options.appData.begin() + static_cast<ptrdiff_t>(std::min(options.appData.size(), kAppDataLimit)));
         m_hostPlayer = NewPlayerId();
@@ -62,7 +63,8 @@ public:
         if (m_hosting || m_server != 0) return JoinResult::Failed;
         MemoryEndpoint* host = m_hub.FindHost(request.port);
         if (host == nullptr) return JoinResult::NoAnswer;
-        const JoinResult verdict = CheckJoin(host->m_state, request.application, request.instance, kProtocolVersion);
+        const JoinResult verdict = CheckJoin(host->m_state, request.application, request.instance, kProtocolVersion,
+                                             MakePasswordProof(request.instance, request.password));
         if (verdict != JoinResult::Joined) return verdict;
         m_server = host->m_number;
         m_own = NewPlayerId();

@@ -5,6 +5,11 @@
 
 #include "platform/encoding/Encoding.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/sha.h>
+}
+
 namespace platform::net {
 
 PlayerId NewPlayerId() {
@@ -42,10 +47,39 @@ std::string CleanText(const char* bytes, size_t size, size_t limit) {
     return std::string(cut.substr(0, length));
 }
 
-JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version) {
+PasswordProof MakePasswordProof(const Guid& instance, const std::string& password) {
+    PasswordProof proof{};
+    if (password.empty()) return proof;
+    AVSHA* sha = av_sha_alloc();
+    if (sha == nullptr || av_sha_init(sha, 256) != 0) {
+        av_free(sha);
+        proof.fill(0xFF);  // matches no session's proof
+        return proof;
+    }
+    av_sha_update(sha, instance.bytes, sizeof instance.bytes);
+    av_sha_update(sha, reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    av_sha_final(sha, proof.data());
+    av_free(sha);
+    return proof;
+}
+
+namespace {
+
+// Compares every byte whatever the first difference, so the time taken tells nothing.
+bool SameProof(const PasswordProof& a, const PasswordProof& b) {
+    uint8_t difference = 0;
+    for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<uint8_t>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+}  // namespace
+
+JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version,
+                     const PasswordProof& password) {
     if (version != kProtocolVersion) return JoinResult::WrongVersion;
     if (application != host.application) return JoinResult::WrongApplication;
     if (instance != host.instance) return JoinResult::WrongInstance;
+    if (host.password != PasswordProof{} && !SameProof(password, host.password)) return JoinResult::WrongPassword;
     if (host.currentPlayers >= host.maxPlayers) return JoinResult::Full;
     return JoinResult::Joined;
 }

@@ -5,6 +5,7 @@
 // thread drains with Poll, in arrival order; nothing calls back into the game from another
 // thread. Two kinds exist: EnetTransport (UDP through ENet, one network thread each) and the
 // endpoints of MemoryHub (in memory, for tests).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,7 +54,15 @@ enum class JoinResult : uint8_t {
     WrongVersion,
     Full,
     Failed,            // no network, or the transport is in use
+    WrongPassword,     // the session asks for a password the joiner did not give
 };
+
+// What a joiner shows that it knows a session's password with: a digest of the session's
+// instance and the password, so that the password itself never crosses the network. All zero
+// for no password.
+inline constexpr size_t kPasswordProofSize = 32;
+using PasswordProof = std::array<uint8_t, kPasswordProofSize>;
+PasswordProof MakePasswordProof(const Guid& instance, const std::string& password);
 
 struct HostOptions {
     Guid application;
@@ -62,6 +71,8 @@ struct HostOptions {
     int32_t maxPlayers = 2;
     bool hostPlays = true;  // the host's own player counts towards maxPlayers
     bool hasPassword = false;
+    // With hasPassword, what a joiner must give (CP932). The transport keeps only its proof.
+    std::string password;
     std::vector<uint8_t> appData;  // at most kAppDataLimit bytes
 };
 
@@ -100,6 +111,7 @@ struct JoinRequest {
     std::string address;
     uint16_t port = 0;
     std::string name;  // the joining player's name, CP932
+    std::string password;  // what the joiner gives for a session's password; empty for none
 };
 
 struct JoinAnswer {
@@ -156,7 +168,9 @@ struct HostState {
     Guid instance;
     int32_t maxPlayers = 0;
     int32_t currentPlayers = 0;  // the host's own player included when it plays
+    PasswordProof password{};    // the proof a joiner must bring; all zero when anyone may join
 };
-JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version);
+JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version,
+                     const PasswordProof& password = {});
 
 }  // namespace platform::net

@@ -95,6 +95,8 @@ public:
     bool LeaveSquad(int32_t squad, int32_t slot) override { return menus->OnLeaveSquad(squad, slot); }
     bool SetReady(uint8_t ready) override { return menus->OnReady(&local, ready); }
     bool SetMemberMode(int32_t status) override { return menus->OnStatus(&local, status); }
+    bool SendEquipment(const UnitKey*, const WeaponKey*) override { return ++equipment > 0; }
+    int32_t equipment = 0;
     bool SendChat(int32_t, int32_t, const char* text) override {
         chats.push_back(text);
         ChatEntry entry{local.id, const_cast<char*>(text), nullptr};
@@ -276,9 +278,12 @@ TEST_F(NetMenusTest, ServerCreationHostsAVersusSessionForTwoAndOpensTheLobby) {
     auto* screen = Current<CServerCreateScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetMissions().GetCount(), 1);
-    // The password field takes no input.
+    // Either field takes the focus from the other; a password left empty asks for none.
     Click(32 + 100, 212 + 35);
-    EXPECT_EQ(screen->GetPassword().GetState(), CEditBox::kInactive);
+    EXPECT_EQ(screen->GetPassword().GetState(), CEditBox::kFocused);
+    Click(32 + 100, 147 + 43);
+    EXPECT_EQ(screen->GetSessionName().GetState(), CEditBox::kFocused);
+    EXPECT_EQ(screen->GetPassword().GetState(), CEditBox::kShown);
 
     net_.hostResult = false;
     Click(552 + 50, 86 + 14);

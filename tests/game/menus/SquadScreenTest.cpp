@@ -312,8 +312,8 @@ TEST_F(SquadScreenTest, CrewTabKeepsTheFirstMemberAndSwapsCrewsBetweenMembers) {
 }
 
 // Screen 17 works on the local player's squad: the player's seat is the current member,
-// loading does not write the two-handed rule into that squad, and a player without a seat
-// gets a screen with nothing to change.
+// loading writes the two-handed rule into that squad, and a player without a seat gets a
+// screen with nothing to change.
 TEST_F(SquadScreenTest, TheNetworkScreenFollowsTheLocalSeatAndChangesNothingWithoutOne) {
     menus = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr, ".");
     menus->Start(CMenuFrontEnd::kTitle, 0);
@@ -343,7 +343,7 @@ TEST_F(SquadScreenTest, TheNetworkScreenFollowsTheLocalSeatAndChangesNothingWith
     EXPECT_EQ(seated->GetCurrentMember(), 2);
     EXPECT_STREQ(seated->GetSquadName(), "Hound");
     EXPECT_STREQ(seated->GetTitleText(), SJIS("小隊編成－機体変更－Hound 3"));
-    EXPECT_EQ(hound.GetMemberWeapon(3, squad::kLH)->Type, 1) << "the session's squad is not rewritten";
+    EXPECT_EQ(hound.GetMemberWeapon(3, squad::kLH)->Type, -1) << "the two-handed rule holds while it loads";
     const UnitKey unit = *hound.GetMemberUnit(2);
     seated->ChooseUnit(unit.Reg == 1 ? 2 : 1);
     EXPECT_EQ(hound.GetMemberUnit(2)->Reg, unit.Reg) << "network choices are not applied here";

@@ -218,7 +218,9 @@ TEST_F(NetBattle, EveryMachineStartsTheMissionTheHostChose) {
     }
 }
 
-TEST_F(NetBattle, ClientsTakeTheTargetsTheHostReportsForComputerDrivenMachines) {
+// No flow of the host sends 2007; a client that is sent one takes the targets it names for
+// computer-driven machines, and none for its own machine or naming no unit.
+TEST_F(NetBattle, ClientsTakeTheTargetsA2007NamesForComputerDrivenMachinesOnly) {
     OnHub();
     Begin(2, 1);  // the co-operative mission whose enemies soon come within reach
     std::vector<int32_t> computer;  // unit indexes
@@ -234,39 +236,25 @@ TEST_F(NetBattle, ClientsTakeTheTargetsTheHostReportsForComputerDrivenMachines) 
         const CUnit* target = w.GetUnitAt(unit)->GetTarget();
         return target ? w.GetUnitIndex(target) : -1;
     };
-    size_t reported = 0, records = 0;
-    for (int32_t round = 0; round < 600; ++round) {
-        // The host steps and reports the targets its computer-driven machines changed to; the
-        // client takes them when it next pumps, before its own step (where its own computer
-        // may choose again).
-        frame = rig->GetFrame();
-        rig->Update(0);
+    for (int32_t n = 0; n < 60; ++n) Step();
+    // The client takes what it is sent when it next pumps, before its own step (where its own
+    // computer may choose again).
+    const auto send = [&](const GameMessage& message) {
+        const std::vector<uint8_t> bytes = EncodeGameMessage(message);
+        rig->At(0)->net->GetServer()->GetEngineServer()->Send(rig->At(1)->Id(), bytes.data(), bytes.size());
         hub.Step();
         rig->At(1)->net->GetClient()->GetEngineClient()->Pump();
-        for (; reported < T(1).received.size(); ++reported) {
-            const GameMessage& m = T(1).received[reported].message;
-            if (m.id != kMsgAiTargets) continue;
-            for (const NetAiTarget& t : m.aiTargets) {
-                EXPECT_TRUE(std::count(computer.begin(), computer.end(), t.unit)) << "unit " << t.unit;
-                EXPECT_EQ(t.target, targetOf(World(0), t.unit)) << "unit " << t.unit << " round " << round;
-                EXPECT_EQ(targetOf(World(1), t.unit), t.target) << "unit " << t.unit << " round " << round;
-                ++records;
-            }
-        }
-        rig->Update(1);
-        rig->Finish();
-    }
-    EXPECT_GT(records, 0u);
-    const size_t sent = size_t(std::count_if(T(0).sent.begin(), T(0).sent.end(), [](const auto& e) { return e.message.id == kMsgAiTargets; }));
-    EXPECT_LT(sent, 100u) << "a target is reported when it changes, not every frame";
+    };
+    GameMessage targets = MakeMessage(kMsgAiTargets);
+    const int32_t chosen = targetOf(World(1), computer[0]) == OwnUnit(0) ? OwnUnit(1) : OwnUnit(0);
+    targets.aiTargets = {NetAiTarget{computer[0], chosen}};
+    send(targets);
+    EXPECT_EQ(targetOf(World(1), computer[0]), chosen);
     // Only the computer's machines: the client's own target is its own player's.
     GameMessage hostile = MakeMessage(kMsgAiTargets);
     hostile.aiTargets = {NetAiTarget{OwnUnit(1), OwnUnit(0)}, NetAiTarget{computer[0], World(1).GetUnitCount()}};
     const int32_t before = targetOf(World(1), computer[0]), ownBefore = targetOf(World(1), OwnUnit(1));
-    const std::vector<uint8_t> bytes = EncodeGameMessage(hostile);
-    rig->At(0)->net->GetServer()->GetEngineServer()->Send(rig->At(1)->Id(), bytes.data(), bytes.size());
-    hub.Step();
-    rig->At(1)->net->GetClient()->GetEngineClient()->Pump();
+    send(hostile);
     EXPECT_EQ(targetOf(World(1), OwnUnit(1)), ownBefore);
     EXPECT_EQ(targetOf(World(1), computer[0]), before);
 }

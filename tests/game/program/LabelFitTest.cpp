@@ -59,6 +59,7 @@ public:
     bool LeaveSquad(int32_t squad, int32_t slot) override { return menus->OnLeaveSquad(squad, slot); }
     bool SetReady(uint8_t ready) override { return menus->OnReady(&local, ready); }
     bool SetMemberMode(int32_t status) override { return menus->OnStatus(&local, status); }
+    bool SendEquipment(const UnitKey*, const WeaponKey*) override { return true; }
     bool SendChat(int32_t, int32_t, const char* text) override {
         ChatEntry entry{local.id, const_cast<char*>(text), nullptr};
         return menus->OnChat(&entry);

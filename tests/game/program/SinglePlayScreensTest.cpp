@@ -368,7 +368,7 @@ TEST_F(SinglePlayScreensTest, SaveRowsShowMissionAndPlayTimeOfTheFilesAsWritten)
     EXPECT_EQ(Utf8(screen->GetTitleText()), "データ管理 － 保存 － ファイル０１");
 }
 
-TEST_F(SinglePlayScreensTest, SavingKeepsTheChosenFileAndLoadingReplacesThePlayer) {
+TEST_F(SinglePlayScreensTest, SavingWritesTheChosenFileAndLoadingReplacesThePlayer) {
     auto* screen = dynamic_cast<CSaveDataScreen*>(Open(CMenuFrontEnd::kSaveLoad, CMenuFrontEnd::kSingleTop));
     ASSERT_NE(screen, nullptr);
     std::ofstream(SaveFile(9), std::ios::binary) << "damaged";
@@ -380,12 +380,13 @@ TEST_F(SinglePlayScreensTest, SavingKeepsTheChosenFileAndLoadingReplacesThePlaye
     EXPECT_EQ(screen->GetSelectedFile(), 3);
     Click(600, 390);  // run
     EXPECT_EQ(Utf8(screen->GetStatus()), "データ保存が正常に終了しました");
-    EXPECT_EQ(screen->GetSelectedFile(), 3) << "the saved file stays selected";
+    EXPECT_EQ(screen->GetSelectedFile(), 0) << "the list is built anew, ファイル０１ selected";
     EXPECT_EQ(screen->GetRowText(3, 0), "Mission07");
     EXPECT_EQ(screen->GetRowText(3, 1), "00:01:17");
     Player().GetProgress()->playTime = 78;
-    Click(600, 390);  // again: the same file, never another one
-    EXPECT_FALSE(std::filesystem::exists(SaveFile(4)));
+    Click(470, 170 + 16 * 3 + 5);  // ファイル０４ again
+    Click(600, 390);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile(4))) << "ファイル０１ was not written";
     EXPECT_EQ(screen->GetRowText(3, 1), "00:01:18");
     EXPECT_EQ(Utf8(screen->GetRowText(5, 0)), "読込不可") << "the damaged file is left alone";
 

@@ -40,6 +40,7 @@ public:
         return roster.GetSlotPlayerId(squad, slot);
     }
     uint8_t GetSlotReady(int32_t squad, int32_t slot) const override { return roster.GetSlotReady(squad, slot); }
+    bool IsInRoom(const SessionPlayer* player) const override { return roster.IsInRoom(player); }
 
     // Who sits where ("name r" when ready, "-" when empty), squads split by "|".
     std::string Slots() const;
