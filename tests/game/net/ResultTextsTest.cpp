@@ -35,7 +35,8 @@ TEST(ResultTexts, EveryJoinResultHasItsOwnText) {
     using platform::net::JoinResult;
     std::set<std::string> texts;
     for (JoinResult result : {JoinResult::Joined, JoinResult::NoAnswer, JoinResult::WrongApplication,
-                              JoinResult::WrongInstance, JoinResult::WrongVersion, JoinResult::Full, JoinResult::Failed}) {
+                              JoinResult::WrongInstance, JoinResult::WrongVersion, JoinResult::Full, JoinResult::Failed,
+                              JoinResult::WrongPassword}) {
         const std::string text = JoinResultText(result);
         EXPECT_NE(text, kUndefined);
         EXPECT_TRUE(texts.insert(text).second) << platform::Cp932ToUtf8(text);
