@@ -36,6 +36,7 @@ public:
     CEditBox& GetSessionName() { return m_name.box; }
     CEditBox& GetPassword() { return m_password.box; }
     CListBox& GetMissions() { return m_missions; }
+    CComboBox& GetPlayerCount() { return m_playerCount.box; }
 
 protected:
     bool FadeIn() override;

@@ -133,6 +133,11 @@ TEST_F(MenusMends3, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefu
     const HostSettings settings = screen->MakeHostSettings(appData);
     EXPECT_EQ(settings.passwordFlag, 1);
     EXPECT_STREQ(settings.password, "secret");
+    // The player count shown is the limit hosted, the one the server list shows as "1 / 2".
+    char count[40] = {};
+    ASSERT_TRUE(screen->GetPlayerCount().GetItemText(0, count, sizeof count));
+    EXPECT_EQ(Utf8(count), "２人");
+    EXPECT_EQ(settings.maxPlayers, 2);
     SaveMenuShot(*menus, *render_->context, temp_.Path(), "server-create-password.bmp");
 
     Click(552 + 50, 86 + 14);  // 作成
@@ -142,6 +147,7 @@ TEST_F(MenusMends3, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefu
     joiner.EnumSessions(nullptr);
     joiner.Update(0);
     ASSERT_EQ(joiner.GetSessionList()->size(), 1u);
+    EXPECT_EQ(joiner.GetSessionList()->front()->maxPlayers, 2);
     EXPECT_FALSE(joiner.JoinSession(0, "Bea"));
     EXPECT_EQ(joiner.GetClient()->GetEngineClient()->GetLastJoinResult(), JoinResult::WrongPassword);
     Frames(2);
