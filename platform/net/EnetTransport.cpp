@@ -24,9 +24,17 @@ constexpr auto kHelloTimeout = 5s;
 constexpr auto kCloseWait = 1s;
 constexpr auto kSearchInterval = 1s;
 constexpr int kSearchTries = 5;
-constexpr uint32_t kSearchAnswersPerSecond = 50;
+// Answers are never larger than the requests, so answering costs the host no more than the
+// asker spends; one address is answered a few times a second (several players behind one
+// address search at once), and the host as a whole stops far above any honest rate.
+constexpr uint32_t kSearchAnswersPerSecond = 4000;
+constexpr uint32_t kSearchAnswersPerAddress = 16;
 constexpr size_t kWaitingDataLimit = 64 * 1024;
 constexpr int32_t kPlayersLimit = 64;
+// Connections that have not said hello yet: at most this many from one address, and beside the
+// players' own slots the host keeps this many for them.
+constexpr size_t kHandshakesPerAddress = 2;
+constexpr size_t kHandshakeSlots = 8;
 
 struct Command {
     enum class Kind { Send, Disconnect, Connect, Search, CancelSearch, AbortJoin };
@@ -41,6 +49,7 @@ struct Command {
 
 struct PeerState {
     PlayerId id = 0;  // 0 until welcomed
+    uint64_t arrival = 0;  // connections in the order they came
     Clock::time_point helloDeadline;
     Clock::time_point window;
     uint32_t packets = 0;
@@ -86,6 +95,19 @@ bool AnyPeerActive(const ENetHost* host) {
     return false;
 }
 
+// Whether a datagram asks for a new connection: ENet sends its connect with the peer id that
+// names no peer (the low twelve bits of the header's first field, in network order).
+bool IsConnectRequest(const uint8_t* data, size_t size) {
+    return size >= 2 && ((uint32_t(data[0]) << 8 | data[1]) & 0x0FFFu) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+}
+
+bool HasFreeSlot(const ENetHost* host) {
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return true;
+    }
+    return false;
+}
+
 void SendControl(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
     enet_peer_send(peer, kControlChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
 }
@@ -106,8 +128,10 @@ struct EnetTransport::Network {
     std::vector<uint8_t> appData;
     std::map<ENetPeer*, PeerState> peers;
     std::map<PlayerId, ENetPeer*> byId;
+    uint64_t arrivals = 0;
     Clock::time_point answerWindow;
     uint32_t answers = 0;
+    std::map<uint32_t, uint32_t> answersByAddress;  // in the current second
 
     // Joining.
     ENetPeer* server = nullptr;
@@ -127,6 +151,7 @@ struct EnetTransport::Network {
     std::condition_variable joinDone;
     std::deque<Command> outbox;
     std::deque<NetEvent> inbox;
+    std::map<PlayerId, size_t> waiting;  // host: each player's messages in the inbox
     std::set<PlayerId> players;
     bool joinPending = false;
     bool connected = false;
@@ -144,6 +169,10 @@ struct EnetTransport::Network {
         inbox.push_back(std::move(event));
         return true;
     }
+    // Host: a player's message. When the inbox is full, the player holding most of it flooded
+    // it: its waiting messages go, and it is returned to be turned out (the sender itself when
+    // no one holds more, its message then going too). 0 when the message was taken.
+    PlayerId PushFromPlayer(NetEvent event);
     void FinishJoin(JoinResult result, const JoinAnswer& answer = {}) {
         std::lock_guard<std::mutex> guard(mutex);
         if (!joinPending) return;
@@ -162,6 +191,12 @@ struct EnetTransport::Network {
     void Execute(Command& command);
     void Refuse(ENetPeer* peer);
     void Forget(ENetPeer* peer, Reason reason);
+    void Accept(ENetPeer* peer);
+    // Connections from an address that have not been welcomed.
+    size_t HandshakesFrom(uint32_t address) const;
+    // The oldest of them other than except; null when there is none.
+    ENetPeer* OldestHandshake(uint32_t address, const ENetPeer* except) const;
+    void DropHandshake(ENetPeer* peer);
     void Tick();
     void CloseGracefully();
 };
@@ -170,9 +205,13 @@ namespace {
 thread_local EnetTransport::Network* tl_network = nullptr;
 
 int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
-    if (tl_network == nullptr || !ControlTypeOf(host->receivedData, host->receivedDataLength)) return 0;
-    tl_network->TakeDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength);
-    return 1;
+    if (tl_network == nullptr) return 0;
+    if (ControlTypeOf(host->receivedData, host->receivedDataLength)) {
+        tl_network->TakeDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength);
+        return 1;
+    }
+    // A client takes no connection it did not make: a stranger's would hold its one slot.
+    return !tl_network->hosting && IsConnectRequest(host->receivedData, host->receivedDataLength) ? 1 : 0;
 }
 }  // namespace
 
@@ -184,8 +223,13 @@ void EnetTransport::Network::TakeDatagram(const ENetAddress& from, const uint8_t
         if (now - answerWindow >= 1s) {
             answerWindow = now;
             answers = 0;
+            answersByAddress.clear();
         }
-        if (++answers > kSearchAnswersPerSecond) return;
+        if (answers >= kSearchAnswersPerSecond) return;
+        uint32_t& fromAddress = answersByAddress[from.host];
+        if (fromAddress >= kSearchAnswersPerAddress) return;
+        ++fromAddress;
+        ++answers;
         SearchAnswer answer;
         answer.application = state.application;
         answer.instance = state.instance;
@@ -230,6 +274,51 @@ void EnetTransport::Network::Forget(ENetPeer* peer, Reason reason) {
     event.player = id;
     event.reason = reason;
     Push(std::move(event));
+}
+
+// A new connection waits for its hello. Unfinished handshakes must not take the slots that
+// honest joins need: one address holds only a few of them, and when no slot is left for the
+// next comer, another handshake makes room.
+void EnetTransport::Network::Accept(ENetPeer* peer) {
+    PeerState ps;
+    ps.arrival = ++arrivals;
+    ps.helloDeadline = Clock::now() + kHelloTimeout;
+    peers[peer] = ps;
+    while (HandshakesFrom(peer->address.host) > kHandshakesPerAddress) DropHandshake(OldestHandshake(peer->address.host, peer));
+    if (HasFreeSlot(host)) return;
+    // Of the other handshakes, one from the busiest address, the oldest among equals: an honest
+    // join says hello within a round trip, so it is seldom the oldest.
+    ENetPeer* dropped = nullptr;
+    size_t most = 0;
+    uint64_t arrival = 0;
+    for (const auto& [other, state] : peers) {
+        if (state.id != 0 || other == peer) continue;
+        const size_t count = HandshakesFrom(other->address.host);
+        if (count > most || (count == most && state.arrival < arrival)) dropped = other, most = count, arrival = state.arrival;
+    }
+    DropHandshake(dropped);
+}
+
+size_t EnetTransport::Network::HandshakesFrom(uint32_t address) const {
+    size_t count = 0;
+    for (const auto& [peer, state] : peers) count += state.id == 0 && peer->address.host == address ? 1 : 0;
+    return count;
+}
+
+ENetPeer* EnetTransport::Network::OldestHandshake(uint32_t address, const ENetPeer* except) const {
+    ENetPeer* oldest = nullptr;
+    uint64_t arrival = 0;
+    for (const auto& [peer, state] : peers) {
+        if (state.id != 0 || peer == except || peer->address.host != address) continue;
+        if (oldest == nullptr || state.arrival < arrival) oldest = peer, arrival = state.arrival;
+    }
+    return oldest;
+}
+
+void EnetTransport::Network::DropHandshake(ENetPeer* peer) {
+    if (peer == nullptr) return;
+    enet_peer_reset(peer);
+    peers.erase(peer);
 }
 
 void EnetTransport::Network::Refuse(ENetPeer* peer) {
@@ -283,7 +372,30 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
     event.player = ps.id;
     event.channel = static_cast<Channel>(channel);
     event.data.assign(packet->data, packet->data + packet->dataLength);
-    if (!PushLimited(std::move(event))) Refuse(peer);
+    if (const PlayerId flooder = PushFromPlayer(std::move(event))) {
+        if (const auto found = byId.find(flooder); found != byId.end()) Refuse(found->second);
+    }
+}
+
+PlayerId EnetTransport::Network::PushFromPlayer(NetEvent event) {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (inbox.size() >= kInboxLimit) {
+        PlayerId flooder = event.player;
+        const auto own = waiting.find(event.player);
+        size_t most = own == waiting.end() ? 0 : own->second;
+        for (const auto& [player, count] : waiting) {
+            if (count > most) flooder = player, most = count;
+        }
+        std::erase_if(inbox, [&](const NetEvent& e) { return e.kind == NetEvent::Kind::Received && e.player == flooder; });
+        waiting.erase(flooder);
+        if (flooder == event.player) return flooder;
+        ++waiting[event.player];
+        inbox.push_back(std::move(event));
+        return flooder;
+    }
+    ++waiting[event.player];
+    inbox.push_back(std::move(event));
+    return 0;
 }
 
 void EnetTransport::Network::HandleClientReceive(ENetPacket* packet, uint8_t channel) {
@@ -320,13 +432,13 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
                 hello.name = join.name;
                 hello.password = joinProof;
                 SendControl(server, EncodeHello(hello));
+            } else {
+                enet_peer_reset(event.peer);
             }
         } else if (event.data != kConnectMagic) {
             enet_peer_reset(event.peer);
         } else {
-            PeerState ps;
-            ps.helloDeadline = Clock::now() + kHelloTimeout;
-            peers[event.peer] = ps;
+            Accept(event.peer);
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE:
@@ -447,14 +559,11 @@ void EnetTransport::Network::Tick() {
     } else if (searchTries < 0 && now >= nextSearch) {
         searchTries = 0;
     }
-    for (auto it = peers.begin(); it != peers.end();) {
-        if (it->second.id == 0 && now >= it->second.helloDeadline) {
-            enet_peer_reset(it->first);
-            it = peers.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<ENetPeer*> late;
+    for (const auto& [peer, state] : peers) {
+        if (state.id == 0 && now >= state.helloDeadline) late.push_back(peer);
     }
+    for (ENetPeer* peer : late) DropHandshake(peer);
 }
 
 void EnetTransport::Network::CloseGracefully() {
@@ -485,7 +594,7 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         const uint16_t port = options->port < 0 ? kDefaultPort : static_cast<uint16_t>(options->port);
         if (options->port > 65535 || !ResolveAddress(m_options.bindAddress, port, address)) return false;
         const int32_t maxPlayers = std::clamp(options->maxPlayers, 1, kPlayersLimit);
-        net->host = enet_host_create(&address, static_cast<size_t>(maxPlayers) + 2, kChannelCount, 0, 0);
+        net->host = enet_host_create(&address, static_cast<size_t>(maxPlayers) + kHandshakeSlots, kChannelCount, 0, 0);
         if (net->host == nullptr) return false;
         net->state.application = options->application;
         net->state.instance = NewGuid();
@@ -641,6 +750,10 @@ bool EnetTransport::Poll(NetEvent& event) {
     if (m_net->inbox.empty()) return false;
     event = std::move(m_net->inbox.front());
     m_net->inbox.pop_front();
+    if (m_net->hosting && event.kind == NetEvent::Kind::Received) {
+        const auto found = m_net->waiting.find(event.player);
+        if (found != m_net->waiting.end() && --found->second == 0) m_net->waiting.erase(found);
+    }
     return true;
 }
 

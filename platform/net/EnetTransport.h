@@ -5,7 +5,9 @@
 // before ENet reads them. A player joins by connecting with the protocol's magic and sending
 // a hello (application, instance, name) on the control channel, which the host answers with a
 // welcome (the ids) or a refusal. Limits: packets of at most kPacketLimit bytes, 64 KiB of
-// waiting data per peer, a per-player rate, a hello within five seconds, a bounded inbox.
+// waiting data per peer, a per-player rate, a hello within five seconds and a few connections
+// without one per address (the oldest goes when the slots run short), search answers per asking
+// address and in all, a bounded inbox. A client takes no connection but the one it makes.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

@@ -23,7 +23,8 @@ inline constexpr size_t kNameLimit = 31;
 inline constexpr size_t kAppDataLimit = 1024;
 // The largest message a peer may send.
 inline constexpr size_t kPacketLimit = 4096;
-// Events waiting beyond this are refused (the offending player is disconnected).
+// Events waiting beyond this are refused: the player holding most of them is disconnected and
+// its waiting messages dropped.
 inline constexpr size_t kInboxLimit = 4096;
 // A join waits this long for the host's answer.
 inline constexpr uint32_t kJoinTimeoutMs = 5000;

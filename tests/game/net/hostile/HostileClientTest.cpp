@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -231,6 +232,34 @@ TEST(ClientAgainstABareHost, AHalfOpenHandshakeEndsInTimeAndControlJunkIsIgnored
     EXPECT_EQ(victim.net.GetClient()->GetRefusedCount(), 1) << "only the unknown id reached the game";
     EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
     EXPECT_EQ(victim.menus.serverClosed, 0);
+}
+
+// The client's port is known to whoever answered its search: a stranger connects to it before
+// the client joins. The client takes no connection it did not make, and its join succeeds.
+TEST(ClientAgainstAStranger, AConnectionFromAnyoneButItsHostIsNeverTakenAndTheJoinSucceeds) {
+    LobbyMachine host(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8));
+    const uint16_t port = HostPort(host);
+    platform::net::EnetTransport* transport = nullptr;
+    LobbyMachine victim(kNetRoleClient, [&transport] {
+        platform::net::EnetOptions options;
+        options.bindAddress = "127.0.0.1";
+        auto made = std::make_unique<platform::net::EnetTransport>(options);
+        transport = made.get();
+        return made;
+    });
+    ASSERT_NE(transport, nullptr);
+    ASSERT_TRUE(victim.net.GetClient()->EnumSessions("127.0.0.1", port)) << "the search opens the client's port";
+    RawEnetPeer stranger;
+    stranger.StartConnect(transport->GetPort(), platform::net::kControlMagic);
+    stranger.Service(200);
+    EXPECT_TRUE(JoinLobby(victim, port, "Victim")) << "join result "
+        << int(victim.net.GetClient()->GetEngineClient()->GetLastJoinResult());
+    EXPECT_TRUE(PumpUntil({&host, &victim}, [&] {
+        stranger.Service(1);
+        return victim.menus.Room() == std::vector<std::string>{"Boss", "Victim"};
+    }));
+    EXPECT_FALSE(stranger.IsConnected());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // stay.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -449,6 +450,92 @@ TEST_F(HostUnderAttack, ConnectionsThatNeverSpeakAreDroppedAndTheirPlacesFreed) 
     Marker();
     ExpectWholeRosters();
     EXPECT_EQ(RosterFault(late), "");
+}
+
+// Attacks that keep honest players out or turn them out without breaking a rule of the
+// messages: each shows what the honest player gets.
+
+TEST_F(HostUnderAttack, ChurningHandshakesFromOneAddressKeepNoHonestJoinOut) {
+    // Eight bare connections from another address that never say hello and connect again as
+    // soon as they find themselves dropped. Six honest players in turn each get in within the
+    // join's own time limit, and leave again.
+    HandshakeChurn churn("127.0.0.2", port, 8);
+    ASSERT_TRUE(PumpUntil(All(), [&] { return churn.Connected() >= 8; })) << "the churn is under way";
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "Honest" + std::to_string(i);
+        LobbyMachine honest(kNetRoleClient);
+        ASSERT_TRUE(JoinLobby(honest, port, name.c_str())) << name << " was kept out";
+        std::vector<LobbyMachine*> everyone = All();
+        everyone.push_back(&honest);
+        EXPECT_TRUE(PumpUntil(everyone, [&] { return host->menus.Room().size() == 5; })) << name;
+        honest.net.SetRole(kNetRoleClient);  // leaves
+        EXPECT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << name;
+        // The next comes a while later, into the churn of dropped connections coming back.
+        PumpUntil(All(), [] { return false; }, 600);
+    }
+    EXPECT_GT(churn.Connected(), 8u) << "dropped connections came back all along";
+    Marker();
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, ASearchFloodFromForgedSendersLeavesHonestSearchesAnswered) {
+    // A thousand requests a second, each sender asking five times a second as a forger spreads
+    // them: every honest search made while it lasts is answered. (The searches start once the
+    // flood is under way: a busy machine may start its thread late.)
+    {
+        SearchFlood flood(port, 1000, 200);
+        ASSERT_TRUE(PumpUntil(All(), [&] { return flood.Sent() >= 500; }, 20000)) << "the flood did not start";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(FindSession(port).instance, platform::net::Guid{}) << "honest search " << i << " went unanswered";
+        }
+    }
+    // One sender asking a thousand times a second is answered no more than 16 times in each
+    // second it asks in.
+    const int64_t start = NowMs();
+    SearchFlood one(port, 1000, 1);
+    ASSERT_TRUE(PumpUntil(All(), [&] { return one.Sent() >= 2000 && one.Answers() > 0; }, 20000));
+    const uint64_t seconds = uint64_t(NowMs() - start) / 1000 + 2;
+    EXPECT_LE(one.Answers(), seconds * 16u) << "answers to one sender are limited";
+    Marker();
+}
+
+TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {
+    // The host does not take its events for a while; a player sends more than its inbox holds
+    // (the rate limit set far above it, so that only the inbox stops the flood), then an honest
+    // player sends a line.
+    platform::net::EnetOptions options;
+    options.bindAddress = "127.0.0.1";
+    options.packetsPerSecond = 1000000;
+    platform::net::EnetTransport host(options);
+    platform::net::HostOptions hosted;
+    hosted.application = kApplicationGuid;
+    hosted.port = 0;
+    hosted.name = "Inbox";
+    hosted.maxPlayers = 8;
+    platform::net::PlayerId hostId = 0;
+    ASSERT_TRUE(host.Host(hosted, hostId));
+    HostileClient flooder, bystander;
+    ASSERT_TRUE(flooder.Join(host.GetPort(), "Flooder"));
+    ASSERT_TRUE(bystander.Join(host.GetPort(), "Bystander"));
+    const Bytes status = Flag(kMsgMemberMode, 0, 15);
+    for (size_t i = 0; i < platform::net::kInboxLimit + 200; ++i) flooder.Send(status);
+    const int64_t start = NowMs();
+    while (!flooder.IsTurnedOut() && NowMs() - start < 20000) SleepMs(5);
+    ASSERT_TRUE(flooder.IsTurnedOut()) << "the inbox overflowed";
+    ASSERT_TRUE(bystander.Send(Fixed(1012, 2)));
+    SleepMs(300);
+    std::map<platform::net::PlayerId, platform::net::Reason> left;
+    size_t fromBystander = 0;
+    platform::net::NetEvent event;
+    while (host.Poll(event)) {
+        if (event.kind == platform::net::NetEvent::Kind::PlayerDestroyed) left[event.player] = event.reason;
+        if (event.kind == platform::net::NetEvent::Kind::Received && event.player == bystander.Id()) ++fromBystander;
+    }
+    EXPECT_EQ(left.count(bystander.Id()), 0u) << "the bystander was turned out";
+    EXPECT_EQ(fromBystander, 1u) << "the bystander's message was taken";
+    ASSERT_EQ(left.count(flooder.Id()), 1u);
+    EXPECT_EQ(left[flooder.Id()], platform::net::Reason::Refused);
+    EXPECT_FALSE(bystander.IsTurnedOut());
 }
 
 }  // namespace

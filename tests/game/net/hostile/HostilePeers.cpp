@@ -107,21 +107,28 @@ size_t HostileClient::Received() {
     return m_received;
 }
 
-RawEnetPeer::RawEnetPeer() {
+RawEnetPeer::RawEnetPeer(const char* bindAddress) {
     enet_initialize();
-    m_host = enet_host_create(nullptr, 1, 4, 0, 0);
+    ENetAddress address{};
+    if (bindAddress != nullptr) enet_address_set_host_ip(&address, bindAddress);
+    m_host = enet_host_create(bindAddress != nullptr ? &address : nullptr, 1, 4, 0, 0);
 }
 
 RawEnetPeer::~RawEnetPeer() {
     if (m_host != nullptr) enet_host_destroy(m_host);
 }
 
-bool RawEnetPeer::Connect(uint16_t port, uint32_t data) {
-    if (m_host == nullptr) return false;
+void RawEnetPeer::StartConnect(uint16_t port, uint32_t data) {
+    if (m_host == nullptr) return;
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
     m_peer = enet_host_connect(m_host, &address, 4, data);
+    enet_host_flush(m_host);
+}
+
+bool RawEnetPeer::Connect(uint16_t port, uint32_t data) {
+    StartConnect(port, data);
     const int64_t deadline = Now() + 3000;
     while (m_peer != nullptr && !m_connected && Now() < deadline) Service(5);
     return m_connected;
@@ -177,6 +184,94 @@ bool RawEnetPeer::WaitDisconnected(int32_t limitMs) {
     const int64_t deadline = Now() + limitMs;
     while (m_peer != nullptr && Now() < deadline) Service(5);
     return m_peer == nullptr;
+}
+
+HandshakeChurn::HandshakeChurn(const char* bindAddress, uint16_t port, size_t connections)
+    : m_thread([this, address = std::string(bindAddress), port, connections] { Run(address, port, connections); }) {}
+
+HandshakeChurn::~HandshakeChurn() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void HandshakeChurn::Run(std::string bindAddress, uint16_t port, size_t connections) {
+    enet_initialize();
+    ENetAddress local{};
+    enet_address_set_host_ip(&local, bindAddress.c_str());
+    // Room for the connections and for those the host has dropped without a word, until they
+    // time out here.
+    ENetHost* host = enet_host_create(&local, connections * 8, 4, 0, 0);
+    if (host == nullptr) return;
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    std::vector<ENetPeer*> live;
+    ENetEvent event;
+    while (!m_stop) {
+        while (live.size() < connections) {
+            ENetPeer* peer = enet_host_connect(host, &to, 4, kControlMagic);
+            if (peer == nullptr) break;
+            // A dropped connection is noticed within a second: the host answers nothing more.
+            enet_peer_timeout(peer, 4, 300, 1000);
+            live.push_back(peer);
+        }
+        while (enet_host_service(host, &event, 2) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) ++m_connected;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) std::erase(live, event.peer);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+    enet_host_destroy(host);
+}
+
+SearchFlood::SearchFlood(uint16_t port, uint32_t perSecond, uint32_t senders)
+    : m_thread([this, port, perSecond, senders] { Run(port, perSecond, senders); }) {}
+
+SearchFlood::~SearchFlood() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void SearchFlood::Run(uint16_t port, uint32_t perSecond, uint32_t senders) {
+    enet_initialize();
+    std::vector<ENetSocket> sockets;
+    for (uint32_t i = 1; i <= senders; ++i) {
+        ENetAddress local{};
+        const std::string address = "127.0.1." + std::to_string(i);
+        enet_address_set_host_ip(&local, address.c_str());
+        ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (socket == ENET_SOCKET_NULL) continue;
+        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        if (enet_socket_bind(socket, &local) != 0) {
+            enet_socket_destroy(socket);
+            continue;
+        }
+        sockets.push_back(socket);
+    }
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    SearchRequest request;
+    request.application = kApplicationGuid;
+    const int64_t start = Now();
+    uint8_t answer[2048];
+    for (int64_t read = 0; !m_stop && !sockets.empty(); ++read) {
+        // Keep to the rate from the start on.
+        const uint64_t due = uint64_t(Now() - start) * perSecond / 1000;
+        for (; m_sent < due; ++m_sent) {
+            request.nonce = uint32_t(m_sent);
+            const Bytes bytes = EncodeSearchRequest(request);
+            ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+            enet_socket_send(sockets[m_sent % sockets.size()], &to, &buffer, 1);
+        }
+        for (size_t i = 0; read % 16 == 0 && i < sockets.size(); ++i) {
+            ENetBuffer buffer{answer, sizeof answer};
+            ENetAddress from{};
+            while (enet_socket_receive(sockets[i], &from, &buffer, 1) > 0) ++m_answers;
+        }
+        Nap();
+    }
+    for (ENetSocket socket : sockets) enet_socket_destroy(socket);
 }
 
 namespace {

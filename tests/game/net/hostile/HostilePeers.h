@@ -4,8 +4,10 @@
 //   RawEnetPeer    a bare ENet connection that speaks the handshake only as far as it likes
 //   HostileHost    hosts a session through the session layer and greets a newcomer as a host
 //                  does, then sends it any bytes
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <enet/enet.h>
@@ -40,13 +42,16 @@ private:
 
 class RawEnetPeer {
 public:
-    RawEnetPeer();
+    // bindAddress: the local address it speaks from (any loopback address, 127.x.y.z), or any.
+    explicit RawEnetPeer(const char* bindAddress = nullptr);
     ~RawEnetPeer();
     RawEnetPeer(const RawEnetPeer&) = delete;
     RawEnetPeer& operator=(const RawEnetPeer&) = delete;
 
     // Connects to 127.0.0.1:port with the connect data given; whether ENet connected.
     bool Connect(uint16_t port, uint32_t data);
+    // Asks for the connection and returns at once (Service carries it on).
+    void StartConnect(uint16_t port, uint32_t data);
     // Sends the game's hello for the session instance.
     void SendHello(const platform::net::Guid& instance, const char* name);
     void Send(uint8_t channel, const Bytes& bytes, uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
@@ -65,6 +70,44 @@ private:
     ENetPeer* m_peer = nullptr;
     bool m_connected = false;
     size_t m_control = 0;
+};
+
+// Bare connections from one address that never say hello and connect again as soon as they
+// find themselves dropped, on a thread of their own while the object lives.
+class HandshakeChurn {
+public:
+    HandshakeChurn(const char* bindAddress, uint16_t port, size_t connections);
+    ~HandshakeChurn();
+    HandshakeChurn(const HandshakeChurn&) = delete;
+    HandshakeChurn& operator=(const HandshakeChurn&) = delete;
+    // Connections the host has taken so far.
+    size_t Connected() const { return m_connected; }
+
+private:
+    void Run(std::string bindAddress, uint16_t port, size_t connections);
+    std::atomic<bool> m_stop{false};
+    std::atomic<size_t> m_connected{0};
+    std::thread m_thread;
+};
+
+// Search requests of the game for the host at 127.0.0.1:port, `perSecond` a second, each from
+// another sender (round the loopback addresses 127.0.1.1 to 127.0.1.senders, as forged senders
+// would be), on a thread of their own while the object lives.
+class SearchFlood {
+public:
+    SearchFlood(uint16_t port, uint32_t perSecond, uint32_t senders);
+    ~SearchFlood();
+    SearchFlood(const SearchFlood&) = delete;
+    SearchFlood& operator=(const SearchFlood&) = delete;
+    // Requests sent and answers the senders received so far.
+    uint64_t Sent() const { return m_sent; }
+    uint64_t Answers() const { return m_answers; }
+
+private:
+    void Run(uint16_t port, uint32_t perSecond, uint32_t senders);
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_sent{0}, m_answers{0};
+    std::thread m_thread;
 };
 
 // A bare ENet host on 127.0.0.1 that answers searches as a session of the game and, when told
