@@ -286,6 +286,7 @@ void CLobbyScreen::AddChatLine(const SessionPlayer* sender, const char* text) {
     };
     for (const std::string& line : WrapLines(ChatBody(sender != nullptr, text), m_logRows.GetWidth(), measure))
         m_log.AddLine(0xFFFFFF, line.c_str(), 0);
+    while (m_log.GetCount() > kLogRowLimit) m_log.DeleteItem(0);
     m_logChanged = true;
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr int32_t kLoadingBandStep = 15;
     static constexpr int32_t kBoxFrames = 10;
     static constexpr size_t kLineBytes = 512;  // a log line's buffer, terminator included
+    // Rows the message log keeps; the oldest go first (a long session's chat stays bounded).
+    static constexpr int32_t kLogRowLimit = 2000;
     enum Box : int32_t { kBoxHidden = 0, kBoxOpening = 1, kBoxOpen = 2, kBoxClosing = 3 };
 
     explicit CLobbyScreen(CMenuFrontEnd* owner);

@@ -1,5 +1,6 @@
 #include "game/net/NetServer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +46,7 @@ bool CNetServer::Init() { return m_engine->Init(m_session, this); }
 
 bool CNetServer::HostSession(const HostSettings* settings) {
     m_refused.clear();
+    m_chatAllowance.clear();
     return m_engine->CreateSession(settings);
 }
 
@@ -79,6 +81,7 @@ bool CNetServer::OnMessage(uint32_t type, const void* message) {
         // Its machine stops at the next step; nothing keeps the player's record.
         if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(m->id));
         m_refused.erase(m->id);
+        m_chatAllowance.erase(m->id);
         if (m_session->GetLocalRole() == CYPlaySession::kHostAndPlayer) SetVoiceTarget(m_voiceMode, m_voiceGroup);
         return true;
     }
@@ -128,7 +131,22 @@ void CNetServer::OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_
         Refuse(sender, "chat request without its terminator");
         return;
     }
+    if (!MayChat(sender->id)) {
+        Refuse(sender, "chat faster than anyone types");
+        return;
+    }
     if (!RouteChat(sender->id, request->mode, request->group, request->text)) Refuse(sender, "chat to no such group");
+}
+
+bool CNetServer::MayChat(uint32_t player) {
+    const auto now = std::chrono::steady_clock::now();
+    ChatAllowance& allowance = m_chatAllowance.try_emplace(player, ChatAllowance{double(kChatBurst), now}).first->second;
+    const double seconds = std::chrono::duration<double>(now - allowance.at).count();
+    allowance.lines = std::min(double(kChatBurst), allowance.lines + seconds * kChatLinesPerSecond);
+    allowance.at = now;
+    if (allowance.lines < 1.0) return false;
+    allowance.lines -= 1.0;
+    return true;
 }
 
 void CNetServer::Refuse(SessionPlayer* sender, const char* what) {

@@ -8,7 +8,8 @@
 // nothing and count against the sender, who is turned out of the session once kRefusalBudget
 // of them have come in. A join of a slot already taken, or a leave of a slot not the
 // sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
-// counted.
+// counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond after that, far above
+// what anyone types or pastes, are refused and counted likewise: a flooder is soon turned out.
 // In battle it feeds each remote player's input into its world and on to the other players,
 // applies each player's own machine state and target, sends every remote player the state of
 // all other machines and every player each unit's durability every kStateInterval frames, and
@@ -17,6 +18,7 @@
 // handed to the inert controller at the world's next step.
 // Runs on the application thread: Update pumps the session host, so every message changes the
 // world between steps.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +47,8 @@ NetUnitState UnitStateOf(const CBattleWorld& world, const CUnit& unit, int32_t f
 class CNetServer : public CNetPeer {
 public:
     static constexpr int32_t kRefusalBudget = 16;
+    static constexpr int32_t kChatBurst = 30;
+    static constexpr int32_t kChatLinesPerSecond = 5;
     // Frames between two rounds of unit states and durabilities.
     static constexpr uint32_t kStateInterval = 30;
 
@@ -138,6 +142,8 @@ private:
     uint32_t RemotePlayerOf(const CSquadMember* member) const;
     NetUnitState StateOf(const CSquadMember* member, int32_t frame) const;
     void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
+    // Takes one line of the player's chat allowance; false when it is spent.
+    bool MayChat(uint32_t player);
     bool RouteBattleChat(const CBattleWorld& world, uint32_t sender, int32_t mode, int32_t group, const char* text);
     void Refuse(SessionPlayer* sender, const char* what);
     void DeliverOwnChat(const ChatEntry* before);
@@ -156,4 +162,9 @@ private:
     // By unit index: the target the host last reported (-1 none).
     std::vector<int32_t> m_reportedTargets;
     std::map<uint32_t, int32_t> m_refused;
+    struct ChatAllowance {
+        double lines;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<uint32_t, ChatAllowance> m_chatAllowance;
 };

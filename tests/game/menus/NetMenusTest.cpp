@@ -161,6 +161,14 @@ protected:
         ASSERT_EQ(menus_->GetScreenId(), screen);
         ASSERT_EQ(menus_->GetScreen()->GetState(), CMenuScreen::kActive);
     }
+    // The lobby of a session joined from server select, as a player (not the host) sees it.
+    CLobbyScreen* JoinedLobby() {
+        net_.AddSession("First", 1, 2, "m");
+        Start(CMenuFrontEnd::kServerSelect);
+        Click(552 + 50, 86 + 14);
+        Reach(CMenuFrontEnd::kLobby);
+        return Current<CLobbyScreen>();
+    }
     void Type(const char* text) {
         ime_.Insert(text);
         ime_.OnChar(13);
@@ -428,11 +436,7 @@ TEST_F(NetMenusTest, LobbySlotsReadinessStartAndChat) {
 }
 
 TEST_F(NetMenusTest, AClosedServerShowsTheErrorBoxAndOkLeavesForServerSelect) {
-    net_.AddSession("First", 1, 2, "m");
-    Start(CMenuFrontEnd::kServerSelect);
-    Click(552 + 50, 86 + 14);
-    Reach(CMenuFrontEnd::kLobby);
-    auto* lobby = Current<CLobbyScreen>();
+    CLobbyScreen* lobby = JoinedLobby();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->GetStartButton().GetState(), CSpriteButton::kHidden) << "a joined player has no start";
     menus_->OnServerClosed();
@@ -444,6 +448,28 @@ TEST_F(NetMenusTest, AClosedServerShowsTheErrorBoxAndOkLeavesForServerSelect) {
     Click(238 + 264 + 25, 247 + 86 + 8);
     EXPECT_EQ(lobby->GetErrorBoxState(), CLobbyScreen::kBoxClosing);
     Reach(CMenuFrontEnd::kServerSelect);
+}
+
+TEST_F(NetMenusTest, TheLobbyLogKeepsItsNewestRowsInView) {
+    // A chat flood: far more rows than the log keeps. The oldest go, the newest stay in view.
+    CLobbyScreen* lobby = JoinedLobby();
+    ASSERT_NE(lobby, nullptr);
+    menus_->OnPlayerEnter(&net_.other);
+    const int32_t lines = CLobbyScreen::kLogRowLimit;  // two rows each: the name, then the text
+    for (int32_t i = 0; i < lines; ++i) {
+        std::string text = "flood " + std::to_string(i);
+        ChatEntry line{net_.other.id, text.data(), nullptr};
+        menus_->OnChat(&line);
+    }
+    Frames(1);
+    CListBox& log = lobby->GetLog();
+    EXPECT_EQ(log.GetCount(), CLobbyScreen::kLogRowLimit);
+    char text[CLobbyScreen::kLineBytes];
+    ASSERT_TRUE(log.GetItemText(log.GetCount() - 1, text, sizeof text));
+    EXPECT_EQ(platform::Cp932ToUtf8(text), "　flood " + std::to_string(lines - 1));
+    ASSERT_TRUE(log.GetItemText(0, text, sizeof text));
+    EXPECT_EQ(text, std::string("Bob:")) << "whole lines went, oldest first";
+    EXPECT_EQ(log.GetTopIndex(), log.GetCount() - 23) << "the newest row is in view";
 }
 
 TEST(LobbyChatText, BodiesAreCutAndWrappedBetweenCharacters) {

@@ -20,6 +20,7 @@
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
 #include "game/net/SessionPlayer.h"
+#include "game/menus/LobbyRoster.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
 #include "platform/net/MemoryHub.h"
@@ -497,6 +498,39 @@ TEST_F(HostUnderAttack, ASearchFloodFromForgedSendersLeavesHonestSearchesAnswere
     const uint64_t seconds = uint64_t(NowMs() - start) / 1000 + 2;
     EXPECT_LE(one.Answers(), seconds * 16u) << "answers to one sender are limited";
     Marker();
+}
+
+TEST_F(HostUnderAttack, AChatFloodIsTurnedOutAndEveryHonestLineArrives) {
+    // Mallory sends the longest chat line 580 times a second; Able chats on at four lines a
+    // second. Mallory is soon turned out, the host passed on no more of the flood than a
+    // player's burst, and every line of Able's reached every machine.
+    const Bytes flood = EncodeChatRequestMsg(0, 0, std::string(kChatTextSize - 1, 'w').c_str());
+    const uint32_t malloryId = mallory.Id();
+    const int64_t start = NowMs();
+    int64_t sent = 0;
+    int32_t honest = 0;
+    while (NowMs() - start < 3000) {
+        const int64_t elapsed = NowMs() - start;
+        for (; sent < elapsed * 580 / 1000 && !mallory.IsTurnedOut(); ++sent) mallory.Send(flood);
+        if (honest < 10 && elapsed >= honest * 250) able->net.SendChat(0, 0, ("honest " + std::to_string(honest++)).c_str());
+        UpdateAll(All());
+        SleepMs(1);
+    }
+    EXPECT_TRUE(PumpUntil(All(), [&] { return mallory.IsTurnedOut() && EveryRoomIs({"Boss", "Able", "Baker"}); }));
+    for (LobbyMachine* m : All()) {
+        SCOPED_TRACE(m->OwnName());
+        std::vector<std::string> heard;
+        int32_t flooded = 0;
+        for (const ChatLogLine& line : m->menus.roster.GetChatLog()) {
+            if (line.text.rfind("honest ", 0) == 0) heard.push_back(line.text);
+            if (line.playerId == int32_t(malloryId)) ++flooded;
+        }
+        EXPECT_EQ(heard.size(), 10u) << "a line of the honest player's was lost";
+        EXPECT_LE(flooded, CNetServer::kChatBurst + CNetServer::kChatLinesPerSecond) << "the flood was passed on";
+    }
+    EXPECT_LE(host->net.GetSession()->GetChatList()->count, CYPlaySession::kChatLimit);
+    Marker();
+    ExpectWholeRosters();
 }
 
 TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {
