@@ -83,9 +83,12 @@ CPlayerController* CAiMgr::CreatePlayerController(const ControllerSetup& setup) 
     return controller;
 }
 
+// The crew's skills as the player's own machine takes them: every machine of a network battle
+// builds a player's machine alike (its durability, speed and sensors), whoever drives it.
 CRemoteController* CAiMgr::CreateRemoteController(const ControllerSetup& setup) {
     auto* controller = new CRemoteController(m_world);
     Fill(controller, setup);
+    CopySkills(controller, setup);
     return controller;
 }
 

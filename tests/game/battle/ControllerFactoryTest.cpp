@@ -70,7 +70,8 @@ TEST(ControllerFactory, ControllersCopyTheSetUpAndPlayersTheirCrewSkills) {
     }
     for (int s = 0; s < kSkillValues; ++s) {
         EXPECT_EQ(player->GetSkills()[s], crew->Skills[s]) << s;
-        EXPECT_EQ(remote->GetSkills()[s], 0);
+        // A network player's machine has its crew on every machine, not only its own.
+        EXPECT_EQ(remote->GetSkills()[s], crew->Skills[s]) << s;
         EXPECT_EQ(inert->GetSkills()[s], 0);
         EXPECT_EQ(stranger->GetSkills()[s], 0);
     }

@@ -16,7 +16,6 @@
 #include "BattleTracking.h"
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
-#include "engine/core/MathTable.h"
 #include "engine/render/VisualContextDesc.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
@@ -37,10 +36,9 @@
 #include "game/net/YPlaySession.h"
 #include "game/shell/Config.h"
 #include "game/units/Unit.h"
-#include "platform/files/GamePath.h"
-#include "platform/gfx/NullBackend.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/MemoryHub.h"
+#include "tests/game/net/SampleGameSuite.h"
 
 namespace {
 
@@ -51,17 +49,8 @@ constexpr const char* kHostScript = "0-239 forward\n240-419 forward turn=3 fire\
 constexpr const char* kClientScript = "0-179 forward\n180-299 fire turn=-4\n300-3599 forward fire turn=2\n";
 constexpr const char* kWalkerScript = "0-3599 forward turn=1\n";
 
-class NetBattle : public testing::Test {
+class NetBattle : public SampleGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
-        InitMathTables();
-        gfx::NullBackend::Install();
-    }
-    static void TearDownTestSuite() {
-        platform::SetProgramFolder({});
-    }
-
     // A rig whose machines' transports come from make and are tapped in creation order (one
     // transport per machine).
     void MakeRig(std::function<std::unique_ptr<Transport>()> make, std::function<void()> carry, const char* address) {
