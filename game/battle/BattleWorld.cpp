@@ -479,9 +479,7 @@ bool CBattleWorld::ApplyUnitState(const NetUnitState& state) {
     if (!unit) {
         return true;
     }
-    unit->SetPosition(CVector3(state.X, state.Y, state.Z));
-    unit->SetYaw(state.Yaw);
-    unit->SetYaw2(state.Yaw2);
+    unit->MoveTo(CVector3(state.X, state.Y, state.Z), state.Yaw, state.Yaw2);
     CWeapon* weapon = unit->GetWeapon(unit->GetSelectedWeapon());
     if (weapon && weapon->GetAmmo() != int32_t(state.Ammo)) {
         weapon->SetAmmo(state.Ammo);

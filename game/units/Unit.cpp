@@ -29,6 +29,23 @@ void CUnit::SetSquad(CSquad* squad, CSquadMember* member, int32_t side) {
     Side = side;
 }
 
+void CUnit::MoveTo(const CVector3& position, int32_t yaw, int32_t yaw2) {
+    const CVector3 shift = position - Position;
+    const int32_t turn = int32_t(uint32_t(yaw) - uint32_t(Yaw));  // any heading a peer sends
+    Position = position;
+    Yaw = yaw;
+    Yaw2 = yaw2;
+    if (!Model) {
+        return;
+    }
+    Model->RotateY(turn);
+    Model->Move(shift.x, shift.y, shift.z);
+    Model->UpdateMatrix(0);
+    Front = *Model->GetFront();
+    Right = *Model->GetRight();
+    Up = *Model->GetUp();
+}
+
 void CUnit::SetDurability(int32_t value) {
     Durability = value;
     UpdateLifeRatio();

@@ -157,6 +157,10 @@ public:
     int32_t GetYaw2() const { return Yaw2; }
     void SetYaw(int32_t yaw) { Yaw = yaw; }
     void SetYaw2(int32_t yaw) { Yaw2 = yaw; }
+    // Puts the unit at the position and heading at once (a state from another machine), its
+    // model with it: what the next step reads of the model (the axes it walks along, the centre
+    // it collides with) is where the unit now stands, not where it stood.
+    void MoveTo(const CVector3& position, int32_t yaw, int32_t yaw2);
     int32_t GetDurability() const { return Durability; }
     float GetLifeRatio() const { return LifeRatio; }
     // Durability = value; LifeRatio follows (0 when the maximum is not above 0).

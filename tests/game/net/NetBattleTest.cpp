@@ -16,8 +16,10 @@
 #include "BattleTracking.h"
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
+#include "engine/render/Model.h"
 #include "engine/render/VisualContextDesc.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/ControlBlock.h"
 #include "game/battle/MissionData.h"
@@ -408,6 +410,33 @@ TEST_F(NetBattle, ClientsTrackTheHostAtTheNextCorrectionWithAFifthOfTheCorrectio
     const int32_t checks = RunChecked(1800);
     EXPECT_GT(checks, 0);
     std::printf("largest distance after a correction: %.4f\n", double(largest));
+}
+
+TEST_F(NetBattle, AStateTakenLatePutsTheMachineAndItsModelWhereItSays) {
+    // On a busy machine a state arrives frames after it was sent, and the host's copy of the
+    // machine stands elsewhere by then. The state takes the machine's model and axes along, so
+    // that its next step walks and collides from where it now stands, not from where it stood
+    // (a building beside the old place pushed the machine aside by its half width).
+    OnHub();
+    Begin(2, 0);
+    for (int32_t n = 0; n < 40; ++n) Step();
+    CBattleWorld& host = World(0);
+    CUnit& unit = *host.GetUnitAt(OwnUnit(1));
+    ASSERT_NE(unit.GetModel(), nullptr);
+    CVector3 centre;
+    unit.GetModel()->GetCenter(&centre);
+    const float reach = Distance(centre, unit.GetPosition());
+    const CVector3 front = unit.GetFront();
+    NetUnitState state = UnitStateOf(host, unit, 0);
+    state.X += 20.0f, state.Z -= 10.0f, state.Yaw += 16384;  // and a quarter turn
+    state.Y = host.GetMap()->GetGroundHeight(state.X, state.Z);
+    ASSERT_TRUE(host.ApplyUnitState(state));
+    unit.GetModel()->GetCenter(&centre);
+    EXPECT_LE(Distance(centre, unit.GetPosition()), reach + 0.01f) << "the model stayed behind";
+    EXPECT_NEAR(front.x * unit.GetFront().x + front.z * unit.GetFront().z, 0.0f, 0.01f) << "the axes kept the old heading";
+    const CVector3 at = unit.GetPosition();
+    Step();
+    EXPECT_LT(Distance(unit.GetPosition(), at), 1.0f) << "one step from where the state put it";
 }
 
 TEST_F(NetBattle, TwoPlayersOverEnetOnLoopback) {
