@@ -1,5 +1,7 @@
 #include "game/battle/BattleWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/MathTable.h"
 #include "engine/core/Random.h"
 #include "engine/render/ModelMgr.h"
@@ -481,8 +483,10 @@ bool CBattleWorld::ApplyUnitState(const NetUnitState& state) {
     }
     unit->MoveTo(CVector3(state.X, state.Y, state.Z), state.Yaw, state.Yaw2);
     CWeapon* weapon = unit->GetWeapon(unit->GetSelectedWeapon());
-    if (weapon && weapon->GetAmmo() != int32_t(state.Ammo)) {
-        weapon->SetAmmo(state.Ammo);
+    // No weapon holds more than its magazine, whatever a peer says.
+    const uint32_t ammo = weapon ? std::min<uint32_t>(state.Ammo, uint32_t(std::max(weapon->GetData().Magazine, 0))) : 0;
+    if (weapon && weapon->GetAmmo() != ammo) {
+        weapon->SetAmmo(ammo);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "game/net/NetClient.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
@@ -15,6 +16,7 @@
 #include "game/net/GameProtocol.h"
 #include "game/net/NetMenuLink.h"
 #include "game/net/NetServer.h"
+#include "game/net/UnitStateBounds.h"
 #include "game/net/YPlaySession.h"
 #include "game/units/Unit.h"
 #include "platform/time/Clock.h"
@@ -407,6 +409,11 @@ void CNetClient::OnBattleMessage(const GameMessage& message) {
         break;
     }
     case kMsgUnitStates:
+        if (!std::all_of(message.states.begin(), message.states.end(),
+                         [world](const NetUnitState& state) { return IsOnBattlefield(*world, state); })) {
+            Refuse("unit states off the battlefield");
+            break;
+        }
         for (const NetUnitState& state : message.states) {
             // This machine's own unit is driven here; its state goes the other way.
             if (state.UnitIndex != m_ownUnit) world->ApplyUnitState(state);

@@ -51,6 +51,8 @@ public:
     static constexpr int32_t kChatLinesPerSecond = 5;
     // Frames between two rounds of unit states and durabilities.
     static constexpr uint32_t kStateInterval = 30;
+    // Frames of a machine's fastest going that its player's states may bank (see MovesAsItCan).
+    static constexpr int32_t kMoveBankFrames = 600;
 
     // menu and battle: the manager's links, read each time they are needed.
     CNetServer(CYPlaySession* session, CNetMenuLink* const* menu, CBattleScene* const* battle,
@@ -141,6 +143,9 @@ private:
     // controller or a player no longer in the session.
     uint32_t RemotePlayerOf(const CSquadMember* member) const;
     NetUnitState StateOf(const CSquadMember* member, int32_t frame) const;
+    // Whether a player's own machine can have got from its last state to this one by now; the
+    // state is then the last one taken.
+    bool MovesAsItCan(const CUnit& unit, const NetUnitState& state);
     void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
     // Takes one line of the player's chat allowance; false when it is spent.
     bool MayChat(uint32_t player);
@@ -161,6 +166,14 @@ private:
     int32_t m_ownSlot = -1;
     // By unit index: the target the host last reported (-1 none).
     std::vector<int32_t> m_reportedTargets;
+    // By unit index: where the last state a player sent of its machine put it, when, and the
+    // frames of going it has left.
+    struct TakenState {
+        float x, z;
+        int32_t frame;
+        float allowance;
+    };
+    std::map<int32_t, TakenState> m_takenStates;
     std::map<uint32_t, int32_t> m_refused;
     struct ChatAllowance {
         double lines;

@@ -1,5 +1,7 @@
 // The host peer's battle half: the frame, the rounds of unit states and durabilities, and the
 // handlers of what the players send in battle.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
@@ -11,6 +13,7 @@
 #include "game/net/BattleGroups.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetServer.h"
+#include "game/net/UnitStateBounds.h"
 #include "game/net/YPlayServer.h"
 #include "game/net/YPlaySession.h"
 #include "game/shell/InputRecorder.h"
@@ -53,6 +56,7 @@ void CNetServer::AttachBattle(CBattleWorld* world) {
     m_ownSquad = world ? world->GetPlayerSquadIndex() : -1;
     m_ownSlot = world ? world->GetPlayerSlot() : -1;
     m_reportedTargets.assign(world ? size_t(world->GetUnitCount()) : 0, -1);
+    m_takenStates.clear();
 }
 
 CBattleWorld* CNetServer::World() const { return *m_battle != nullptr ? m_world : nullptr; }
@@ -100,6 +104,14 @@ void CNetServer::OnBattleMessage(SessionPlayer* sender, const GameMessage& messa
             Refuse(sender, "state of a machine not its own");
             return;
         }
+        if (!IsOnBattlefield(*world, message.states[0])) {
+            Refuse(sender, "state of its machine off the battlefield");
+            return;
+        }
+        if (!MovesAsItCan(*unit, message.states[0])) {
+            Refuse(sender, "state of its machine farther than it can go");
+            return;
+        }
         OnUnitState(message.states[0]);
         return;
     case kMsgTarget:
@@ -137,6 +149,26 @@ bool CNetServer::OnInput(const NetInput& input) {
         if (squad == input.squad && member->GetSlot() == input.slot) return;  // its originator
         if (const uint32_t player = RemotePlayerOf(member)) m_engine->Send(player, bytes.data(), bytes.size());
     });
+    return true;
+}
+
+// A player's moves are paid from an allowance of frames that grows with the host's own: each
+// state costs the frames its machine needs at the most it can go in one (FastestStep) to get
+// there across the ground from the last state taken (for the first, from where the host has it).
+// The allowance banks up to kMoveBankFrames, for a host that was loading or busy while the
+// player played on.
+bool CNetServer::MovesAsItCan(const CUnit& unit, const NetUnitState& state) {
+    const int32_t frame = int32_t(m_world->GetFrame());
+    const auto taken = m_takenStates.find(state.UnitIndex);
+    TakenState from{unit.GetPosition().x, unit.GetPosition().z, frame, float(kMoveBankFrames)};
+    if (taken != m_takenStates.end()) {
+        from = taken->second;
+        from.allowance = std::min(float(kMoveBankFrames), from.allowance + float(frame - from.frame));
+    }
+    const float dx = state.X - from.x, dz = state.Z - from.z;
+    const float needed = std::sqrt(dx * dx + dz * dz) / FastestStep(unit);
+    if (!(needed <= from.allowance)) return false;
+    m_takenStates[state.UnitIndex] = TakenState{state.X, state.Z, frame, from.allowance - needed};
     return true;
 }
 

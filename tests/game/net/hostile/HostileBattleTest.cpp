@@ -7,6 +7,7 @@
 // one player at most, and the honest client stays in the battle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -18,7 +19,6 @@
 #include "HostilePeers.h"
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
-#include "engine/core/MathTable.h"
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Message.h"
@@ -34,9 +34,9 @@
 #include "game/net/YPlaySession.h"
 #include "game/shell/Config.h"
 #include "game/units/Unit.h"
-#include "platform/files/GamePath.h"
-#include "platform/gfx/NullBackend.h"
+#include "game/weapons/Weapon.h"
 #include "platform/net/MemoryHub.h"
+#include "tests/game/net/SampleGameSuite.h"
 
 namespace {
 
@@ -115,15 +115,8 @@ Bytes WithFloat(Bytes bytes, size_t offset, float value) {
     return bytes;
 }
 
-class HostileBattle : public testing::Test {
+class HostileBattle : public SampleGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
-        InitMathTables();
-        gfx::NullBackend::Install();
-    }
-    static void TearDownTestSuite() { platform::SetProgramFolder({}); }
-
     static void Begin(Battle& battle) {
         ASSERT_TRUE(battle.rig->Gather(3, 0)) << battle.rig->GetError();
         CConfig config(".");
@@ -201,6 +194,52 @@ TEST_F(HostileBattle, WhatAPlayerMayNotSayInBattleIsRefusedAndChangesNothing) {
     std::vector<std::pair<const Row*, int32_t>> played;
     for (const Row& row : rows) played.emplace_back(&row, 1);
     PlayRows(played, [&](const Row& row) { attacked.FromMallory(row.bytes); }, [&] { return attacked.RefusedOfMallory(); });
+    for (size_t m : {kMallory, kHonest}) EXPECT_TRUE(attacked.InSession(m)) << "still within the budget";
+}
+
+TEST_F(HostileBattle, ImpossibleStatesOfItsOwnMachineAreRefusedAndNotPassedOn) {
+    // Mallory's own machine far outside the battlefield, or farther from where it stood than it
+    // can go: refused, and the host's world (and so what it sends the honest client) stays as
+    // in the clean run. Mallory stands with a weapon raised in both runs.
+    CInputScript armed;
+    CConfig config(".");
+    config.Load();
+    std::string error;
+    ASSERT_TRUE(armed.Parse("0 next-weapon\n", config.GetSettings()->keys, error)) << error;
+    for (Battle* battle : {&clean, &attacked}) battle->rig->At(kMallory)->script = &armed;
+    const Battle& a = attacked;
+    const int32_t own = a.World(kMallory).GetPlayerUnitIndex();
+    const CVector3 at = a.World(kHost).GetUnitAt(own)->GetPosition();
+    const Bytes ownState = Encoded(StateOf(own, at.x, at.z));
+    const Row rows[] = {
+        {"its own state at the largest float", WithFloat(WithFloat(ownState, 4 + 8, 3e38f), 4 + 16, -3e38f)},
+        {"its own state ten million units off", WithFloat(ownState, 4 + 8, 1e7f)},
+        {"its own state high above the battlefield", WithFloat(ownState, 4 + 12, 1e7f)},
+        {"its own state a thousand units from where it stands", WithFloat(ownState, 4 + 8, at.x + 1000.0f)},
+    };
+    std::vector<std::pair<const Row*, int32_t>> played;
+    for (const Row& row : rows) played.emplace_back(&row, 1);
+    PlayRows(played, [&](const Row& row) { attacked.FromMallory(row.bytes); }, [&] { return attacked.RefusedOfMallory(); });
+    const CVector3 seen = a.World(kHonest).GetUnitAt(own)->GetPosition();
+    EXPECT_LT(std::fabs(seen.x) + std::fabs(seen.y) + std::fabs(seen.z), 1e4f) << "the honest client saw it nowhere near";
+
+    // Its own state just as the host has it, but with more rounds than the raised weapon holds:
+    // taken, the rounds cut to the magazine.
+    const CUnit& onHost = *a.World(kHost).GetUnitAt(own);
+    const CWeapon* weapon = onHost.GetWeapon(onHost.GetSelectedWeapon());
+    ASSERT_NE(weapon, nullptr) << "Mallory's weapon is raised";
+    GameMessage full = MakeMessage(kMsgUnitState);
+    full.states.push_back(UnitStateOf(a.World(kHost), onHost, int32_t(a.World(kHost).GetFrame())));
+    full.states[0].Ammo = 60000;
+    const int32_t refused = a.RefusedOfMallory();
+    attacked.FromMallory(Encoded(full));
+    for (int32_t step = 0; step < 3; ++step) {
+        clean.rig->Step();
+        attacked.rig->Step();
+    }
+    EXPECT_EQ(a.RefusedOfMallory(), refused);
+    ExpectWorldsAsClean();
+    EXPECT_EQ(int64_t(weapon->GetAmmo()), int64_t(weapon->GetData().Magazine));
     for (size_t m : {kMallory, kHonest}) EXPECT_TRUE(attacked.InSession(m)) << "still within the budget";
 }
 

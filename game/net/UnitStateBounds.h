@@ -1,0 +1,16 @@
+#pragma once
+// What a machine's state can say in the battle it is sent in: where a unit can be, and how far
+// it can go in a step. A state beyond them comes from a peer that is not playing
+// this battle and is refused like any malformed message.
+#include <cstdint>
+
+class CBattleWorld;
+class CUnit;
+struct NetUnitState;
+
+// Whether the state's position lies on the battlefield: over the map's ground or within one
+// map's breadth of it on every side, and no more than that above or below it.
+bool IsOnBattlefield(const CBattleWorld& world, const NetUnitState& state);
+// The farthest the unit goes across the ground in one step: twice its top speed or a dash,
+// whichever is more (crews, slopes and shoves stay within that).
+float FastestStep(const CUnit& unit);
