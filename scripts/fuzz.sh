@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # fuzz.sh [TARGET|all] [SECONDS]: builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer, in the sanitized test build build-asan/) and runs one target,
-# or each in turn, for SECONDS seconds (default 60) on its seeds, the inputs of earlier findings
+# or each (side by side), for SECONDS seconds (default 60) on its seeds, the inputs of earlier findings
 # (fuzz/regressions/) and the inputs it collected before (build-asan/fuzz/corpus/). A finding
-# stops the run; its input is left in build-asan/fuzz/findings/. Extra libFuzzer options go in
+# fails the run; its input is left in build-asan/fuzz/findings/. Extra libFuzzer options go in
 # FUZZ_OPTIONS. Image seeds also come from GM_FUZZ_CORPORA (a folder of public test images),
 # when that is set.
 set -euo pipefail
@@ -26,23 +26,45 @@ else
   targets=$target
 fi
 mkdir -p "$dir/findings" "$dir/logs"
-for t in $targets; do
+# One target: its log in logs/TARGET.log, its exit status in logs/TARGET.status.
+fuzz_one() {
+  local t=$1
   mkdir -p "$dir/corpus/$t" "$dir/seeds/$t"
-  inputs=("$dir/corpus/$t" "$dir/seeds/$t")
+  local inputs=("$dir/corpus/$t" "$dir/seeds/$t")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
-  log=$dir/logs/$t.log
   # Standard error is closed for the code under test (it reports damaged files there);
   # libFuzzer and the sanitizers still report on it.
-  status=0
+  local status=0
   # shellcheck disable=SC2086
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
-    -artifact_prefix="$dir/findings/$t-" ${FUZZ_OPTIONS:-} "${inputs[@]}" >"$log" 2>&1 || status=$?
-  if [ "$status" -ne 0 ]; then
+    -artifact_prefix="$dir/findings/$t-" ${FUZZ_OPTIONS:-} "${inputs[@]}" >"$dir/logs/$t.log" 2>&1 || status=$?
+  echo "$status" >"$dir/logs/$t.status"
+}
+# The targets run side by side, GM_FUZZ_JOBS at a time (default: one a core); each still has
+# SECONDS of its own after its seeds and earlier findings have all been run.
+jobs=${GM_FUZZ_JOBS:-$(nproc)}
+running=0
+for t in $targets; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+wait
+failed=0
+for t in $targets; do
+  log=$dir/logs/$t.log
+  status=$(cat "$dir/logs/$t.status" 2>/dev/null || echo missing)
+  if [ "$status" != 0 ]; then
     tail -n 60 "$log"
     echo "fuzz_$t: FINDING (exit $status; input in $dir/findings/, log $log)"
-    exit 1
+    failed=1
+    continue
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE '(cov|ft|corp): [^ ]+' | tr '\n' ' ')
   echo "fuzz_$t: ${seconds}s, $runs runs, $last"
 done
+exit "$failed"

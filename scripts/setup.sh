@@ -18,9 +18,11 @@ PACKAGES=(
 )
 if [ "${1:-}" = xvfb ]; then PACKAGES+=(xvfb xauth); fi
 
+# One query for all of them: each dpkg-query reads the whole package database.
+installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)$'\n'
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [[ $installed != *$'\n'"$p install ok installed"$'\n'* ]]; then
     missing+=("$p")
   fi
 done
