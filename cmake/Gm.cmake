@@ -86,6 +86,21 @@ function(gm_test_source_library target)
   endforeach()
 endfunction()
 
+# The seconds tests/test-costs.txt gives the test program NAME in OUT (OUT is left as it is
+# for a program the file does not name).
+function(gm_test_cost name out)
+  get_property(costs GLOBAL PROPERTY GM_TEST_COSTS)
+  if(NOT costs)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/tests/test-costs.txt costs REGEX "^[A-Za-z0-9_]+ [0-9]+$")
+    set_property(GLOBAL PROPERTY GM_TEST_COSTS ${costs})
+  endif()
+  list(FILTER costs INCLUDE REGEX "^${name} ")
+  if(costs)
+    string(REGEX REPLACE "^[^ ]+ " "" seconds "${costs}")
+    set(${out} ${seconds} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value] [SHARDS n])
 # One GoogleTest executable; each test case becomes a CTest test carrying LABEL (with
 # GM_TEST_PER_PROGRAM, the program is one CTest test that runs all its cases in one process:
@@ -144,7 +159,15 @@ function(gm_test name)
   # shared test main; ENV adds one variable (gtest_discover_tests keeps only one).
   # The longer a test may take, the earlier CTest starts it (until it has timed a run), so
   # that no long test is left alone at the end of a parallel run.
-  set(props LABELS ${GT_LABEL} COST ${GT_TIMEOUT})
+  # Programs of tests/test-costs.txt are ordered by their seconds there.
+  set(cost ${GT_TIMEOUT})
+  if(GM_TEST_PER_PROGRAM)
+    gm_test_cost(${name} cost)
+    if(GT_SHARDS)
+      math(EXPR cost "${cost} / ${GT_SHARDS} + 1")
+    endif()
+  endif()
+  set(props LABELS ${GT_LABEL} COST ${cost})
   if(GT_ENV)
     list(APPEND props ENVIRONMENT ${GT_ENV})
   endif()
