@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/MathTable.h"
-#include "engine/render/FilteredCopy.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -78,7 +76,6 @@ void CSprite::SetTexture(CTexture* texture) {
     if (kept) kept->AddRef();
     if (m_texture) m_texture->Release();
     m_texture = kept;
-    m_filtered.reset();
 }
 
 int32_t CSprite::AddSprite(const int32_t* rect, int32_t x, int32_t y, uint32_t layer, bool visible) {
@@ -336,26 +333,6 @@ void CSprite::SetDrawState(CTexture* shown) {
     m_context->SetTexture(0, shown);
 }
 
-// Every shown sprite unscaled and unturned at a whole pixel, over a texture whose texel
-// coordinates run one texel a pixel.
-bool CSprite::DrawsTexelForTexel() const {
-    const TextureMgr* manager = m_context->GetTextureMgr();
-    if (!m_texture || !manager || manager->GetUVBias() != 0.0f || m_texture->GetWidth() != m_texture->GetImageWidth() ||
-        m_texture->GetHeight() != m_texture->GetImageHeight())
-        return false;
-    for (uint32_t i = 0; i < m_capacity; ++i) {
-        const SpriteEntry& e = m_entries[i];
-        if (e.state == SpriteEntry::kVisible && (e.sx != 1.0f || e.sy != 1.0f || e.angles[2] != 0)) return false;
-    }
-    return true;
-}
-
-CTexture* CSprite::FilteredCopy() {
-    if (!m_context->IsQuickDrawing() || m_blendType == 3 || !DrawsTexelForTexel()) return nullptr;
-    if (!m_filtered) m_filtered = std::make_unique<CFilteredCopy>(m_context);
-    return m_filtered->Refresh(m_texture);
-}
-
 void CSprite::AddOpaqueRects(int32_t firstLayer, int32_t lastLayer, std::vector<ScreenRect>& out) const {
     if (!m_texture || m_texture->HasAlpha() || m_blendType > 1) return;
     for (uint32_t i = 0; i < m_capacity; ++i) {
@@ -375,10 +352,7 @@ void CSprite::Draw(int32_t firstLayer, int32_t lastLayer) {
         if (m_entries[i].state == SpriteEntry::kVisible) BuildVertices(&m_entries[i]);
     FillBuffers(firstLayer, lastLayer);
     if (m_visibleQuads == 0 || !m_vertexBuffer || !m_indexBuffer) return;
-    CTexture* copy = FilteredCopy();
-    SetDrawState(copy ? copy : m_texture);
-    std::optional<PointSampling> pointSampling;
-    if (copy) pointSampling.emplace(m_context);
+    SetDrawState(m_texture);
     Device* device = m_context->GetDevice();
     if (m_blendType == 3) {
         m_context->Begin2D(3);

@@ -16,7 +16,6 @@ class IndexBuffer;
 class VertexBuffer;
 }  // namespace gfx
 
-class CFilteredCopy;
 class CTexture;
 class CY3DVisualContext;
 
@@ -86,8 +85,6 @@ private:
     SpriteEntry* Entry(int32_t index) { return Valid(index) ? &m_entries[index] : nullptr; }
     void Unlink(SpriteEntry* entry);
     void SetDrawState(CTexture* shown);
-    bool DrawsTexelForTexel() const;
-    CTexture* FilteredCopy();
 
     CTexture* m_texture = nullptr;
     gfx::VertexBuffer* m_vertexBuffer = nullptr;
@@ -104,8 +101,5 @@ private:
     // 65536 heads, without their memory).
     std::map<uint32_t, SpriteEntry*> m_layerHeads;
     std::unique_ptr<SpriteEntry[]> m_entries;
-    // In the quick drawing, a batch whose sprites all show their texels one to a pixel draws
-    // from its texture filtered once into a copy (see CFilteredCopy).
-    std::unique_ptr<CFilteredCopy> m_filtered;
     CY3DVisualContext* m_context;
 };

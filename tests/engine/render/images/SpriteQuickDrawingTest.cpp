@@ -1,7 +1,7 @@
-// Sprite batches in the quick drawing on real OpenGL (offscreen): a batch drawn texel for
-// texel samples a filtered copy of its texture, and the picture stays the plain drawing's under
-// the battle's anisotropic filtering, after the texture's pixels or the filters change, and for
-// sprites scaled or turned (which sample the texture itself).
+// Sprite batches in the quick drawing on real OpenGL (offscreen): every batch samples its own
+// texture, and the picture is the plain drawing's to the bit under the battle's anisotropic
+// filtering, after the texture's pixels or the filters change, and for sprites drawn texel for
+// texel, scaled or turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::vector<uint32_t> Marks() {
     return pixels;
 }
 
-class SpriteFilteredCopyTest : public ::testing::Test {
+class SpriteQuickDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!f.window->Get()) GTEST_SKIP() << "no OpenGL window";
@@ -100,43 +100,41 @@ protected:
 
 }  // namespace
 
-TEST_F(SpriteFilteredCopyTest, QuickDrawingShowsThePlainPicture) {
+TEST_F(SpriteQuickDrawingTest, QuickDrawingShowsThePlainPicture) {
     struct Case {
         const char* name;
         std::function<void(CSprite*)> place;
-        bool copied;  // drawn from the filtered copy
     };
     const int32_t all[4] = {0, 0, int32_t(kSize), int32_t(kSize)}, part[4] = {5, 3, 27, 30};
     const Case cases[] = {
-        {"whole texture", [&](CSprite* s) { s->AddSprite(all, 10, 20, 1, true); }, true},
+        {"whole texture", [&](CSprite* s) { s->AddSprite(all, 10, 20, 1, true); }},
         {"parts, half transparent, overlapping",
          [&](CSprite* s) {
              s->AddSprite(part, 40, 7, 1, true);
              s->SetAlpha(s->AddSprite(all, 50, 15, 1, true), 0.5f);
-         },
-         true},
-        {"scaled", [&](CSprite* s) { s->SetScale(s->AddSprite(all, 10, 20, 1, true), 1.5f, 0.75f); }, false},
-        {"turned", [&](CSprite* s) { s->SetAngle(s->AddSprite(part, 40, 30, 1, true), 5000); }, false},
+         }},
+        {"scaled", [&](CSprite* s) { s->SetScale(s->AddSprite(all, 10, 20, 1, true), 1.5f, 0.75f); }},
+        {"turned", [&](CSprite* s) { s->SetAngle(s->AddSprite(part, 40, 30, 1, true), 5000); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t i = 0; i < 4; ++i) sprite->RemoveSprite(i);
         c.place(sprite);
-        EXPECT_LE(LargestDifference(), 1);
-        EXPECT_EQ(SamplesItsTexture(), !c.copied);
+        EXPECT_EQ(LargestDifference(), 0);
+        EXPECT_TRUE(SamplesItsTexture());
     }
 }
 
-TEST_F(SpriteFilteredCopyTest, CopyFollowsTheTextureAndTheFilters) {
+TEST_F(SpriteQuickDrawingTest, PictureFollowsTheTextureAndTheFilters) {
     const int32_t all[4] = {0, 0, int32_t(kSize), int32_t(kSize)};
     sprite->AddSprite(all, 10, 20, 1, true);
-    ASSERT_LE(LargestDifference(), 1);
+    ASSERT_EQ(LargestDifference(), 0);
     for (uint32_t colour : {0xFF00FFu, 0x00FF00u}) {
         texture->Fill(colour);
-        EXPECT_LE(LargestDifference(), 1) << std::hex << colour;
+        EXPECT_EQ(LargestDifference(), 0) << std::hex << colour;
     }
     Filter(D3DTEXF_LINEAR);
-    EXPECT_LE(LargestDifference(), 1);
+    EXPECT_EQ(LargestDifference(), 0);
     Filter(D3DTEXF_POINT);
-    EXPECT_LE(LargestDifference(), 1);
+    EXPECT_EQ(LargestDifference(), 0);
 }
