@@ -134,11 +134,7 @@ void CAiPowerLoader::TurnStep() {
 
 void CAiPowerLoader::ScanWaitStep() {
     const CUnit* target = Unit->GetTarget();
-    const UnitContact* contacts = Unit->GetContacts();
-    const UnitContact* entry = nullptr;
-    for (int32_t i = 0; target && i < kMaxUnits && !entry; ++i) {
-        if (contacts[i].Unit == target) entry = &contacts[i];
-    }
+    const UnitContact* entry = target ? Unit->ContactOf(target) : nullptr;
     if (target && (!entry || entry->ScanProgress < kScanComplete)) {
         return;  // stands while the scan runs
     }

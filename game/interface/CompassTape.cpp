@@ -64,8 +64,7 @@ void CCompassTape::Place(int32_t sprite, const Strip& strip, int32_t top, int32_
 }
 
 bool CCompassTape::Update() {
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    const CUnit* unit = PlayerUnit();
     if (!unit) return true;
     const Strips strips = StripsAt(Heading(unit->GetFront()));
     Place(m_stripA, strips.a, kRowsA[0], kRowsA[1]);

@@ -22,7 +22,7 @@ public:
         Strip a, b;
     };
 
-    explicit CCompassTape(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CCompassTape(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CCompassTape() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -44,7 +44,6 @@ public:
 private:
     void Place(int32_t sprite, const Strip& strip, int32_t top, int32_t bottom);
 
-    ConsoleSystem* m_console;
     int32_t m_offsetX = 0, m_offsetY = 0;
     ConsoleBatch m_batch;
     int32_t m_scale = -1, m_stripA = -1, m_stripB = -1;

@@ -7,9 +7,16 @@
 
 #include "engine/render/ScreenRect.h"
 
+class CBattleWorld;
+class CUnit;
+class ConsoleSystem;
+
 class CConsolePanel {
 public:
+    explicit CConsolePanel(ConsoleSystem* console) : m_console(console) {}
     virtual ~CConsolePanel() = default;
+    CConsolePanel(const CConsolePanel&) = delete;
+    CConsolePanel& operator=(const CConsolePanel&) = delete;
 
     // Takes the layout offset, loads the panel's images, sprites, texts and sounds, then
     // Reset. A panel whose images are missing stays without sprites and draws nothing.
@@ -23,4 +30,12 @@ public:
     virtual bool Draw() = 0;
     // Adds the screen rectangles the next Draw paints fully opaque, as Update left the panel.
     virtual void AddOpaqueRects(std::vector<ScreenRect>&) const {}
+
+protected:
+    // The battle the console shows, and the player's unit in it; null without them (a panel
+    // made without a console, a host with no local player).
+    CBattleWorld* World() const;
+    CUnit* PlayerUnit() const;
+
+    ConsoleSystem* m_console;  // the owner; null for a panel made alone
 };

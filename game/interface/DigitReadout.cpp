@@ -50,8 +50,7 @@ void CDigitReadout::Release() {
 }
 
 bool CDigitReadout::Update() {
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    const CUnit* unit = PlayerUnit();
     // Kept within 0-100, the bar within its image row.
     const int32_t a = unit ? std::clamp(Percent(unit->GetLifeRatio()), 0, 100) : 0;
     m_batch.SetRect(m_sprites[kHundreds], a / 100 > 0 ? DigitCell(a / 100) : kBlankCell);

@@ -12,7 +12,7 @@ class CDigitReadout : public CConsolePanel {
 public:
     enum Part : int32_t { kFrame, kLabel, kBar, kHundreds, kTens, kUnits, kPercent, kParts };
 
-    explicit CDigitReadout(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CDigitReadout(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CDigitReadout() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -33,7 +33,6 @@ public:
     int32_t GetSprite(Part part) const { return m_sprites[part]; }
 
 private:
-    ConsoleSystem* m_console;
     ConsoleBatch m_batch;
     int32_t m_sprites[kParts] = {-1, -1, -1, -1, -1, -1, -1};
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CBattleWorld;
+class CUnit;
 class CY3DVisualContext;
 class CVector3;
 class HudSystem;
@@ -32,6 +33,8 @@ protected:
     // The world point on the screen (x, y in pixels, z the depth); false for a point behind the
     // camera or without a camera.
     bool Project(const CVector3& world, CVector3& screen) const;
+    // The player's unit; null without one.
+    CUnit* PlayerUnit() const;
 
     HudSystem* m_hud;
     CY3DVisualContext* m_visual;

@@ -72,13 +72,8 @@ void CHudSight::Release() {
 bool CHudSight::TargetInReach(const CUnit* player, const CVector3& aim, CVector3& target) const {
     const CUnit* unit = player ? player->GetTarget() : nullptr;
     if (!unit) return false;
-    bool inRange = false;
-    for (const UnitContact& contact : std::span(player->GetContacts(), kMaxUnits)) {
-        if (contact.Unit == unit && contact.Distance <= m_weapon->GetData().Range) {
-            inRange = true;
-            break;
-        }
-    }
+    const UnitContact* entry = player->ContactOf(unit);
+    const bool inRange = entry && entry->Distance <= m_weapon->GetData().Range;
     if (!inRange || !Project(unit->GetCenter(), target)) return false;
     const float dx = target.x - aim.x, dy = target.y - aim.y;
     return dx * dx + dy * dy <= kReachSq;
@@ -92,7 +87,7 @@ bool CHudSight::Update() {
         return true;
     }
     CVector3 target;
-    if (!TargetInReach(m_world ? m_world->GetPlayerUnit() : nullptr, m_aim, target)) {
+    if (!TargetInReach(PlayerUnit(), m_aim, target)) {
         m_markerX = m_aim.x, m_markerY = m_aim.y;
         m_markerShown = m_locked = false;
         StopSeekingTone();

@@ -47,7 +47,7 @@ bool HudSystem::Init(int32_t) {
     auto markers = std::make_unique<CHudUnitMarkers>(this);
     if (markers->Init(kLayout)) m_markers = std::move(markers);
     // Without a player unit (a host with no local player) there are no weapon elements.
-    const CUnit* player = m_world ? m_world->GetPlayerUnit() : nullptr;
+    const CUnit* player = GetPlayerUnit();
     for (int32_t slot = 0; player && slot < kWeaponSlots; ++slot) {
         std::unique_ptr<CHudElement> element = MakeWeaponElement(slot);
         if (element && element->Init(kLayout)) m_weapons[size_t(slot)] = std::move(element);
@@ -56,7 +56,7 @@ bool HudSystem::Init(int32_t) {
 }
 
 std::unique_ptr<CHudElement> HudSystem::MakeWeaponElement(int32_t slot) {
-    CWeapon* weapon = m_world->GetPlayerUnit()->GetWeapon(slot);
+    CWeapon* weapon = GetPlayerUnit()->GetWeapon(slot);
     if (!weapon) return nullptr;
     const int32_t type = weapon->GetType();
     if (type == kSniperRifle) return std::make_unique<CHudZoom>(this, weapon);
@@ -64,6 +64,8 @@ std::unique_ptr<CHudElement> HudSystem::MakeWeaponElement(int32_t slot) {
     if (type == kHandSensor || type < 0 || type > kLastAimedType) return nullptr;
     return std::make_unique<CHudReticle>(this, weapon);
 }
+
+CUnit* HudSystem::GetPlayerUnit() const { return m_world ? m_world->GetPlayerUnit() : nullptr; }
 
 CHudElement* HudSystem::GetElement(int32_t slot) const {
     return slot >= 0 && slot < kWeaponSlots ? m_weapons[size_t(slot)].get() : nullptr;
@@ -84,7 +86,7 @@ CSprite* HudSystem::CreateBatch(uint32_t capacity, const char* image) const {
 
 bool HudSystem::Update() {
     if (m_markers) m_markers->Update();
-    const CUnit* player = m_world ? m_world->GetPlayerUnit() : nullptr;
+    const CUnit* player = GetPlayerUnit();
     const int32_t selected = player ? player->GetSelectedWeapon() : -1;
     if (selected != m_currentSlot) {
         if (CHudElement* leaving = GetElement(m_currentSlot)) leaving->Deactivate();

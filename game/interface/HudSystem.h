@@ -13,6 +13,7 @@ class CBattleWorld;
 class CHudElement;
 class CPackFile;
 class CSprite;
+class CUnit;
 class CY3DVisualContext;
 
 class HudSystem {
@@ -34,6 +35,8 @@ public:
 
     CY3DVisualContext* GetVisualContext() const { return m_visual; }
     CBattleWorld* GetWorld() const { return m_world; }
+    // The player's unit; null without a world or a local player.
+    CUnit* GetPlayerUnit() const;
     CPackFile* GetPack() const { return m_pack.get(); }
     // A sprite batch of `capacity` entries (blend type 1) on an image of the pack; the caller
     // owns its reference. Null without a render context or when the image cannot be read.

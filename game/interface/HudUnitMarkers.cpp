@@ -1,7 +1,5 @@
 #include "game/interface/HudUnitMarkers.h"
 
-#include <span>
-
 #include "engine/core/Vector3.h"
 #include "engine/render/Sprite.h"
 #include "game/battle/BattleWorld.h"
@@ -36,7 +34,7 @@ bool CHudUnitMarkers::Init(int32_t) {
     UnitMgr* units = m_world ? m_world->GetUnitMgr() : nullptr;
     if (!units) return false;
     // Sized by the units other than the player's, which the walk below records.
-    const CUnit* player = m_world->GetPlayerUnit();
+    const CUnit* player = PlayerUnit();
     const int32_t count = units->GetCount() - (units->IndexOf(player) >= 0 ? 1 : 0);
     m_batch = m_hud->CreateBatch(uint32_t(2 * count + 1), kMarkerImage);
     if (!m_batch) return false;
@@ -76,21 +74,13 @@ void CHudUnitMarkers::Release() {
     m_targetMarker = -1;
 }
 
-bool CHudUnitMarkers::KnownToSquad(const CUnit* player, const CUnit* unit) const {
-    if (!player) return false;
-    for (const UnitContact& contact : std::span(player->GetContacts(), kMaxUnits)) {
-        if (contact.Unit == unit) return contact.KnownToSquad != 0;
-    }
-    return false;
-}
-
 bool CHudUnitMarkers::Update() {
     if (!m_batch) return true;
-    const CUnit* player = m_world->GetPlayerUnit();
+    const CUnit* player = PlayerUnit();
     for (const Record& record : m_records) {
         CVector3 screen;
-        const bool shown = record.unit != player && record.unit->IsAlive() && KnownToSquad(player, record.unit) &&
-                           Project(record.unit->GetCenter(), screen);
+        const bool shown = record.unit != player && record.unit->IsAlive() && player &&
+                           player->SquadKnows(record.unit) && Project(record.unit->GetCenter(), screen);
         if (shown) {
             m_batch->SetPosition(record.marker, int32_t(screen.x - 24.0f), int32_t(screen.y - 24.0f));
             m_batch->SetPosition(record.label, int32_t(screen.x - 24.0f), int32_t(screen.y - 36.0f));

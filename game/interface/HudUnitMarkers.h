@@ -34,7 +34,6 @@ public:
 private:
     // The marker and label pictures of a unit as the player's squad sees it.
     void AddRecord(CUnit* unit, const CUnit* player);
-    bool KnownToSquad(const CUnit* player, const CUnit* unit) const;
 
     CSprite* m_batch = nullptr;
     std::vector<Record> m_records;

@@ -1,7 +1,5 @@
 #include "game/interface/MapModeUnitMarks.h"
 
-#include <span>
-
 #include "engine/render/Sprite.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
@@ -79,7 +77,7 @@ bool CMapModeUnitMarks::Init(int32_t) {
         m_marks.push_back(mark);
     }
     m_batch.Create(m_owner->GetVisualContext(), m_owner->GetImagePack(), uint32_t(5 * m_marks.size()), "MapMode03.tga");
-    const CUnit* player = world->GetPlayerUnit();
+    const CUnit* player = Player();
     for (Mark& mark : m_marks) {
         const CUnit* unit = mark.unit;
         const bool friendly = SameSide(unit, player);
@@ -96,21 +94,17 @@ bool CMapModeUnitMarks::Init(int32_t) {
     return true;
 }
 
-bool CMapModeUnitMarks::KnownToSquad(const CUnit* player, const CUnit* unit) const {
-    if (!player) return false;
-    if (unit == player) return true;
-    for (const UnitContact& contact : std::span(player->GetContacts(), kMaxUnits)) {
-        if (contact.Unit == unit && contact.KnownToSquad) return true;
-    }
-    return false;
+const CUnit* CMapModeUnitMarks::Player() const {
+    const CBattleWorld* world = m_owner ? m_owner->GetWorld() : nullptr;
+    return world ? world->GetPlayerUnit() : nullptr;
 }
 
 bool CMapModeUnitMarks::Update(const int32_t scroll[2], float zoom) {
     m_shownCount = 0;
-    const CUnit* player = m_owner && m_owner->GetWorld() ? m_owner->GetWorld()->GetPlayerUnit() : nullptr;
+    const CUnit* player = Player();
     for (Mark& mark : m_marks) {
         const CUnit* unit = mark.unit;
-        mark.shown = unit->IsAlive() && KnownToSquad(player, unit);
+        mark.shown = unit->IsAlive() && player && (unit == player || player->SquadKnows(unit));
         for (int32_t part : {mark.symbol, mark.label, mark.name, mark.barFrame, mark.bar}) m_batch.Show(part, mark.shown);
         if (!mark.shown) continue;
         int32_t at[2];
@@ -159,7 +153,7 @@ bool CMapModeUnitMarks::Hit(const Mark& mark, int32_t x, int32_t y) const {
 
 CUnit* CMapModeUnitMarks::Find(int32_t x, int32_t y, bool (*wanted)(const CUnit*, const CUnit*, int32_t),
                                int32_t slot) const {
-    const CUnit* player = m_owner && m_owner->GetWorld() ? m_owner->GetWorld()->GetPlayerUnit() : nullptr;
+    const CUnit* player = Player();
     for (const Mark& mark : m_marks) {
         if (Hit(mark, x, y) && wanted(mark.unit, player, slot)) return mark.unit;
     }
@@ -171,12 +165,11 @@ CUnit* CMapModeUnitMarks::FindEnemyAt(int32_t x, int32_t y) const { return Find(
 CUnit* CMapModeUnitMarks::FindFriendAt(int32_t x, int32_t y) const { return Find(x, y, IsFriend, 0); }
 
 CUnit* CMapModeUnitMarks::FindScanTargetAt(int32_t x, int32_t y) const {
-    const CUnit* player = m_owner && m_owner->GetWorld() ? m_owner->GetWorld()->GetPlayerUnit() : nullptr;
+    const CUnit* player = Player();
     if (!player) return nullptr;
-    for (const UnitContact& contact : std::span(player->GetContacts(), kMaxUnits)) {
-        if (!contact.Unit || contact.ScanProgress >= kScanned) continue;
-        const Mark* mark = FindMark(contact.Unit);
-        if (mark && Hit(*mark, x, y)) return contact.Unit;
+    for (const Mark& mark : m_marks) {
+        const UnitContact* entry = player->ContactOf(mark.unit);
+        if (entry && entry->ScanProgress < kScanned && Hit(mark, x, y)) return mark.unit;
     }
     return nullptr;
 }

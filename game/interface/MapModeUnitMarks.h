@@ -57,9 +57,10 @@ public:
     static SpriteRect NameRect(int32_t country, int32_t type, int32_t reg);
 
 private:
+    // The player's unit; null without one.
+    const CUnit* Player() const;
     bool Hit(const Mark& mark, int32_t x, int32_t y) const;
     CUnit* Find(int32_t x, int32_t y, bool (*wanted)(const CUnit*, const CUnit*, int32_t), int32_t slot) const;
-    bool KnownToSquad(const CUnit* player, const CUnit* unit) const;
 
     MapMode* m_owner;
     ConsoleBatch m_batch;

@@ -37,7 +37,7 @@ std::string Pick(const char* const (&table)[N], int32_t value) {
 
 }  // namespace
 
-CMemberStatusPanel::CMemberStatusPanel(ConsoleSystem* console) : m_console(console) {}
+CMemberStatusPanel::CMemberStatusPanel(ConsoleSystem* console) : CConsolePanel(console) {}
 
 CMemberStatusPanel::~CMemberStatusPanel() { Release(); }
 
@@ -54,14 +54,14 @@ SpriteRect CMemberStatusPanel::FaceRect(int32_t f) {
 }
 
 CPlayerController* CMemberStatusPanel::Player() const {
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    CBattleWorld* world = World();
     return world ? dynamic_cast<CPlayerController*>(world->GetPlayerController()) : nullptr;
 }
 
 bool CMemberStatusPanel::Init(int32_t layout) {
     const LayoutOffset o = PickLayout(kTopRightLayouts, layout);
     m_ox = o.x, m_oy = o.y;
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    CBattleWorld* world = World();
     CSquad* squad = world ? world->GetPlayerSquad() : nullptr;
     size_t filled = 0;
     for (int32_t slot = 0; squad && slot < 4 && filled < m_blocks.size(); ++slot) {

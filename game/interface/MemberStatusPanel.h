@@ -64,7 +64,6 @@ private:
     CPlayerController* Player() const;
     void Write(Block& block, Line line, const char* cp932);
 
-    ConsoleSystem* m_console;
     int32_t m_ox = 0, m_oy = 0;
     ConsoleBatch m_portraits;
     ConsoleBatch m_frames;

@@ -13,7 +13,7 @@ constexpr int32_t kLogLineHeight = 12;
 
 }  // namespace
 
-CMessageLog::CMessageLog(ConsoleSystem* console) : m_console(console) {}
+CMessageLog::CMessageLog(ConsoleSystem* console) : CConsolePanel(console) {}
 
 CMessageLog::~CMessageLog() { Release(); }
 

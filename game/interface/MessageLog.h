@@ -41,7 +41,6 @@ public:
     const CTextSurface* GetText() const { return m_text.get(); }
 
 private:
-    ConsoleSystem* m_console;
     ConsoleBatch m_batch;
     std::unique_ptr<CTextSurface> m_text;
     mutable std::mutex m_lock;

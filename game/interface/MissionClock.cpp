@@ -44,7 +44,7 @@ void CMissionClock::Release() {
 }
 
 bool CMissionClock::Update() {
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    const CBattleWorld* world = World();
     const std::array<int32_t, 6> digits = Digits(world ? world->GetElapsedSeconds() : 0);
     for (size_t i = 0; i < digits.size(); ++i) m_batch.SetRect(m_digits[i], DigitCell(digits[i]));
     return true;

@@ -12,7 +12,7 @@ class ConsoleSystem;
 
 class CMissionClock : public CConsolePanel {
 public:
-    explicit CMissionClock(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CMissionClock(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CMissionClock() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -34,7 +34,6 @@ public:
     int32_t GetIndicatorSprite() const { return m_indicator; }
 
 private:
-    ConsoleSystem* m_console;
     ConsoleBatch m_batch;
     int32_t m_indicator = -1;
     int32_t m_frame = -1;

@@ -18,7 +18,7 @@ constexpr int32_t kObjectiveRowHeight = 12;
 
 }  // namespace
 
-CObjectivePanel::CObjectivePanel(ConsoleSystem* console) : m_console(console) {
+CObjectivePanel::CObjectivePanel(ConsoleSystem* console) : CConsolePanel(console) {
     std::fill(std::begin(m_bullets), std::end(m_bullets), -1);
     std::fill(std::begin(m_doneMarks), std::end(m_doneMarks), -1);
 }

@@ -75,7 +75,6 @@ private:
     bool SetText(int32_t row, const char* text, int32_t state);
     void ShowMarks(int32_t row);
 
-    ConsoleSystem* m_console;
     ConsoleBatch m_textBatch;
     ConsoleBatch m_marks;
     std::unique_ptr<CTextSurface> m_text;

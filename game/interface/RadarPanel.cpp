@@ -46,7 +46,7 @@ bool CRadarPanel::Init(int32_t layout) {
     m_ox = o.x, m_oy = o.y;
     m_contactDots.fill(-1);
     m_missileDots.fill(-1);
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    CBattleWorld* world = World();
     if (m_frame.Create(m_console, 1, "Keiki03.tga"))
         m_scopeFrame = m_frame.Add(kScopeRect, kScopeLeft + m_ox, kScopeTop + m_oy, true);
     if (m_marks.Create(m_console, 3 + kMaxUnits + kMissileDots, "Keiki02.tga")) {
@@ -133,8 +133,7 @@ void CRadarPanel::SetRangeMode(int32_t mode) {
     if (mode < 0 || mode > 2) return;
     m_rangeMode = mode;
     m_marks.SetRect(m_rangeLamp, kRangeLamps[mode]);
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    const CUnit* unit = PlayerUnit();
     m_range = unit ? kRangeFactors[mode] * std::max(unit->GetParam()->RadarRange, unit->GetParam()->SensorRange) : 0.0f;
     if (m_rangeSound) m_rangeChannel = m_rangeSound->Play(-1);
 }
@@ -153,8 +152,7 @@ void CRadarPanel::HideDots() {
 }
 
 bool CRadarPanel::Update() {
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    CUnit* unit = PlayerUnit();
     m_quadShown = unit && m_range > 0.0f;
     if (!m_quadShown) {
         HideDots();

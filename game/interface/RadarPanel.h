@@ -27,7 +27,7 @@ public:
     // The scope's centre and its radius in pixels, which stands for the range.
     static constexpr int32_t kCentreX = 564, kCentreY = 72, kRadius = 64;
 
-    explicit CRadarPanel(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CRadarPanel(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CRadarPanel() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -69,7 +69,6 @@ private:
     // Copies the quad into the vertex buffer (nothing when the lock fails).
     void FillMapVertices();
 
-    ConsoleSystem* m_console;
     int32_t m_ox = 0, m_oy = 0;
     int32_t m_rangeMode = 0;
     float m_range = 0.0f;

@@ -54,7 +54,7 @@ bool CTargetPanel::Init(int32_t layout) {
     if (m_picture.Create(m_console, 1, "Unit.bmp")) m_pictureSprite = m_picture.Add(kPictureStart, 97 + m_ox, 370 + m_oy, false);
     m_lastScan = 0.0f;
     m_blink = 0;
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    CBattleWorld* world = World();
     SoundEffectMgr* sounds = world ? world->GetSoundEffectMgr() : nullptr;
     m_targetSound = sounds ? sounds->CreateSoundEffect({4, 8, 0}) : nullptr;
     m_scanSound = sounds ? sounds->CreateSoundEffect({4, 10, -1}) : nullptr;
@@ -85,8 +85,7 @@ void CTargetPanel::StopScanSound() {
 }
 
 bool CTargetPanel::Update() {
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    CUnit* player = world ? world->GetPlayerUnit() : nullptr;
+    CUnit* player = PlayerUnit();
     CUnit* target = player ? player->GetTarget() : nullptr;
     if (target != m_lastTarget && m_targetSound) m_targetChannel = m_targetSound->Play(-1);
     m_lastTarget = target;
@@ -101,9 +100,7 @@ bool CTargetPanel::Update() {
 void CTargetPanel::ShowTarget(CUnit* player, CUnit* target) {
     SetName(target->GetParam()->Name);
     float scan = m_lastScan;
-    const UnitContact* contacts = player->GetContacts();
-    const UnitContact* entry = std::find_if(contacts, contacts + kMaxUnits, [&](const UnitContact& c) { return c.Unit == target; });
-    if (entry != contacts + kMaxUnits) {
+    if (const UnitContact* entry = player->ContactOf(target)) {
         m_distance = std::clamp(int32_t(entry->Distance), 0, 999999);
         scan = float(entry->ScanProgress) / 1000.0f;
     }
@@ -120,7 +117,7 @@ void CTargetPanel::ShowTarget(CUnit* player, CUnit* target) {
     m_glyphs.Show(m_scanLabel, m_blink < kBlinkFrames / 2);
     m_glyphs.Show(m_scanBar, true);
     if (m_lastScan < 1.0f) SetName("UNKNOWN  ");
-    const CBattleWorld* world = m_console->GetWorld();
+    const CBattleWorld* world = World();
     if (world->GetUnitData()) {
         const UnitRecord* record = world->GetUnitRecord(target->GetCountry(), target->GetType(), target->GetReg());
         if (record) m_picture.SetRect(m_pictureSprite, {record->SpriteLeft, record->SpriteTop, record->SpriteRight, record->SpriteBottom});

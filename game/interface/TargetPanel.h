@@ -19,7 +19,7 @@ public:
     static constexpr int kNameLength = 10;
     static constexpr int32_t kBlinkFrames = 40;
 
-    explicit CTargetPanel(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CTargetPanel(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CTargetPanel() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -53,7 +53,6 @@ private:
     template <size_t N>
     void DrawDigits(const std::array<int32_t, N>& sprites, int32_t value);
 
-    ConsoleSystem* m_console;
     int32_t m_ox = 0, m_oy = 0;
     int32_t m_distance = 0;
     int32_t m_durability = 0;

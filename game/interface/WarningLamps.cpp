@@ -30,7 +30,7 @@ constexpr int32_t kLampOfFlag[kWarningLamps] = {0, 0, 1, 2, -1, 3, 4};
 
 bool CWarningLamps::Init(int32_t layout) {
     const LayoutOffset o = PickLayout(kBottomRightLayouts, layout);
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
+    CBattleWorld* world = World();
     SoundEffectMgr* sounds = world ? world->GetSoundEffectMgr() : nullptr;
     const bool drawn = m_batch.Create(m_console, kLamps, "Keiki02.tga");
     for (int32_t i = 0; i < kLamps; ++i) {
@@ -81,8 +81,7 @@ void CWarningLamps::Age(Lamp& lamp) {
 }
 
 bool CWarningLamps::Update() {
-    CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    CUnit* unit = PlayerUnit();
     if (unit) {
         const uint8_t* flags = unit->GetWarnings();
         bool lit[kLamps] = {};

@@ -18,7 +18,7 @@ public:
     static constexpr int kLamps = 5;
     static constexpr int32_t kHoldFrames = 30;
 
-    explicit CWarningLamps(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CWarningLamps(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CWarningLamps() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -42,7 +42,6 @@ private:
     void Light(Lamp& lamp);
     void Age(Lamp& lamp);
 
-    ConsoleSystem* m_console;
     ConsoleBatch m_batch;
     std::array<Lamp, kLamps> m_lamps{};
 };

@@ -13,7 +13,7 @@ class ConsoleSystem;
 
 class CWaypointMarker : public CConsolePanel {
 public:
-    explicit CWaypointMarker(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CWaypointMarker(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CWaypointMarker() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -31,7 +31,6 @@ public:
     int32_t GetSprite() const { return m_sprite; }
 
 private:
-    ConsoleSystem* m_console;
     CVector3 m_point;
     bool m_visible = false;
     ConsoleBatch m_batch;

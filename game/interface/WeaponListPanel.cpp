@@ -36,8 +36,7 @@ SpriteRect GlyphRect(int32_t g, int32_t band, bool raised) {
 
 bool CWeaponListPanel::Init(int32_t layout) {
     const LayoutOffset o = PickLayout(kBottomRightLayouts, layout);
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    const CUnit* unit = PlayerUnit();
     const bool drawn = m_batch.Create(m_console, 120, "Keiki01.tga");
     for (int32_t k = 0; k < kLines; ++k) {
         Line& line = m_lines[size_t(k)];
@@ -84,15 +83,9 @@ void CWeaponListPanel::Release() {
 }
 
 bool CWeaponListPanel::Update() {
-    const CBattleWorld* world = m_console ? m_console->GetWorld() : nullptr;
-    const CUnit* unit = world ? world->GetPlayerUnit() : nullptr;
+    const CUnit* unit = PlayerUnit();
     const CUnit* target = unit ? unit->GetTarget() : nullptr;
-    const UnitContact* contacts = unit ? unit->GetContacts() : nullptr;
-    const UnitContact* entry = nullptr;
-    if (target) {
-        entry = std::find_if(contacts, contacts + kMaxUnits, [&](const UnitContact& c) { return c.Unit == target; });
-        if (entry == contacts + kMaxUnits) entry = nullptr;
-    }
+    const UnitContact* entry = target ? unit->ContactOf(target) : nullptr;
     for (int32_t k = 0; k < kLines; ++k) {
         Line& line = m_lines[size_t(k)];
         if (!target) line.inRange = 0;

@@ -31,7 +31,7 @@ public:
         int32_t inRange = 0;
     };
 
-    explicit CWeaponListPanel(ConsoleSystem* console = nullptr) : m_console(console) {}
+    explicit CWeaponListPanel(ConsoleSystem* console = nullptr) : CConsolePanel(console) {}
     ~CWeaponListPanel() override { Release(); }
 
     bool Init(int32_t layout) override;
@@ -44,7 +44,6 @@ public:
     const ConsoleBatch& GetBatch() const { return m_batch; }
 
 private:
-    ConsoleSystem* m_console;
     ConsoleBatch m_batch;
     std::array<Line, kLines> m_lines{};
 };

@@ -130,7 +130,6 @@ protected:
     void AdvanceScan();
     void FeedMagazine(int32_t slot, CWeapon* magazine);
     void ShowGrip(int32_t slot, CWeapon* weapon);
-    UnitContact* ContactOf(const CUnit* unit);
     int32_t WeaponTypeAt(int32_t slot) const;
 
     int32_t MoveDirection = 0;

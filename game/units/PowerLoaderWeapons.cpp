@@ -62,13 +62,6 @@ int32_t CPowerLoader::WeaponTypeAt(int32_t slot) const {
     return weapon ? weapon->GetType() : -1;
 }
 
-UnitContact* CPowerLoader::ContactOf(const CUnit* unit) {
-    for (UnitContact& entry : Contacts) {
-        if (entry.Unit == unit) return &entry;
-    }
-    return nullptr;
-}
-
 // ---- Fitting
 
 bool CPowerLoader::SetWeapon(int32_t slot, CWeapon* weapon) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Frame.h"
@@ -67,6 +69,21 @@ void CUnit::DrawModel() {
     if (Model) {
         Model->Draw(true);
     }
+}
+
+UnitContact* CUnit::ContactOf(const CUnit* unit) {
+    return const_cast<UnitContact*>(std::as_const(*this).ContactOf(unit));
+}
+
+const UnitContact* CUnit::ContactOf(const CUnit* unit) const {
+    const auto named = [unit](const UnitContact& entry) { return entry.Unit == unit; };
+    const UnitContact* entry = std::find_if(std::begin(Contacts), std::end(Contacts), named);
+    return entry != std::end(Contacts) ? entry : nullptr;
+}
+
+bool CUnit::SquadKnows(const CUnit* unit) const {
+    const UnitContact* entry = ContactOf(unit);
+    return entry && entry->KnownToSquad;
 }
 
 CVector3 CUnit::GetCenter() const {
@@ -165,12 +182,9 @@ bool CUnit::ApplyDamage(int32_t amount, CBullet* source, bool keepAlive) {
     if (keepAlive || !attacker) {
         return true;
     }
-    for (UnitContact& entry : Contacts) {
-        if (entry.Unit == attacker) {
-            entry.AttackedBy = 1;
-            Warnings[kAttackedLamp] = 1;
-            break;
-        }
+    if (UnitContact* entry = ContactOf(attacker)) {
+        entry->AttackedBy = 1;
+        Warnings[kAttackedLamp] = 1;
     }
     return true;
 }

@@ -127,6 +127,11 @@ public:
     void SetSquad(CSquad* squad, CSquadMember* member, int32_t side);
     UnitContact* GetContacts() { return Contacts; }
     const UnitContact* GetContacts() const { return Contacts; }
+    // The first entry of the table that names the unit; null when none does.
+    UnitContact* ContactOf(const CUnit* unit);
+    const UnitContact* ContactOf(const CUnit* unit) const;
+    // Whether the unit's squad knows the other unit (its entry says so).
+    bool SquadKnows(const CUnit* unit) const;
     const UnitSpec* GetParam() const { return &Spec; }
     // Writable for the sensors that widen the unit's detection while they work.
     UnitSpec* GetParam() { return &Spec; }

@@ -265,16 +265,9 @@ void CVehicleUnit::CheckPlayArea() {
 void CVehicleUnit::UpdateDamageLamp() { Warnings[kDamageLamp] = LifeRatio < kLowLifeRatio ? 1 : 0; }
 
 void CVehicleUnit::DropUnknownTarget() {
-    if (!Target) {
-        return;
-    }
-    for (const UnitContact& entry : Contacts) {
-        if (entry.Unit == Target) {
-            if (!entry.KnownToSquad) {
-                Target = nullptr;
-            }
-            return;
-        }
+    const UnitContact* entry = Target ? ContactOf(Target) : nullptr;
+    if (entry && !entry->KnownToSquad) {
+        Target = nullptr;
     }
 }
 
