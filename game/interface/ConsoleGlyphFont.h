@@ -4,6 +4,8 @@
 // glyph c - 33; every other byte shows glyph 95, the blank.
 #include <cstdint>
 
+#include "game/interface/ConsoleBatch.h"
+
 namespace ConsoleGlyphFont {
 
 constexpr int32_t kGlyphs = 96;
@@ -17,6 +19,11 @@ int32_t Width(int32_t glyph);
 int32_t Left(int32_t glyph);
 // Top of the glyph's row (0 or 9) in a font block starting at row 0.
 inline int32_t RowTop(int32_t glyph) { return glyph < kFirstOfLowerRow ? 0 : kRowHeight; }
+// The glyph's rectangle in a font block whose upper row starts at top.
+inline SpriteRect GlyphRect(int32_t glyph, int32_t top = 0) {
+    const int32_t row = top + RowTop(glyph);
+    return {Left(glyph), row, Left(glyph) + Width(glyph), row + kRowHeight};
+}
 // Digit d (0-9): glyph of '0' + d, columns 61 + 6d to 67 + 6d.
 inline int32_t DigitLeft(int32_t d) { return 61 + 6 * d; }
 

@@ -5,6 +5,7 @@
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/interface/ConsoleSystem.h"
+#include "game/interface/DurabilityBar.h"
 #include "game/interface/MapMode.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitContact.h"
@@ -18,6 +19,7 @@ constexpr SpriteRect kMarkLabels[4] = {{1, 69, 30, 79}, {1, 80, 30, 90}, {1, 91,
 constexpr SpriteRect kFoeLabel = {201, 1, 238, 11};
 constexpr SpriteRect kNoName = {1, 245, 27, 251};
 constexpr SpriteRect kBarFrame = {108, 28, 150, 33};
+constexpr DurabilityBar kMarkBar = {108, 40, 3, 33, 36, 39, 39};
 constexpr int32_t kSelectedLabelShift = 44;  // the selected label lies this much lower
 constexpr int32_t kSelectedNameShift = 33;   // the selected name this much to the right
 constexpr int32_t kScanned = 1000;
@@ -51,13 +53,7 @@ bool IsFriend(const CUnit* unit, const CUnit* player, int32_t) { return SameSide
 
 }  // namespace
 
-SpriteRect CMapModeUnitMarks::BarRect(float r) {
-    const int32_t w = int32_t(r * 40.0f + 108.0f);
-    if (r <= 0.0f) return {108, 39, 108, 42};
-    if (r <= 0.33f) return {108, 39, w, 42};
-    if (r <= 0.66f) return {108, 36, w, 39};
-    return {108, 33, w, 36};
-}
+SpriteRect CMapModeUnitMarks::BarRect(float r) { return DurabilityBarRect<float>(kMarkBar, r); }
 
 SpriteRect CMapModeUnitMarks::NameRect(int32_t country, int32_t type, int32_t reg) {
     for (const NameEntry& entry : kNames) {

@@ -12,6 +12,7 @@
 #include "game/battle/UnitController.h"
 #include "game/interface/ConsoleLayout.h"
 #include "game/interface/ConsoleSystem.h"
+#include "game/interface/DurabilityBar.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr SpriteRect kSelectionRect = {179, 178, 219, 226};
 constexpr SpriteRect kBarFrameRect = {127, 160, 229, 165};
 constexpr int32_t kBlockStep = 63;
+constexpr DurabilityBar kMemberBar = {127, 100, 3, 166, 170, 174, 166};
 
 // Texts by status code 0-14, attack mode 0-3 and move order 0-2 (UTF-8; CP932 when shown).
 constexpr const char* kStates[] = {"ミッション未参加", "待機", "移動", "移動", "停止", "退却", "攻撃", "狙撃",
@@ -41,13 +43,7 @@ CMemberStatusPanel::CMemberStatusPanel(ConsoleSystem* console) : CConsolePanel(c
 
 CMemberStatusPanel::~CMemberStatusPanel() { Release(); }
 
-SpriteRect CMemberStatusPanel::BarRect(float life) {
-    const int32_t w = int32_t(life * 100.0 + 127.0);
-    if (life <= 0.0f) return {127, 166, 127, 169};
-    if (life <= 0.33f) return {127, 174, w, 177};
-    if (life <= 0.66f) return {127, 170, w, 173};
-    return {127, 166, w, 169};
-}
+SpriteRect CMemberStatusPanel::BarRect(float life) { return DurabilityBarRect<double>(kMemberBar, life); }
 
 SpriteRect CMemberStatusPanel::FaceRect(int32_t f) {
     return f <= 5 ? SpriteRect{37 * f + 1, 1, 37 * f + 37, 45} : SpriteRect{37 * (f - 6) + 1, 46, 37 * (f - 6) + 37, 90};

@@ -15,6 +15,7 @@
 #include "platform/encoding/Encoding.h"
 
 namespace font = ConsoleGlyphFont;
+using font::GlyphRect;
 
 namespace {
 
@@ -24,10 +25,6 @@ constexpr SpriteRect kPictureStart = {1, 1, 81, 97};
 constexpr int32_t kNameX = 10, kNameY = 385;
 constexpr int32_t kDistanceX[6] = {24, 31, 38, 45, 52, 59};
 constexpr int32_t kDurabilityX[3] = {38, 45, 52};
-
-SpriteRect GlyphRect(int32_t g) {
-    return {font::Left(g), font::RowTop(g), font::Left(g) + font::Width(g), font::RowTop(g) + font::kRowHeight};
-}
 
 SpriteRect DigitRect(int32_t d) { return {font::DigitLeft(d), 0, font::DigitLeft(d) + 6, 9}; }
 

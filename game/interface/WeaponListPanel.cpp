@@ -26,11 +26,8 @@ SpriteRect FrameRect(int32_t k, bool equipped) {
     return {kFrameLeft[k % 2], top, kFrameLeft[k % 2] + 87, top + 30};
 }
 
-// The glyph's rows in the font variant of the band and the raised flag.
-SpriteRect GlyphRect(int32_t g, int32_t band, bool raised) {
-    const int32_t top = band + font::RowTop(g) + (raised ? 0 : 18);
-    return {font::Left(g), top, font::Left(g) + font::Width(g), top + font::kRowHeight};
-}
+// The glyph in the font variant of the band and the raised flag.
+SpriteRect GlyphRect(int32_t g, int32_t band, bool raised) { return font::GlyphRect(g, band + (raised ? 0 : 18)); }
 
 }  // namespace
 
