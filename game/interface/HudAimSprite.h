@@ -1,9 +1,9 @@
 #pragma once
-// The HUD elements that put one picture on the screen point of the weapon's aim point: the
-// reticle of the guns and launchers, and the zoom scope of the sniper rifle, which shows only
-// while its owner unit is zoomed.
+// A HUD element that puts one picture on the screen point of the weapon's aim point: the base
+// of the guns' reticle (CHudReticle) and the sniper rifle's zoom scope (CHudZoom).
 #include <cstdint>
 
+#include "game/interface/ConsoleBatch.h"
 #include "game/interface/HudElement.h"
 
 class CSprite;
@@ -20,13 +20,13 @@ public:
 
     // Placed on the aim point in the last update.
     bool IsPlaced() const { return m_visible; }
-    CSprite* GetBatch() const { return m_batch; }
+    CSprite* GetBatch() const { return m_batch.Get(); }
     int32_t GetSpriteIndex() const { return m_sprite; }
 
     // The image of the pack, its source rectangle and the half size that centres it.
     struct Picture {
         const char* image;
-        int32_t rect[4];
+        SpriteRect rect;
         int32_t halfWidth, halfHeight;
     };
 
@@ -39,20 +39,7 @@ protected:
 
 private:
     const Picture& m_picture;
-    CSprite* m_batch = nullptr;
+    ConsoleBatch m_batch;
     int32_t m_sprite = -1;
     bool m_visible = false;
-};
-
-class CHudReticle : public CHudAimSprite {
-public:
-    CHudReticle(HudSystem* hud, CWeapon* weapon);
-};
-
-class CHudZoom : public CHudAimSprite {
-public:
-    CHudZoom(HudSystem* hud, CWeapon* weapon);
-
-protected:
-    bool Shown() const override;
 };

@@ -2,16 +2,13 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/PackFile.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteMgr.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/D3D9Constants.h"
 #include "game/battle/BattleWorld.h"
-#include "game/interface/HudAimSprite.h"
+#include "game/interface/HudReticle.h"
 #include "game/interface/HudSight.h"
 #include "game/interface/HudUnitMarkers.h"
+#include "game/interface/HudZoom.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 
@@ -69,19 +66,6 @@ CUnit* HudSystem::GetPlayerUnit() const { return m_world ? m_world->GetPlayerUni
 
 CHudElement* HudSystem::GetElement(int32_t slot) const {
     return slot >= 0 && slot < kWeaponSlots ? m_weapons[size_t(slot)].get() : nullptr;
-}
-
-CSprite* HudSystem::CreateBatch(uint32_t capacity, const char* image) const {
-    if (!m_visual || !m_visual->GetSpriteMgr() || !m_visual->GetTextureMgr() || !m_pack) return nullptr;
-    CTexture* texture = m_visual->GetTextureMgr()->CreateTexture(m_pack.get(), image, false, false);
-    if (!texture) {
-        DebugPrint("HudSystem: %s cannot be read\n", image);
-        return nullptr;
-    }
-    CSprite* batch = m_visual->GetSpriteMgr()->CreateSprite(capacity, 1);
-    if (batch) batch->SetTexture(texture);
-    texture->Release();
-    return batch;
 }
 
 bool HudSystem::Update() {

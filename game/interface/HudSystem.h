@@ -12,7 +12,6 @@
 class CBattleWorld;
 class CHudElement;
 class CPackFile;
-class CSprite;
 class CUnit;
 class CY3DVisualContext;
 
@@ -38,9 +37,6 @@ public:
     // The player's unit; null without a world or a local player.
     CUnit* GetPlayerUnit() const;
     CPackFile* GetPack() const { return m_pack.get(); }
-    // A sprite batch of `capacity` entries (blend type 1) on an image of the pack; the caller
-    // owns its reference. Null without a render context or when the image cannot be read.
-    CSprite* CreateBatch(uint32_t capacity, const char* image) const;
 
     // -1 before the first update and while no slot is selected.
     int32_t GetCurrentSlot() const { return m_currentSlot; }

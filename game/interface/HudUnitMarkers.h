@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/interface/ConsoleBatch.h"
 #include "game/interface/HudElement.h"
 
-class CSprite;
 class CUnit;
 
 class CHudUnitMarkers : public CHudElement {
@@ -29,13 +29,13 @@ public:
 
     const std::vector<Record>& GetRecords() const { return m_records; }
     int32_t GetTargetMarker() const { return m_targetMarker; }
-    CSprite* GetBatch() const { return m_batch; }
+    CSprite* GetBatch() const { return m_batch.Get(); }
 
 private:
     // The marker and label pictures of a unit as the player's squad sees it.
     void AddRecord(CUnit* unit, const CUnit* player);
 
-    CSprite* m_batch = nullptr;
+    ConsoleBatch m_batch;
     std::vector<Record> m_records;
     int32_t m_targetMarker = -1;
 };

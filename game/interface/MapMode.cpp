@@ -18,6 +18,7 @@
 #include "game/interface/MapModeCommandMenu.h"
 #include "game/interface/MapModeCursor.h"
 #include "game/interface/MapModeSensorRanges.h"
+#include "game/interface/MapModeShade.h"
 #include "game/interface/MapModeUnitMarks.h"
 #include "game/units/Unit.h"
 #include "game/weapons/ProveBullet.h"

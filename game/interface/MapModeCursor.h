@@ -1,12 +1,9 @@
 #pragma once
-// Two small panels of the map mode. The cursor is the map's mouse pointer: one sprite that
-// follows the mouse and whose picture tells what a click would do (place a route point, hit
-// a target, nothing). The shade is the selection box: a translucent black rectangle drawn
-// while the player drags a box over the map.
+// The map mode's cursor, the map's mouse pointer: one sprite that follows the mouse and whose
+// picture tells what a click would do (place a route point, hit a target, nothing).
 #include <array>
 #include <cstdint>
 
-#include "engine/render/ScreenVertex.h"
 #include "game/interface/ConsoleBatch.h"
 
 class MapMode;
@@ -47,23 +44,4 @@ private:
     std::array<int32_t, 2> m_position{};
     ConsoleBatch m_batch;
     int32_t m_sprite = -1;
-};
-
-class CMapModeShade {
-public:
-    static constexpr uint32_t kColour = 0x80000000;
-
-    explicit CMapModeShade(MapMode* owner = nullptr) : m_owner(owner) {}
-    virtual ~CMapModeShade() = default;
-
-    bool Init(int32_t layout);
-    // From {left, top, right, bottom}: two triangles.
-    void SetRect(const std::array<int32_t, 4>& rect);
-    bool Draw();
-
-    const std::array<ScreenVertex, 6>& GetVertices() const { return m_vertices; }
-
-private:
-    MapMode* m_owner;
-    std::array<ScreenVertex, 6> m_vertices{};
 };

@@ -4,8 +4,10 @@
 
 #include "engine/render/Sprite.h"
 #include "game/interface/HudAimSprite.h"
+#include "game/interface/HudReticle.h"
 #include "game/interface/HudSight.h"
 #include "game/interface/HudUnitMarkers.h"
+#include "game/interface/HudZoom.h"
 
 namespace hud_test {
 namespace {
