@@ -10,6 +10,8 @@ constexpr float kPlaneEyeHeight = 7.0f;
 
 }  // namespace
 
+CCargoPlane::CCargoPlane() : CUnarmedVehicle(kPlaneEyeHeight) { Init(); }
+
 CCargoPlane::~CCargoPlane() {
     for (CSoundEffect*& sound : Sounds) {
         ReleaseSound(sound);
@@ -65,11 +67,3 @@ bool CCargoPlane::Update() {
     UpdateDamageLamp();
     return true;
 }
-
-bool CCargoPlane::Damage(int32_t amount, const CVector3*, CBullet* source) {
-    return ApplyDamage(amount, source, true);
-}
-
-int32_t CCargoPlane::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kPlaneEyeHeight); }
-
-int32_t CCargoPlane::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kPlaneEyeHeight); }

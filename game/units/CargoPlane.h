@@ -3,9 +3,9 @@
 // straight along its heading at the height the mission placed it while that height is above
 // 200, and otherwise stands still. Its unit values are the defaults (durability measured
 // against 800); destroyed, it glides on while its throttle runs down.
-#include "game/units/VehicleUnit.h"
+#include "game/units/UnarmedVehicle.h"
 
-class CCargoPlane : public CVehicleUnit {
+class CCargoPlane : public CUnarmedVehicle {
 public:
     // The record's sounds in order; the creator makes the flight and the destruction sound.
     enum SoundHandle { kFlightSound = 0, kHangarSound = 1, kHatchSound = 2, kLaunchSound = 3, kKillSound = 4 };
@@ -15,25 +15,14 @@ public:
     static constexpr int32_t kDestroyed = 2;
     // Above this height the plane flies.
     static constexpr float kFlightHeight = 200.0f;
-    static constexpr float kRunDown = 0.003f;
 
-    CCargoPlane() { Init(); }
+    CCargoPlane();
     ~CCargoPlane() override;
 
     bool Init() override;
-    bool LoadFrameInfo(const char* path) override { return true; }
     bool Update() override;
-    bool SetControl(const ControlBlock* control) override { return true; }
-    // Alive stays set until the next update; no attacker mark, no lamp.
-    bool Damage(int32_t amount, const CVector3* point, CBullet* source) override;
-    int32_t SetupViewCamera(CCamera* camera) override;
-    int32_t SetupZoomCamera(CCamera* camera) override;
-    bool SetWeapon(int32_t slot, CWeapon* weapon) override { return true; }
-    int32_t NextWeapon() override { return -1; }
-    CMatrix* GetAimMatrix() override { return AimMatrixOf(nullptr); }
     void AttachSound(int handle, CSoundEffect* sound) override;
 
-    float GetThrottle() const { return Control.Forward; }
     int32_t GetChannel(int handle) const { return Channels[handle]; }
 
 private:

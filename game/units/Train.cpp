@@ -11,6 +11,8 @@ constexpr float kTrainEyeHeight = 6.0f;
 
 }  // namespace
 
+CTrain::CTrain() : CUnarmedVehicle(kTrainEyeHeight) { Init(); }
+
 CTrain::~CTrain() {
     ReleaseSound(RunSound);
     ReleaseSound(KillSound);
@@ -66,11 +68,3 @@ bool CTrain::Update() {
     UpdateDamageLamp();
     return true;
 }
-
-bool CTrain::Damage(int32_t amount, const CVector3*, CBullet* source) {
-    return ApplyDamage(amount, source, true);
-}
-
-int32_t CTrain::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kTrainEyeHeight); }
-
-int32_t CTrain::SetupZoomCamera(CCamera* camera) { return SetupChaseCamera(camera, kTrainEyeHeight); }
