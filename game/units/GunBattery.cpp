@@ -69,35 +69,15 @@ bool CGGHoudai::Update() {
 }
 
 bool CGGHoudai::Wreck() {
-    Alive = 0;
-    State = kDestroyed;
-    ReleaseAllTriggers();
-    if (KillEffect && KillEffect->IsActive()) {
-        KillEffect->Update();
-    }
     const float start = float(AnimStart[kDestroyedRange]), end = float(AnimEnd[kDestroyedRange]);
-    if (ChannelState[0] != kDestroyedPose) {
-        if (Model) {
-            Model->PlayAnimation(1, start, end, kWreckAnimationSpeed, false);
-        }
-        ChannelState[0] = kDestroyedPose;
-        PlayOnce(KillSound);
-        if (KillEffect && Model) {
-            KillEffect->StartAttached(Model->GetFirstFrame());
-        }
-    } else if (!Model || !Model->IsAnimationPlaying(1)) {
-        UpdateWeapons();
-        return false;
+    return PlayWreck(ChannelState, {start, end, kWreckAnimationSpeed, kDestroyed, kDestroyedPose});
+}
+
+void CGGHoudai::StartWreck() {
+    PlayOnce(KillSound);
+    if (KillEffect && Model) {
+        KillEffect->StartAttached(Model->GetFirstFrame());
     }
-    for (int c = 1; c < kChannels; ++c) {
-        if (ChannelState[c] != kDestroyedPose) {
-            if (Model) {
-                Model->PlayAnimation(c + 1, start, end, kWreckAnimationSpeed, false);
-            }
-            ChannelState[c] = kDestroyedPose;
-        }
-    }
-    return true;
 }
 
 // The battery does not test the play area.

@@ -34,6 +34,7 @@ public:
 private:
     // The destroyed frame; false when the step ends here.
     bool Wreck();
+    void StartWreck() override;
     void Tail();
 
     int32_t AnimStart[kRanges]{};

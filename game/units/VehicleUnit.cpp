@@ -271,6 +271,34 @@ void CVehicleUnit::DropUnknownTarget() {
     }
 }
 
+bool CVehicleUnit::PlayWreck(std::span<int32_t> channels, const WreckAnimation& animation) {
+    Alive = 0;
+    State = animation.state;
+    ReleaseAllTriggers();
+    if (KillEffect && KillEffect->IsActive()) {
+        KillEffect->Update();
+    }
+    if (channels[0] != animation.pose) {
+        if (Model) {
+            Model->PlayAnimation(1, animation.start, animation.end, animation.speed, false);
+        }
+        channels[0] = animation.pose;
+        StartWreck();
+    } else if (!Model || !Model->IsAnimationPlaying(1)) {
+        UpdateWeapons();
+        return false;
+    }
+    for (size_t c = 1; c < channels.size(); ++c) {
+        if (channels[c] != animation.pose) {
+            if (Model) {
+                Model->PlayAnimation(int32_t(c) + 1, animation.start, animation.end, animation.speed, false);
+            }
+            channels[c] = animation.pose;
+        }
+    }
+    return true;
+}
+
 CMatrix* CVehicleUnit::AimMatrixOf(CFrame* frame) {
     if (frame) {
         // The frame's world matrix is rebuilt by the model; readers only look at it.

@@ -3,6 +3,8 @@
 // share: owning their model, destruction effect and sounds, the steps of a frame they have in
 // common (radar switch, hull turn, body-weapon choice and trigger, ground, model placement,
 // play-area and damage lamps, target check) and the operations they fill the same way.
+#include <span>
+
 #include "game/units/Unit.h"
 
 class CSoundEffect;
@@ -82,6 +84,22 @@ protected:
 
     // The model's world matrix, or the frame's when there is one.
     CMatrix* AimMatrixOf(CFrame* frame);
+
+    // A destruction animation that plays once: the range's frames at a speed, and the State
+    // and channel state values of a wreck.
+    struct WreckAnimation {
+        float start, end, speed;
+        int32_t state;
+        int32_t pose;
+    };
+    // One frame of a destroyed unit: Alive cleared, State set, the triggers released and a
+    // running destruction effect advanced. The first such frame starts the range on animation
+    // channel 1 (channels[0]), calls StartWreck, then starts it on the channels after (channel
+    // c + 1 for channels[c]). False once channel 1 has ended: the wreck then only updates its
+    // weapons and the frame ends there.
+    bool PlayWreck(std::span<int32_t> channels, const WreckAnimation& animation);
+    // The kill sound and effect of the first destroyed frame.
+    virtual void StartWreck() {}
 
     float TurretAngle = 0.0f;
 };

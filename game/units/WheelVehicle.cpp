@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kWheelEyeHeight = 6.0f;
-constexpr int32_t kWreckChannel = 1;
 
 }  // namespace
 
@@ -69,34 +68,16 @@ bool CWheelVehicle::Update() {
 }
 
 bool CWheelVehicle::Wreck() {
-    Alive = 0;
-    State = kDestroyed;
-    ReleaseAllTriggers();
-    if (KillEffect && KillEffect->IsActive()) {
-        KillEffect->Update();
-    }
     const float start = float(AnimStart[kDestroyedRange]), end = float(AnimEnd[kDestroyedRange]);
-    if (ChannelState[0] != kDestroyedPose) {
-        if (Model) {
-            Model->PlayAnimation(kWreckChannel, start, end, 1.0f, false);
-        }
-        ChannelState[0] = kDestroyedPose;
-        PlayOnce(KillSound);
-        StopEngineSounds();
-        if (KillEffect) {
-            KillEffect->StartAt(GetCenter());
-        }
-    } else if (!Model || !Model->IsAnimationPlaying(kWreckChannel)) {
-        UpdateWeapons();
-        return false;
+    return PlayWreck(ChannelState, {start, end, 1.0f, kDestroyed, kDestroyedPose});
+}
+
+void CWheelVehicle::StartWreck() {
+    PlayOnce(KillSound);
+    StopEngineSounds();
+    if (KillEffect) {
+        KillEffect->StartAt(GetCenter());
     }
-    if (ChannelState[1] != kDestroyedPose) {
-        if (Model) {
-            Model->PlayAnimation(kWreckChannel + 1, start, end, 1.0f, false);
-        }
-        ChannelState[1] = kDestroyedPose;
-    }
-    return true;
 }
 
 int32_t CWheelVehicle::SetupViewCamera(CCamera* camera) { return SetupChaseCamera(camera, kWheelEyeHeight); }

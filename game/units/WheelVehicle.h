@@ -30,6 +30,7 @@ public:
 private:
     // The destroyed frame; false when the step ends here.
     bool Wreck();
+    void StartWreck() override;
 
     int32_t AnimStart[kRanges]{};
     int32_t AnimEnd[kRanges]{};
