@@ -309,6 +309,27 @@ bool CAiBase::TakeRoute(const CMessage& order) {
     return true;
 }
 
+void CAiBase::TakeCommonOrder(const CMessage& order) {
+    switch (order.Code) {
+        case kMsgRoute: StartRoute(order); break;
+        case kMsgStop: OrderState = kAiHold; break;
+        case kMsgRetreat: OrderState = kAiRetreat; break;
+        case kMsgAttack:
+            OrderState = kAiAttack;
+            TargetUnit = World->GetUnitAt(order.Param);
+            if (Unit) {
+                Unit->SetTarget(TargetUnit);
+            }
+            break;
+        case kMsgEscort: OrderState = kAiEscort; break;
+        case kMsgDefend: OrderState = kAiDefend; break;
+        case kMsgRadar: OrderState = kAiRadar; break;
+        case kMsgJamming: OrderState = kAiJamming; break;
+        case kMsgSupply: OrderState = kAiSupply; break;
+        default: break;
+    }
+}
+
 void CAiBase::StartRoute(const CMessage& order) {
     if (!TakeRoute(order)) {
         return;

@@ -157,6 +157,11 @@ protected:
     bool TakeRoute(const CMessage& order);
     // Takes the order's route and sets out along it from its first goal.
     void StartRoute(const CMessage& order);
+    // The orders the gunners' classes take alike: the route, an attack on the order's unit (now
+    // the unit's target; the attack mode waits for a think step), and the standing orders that
+    // only set OrderState (stop, retreat, escort, defend, radar, jamming, supply). Any other
+    // order is left alone.
+    void TakeCommonOrder(const CMessage& order);
     // A route of one point, not looping.
     void SetSinglePointRoute(const CVector3& point);
     // At the goal: a route point advances the route index (true); a steering point on the way to

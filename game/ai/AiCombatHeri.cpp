@@ -52,17 +52,8 @@ bool CAiCombatHeri::HandleOrder(const CMessage& order) {
             SetFormationGoal();
             MovePhase = kPhaseTurn;
             break;
-        case kMsgRoute:
-            StartRoute(order);
-            break;
-        case kMsgStop: OrderState = kAiHold; break;
-        case kMsgRetreat: OrderState = kAiRetreat; break;
         case kMsgAttack:
-            OrderState = kAiAttack;
-            TargetUnit = World->GetUnitAt(p);
-            if (Unit) {
-                Unit->SetTarget(TargetUnit);
-            }
+            TakeCommonOrder(order);
             ResetAttackMode();
             break;
         case kMsgEscort:
@@ -72,7 +63,6 @@ bool CAiCombatHeri::HandleOrder(const CMessage& order) {
             SetEscortGoal();
             MovePhase = kPhaseTurn;
             break;
-        case kMsgDefend: OrderState = kAiDefend; break;
         case kMsgAttackMode:
             if (p >= 0 && p <= 3) {
                 WeaponPreference = p;
@@ -86,10 +76,7 @@ bool CAiCombatHeri::HandleOrder(const CMessage& order) {
                 AttackMode = kHeriCeaseFire;
             }
             break;
-        case kMsgRadar: OrderState = kAiRadar; break;
-        case kMsgJamming: OrderState = kAiJamming; break;
-        case kMsgSupply: OrderState = kAiSupply; break;
-        default: break;
+        default: TakeCommonOrder(order); break;
     }
     return true;
 }

@@ -6,29 +6,12 @@
 
 bool CAiGGHoudai::HandleOrder(const CMessage& order) {
     LastOrder = order;
-    switch (order.Code) {
-        case kMsgFormation:
-            OrderState = kAiFormation;
-            RoutePoints[0] = CVector3();
-            MovePhase = kPhaseTurn;
-            break;
-        case kMsgRoute: StartRoute(order); break;
-        case kMsgStop: OrderState = kAiHold; break;
-        case kMsgRetreat: OrderState = kAiRetreat; break;
-        case kMsgAttack:
-            // The attack itself waits for a think step to set the attack mode.
-            OrderState = kAiAttack;
-            TargetUnit = World->GetUnitAt(order.Param);
-            if (Unit) {
-                Unit->SetTarget(TargetUnit);
-            }
-            break;
-        case kMsgEscort: OrderState = kAiEscort; break;
-        case kMsgDefend: OrderState = kAiDefend; break;
-        case kMsgRadar: OrderState = kAiRadar; break;
-        case kMsgJamming: OrderState = kAiJamming; break;
-        case kMsgSupply: OrderState = kAiSupply; break;
-        default: break;  // attack-mode orders among them
+    if (order.Code == kMsgFormation) {
+        OrderState = kAiFormation;
+        RoutePoints[0] = CVector3();
+        MovePhase = kPhaseTurn;
+    } else {
+        TakeCommonOrder(order);  // attack-mode orders are left alone
     }
     return true;
 }

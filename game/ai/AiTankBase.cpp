@@ -9,30 +9,12 @@
 
 bool CAiTankBase::HandleOrder(const CMessage& order) {
     LastOrder = order;
-    switch (order.Code) {
-        case kMsgFormation:
-            OrderState = kAiFormation;
-            SetFormationGoal();
-            MovePhase = kPhaseTurn;
-            break;
-        case kMsgRoute:
-            StartRoute(order);
-            break;
-        case kMsgStop: OrderState = kAiHold; break;
-        case kMsgRetreat: OrderState = kAiRetreat; break;
-        case kMsgAttack:
-            OrderState = kAiAttack;
-            TargetUnit = World->GetUnitAt(order.Param);
-            if (Unit) {
-                Unit->SetTarget(TargetUnit);
-            }
-            break;
-        case kMsgEscort: OrderState = kAiEscort; break;
-        case kMsgDefend: OrderState = kAiDefend; break;
-        case kMsgRadar: OrderState = kAiRadar; break;
-        case kMsgJamming: OrderState = kAiJamming; break;
-        case kMsgSupply: OrderState = kAiSupply; break;
-        default: break;
+    if (order.Code == kMsgFormation) {
+        OrderState = kAiFormation;
+        SetFormationGoal();
+        MovePhase = kPhaseTurn;
+    } else {
+        TakeCommonOrder(order);
     }
     return true;
 }
