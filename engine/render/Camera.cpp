@@ -3,14 +3,13 @@
 #include "engine/render/DxConvert.h"
 #include "engine/render/Light.h"
 #include "engine/render/Model.h"
+#include "engine/render/Orientation.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/Y3DVisualContext.h"
 
 namespace {
 
 CVector3 Normalized(const CVector3& v) { return FromDx(d3dx::Vec3Normalize(ToDx(v))); }
-
-CVector3 Crossed(const CVector3& a, const CVector3& b) { return FromDx(d3dx::Vec3Cross(ToDx(a), ToDx(b))); }
 
 }  // namespace
 
@@ -87,55 +86,16 @@ void CCamera::Update() {
         for (int column = 1; column <= 4; ++column) m_billboard.Set(row, column, -m_billboard.Get(row, column));
 }
 
-// Rows of (right, up, front) become the rows of rotation x (right, up, front).
-void CCamera::Rotate(const CMatrix& rotation) {
-    const CVector3 axes[3] = {m_right, m_up, m_front};
-    CVector3* out[3] = {&m_right, &m_up, &m_front};
-    for (int row = 0; row < 3; ++row) {
-        CVector3 v;
-        for (int k = 0; k < 3; ++k) {
-            float r = rotation.Get(row + 1, k + 1);
-            v.x += r * axes[k].x;
-            v.y += r * axes[k].y;
-            v.z += r * axes[k].z;
-        }
-        *out[row] = v;
-    }
-}
+void CCamera::RotateX(int32_t angle) { orientation::Turn(orientation::Axis::X, angle, m_right, m_up, m_front); }
 
-void CCamera::RotateX(int32_t angle) {
-    CMatrix r;
-    r.RotationX(angle);
-    Rotate(r);
-}
+void CCamera::RotateY(int32_t angle) { orientation::Turn(orientation::Axis::Y, angle, m_right, m_up, m_front); }
 
-void CCamera::RotateY(int32_t angle) {
-    CMatrix r;
-    r.RotationY(angle);
-    Rotate(r);
-}
-
-void CCamera::RotateZ(int32_t angle) {
-    CMatrix r;
-    r.RotationZ(angle);
-    Rotate(r);
-}
+void CCamera::RotateZ(int32_t angle) { orientation::Turn(orientation::Axis::Z, angle, m_right, m_up, m_front); }
 
 void CCamera::Move(float dx, float dy, float dz) { m_position += CVector3(dx, dy, dz); }
 
-void CCamera::SetAxes(const CVector3& front, CVector3 referenceUp, bool rightFromFrontCrossUp) {
-    if (front.x == 0.0f && front.z == 0.0f && (front.y == 1.0f || front.y == -1.0f))
-        referenceUp = CVector3(0, 0, -front.y);
-    CVector3 right = Normalized(Crossed(front, referenceUp));
-    if (!rightFromFrontCrossUp) right = CVector3(-right.x, -right.y, -right.z);
-    m_front = front;
-    m_right = right;
-    m_up = Normalized(Crossed(front, right));
-}
-
 void CCamera::LookAt(const CVector3* eye, const CVector3* target, const CVector3* up) {
-    CVector3 front = Normalized(*target - *eye);
-    SetAxes(front, up ? *up : CVector3(0, 1, 0), false);
+    orientation::LookAt(*eye, *target, up, m_right, m_up, m_front);
     m_position = *eye;
 }
 
@@ -144,7 +104,8 @@ void CCamera::SetFromLight(CLight* light) {
     light->GetPosition(&position);
     light->GetDirection(&direction);
     m_position = position;
-    SetAxes(Normalized(direction), CVector3(0, 1, 0), true);
+    m_front = Normalized(direction);
+    orientation::Aim(m_front, CVector3(0, 1, 0), true, m_right, m_up);
 }
 
 void CCamera::SetFromObject(CModel* model) {

@@ -50,10 +50,7 @@ public:
     virtual const CVector3* GetUp() const { return &m_up; }
 
 private:
-    void Rotate(const CMatrix& rotation);
     void BuildPerspective(float fov);
-    // up and right from front and a reference up (flipped when looking straight up or down).
-    void SetAxes(const CVector3& front, CVector3 referenceUp, bool rightFromFrontCrossUp);
 
     CMatrix m_projection;
     CMatrix m_view;

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ModelCache.h"
+#include "engine/render/Orientation.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/ShadowMesh.h"
 #include "engine/render/SkinMesh.h"
@@ -201,35 +202,11 @@ void CModel::ResolveBox() const {
     CY3DVisualContext::GetBoxCornersAndPlanes(m_boxMin, m_boxMax, m_worldCorners, m_boxPlanes, m_boxWorld);
 }
 
-void CModel::SetAxesFrom(const CMatrix& rotation) {
-    CMatrix axes;
-    axes.Identity();
-    SetRow(axes, 1, m_right, 0);
-    SetRow(axes, 2, m_up, 0);
-    SetRow(axes, 3, m_front, 0);
-    CMatrix turned = rotation * axes;
-    m_right = Row(turned, 1);
-    m_up = Row(turned, 2);
-    m_front = Row(turned, 3);
-}
+void CModel::RotateX(int32_t angle) { orientation::Turn(orientation::Axis::X, angle, m_right, m_up, m_front); }
 
-void CModel::RotateX(int32_t angle) {
-    CMatrix r;
-    r.RotationX(angle);
-    SetAxesFrom(r);
-}
+void CModel::RotateY(int32_t angle) { orientation::Turn(orientation::Axis::Y, angle, m_right, m_up, m_front); }
 
-void CModel::RotateY(int32_t angle) {
-    CMatrix r;
-    r.RotationY(angle);
-    SetAxesFrom(r);
-}
-
-void CModel::RotateZ(int32_t angle) {
-    CMatrix r;
-    r.RotationZ(angle);
-    SetAxesFrom(r);
-}
+void CModel::RotateZ(int32_t angle) { orientation::Turn(orientation::Axis::Z, angle, m_right, m_up, m_front); }
 
 void CModel::Move(float dx, float dy, float dz) {
     m_position.x += dx;
@@ -238,12 +215,7 @@ void CModel::Move(float dx, float dy, float dz) {
 }
 
 void CModel::LookAt(const CVector3* eye, const CVector3* target, const CVector3* up) {
-    CVector3 upward = up ? *up : CVector3(0, 1, 0);
-    m_front = Normalised(*target - *eye);
-    if (m_front.x == 0.0f && m_front.z == 0.0f && (m_front.y == 1.0f || m_front.y == -1.0f))
-        upward = CVector3(0, 0, -m_front.y);
-    m_right = Normalised(CrossOf(upward, m_front));
-    m_up = Normalised(CrossOf(m_front, m_right));
+    orientation::LookAt(*eye, *target, up, m_right, m_up, m_front);
     m_position = *eye;
 }
 

@@ -221,7 +221,6 @@ private:
     CMatrix PoseOf(CFrame* frame, const CAnimationChannels& channels, const CMatrix& world) const;
     // Sorts the frames into those every update works out and those it may leave undone.
     void ArrangeFrames();
-    void SetAxesFrom(const CMatrix& rotation);
     void ResolveBox() const;
     void FinishLoad(uint32_t channelCount);
     // Drops this model's reference to a mesh.
