@@ -48,16 +48,11 @@ void CGGHoudai::AttachSound(int handle, CSoundEffect* sound) {
 
 bool CGGHoudai::Update() {
     PrevSpeed = Speed;
-    if (Durability <= 0) {
-        if (!Wreck()) {
-            return true;
-        }
-    } else {
-        if (!Alive) {
-            return true;
-        }
-        ToggleRadar();
-        TurnBody();
+    bool live = false;
+    if (!OpenFrame(live)) {
+        return true;
+    }
+    if (live) {
         SelectBodyWeapon();
         FireSelectedWeapon();
         RestPose(ChannelState, kChannels, AnimStart[kRestRange], AnimEnd[kRestRange]);
@@ -68,7 +63,7 @@ bool CGGHoudai::Update() {
     return true;
 }
 
-bool CGGHoudai::Wreck() {
+bool CGGHoudai::WreckFrame() {
     const float start = float(AnimStart[kDestroyedRange]), end = float(AnimEnd[kDestroyedRange]);
     return PlayWreck(ChannelState, {start, end, kWreckAnimationSpeed, kDestroyed, kDestroyedPose});
 }

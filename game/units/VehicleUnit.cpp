@@ -271,6 +271,19 @@ void CVehicleUnit::DropUnknownTarget() {
     }
 }
 
+bool CVehicleUnit::OpenFrame(bool& live) {
+    live = Durability > 0;
+    if (!live) {
+        return WreckFrame();
+    }
+    if (!Alive) {
+        return false;
+    }
+    ToggleRadar();
+    TurnBody();
+    return true;
+}
+
 bool CVehicleUnit::PlayWreck(std::span<int32_t> channels, const WreckAnimation& animation) {
     Alive = 0;
     State = animation.state;

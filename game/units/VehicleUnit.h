@@ -100,6 +100,12 @@ protected:
     bool PlayWreck(std::span<int32_t> channels, const WreckAnimation& animation);
     // The kill sound and effect of the first destroyed frame.
     virtual void StartWreck() {}
+    // The destroyed frame of a class that opens its frames with OpenFrame (its PlayWreck).
+    virtual bool WreckFrame() { return false; }
+    // The opening of a frame: a destroyed unit plays its wreck (WreckFrame), a live one turns its
+    // radar and body (live set). False when the frame ends here: a wreck whose animation has
+    // ended, or a unit otherwise dead.
+    bool OpenFrame(bool& live);
 
     float TurretAngle = 0.0f;
 };

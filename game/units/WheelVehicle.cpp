@@ -43,16 +43,11 @@ bool CWheelVehicle::LoadFrameInfo(const char* path) {
 bool CWheelVehicle::Update() {
     PrevSpeed = Speed;
     float speed = 0.0f;
-    if (Durability <= 0) {
-        if (!Wreck()) {
-            return true;
-        }
-    } else {
-        if (!Alive) {
-            return true;
-        }
-        ToggleRadar();
-        TurnBody();
+    bool live = false;
+    if (!OpenFrame(live)) {
+        return true;
+    }
+    if (live) {
         speed = Drive(float(AnimStart[kForwardRange]), float(AnimStart[kReverseRange]), false);
         MoveAlongFront(speed);
         SelectBodyWeapon();
@@ -67,7 +62,7 @@ bool CWheelVehicle::Update() {
     return true;
 }
 
-bool CWheelVehicle::Wreck() {
+bool CWheelVehicle::WreckFrame() {
     const float start = float(AnimStart[kDestroyedRange]), end = float(AnimEnd[kDestroyedRange]);
     return PlayWreck(ChannelState, {start, end, 1.0f, kDestroyed, kDestroyedPose});
 }

@@ -28,8 +28,7 @@ public:
     int32_t GetChannelState(int channel) const { return ChannelState[channel]; }
 
 private:
-    // The destroyed frame; false when the step ends here.
-    bool Wreck();
+    bool WreckFrame() override;
     void StartWreck() override;
 
     int32_t AnimStart[kRanges]{};
