@@ -36,13 +36,6 @@ class CY3DSoundContext;
 class CY3DVisualContext;
 class SoundEffectMgr;
 
-struct SessionSettings {
-    int32_t mode;     // 0 single, 1 co-operative, 2 versus
-    int32_t mission;
-    int32_t value;    // stored and handed out only
-    int32_t option;
-};
-
 class CMenuFrontEnd : public CNetMenuLink {
 public:
     enum Screen : int32_t {

@@ -10,7 +10,6 @@
 #include "game/battle/SquadMember.h"
 #include "game/battle/UnitController.h"
 #include "game/data/ListKey.h"
-#include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/BattleGroups.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"

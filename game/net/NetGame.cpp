@@ -3,7 +3,6 @@
 #include "game/battle/BattleScene.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MessageLog.h"
-#include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/HostSettings.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetMenuLink.h"

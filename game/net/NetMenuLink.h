@@ -8,7 +8,14 @@
 class CPlayerData;
 struct ChatEntry;
 struct SessionPlayer;
-struct SessionSettings;
+
+// The session's settings, kept by the menus and handed to and from the network.
+struct SessionSettings {
+    int32_t mode;  // 0 single, 1 co-operative, 2 versus
+    int32_t mission;
+    int32_t value;  // stored and handed out only
+    int32_t option;
+};
 
 class CNetMenuLink {
 public:

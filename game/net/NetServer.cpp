@@ -8,7 +8,6 @@
 #include "game/battle/BattleWorld.h"
 #include "game/battle/SquadMember.h"
 #include "game/battle/UnitController.h"
-#include "game/menus/MenuFrontEnd.h"  // the session settings the menus keep
 #include "game/net/BattleGroups.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
