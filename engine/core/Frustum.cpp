@@ -116,6 +116,20 @@ bool IsInFrustum(const CVector3* segment, const BoxVolume& volume) {
     return IsPointInFrustum(segment[0], volume) || IsPointInFrustum(segment[1], volume);
 }
 
+bool SegmentMeetsVolume(const CVector3* segment, const BoxVolume& volume) {
+    if (IsInFrustum(segment, volume)) {
+        return true;
+    }
+    for (int face = 0; face < kPlaneCount; ++face) {
+        const CVector3 quad[4] = {volume.corners[kFaces[face][0]], volume.corners[kFaces[face][1]],
+                                  volume.corners[kFaces[face][2]], volume.corners[kFaces[face][3]]};
+        if (SegmentHitsQuad(segment, quad, volume.planes[face])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int TestBoxInFrustum(const CVector3* boxCorners, const float (*boxPlanes)[4],
                      const CVector3* frustumCorners, const float (*frustumPlanes)[4]) {
     unsigned common = (1u << kPlaneCount) - 1;

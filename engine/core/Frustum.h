@@ -17,6 +17,9 @@ bool IsPointInFrustum(const CVector3& point, const BoxVolume& volume);
 // True when either end point of segment[0..1] is inside; a segment that only passes
 // through the volume does not count.
 bool IsInFrustum(const CVector3* segment, const BoxVolume& volume);
+// True when the segment segment[0..1] touches the volume anywhere: an end point inside, or the
+// segment passing through one of its faces.
+bool SegmentMeetsVolume(const CVector3* segment, const BoxVolume& volume);
 // 0: a box corner lies inside the frustum; 1: all box corners are outside one frustum
 // plane; 2: the volumes cross, or the box encloses the frustum; 3: they are apart.
 int TestBoxInFrustum(const CVector3* boxCorners, const float (*boxPlanes)[4],

@@ -143,7 +143,7 @@ bool CWeapon::CheckLineOfFire() {
         }
         BoxVolume box;
         mate->GetModel()->GetBoxCornersAndPlanes(box.corners, box.planes);
-        if (IsInFrustum(segment, box)) {
+        if (SegmentMeetsVolume(segment, box)) {
             return false;
         }
     }

@@ -225,7 +225,7 @@ TEST_F(GunTest, SquadMatesOnTheLineOfFireBlockIt) {
     } cases[] = {
         {"a mate at the end of the range", 1.0f, true, false},
         {"a mate at the muzzle", 0.0f, true, false},
-        {"a mate halfway: only the ends count", 0.5f, true, true},
+        {"a mate halfway", 0.5f, true, false},
         {"a mate beyond the range", 1.5f, true, true},
         {"a unit of another squad at the end", 1.0f, false, true},
     };

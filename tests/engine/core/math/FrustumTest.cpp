@@ -90,6 +90,28 @@ TEST_F(FrustumTest, SegmentCountsOnlyByItsEndPoints) {
     EXPECT_FALSE(IsInFrustum(beside, frustum));
 }
 
+TEST_F(FrustumTest, SegmentMeetsTheVolumeAnywhereAlongIt) {
+    const struct {
+        const char* name;
+        CVector3 from, to;
+        bool meets;
+    } cases[] = {
+        {"one end inside", CVector3(0, 0, 5), CVector3(50, 0, 5), true},
+        {"through the sides", CVector3(-50, 0, 5), CVector3(50, 0, 5), true},
+        {"in at the near plane, out at the far one", CVector3(0, 0, -5), CVector3(0.5f, 0, 30), true},
+        {"a skew line through", CVector3(-20, -3, 4), CVector3(20, 3, 6), true},
+        {"beside", CVector3(-50, 0, 0), CVector3(-50, 0, 20), false},
+        {"stops short", CVector3(-50, 0, 5), CVector3(-20, 0, 5), false},
+        {"passes in front of the near plane", CVector3(-50, 0, 0.5f), CVector3(50, 0, 0.5f), false},
+    };
+    for (const auto& c : cases) {
+        const CVector3 segment[2] = {c.from, c.to};
+        const CVector3 reversed[2] = {c.to, c.from};
+        EXPECT_EQ(SegmentMeetsVolume(segment, frustum), c.meets) << c.name;
+        EXPECT_EQ(SegmentMeetsVolume(reversed, frustum), c.meets) << c.name << ", reversed";
+    }
+}
+
 TEST_F(FrustumTest, BoxResults) {
     CMatrix diamond;  // a box turned 45 degrees about z, set beside the x = y = 1 edge
     diamond.RotationZ(0x2000);
