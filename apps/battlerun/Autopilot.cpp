@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kRifleSlot = 1;
 constexpr int32_t kMissileSlot = 2;
 constexpr float kArrived = 12.0f;     // a goto is done this near its point
-constexpr float kScanNear = 25.0f;    // the scanner walks up to this near
 constexpr float kScanTarget = 34.0f;  // and targets the scanned unit from this near
 constexpr int32_t kStuckSteps = 60;     // a walk that has not got kStuckDistance far in this
 constexpr float kStuckDistance = 4.0f;  // many steps is stuck
@@ -63,6 +62,9 @@ bool CAutopilot::SetSetting(const std::string& name, float value) {
     else if (name == "blind") m_set.blind = value != 0;
     else if (name == "missiles") m_set.missiles = int32_t(value);
     else if (name == "orders") m_set.orders = value != 0;
+    else if (name == "keep") m_set.keep = value;
+    else if (name == "scan-near") m_set.scanNear = value;
+    else if (name == "formation") m_set.formation = value != 0;
     else if (name == "debug") m_set.debug = value != 0;
     else return false;
     return true;
@@ -80,12 +82,16 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
         bool good = true;
         if (phase.kind == "set") {
             good = (words >> phase.name >> phase.value) && SetSetting(phase.name, phase.value);
+        } else if (phase.kind == "press") {
+            std::getline(words >> std::ws, phase.name);
+            good = !phase.name.empty();
         } else if (phase.kind == "goto" || phase.kind == "walk") {
             good = bool(words >> phase.x >> phase.z);
         } else if (phase.kind == "shoot") {
             phase.args.resize(1);
             good = bool(words >> phase.x >> phase.y >> phase.z >> phase.args[0]);
-        } else if (phase.kind == "wait" || phase.kind == "hunt" || phase.kind == "scan" || phase.kind == "quit") {
+        } else if (phase.kind == "wait" || phase.kind == "hunt" || phase.kind == "await" || phase.kind == "scan" ||
+                   phase.kind == "quit") {
             for (int32_t v; words >> v;) phase.args.push_back(v);
             const size_t least = phase.kind == "scan" ? 2 : phase.kind == "quit" ? 0 : 1;
             good = words.eof() && phase.args.size() >= least;
@@ -138,6 +144,7 @@ bool CAutopilot::PhaseDone(const Phase& phase, const CBattleWorld& world, const 
         return FlatDistance(player->GetPosition(), CVector3(phase.x, 0, phase.z)) < kArrived;
     if (phase.kind == "wait" || phase.kind == "shoot") return step - m_phaseStart >= phase.args.at(0);
     if (phase.kind == "hunt") return HuntTarget(phase, world, player) == nullptr;
+    if (phase.kind == "await") return HuntTarget(phase, world, player) != nullptr;
     if (phase.kind == "scan") {
         const CUnit* unit = MemberUnit(world, phase.args.at(0), phase.args.at(1));
         return !unit || player->GetContacts()[world.GetUnitIndex(unit)].ScanProgress >= 1000;
@@ -156,7 +163,7 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
         const CUnit* scanned = MemberUnit(world, phase.args.at(0), phase.args.at(1));
         if (!scanned) return move;
         const float d = FlatDistance(player->GetPosition(), scanned->GetPosition());
-        if (d > kScanNear) move.gx = scanned->GetPosition().x, move.gz = scanned->GetPosition().z, move.walk = true;
+        if (d > m_set.scanNear) move.gx = scanned->GetPosition().x, move.gz = scanned->GetPosition().z, move.walk = true;
         move.face = scanned;
         if (target != scanned && d < kScanTarget && everyOther)
             Emit(step + 2, step + 2, phase.args.size() > 2 && phase.args[2] ? "friend-target" : "enemy-target");
@@ -173,7 +180,9 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
     const bool preyOnly = phase.kind == "hunt" && m_set.preyOnly;
     if (targetUsable && !holdFire && (!preyOnly || target == HuntTarget(phase, world, player))) {
         move.face = target;
-        if (targetDist > m_set.close) move.gx = target->GetPosition().x, move.gz = target->GetPosition().z, move.walk = true;
+        const bool hidden = player->GetContacts()[world.GetUnitIndex(target)].SightBlocked && !m_set.blind;
+        if (targetDist > m_set.close || hidden)
+            move.gx = target->GetPosition().x, move.gz = target->GetPosition().z, move.walk = true;
     } else if (phase.kind == "goto" || phase.kind == "walk") {
         move.gx = phase.x, move.gz = phase.z, move.walk = true;
     } else if (phase.kind == "hunt") {
@@ -181,7 +190,9 @@ CAutopilot::Move CAutopilot::Choose(int32_t step, const Phase& phase, const CBat
             const UnitContact& c = player->GetContacts()[world.GetUnitIndex(prey)];
             if (target != prey && c.KnownToSquad && everyOther) Emit(step + 2, step + 2, "enemy-target");
             move.gx = prey->GetPosition().x, move.gz = prey->GetPosition().z;
-            move.walk = FlatDistance(player->GetPosition(), prey->GetPosition()) > m_set.close;
+            // Nearer than the close setting only while the prey cannot be seen from here.
+            move.walk = FlatDistance(player->GetPosition(), prey->GetPosition()) > m_set.close || c.SightBlocked ||
+                        !c.KnownToSquad;
             move.face = prey;
         }
     }
@@ -252,9 +263,9 @@ void CAutopilot::Walk(int32_t step, const CUnit* player, const Move& move, float
 void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const CUnit* player = world.GetPlayerUnit();
     if (!player || !player->IsAlive()) return;
-    while (m_phase < m_phases.size() &&
-           (m_phases[m_phase].kind == "set" ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].value)
-                                            : PhaseDone(m_phases[m_phase], world, player, step))) {
+    while (m_phase < m_phases.size() && (m_phases[m_phase].kind == "set"     ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].value)
+                                         : m_phases[m_phase].kind == "press" ? (Emit(step, step, m_phases[m_phase].name), true)
+                                                                             : PhaseDone(m_phases[m_phase], world, player, step))) {
         ++m_phase;
         m_phaseStart = step;
     }
@@ -267,7 +278,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     }
     if (!m_started) {
         // The squad mates leave their stop order and follow in formation.
-        Emit(step + 1, step + 1, "f2 f6 f10");
+        if (m_set.formation) Emit(step + 1, step + 1, "f2 f6 f10");
         if (m_set.radar) Emit(step + 3, step + 3, "radar");
         m_started = true;
     }
@@ -313,6 +324,15 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const bool onTarget = move.face && move.face == target && targetUsable;
     const bool seen = !onTarget || !player->GetContacts()[world.GetUnitIndex(target)].SightBlocked || m_set.blind;
     if (rifleUp && onTarget && seen && targetDist < m_set.rifle && phase.kind != "scan") move.walk = false;
+    // Nearer than the keep setting, he backs away from the target (and fires as he goes).
+    bool backing = false;
+    if (onTarget && targetDist < m_set.keep && phase.kind != "scan") {
+        const CVector3& at = player->GetPosition();
+        const CVector3& from = target->GetPosition();
+        const float d = std::max(1.0f, targetDist);
+        move.gx = at.x + (at.x - from.x) / d * 50.0f, move.gz = at.z + (at.z - from.z) / d * 50.0f;
+        move.walk = backing = true;
+    }
     Walk(step, player, move, angle, names);
 
     const float aimDist = move.aim ? FlatDistance(player->GetPosition(), move.aimAt) : 1e9f;
@@ -329,7 +349,10 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
         const float tolerance = AimTolerance(targetDist);
         const bool aimed = std::fabs(angle) < tolerance && std::fabs(verticalError) < tolerance;
         const bool missile = selected == kMissileSlot;
-        if ((missile || (aimed && !move.walk)) && (!c.SightBlocked || m_set.blind)) names += " fire";
+        // A squad mate on the line of fire: the pilot holds fire, as the mates' own check does.
+        CWeapon* weapon = player->GetWeapon(selected);
+        const bool mateInLine = weapon && !missile && !weapon->CheckLineOfFire();
+        if ((missile || (aimed && (!move.walk || backing) && !mateInLine)) && (!c.SightBlocked || m_set.blind)) names += " fire";
     }
     if (m_set.debug) {
         const CVector3& at = player->GetPosition();

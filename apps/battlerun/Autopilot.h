@@ -8,9 +8,12 @@
 //   walk X Z        walk to the point without firing
 //   wait N          stand N steps without firing
 //   hunt S...       fight the nearest living unit of the squads S... until none is left
+//   await S...      stand, fighting what the player targets, until a unit of the squads S... is
+//                   in the battle (switched on by the mission's script)
 //   scan S M [F]    walk up to squad S's member M and scan it (F 1: it is a friend)
 //   shoot X Y Z N   walk up to the point (the close setting), aim at it and fire for N steps
 //   quit            ctrl q: the player withdraws
+//   press NAMES     presses the input script's names (keys such as f3) in one step
 //   set NAME VALUE  a setting (see CAutopilot::Settings), from where it stands in the plan on
 #include <cstdint>
 #include <string>
@@ -37,6 +40,8 @@ private:
         float engage = 450;     // the player fights a target nearer than this
         float close = 300;      // and walks up to it until this near
         float rifle = 450;      // a rifleman stands to fire nearer than this
+        float keep = 0;         // and backs away from a target nearer than this
+        float scanNear = 25;    // a scanner walks up to this near the unit it scans
         float aimWidth = 3;     // the half width on the target the aim must fall within
         float below = 0;        // the rifle aims this far below the target's centre
         bool radar = false;     // the radar goes on at the start
@@ -44,6 +49,7 @@ private:
         bool blind = false;     // fires with the sight blocked too
         int32_t missiles = -1;  // missiles for vehicles (0: kept; K: only for units of kind K)
         bool orders = false;    // the mates are ordered onto each new target the player fights
+        bool formation = true;  // the mates are called into formation at the start (else they stay)
         bool debug = false;     // prints each decision to stderr
     };
     struct Phase {

@@ -26,6 +26,7 @@ void CBattleStats::Step(const CBattleWorld& world) {
         const CUnit* unit = world.GetUnitAt(i);
         if (!unit) continue;
         UnitStats& stats = m_units[unit];
+        if (stats.start < 0) stats.start = unit->GetDurability();
         for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
             const CWeapon* weapon = unit->GetWeapon(slot);
             const uint32_t ammo = weapon ? weapon->GetAmmo() : 0;
@@ -42,6 +43,8 @@ void CBattleStats::OnDamage(const DamageEvent& event) {
     ++m_units[event.target].hits[kind];
     m_damage[kind] += event.taken;
     const CUnit* attacker = event.weapon ? event.weapon->GetOwner() : nullptr;
+    if (attacker && event.target && attacker->GetSide() == event.target->GetSide()) ++m_units[event.target].ownHits;
+    else if (attacker) ++m_units[attacker].scored;
     if (event.destroyed && attacker) ++m_units[attacker].kills;
 }
 
@@ -53,10 +56,10 @@ void CBattleStats::Print(const CBattleWorld& world) const {
         const auto found = m_units.find(unit);
         const UnitStats& stats = found == m_units.end() ? kNone : found->second;
         const std::string name = platform::Cp932ToUtf8(unit->GetTypeName());
-        std::printf("unit %d side %d kind %d %s alive %s durability %d/%d kills %u shots %s hits %s\n", i,
+        std::printf("unit %d side %d kind %d %s alive %s durability %d/%d kills %u shots %s scored %u hits %s start %d own %u\n", i,
                     unit->GetSide(), unit->GetType(), name.empty() ? "-" : name.c_str(), unit->IsAlive() ? "yes" : "no",
                     unit->GetDurability(), unit->GetParam()->MaxDurability, stats.kills, ByKind(stats.shots).c_str(),
-                    ByKind(stats.hits).c_str());
+                    stats.scored, ByKind(stats.hits).c_str(), stats.start, stats.ownHits);
     }
     std::printf("damage %s\n", ByKind(m_damage).c_str());
 }

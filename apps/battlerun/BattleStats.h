@@ -1,7 +1,8 @@
 #pragma once
 // What a person checking a battle needs of it: per unit its side, kind, whether it is alive,
-// its durability, the rounds it fired and the hits it took by weapon kind, and its kills; per
-// battle the damage dealt by weapon kind (-1: by nothing known).
+// its durability (and the one it started with), the rounds it fired by weapon kind and the hits
+// they scored on the other side, the hits it took by weapon kind and those from its own side,
+// and its kills; per battle the damage dealt by weapon kind (-1: by nothing known).
 #include <cstdint>
 #include <map>
 
@@ -20,14 +21,17 @@ public:
     // Counts the rounds every unit's weapons spent since the last step.
     void Step(const CBattleWorld& world);
     void OnDamage(const DamageEvent& event) override;
-    // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... hits K:N,..."
-    // in the world's unit order, then "damage K:N,...".
+    // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... scored N
+    // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...".
     void Print(const CBattleWorld& world) const;
 
 private:
     struct UnitStats {
         std::map<int32_t, uint64_t> shots, hits;  // by weapon kind
         uint32_t kills = 0;
+        uint32_t scored = 0;   // hits its rounds made on units of the other side
+        uint32_t ownHits = 0;  // hits taken from units of its own side
+        int32_t start = -1;    // the durability it started with
         uint32_t ammo[kWeaponSlots]{};
         bool seen[kWeaponSlots]{};
     };
