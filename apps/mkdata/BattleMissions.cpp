@@ -4,6 +4,7 @@
 // later wait where their routes begin.
 // Enemy power-loader squads carry one of a few weapon kits by their place (or the one their plan
 // names), so that every weapon kind the weapon manager can build is carried somewhere in the campaign.
+// Every unit starts whole: the missions are balanced by numbers, weapons and placement.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BattleMaps.h"
 #include "apps/mkdata/Battlefields.h"
@@ -23,6 +24,9 @@ constexpr int32_t kSeifert = 1;
 constexpr int32_t kComputerSquad = 1;
 constexpr int32_t kAiCrews = 6;  // crews of the Seifert side in the AI list
 constexpr int kStealthMission = 5;  // lost as soon as an enemy targets the player's squad
+// Members' AI settings: engage the nearest enemy the squad knows, or only answer hits.
+constexpr int32_t kEngages = 1;
+constexpr int32_t kAnswersFire = 0;
 
 enum UnitType : int32_t {
     kPowerLoader = 0, kTank = 1, kTracked = 2, kWheeled = 3, kAntiAir = 4, kTruck = 5, kBattery = 6, kLauncher = 8,
@@ -30,6 +34,7 @@ enum UnitType : int32_t {
 };
 // Registrations within their kinds (the Seifert side's map-object units: 0 the container, 1 the
 // dummy missile).
+constexpr int32_t kScoutLoader = 4;  // the light scout power loader (0: the standard one)
 constexpr int32_t kAntiAirGun = 1;  // the emplaced gun (0: the anti-aircraft tank)
 constexpr int32_t kDummyMissile = 1;
 
@@ -54,19 +59,14 @@ struct SquadPlan {
     float x, z;       // member 0; the others stand 16 units further along x
     float y;          // height above the ground (flying units)
     int32_t controller;
-    float damage = 0.0f;  // the fraction of its durability the unit has lost before the battle
     int kit = -1;         // a Seifert loader squad's kit (see kLoaderKits), -1: by its squad index
+    int32_t aiSetting = kEngages;  // its computer members'
 };
 
 constexpr float kGround = 0.0f;
 
 SquadPlan Enemy(const char* name, int32_t type, int members, float x, float z, int32_t reg = 0) {
     return {name, kSeifert, type, reg, members, x, z, type == kPlane || type == kHeli ? 300.0f : kGround, kControllerAi};
-}
-
-SquadPlan Damaged(SquadPlan plan, float damage) {
-    plan.damage = damage;
-    return plan;
 }
 
 SquadPlan WithKit(SquadPlan plan, int kit) {
@@ -80,114 +80,116 @@ SquadPlan AtHeight(SquadPlan plan, float height) {
     return plan;
 }
 
+// A squad that only answers the units that hit it.
+SquadPlan AnswersFire(SquadPlan plan) {
+    plan.aiSetting = kAnswersFire;
+    return plan;
+}
+
 // Units that only wait to be scanned or destroyed.
 SquadPlan Inert(const char* name, int32_t country, int32_t type, int members, float x, float z, int32_t reg = 0) {
     return {name, country, type, reg, members, x, z, kGround, kControllerInert};
 }
 
-constexpr float kRaidDamage = 0.7f;
-constexpr float kShelled = 0.7f;
-constexpr float kBombedLoaders = 0.7f, kBombedVehicles = 0.8f, kBombedHelis = 0.6f;
 constexpr float kLowFlight = 60.0f;
-constexpr int kRifleKit = 1;  // rifle and shoulder machine gun
-// In the exercise a machine is judged destroyed once it has lost a quarter of its durability:
-// the training unit's machines enter with the rest counted off.
-constexpr float kExerciseJudgement = 0.75f;
-// The enemy's forward detachment comes battered from taking the border checkpoint.
-constexpr float kCheckpointDamage = 0.75f;
-constexpr float kCheckpointHeavyDamage = 0.85f;  // its tanks and helicopters
-constexpr float kHarbourWorn = 0.75f;  // mission 06's harbour force, worn by the blockade's shelling
+constexpr int kRifleKit = 1;       // rifle and shoulder machine gun
+constexpr int kGrenadeKit = 3;     // grenade launchers in hand and on the shoulder
+constexpr int kRifleOnlyKit = 6;   // a rifle alone
+constexpr int kSubMachineGunKit = 7;  // a submachine gun alone
 constexpr float kSurfaced = 12.0f;  // above the harbour's sea bed, mission 06's submarine
 
 std::vector<SquadPlan> EnemySquads(int index) {
     switch (index) {
         case 10:
-            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500), kExerciseJudgement),
-                    Damaged(Enemy("敵戦車隊", kTank, 3, 1500, 800), kExerciseJudgement),
-                    Damaged(Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240), kExerciseJudgement)};
+            // The training unit: four light scout machines among the rocks north of the area, its
+            // armoured cars to the east, and two more machines that join after three minutes.
+            return {WithKit(Enemy("敵第１小隊", kPowerLoader, 4, 1000, 1500, kScoutLoader), kRifleOnlyKit),
+                    Enemy("敵装甲車隊", kWheeled, 3, 1500, 800),
+                    WithKit(Enemy("敵増援部隊", kPowerLoader, 2, 1400, 1240), kRifleOnlyKit)};
         case 0:
             // The helicopters scout the river ahead of the detachment; its tanks and carriers have
-            // crossed to the south bank east of the squad, its loaders follow along the bank.
-            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1400, 750), kCheckpointDamage),
-                    Damaged(Enemy("敵戦車隊", kTank, 4, 1000, 650), kCheckpointHeavyDamage),
-                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 850, 700), kCheckpointDamage),
-                    Damaged(Enemy("敵ヘリ隊", kHeli, 2, 975, 1250), kCheckpointHeavyDamage)};
+            // crossed to the south bank east of the squad, its loaders (armed with grenades) follow
+            // along the bank. The tanks hold their ground until fired on.
+            return {WithKit(Enemy("敵第１小隊", kPowerLoader, 4, 1400, 750), kGrenadeKit),
+                    AnswersFire(Enemy("敵戦車隊", kTank, 4, 1000, 650)),
+                    Enemy("敵装甲車隊", kTracked, 4, 850, 700),
+                    Enemy("敵ヘリ隊", kHeli, 2, 975, 1250)};
         case 1:
             // The train keeps the height it starts at: it starts where the railway has come up
             // from the map's edge to its level through the field.
-            return {Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24),
+            return {WithKit(Enemy("敵増援部隊", kPowerLoader, 4, 1100, 24), kRifleOnlyKit),
                     {"軍用列車", kSeifert, kTrain, 0, 1, 1140, 180, kGround, kControllerInert}};
         case 2:
-            // The canyon's defenders, and the reinforcements gathering behind them, stand damaged
-            // by the bombing that opened the breakthrough; the reinforcements carry no missiles,
-            // and the helicopters patrol low over the canyon.
-            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500), kBombedLoaders),
-                    Damaged(Enemy("敵砲台", kBattery, 1, 1500, 1200), kBombedVehicles),
-                    Damaged(Enemy("敵戦車隊", kTank, 2, 1600, 1000), kBombedVehicles),
-                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 900, 1600), kBombedVehicles),
-                    WithKit(Damaged(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180), kBombedLoaders), kRifleKit),
-                    Damaged(Enemy("敵対空車両", kAntiAir, 2, 1700, 1380), kBombedVehicles),
+            // The airborne garrison: light machines, an anti-aircraft gun and vehicles, its trucks in
+            // the basin; the reinforcements gathering behind it answer fire only, and the
+            // helicopters patrol low over the canyon.
+            return {WithKit(Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500, kScoutLoader), kRifleOnlyKit),
+                    Enemy("敵対空砲", kAntiAir, 1, 1500, 1200, kAntiAirGun),
+                    Enemy("敵装甲車隊", kWheeled, 2, 1600, 1000),
+                    Enemy("輸送トラック隊", kTruck, 4, 1400, 1300),
+                    AnswersFire(WithKit(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180, kScoutLoader), kSubMachineGunKit)),
+                    Enemy("敵対空車両", kAntiAir, 2, 1450, 1500),
                     Enemy("敵輸送機", kPlane, 1, 1900, 990),
-                    AtHeight(Damaged(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kBombedHelis), kLowFlight)};
+                    AtHeight(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kLowFlight)};
         case 3:
+            // The enemy's recovery force waits in the forest by the wreck; its platoons and carriers
+            // come once the trailer is scanned.
             return {{"トレーラー", kOmni, kTruck, 0, 4, 760, 800, kGround, kControllerAi},
-                    Enemy("敵戦車隊", kTank, 2, 1000, 1000),
-                    Enemy("敵砲台", kBattery, 1, 1100, 600),
+                    WithKit(Enemy("敵回収部隊", kPowerLoader, 3, 950, 1000), kRifleOnlyKit),
+                    Enemy("敵戦車", kTank, 1, 1050, 600),
                     Enemy("敵第１小隊", kPowerLoader, 4, 1500, 400),
                     Enemy("敵第２小隊", kPowerLoader, 4, 1184, 954),
                     Enemy("敵装甲車隊", kTracked, 4, 1300, 700),
                     Enemy("敵第３小隊", kPowerLoader, 4, 468, 1328)};
         case 4:
-            // The garrison stands guard north-east of the base, away from its container yard.
-            return {Enemy("基地守備隊", kPowerLoader, 4, 1450, 1350), Enemy("敵戦車隊", kTank, 2, 1300, 900),
+            // The garrison stands guard north of the base, behind its container yard.
+            return {Enemy("基地守備隊", kPowerLoader, 4, 1250, 1200), Enemy("敵戦車隊", kTank, 2, 1300, 900),
                     Enemy("敵砲台", kBattery, 2, 1150, 960),         Enemy("敵対空車両", kAntiAir, 2, 1350, 1140),
                     Enemy("輸送トラック隊", kTruck, 4, 486, 1420),   Enemy("護衛装甲車隊", kWheeled, 2, 486, 1450)};
         case 5:
-            // The submarine lies surfaced beside the pier, where a scanner on the pier sees it; the
-            // harbour's force stands worn by the blockade's shelling.
+            // The submarine lies surfaced beside the pier, where a scanner on the pier sees it. The
+            // squad must scan unseen: the harbour's garrison answers only the units that hit it; the
+            // reinforcements, which come once the scans are done, engage what they find.
             return {Inert("コンテナＡ", kSeifert, kMapObject, 4, 1000, 1600), Inert("コンテナＢ", kSeifert, kMapObject, 2, 1050, 1650),
                     AtHeight(Inert("ロンシュタット", kSeifert, kSubmarine, 1, 1070, 1830), kSurfaced),
-                    Damaged(Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1), kHarbourWorn),
-                    Damaged(Enemy("港湾守備隊", kPowerLoader, 4, 900, 1200), kHarbourWorn),
-                    Damaged(Enemy("敵戦車隊", kTank, 2, 1200, 1400), kHarbourWorn),
-                    Damaged(Enemy("敵装甲車隊", kTracked, 2, 700, 1500), kHarbourWorn),
-                    Damaged(Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1052, 1680), kHarbourWorn),
-                    Damaged(Enemy("敵増援部隊Ｂ", kPowerLoader, 4, 738, 1290), kHarbourWorn)};
+                    AnswersFire(Enemy("Ｘｓ２Ｐ", kPowerLoader, 1, 800, 1400, 1)),
+                    AnswersFire(WithKit(Enemy("港湾守備隊", kPowerLoader, 3, 900, 1200), kRifleKit)),
+                    AnswersFire(Enemy("敵戦車隊", kTank, 1, 1200, 1400)),
+                    AnswersFire(Enemy("敵装甲車隊", kTracked, 1, 700, 1500)),
+                    WithKit(Enemy("敵増援部隊Ａ", kPowerLoader, 2, 1340, 1640), kRifleOnlyKit),
+                    WithKit(Enemy("敵増援部隊Ｂ", kPowerLoader, 2, 738, 1290), kRifleOnlyKit)};
         case 6:
             // Squads 0-5 hold 21 units with four players, so the submarine is unit 21. The attack
-            // force comes in worn from its landing under the inlet's guns; its helicopters fly low
-            // over the inlet.
-            return {Damaged(Enemy("敵第１小隊", kPowerLoader, 4, 840, 1320), 0.6f),
-                    Damaged(Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090), 0.75f),
-                    Damaged(Enemy("敵戦車隊", kTank, 2, 560, 1500), 0.85f),
-                    Damaged(Enemy("敵装甲車隊", kTracked, 4, 1300, 1700), 0.7f),
-                    AtHeight(Damaged(Enemy("敵ヘリ隊", kHeli, 3, 500, 1600), 0.85f), kLowFlight),
+            // force's helicopters fly low over the inlet.
+            return {WithKit(Enemy("敵第１小隊", kPowerLoader, 4, 840, 1320, kScoutLoader), kRifleOnlyKit),
+                    WithKit(Enemy("敵第２小隊", kPowerLoader, 4, 1362, 1090, kScoutLoader), kRifleOnlyKit),
+                    Enemy("敵戦車隊", kTank, 2, 560, 1500),
+                    Enemy("敵装甲車隊", kTracked, 4, 1300, 1700),
+                    AtHeight(Enemy("敵ヘリ隊", kHeli, 3, 500, 1600), kLowFlight),
                     Inert("ロンシュタット", kOmni, kSubmarine, 1, 810, 1640)};
         case 7:
-            // The base's vehicles and guns stand damaged by the shelling that opened the assault;
-            // its helicopter patrols low over the town.
+            // The base's helicopter patrols low over the town.
             return {Enemy("敵増援部隊Ｂ", kPowerLoader, 1, 1400, 1300),
-                    Damaged(Enemy("敵戦車隊", kTank, 1, 1300, 900), kShelled),
-                    Damaged(Enemy("敵装甲車隊", kTracked, 1, 1150, 930), kShelled),
-                    Damaged(Enemy("敵砲台", kBattery, 1, 1360, 1000), kShelled),
-                    Damaged(Enemy("敵対空車両", kAntiAir, 1, 1360, 1080), kShelled),
+                    Enemy("敵戦車隊", kTank, 1, 1300, 900),
+                    Enemy("敵装甲車隊", kTracked, 1, 1150, 930),
+                    Enemy("敵砲台", kBattery, 1, 1360, 1000),
+                    Enemy("敵対空車両", kAntiAir, 1, 1360, 1080),
                     Enemy("基地守備隊", kPowerLoader, 2, 1220, 1140),
                     Enemy("警備隊", kPowerLoader, 1, 1100, 1000),
-                    Damaged(Enemy("敵戦車", kTank, 1, 1400, 1000), kShelled),
-                    Damaged(Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080), kShelled),
+                    Enemy("敵戦車", kTank, 1, 1400, 1000),
+                    Enemy("敵砲台Ｂ", kBattery, 1, 1140, 1080),
                     AtHeight(Enemy("敵ヘリ隊", kHeli, 1, 1250, 1200), kLowFlight),
                     Enemy("敵増援部隊Ａ", kPowerLoader, 1, 717, 1160)};
         case 8:
             return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
-                    Enemy("敵第１小隊", kPowerLoader, 2, 1100, 1300), Enemy("敵戦車隊", kTank, 1, 1500, 1200),
+                    WithKit(Enemy("敵第１小隊", kPowerLoader, 2, 1100, 1300), kRifleKit), Enemy("敵戦車隊", kTank, 1, 1500, 1200),
                     Enemy("敵装甲車隊", kTracked, 2, 1200, 1600),     Enemy("敵対空車両", kAntiAir, 2, 1600, 1500),
                     Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 1, 1400, 1700),
                     Enemy("敵砲台", kBattery, 2, 1000, 1200)};
         case 9:
-            // The launchers stand damaged by the air raid that opened the operation.
-            return {Damaged(Enemy("発射台Ａ", kLauncher, 1, 1400, 1400), kRaidDamage), Damaged(Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300), kRaidDamage),
-                    Damaged(Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600), kRaidDamage), Damaged(Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500), kRaidDamage),
-                    Enemy("守備隊", kPowerLoader, 2, 1200, 1300),   Damaged(Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700), kRaidDamage),
+            return {Enemy("発射台Ａ", kLauncher, 1, 1400, 1400), Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300),
+                    Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600), Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500),
+                    Enemy("守備隊", kPowerLoader, 2, 1200, 1300),   Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700),
                     Enemy("敵戦車隊", kTank, 2, 1100, 1500),        Enemy("歩兵戦闘車", kTracked, 1, 987, 942),
                     Enemy("敵ヘリ隊", kHeli, 2, 987, 400)};
         default:
@@ -213,16 +215,20 @@ void ArmUnit(UnitSetup& unit) {
             SetWeapon(unit, kRightShoulder, kShoulderMachineGun);
             if (unit.Country == kOmni) SetWeapon(unit, kLeftShoulder, kShoulderMissile);
             break;
-        case kTank: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
+        // The turret gunners of tanks, tracked and anti-aircraft vehicles fire only the gun and
+        // missiles of the first body slot that reaches their target; the wheeled car's also
+        // fires its machine gun.
+        case kTank:
         case kTracked:
-        case kWheeled:
-        case kAntiAir: SetWeapon(unit, kBody1, kMachineGun); break;
-        case kLauncher: SetWeapon(unit, kBody1, kBodyMissile); break;
+        case kAntiAir: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
+        case kWheeled: SetWeapon(unit, kBody1, kMachineGun); break;
         // Helicopters open an attack run with a missile and go on with the gun.
         case kHeli: SetWeapon(unit, kBody1, kBodyMissile), SetWeapon(unit, kBody2, kMachineGun); break;
         // Batteries carry the tank gun: the only gun their gunners fire.
         case kBattery: SetWeapon(unit, kBody1, kTankGun); break;
-        default: break;  // trucks, trains, planes, submarines and map objects carry nothing
+        // Launchers hold their ballistic missiles, which nobody fires at the squad; trucks, trains,
+        // planes, submarines and map objects carry nothing.
+        default: break;
     }
 }
 
@@ -231,7 +237,9 @@ struct KitWeapon {
     int32_t type;
 };
 
-// The kits of the Seifert power-loader squads, by squad index modulo their count.
+// The kits of the Seifert power-loader squads: the first kKitsByPlace by squad index modulo
+// their count, the others where a plan names them.
+constexpr size_t kKitsByPlace = 6;
 const std::vector<KitWeapon> kLoaderKits[] = {
     {{kRightHand, kSniperRifle}, {kLeftPocket, kPassiveSensor}},
     {{kRightHand, kRifle}, {kRightShoulder, kShoulderMachineGun}},
@@ -243,10 +251,15 @@ const std::vector<KitWeapon> kLoaderKits[] = {
      {kLeftShoulder, kShoulderMissile},
      {kLeftPocket, kProbe},
      {kRightPocket, kMultiSensor}},
+    {{kRightHand, kRifle}},
+    {{kRightHand, kSubMachineGun}},
 };
 
-void GiveLoaderKit(MissionSquad& squad, int squadIndex) {
-    const std::vector<KitWeapon>& kit = kLoaderKits[size_t(squadIndex) % std::size(kLoaderKits)];
+// The kit of a plan that names none: by the squad's index.
+int KitByPlace(int squadIndex) { return int(size_t(squadIndex) % kKitsByPlace); }
+
+void GiveLoaderKit(MissionSquad& squad, int kitIndex) {
+    const std::vector<KitWeapon>& kit = kLoaderKits[size_t(kitIndex) % std::size(kLoaderKits)];
     for (MissionMember& member : squad.Members) {
         if (member.Unit.Reg < 0) continue;
         for (int slot = kLeftHand; slot <= kRightPocket; ++slot) member.Unit.Weapons[slot] = {0, -1, 0};
@@ -261,15 +274,13 @@ MissionMember MakeMember(int index, const SquadPlan& plan, int slot, int32_t uni
     std::memcpy(member.ControllerName, member.Name, sizeof member.Name);
     member.ControllerKind = controller;
     member.AiNumber = aiNumber;
-    // Computer members engage the nearest enemy their squad knows, whatever their order; in the
-    // harbour, where the player's squad must scan unseen, both sides only answer fire.
-    member.AiSetting = controller == kControllerAi && index != kStealthMission ? 1 : 0;
+    member.AiSetting = controller == kControllerAi ? plan.aiSetting : 0;
     UnitSetup& unit = member.Unit;
     std::memcpy(unit.Name, member.Name, sizeof unit.Name);
     unit.Country = plan.country;
     unit.Type = plan.unitType;
     unit.Reg = unitReg;
-    unit.Damage = plan.damage;
+    unit.Damage = 0.0f;  // every unit starts whole
     ArmUnit(unit);
     const float x = plan.x + 16.0f * float(slot);
     unit.Position = CVector3(x, BattleGroundHeight(index, x, plan.z) + plan.y, plan.z);
@@ -293,7 +304,7 @@ MissionSquad MakeSquad(int index, const SquadPlan& plan, int squadIndex) {
         }
     }
     if (plan.unitType == kPowerLoader && plan.country == kSeifert && plan.controller == kControllerAi)
-        GiveLoaderKit(squad, plan.kit >= 0 ? plan.kit : squadIndex);
+        GiveLoaderKit(squad, plan.kit >= 0 ? plan.kit : KitByPlace(squadIndex));
     return squad;
 }
 
@@ -301,7 +312,9 @@ MissionSquad MakeSquad(int index, const SquadPlan& plan, int squadIndex) {
 // set-up replaces them.
 MissionSquad PlayerSquad(int index) {
     const Battlefield& field = CampaignField(index);
-    const SquadPlan plan{"フォックス小隊", kOmni, kPowerLoader, 0, 4, field.startX, field.startZ, kGround, kControllerAi};
+    SquadPlan plan{"フォックス小隊", kOmni, kPowerLoader, 0, 4, field.startX, field.startZ, kGround, kControllerAi};
+    // In the harbour, where the squad must scan unseen, the mates only answer fire.
+    if (index == kStealthMission) plan = AnswersFire(plan);
     MissionSquad squad;
     SetText(squad.Name, sizeof squad.Name, plan.name);
     squad.Country = kOmni;

@@ -35,9 +35,9 @@ const std::vector<std::vector<int>> kSquadMembers = {
     {4, 4, 4, 4, 2},                       // 0
     {4, 4, 1},                             // 1
     {4, 4, 1, 2, 4, 4, 2, 1, 2},           // 2
-    {4, 4, 2, 1, 4, 4, 4, 4},              // 3
+    {4, 4, 3, 1, 4, 4, 4, 4},              // 3
     {4, 4, 2, 2, 2, 4, 2},                 // 4
-    {4, 4, 2, 1, 1, 4, 2, 2, 2, 4},        // 5
+    {4, 4, 2, 1, 1, 3, 1, 1, 2, 2},        // 5
     {4, 4, 4, 2, 4, 3, 1},                 // 6
     {4, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1},  // 7
     {4, 4, 4, 2, 1, 2, 2, 4, 1, 2},        // 8
@@ -107,6 +107,7 @@ TEST_F(BattleDataStepsTest, MissionsHoldTheSquadsTheirScriptsUse) {
                 const UnitKey key{unit.Country, unit.Type, unit.Reg};
                 EXPECT_NE(units.GetData(&key), nullptr) << "squad " << s << " member " << m;
                 EXPECT_EQ(unit.Country, squad.Country);
+                EXPECT_EQ(unit.Damage, 0.0f) << "squad " << s << " member " << m << " starts whole";
                 EXPECT_GT(unit.Position.x, 0.0f);
                 EXPECT_LT(unit.Position.x, 2048.0f);
                 for (const MissionWeaponSlot& slot : unit.Weapons) {
