@@ -24,6 +24,8 @@ constexpr int32_t kSidestepSteps = 60;
 constexpr float kMouseTurnStep = 10.0f;   // the mouse motion of a full turn rate
 constexpr float kPitchPerMotion = 0.002f;  // the aim pitch one unit of mouse motion moves
 constexpr float kHeadHeight = 9.0f;        // the launchers sit this high on the machine
+// The squad mates leave their stop order and follow in formation.
+constexpr const char* kFollowKeys = "f2 f6 f10";
 
 float FlatDistance(const CVector3& a, const CVector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -64,6 +66,7 @@ bool CAutopilot::SetSetting(const std::string& name, float value) {
     else if (name == "orders") m_set.orders = value != 0;
     else if (name == "keep") m_set.keep = value;
     else if (name == "scan-near") m_set.scanNear = value;
+    else if (name == "lead") m_set.lead = value != 0;
     else if (name == "formation") m_set.formation = value != 0;
     else if (name == "debug") m_set.debug = value != 0;
     else return false;
@@ -91,9 +94,9 @@ bool CAutopilot::Load(const std::string& planText, const int32_t (&bindings)[kAc
             phase.args.resize(1);
             good = bool(words >> phase.x >> phase.y >> phase.z >> phase.args[0]);
         } else if (phase.kind == "wait" || phase.kind == "hunt" || phase.kind == "await" || phase.kind == "scan" ||
-                   phase.kind == "quit") {
+                   phase.kind == "quit" || phase.kind == "call") {
             for (int32_t v; words >> v;) phase.args.push_back(v);
-            const size_t least = phase.kind == "scan" ? 2 : phase.kind == "quit" ? 0 : 1;
+            const size_t least = phase.kind == "scan" ? 2 : phase.kind == "quit" || phase.kind == "call" ? 0 : 1;
             good = words.eof() && phase.args.size() >= least;
         } else {
             good = false;
@@ -204,6 +207,24 @@ float CAutopilot::AimTolerance(float distance) const {
     return std::max(0.005f, std::atan2(m_set.aimWidth, std::max(1.0f, distance)));
 }
 
+// Where to aim at the unit: its centre, or with the lead setting where the centre will be when a
+// rifle round fired now gets there, had it gone on as it went since the last decision.
+CVector3 CAutopilot::LeadPoint(int32_t step, const CUnit* player, const CUnit* unit) {
+    const CVector3 centre = unit->GetCenter();
+    CVector3 aim = centre;
+    const CWeapon* rifle = player->GetWeapon(kRifleSlot);
+    const float speed = rifle ? rifle->GetData().MuzzleVelocity : 0.0f;
+    if (m_set.lead && unit == m_leadUnit && step > m_leadStep && speed > 0.0f) {
+        const float ahead = FlatDistance(player->GetPosition(), centre) / speed / float(step - m_leadStep);
+        aim = CVector3(centre.x + (centre.x - m_leadFrom.x) * ahead, centre.y + (centre.y - m_leadFrom.y) * ahead,
+                       centre.z + (centre.z - m_leadFrom.z) * ahead);
+    }
+    m_leadUnit = unit;
+    m_leadFrom = centre;
+    m_leadStep = step;
+    return aim;
+}
+
 // Adds the mouse's pitch motion onto the face; returns how far off the aim is (vertically).
 // The rifle's muzzle is aimed onto the target's centre, other weapons by the aim pitch.
 float CAutopilot::Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const {
@@ -263,9 +284,17 @@ void CAutopilot::Walk(int32_t step, const CUnit* player, const Move& move, float
 void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     const CUnit* player = world.GetPlayerUnit();
     if (!player || !player->IsAlive()) return;
-    while (m_phase < m_phases.size() && (m_phases[m_phase].kind == "set"     ? SetSetting(m_phases[m_phase].name, m_phases[m_phase].value)
-                                         : m_phases[m_phase].kind == "press" ? (Emit(step, step, m_phases[m_phase].name), true)
-                                                                             : PhaseDone(m_phases[m_phase], world, player, step))) {
+    while (m_phase < m_phases.size()) {
+        const Phase& next = m_phases[m_phase];
+        if (next.kind == "set") {
+            SetSetting(next.name, next.value);
+        } else if (next.kind == "call") {
+            Emit(step + 1, step + 1, kFollowKeys);
+        } else if (next.kind == "press") {
+            Emit(step, step, next.name);
+        } else if (!PhaseDone(next, world, player, step)) {
+            break;
+        }
         ++m_phase;
         m_phaseStart = step;
     }
@@ -278,7 +307,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
     }
     if (!m_started) {
         // The squad mates leave their stop order and follow in formation.
-        if (m_set.formation) Emit(step + 1, step + 1, "f2 f6 f10");
+        if (m_set.formation) Emit(step + 1, step + 1, kFollowKeys);
         if (m_set.radar) Emit(step + 3, step + 3, "radar");
         m_started = true;
     }
@@ -302,7 +331,7 @@ void CAutopilot::Decide(int32_t step, const CBattleWorld& world) {
         targetUsable = player->GetContacts()[world.GetUnitIndex(target)].Distance >= 0 && targetDist < m_set.engage;
     }
     Move move = Choose(step, phase, world, player, targetUsable, targetDist);
-    if (move.face) move.aim = true, move.aimAt = move.face->GetCenter();
+    if (move.face) move.aim = true, move.aimAt = LeadPoint(step, player, move.face);
 
     // Facing: the unit to aim at, else the walking direction; the mouse turns at most its full
     // rate, a smaller angle by the slowest rate for part of the window.

@@ -14,7 +14,10 @@
 //   shoot X Y Z N   walk up to the point (the close setting), aim at it and fire for N steps
 //   quit            ctrl q: the player withdraws
 //   press NAMES     presses the input script's names (keys such as f3) in one step
+//   call            the mates leave their stop order and follow in formation (f2 f6 f10)
 //   set NAME VALUE  a setting (see CAutopilot::Settings), from where it stands in the plan on
+//                   (names: window engage close rifle aim-width below radar prey-only blind
+//                   missiles orders lead keep scan-near formation debug)
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -49,7 +52,8 @@ private:
         bool blind = false;     // fires with the sight blocked too
         int32_t missiles = -1;  // missiles for vehicles (0: kept; K: only for units of kind K)
         bool orders = false;    // the mates are ordered onto each new target the player fights
-        bool formation = true;  // the mates are called into formation at the start (else they stay)
+        bool lead = false;      // the aim leads a moving unit by its motion over the round's flight
+        bool formation = true;  // the mates are called to follow in formation at the start (else they stay)
         bool debug = false;     // prints each decision to stderr
     };
     struct Phase {
@@ -74,6 +78,7 @@ private:
     const CUnit* HuntTarget(const Phase& phase, const CBattleWorld& world, const CUnit* player) const;
     Move Choose(int32_t step, const Phase& phase, const CBattleWorld& world, const CUnit* player, bool targetUsable, float targetDist);
     float AimTolerance(float distance) const;
+    CVector3 LeadPoint(int32_t step, const CUnit* player, const CUnit* unit);
     float Pitch(const CUnit* player, const Move& move, bool rifleUp, std::string& names) const;
     void Walk(int32_t step, const CUnit* player, const Move& move, float angle, std::string& names);
 
@@ -95,4 +100,7 @@ private:
     int32_t m_sidestep = 0;
     int32_t m_sideSign = 1;
     const CUnit* m_ordered = nullptr;  // the target the mates were last ordered onto
+    const CUnit* m_leadUnit = nullptr;  // the unit last aimed at, where and when
+    CVector3 m_leadFrom;
+    int32_t m_leadStep = 0;
 };

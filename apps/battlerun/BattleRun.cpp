@@ -26,6 +26,8 @@ constexpr const char* kUsage = R"(usage: battlerun [options]
   --window              runs in a window with the player's keyboard and mouse
   --shot FILE.bmp       writes a picture of the step given by --at (default: the last)
   --at STEP             the step of --shot, counted from 0
+  --bare-shot FILE.bmp  with --shot: the same step drawn without the player's machine (its
+                        model and the weapons it carries), to see what the machine hides
   --kill S:M@STEP       destroys the unit of squad S, member M before step STEP (repeatable)
   --autopilot PLAN      a developer's pilot plays the player's machine by the plan file
                         (phases goto, walk, wait, hunt, scan, quit; see Autopilot.h)
@@ -134,12 +136,15 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.pilotOut = value;
         } else if (arg == "--shot") {
             options.shot = value;
+        } else if (arg == "--bare-shot") {
+            options.bareShot = value;
         } else {
             return Usage(("unknown option " + arg).c_str());
         }
     }
     if (!options.record.empty() && !options.replay.empty()) return Usage("--record and --replay exclude each other");
     if (options.shotStep >= 0 && options.shot.empty()) return Usage("--at needs --shot");
+    if (!options.bareShot.empty() && options.shot.empty()) return Usage("--bare-shot needs --shot");
     if (options.enet && options.players == 0) return Usage("--enet needs --net");
     if (!options.pilotOut.empty() && options.autopilot.empty()) return Usage("--pilot-out needs --autopilot");
     if (!options.autopilot.empty() && (options.window || options.players > 0))

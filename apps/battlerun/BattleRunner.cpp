@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Autopilot.h"
 #include "BattleStats.h"
@@ -14,7 +16,9 @@
 #include "WindowRun.h"
 #include "engine/core/DirectInput.h"
 #include "engine/core/MathTable.h"
+#include "engine/render/Frame.h"
 #include "engine/render/HiddenRenderContext.h"
+#include "engine/render/Model.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleMap.h"
@@ -278,8 +282,10 @@ int32_t StartMode(const RunOptions& options) {
     return CBattleScene::kPlay;
 }
 
-// Draws the scene and writes the picture of the frame to the shot's file.
-bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
+namespace {
+
+// Draws the scene and writes the picture of the frame to the file.
+bool DrawToFile(CY3DVisualContext& context, CBattleScene& scene, const std::string& file) {
     scene.Render();
     context.CreateCaptureSurface();
     bool written;
@@ -292,10 +298,52 @@ bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions
         context.Present();
     }
     if (!written) return false;
-    const bool moved = CopyOver(fs::path(kShotName), options.shot);
+    const bool moved = CopyOver(fs::path(kShotName), file);
     std::error_code ec;
     fs::remove(fs::path(kShotName), ec);
     return moved;
+}
+
+// Keeps a unit's machine out of the picture while it lives: every frame of its model and of
+// its weapons' models is not drawn; their own draw flags come back after.
+class HiddenMachine {
+public:
+    explicit HiddenMachine(const CUnit* unit) {
+        if (!unit) return;
+        Hide(unit->GetModel());
+        for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
+            if (const CWeapon* weapon = unit->GetWeapon(slot)) Hide(weapon->GetModel());
+        }
+    }
+    ~HiddenMachine() {
+        for (const auto& [frame, drawn] : m_drawn) frame->SetDrawEnabled(drawn);
+    }
+    HiddenMachine(const HiddenMachine&) = delete;
+    HiddenMachine& operator=(const HiddenMachine&) = delete;
+
+private:
+    void Hide(const CModel* model) {
+        if (!model) return;
+        for (int32_t i = 0; i < model->GetFrameCount(); ++i) {
+            CFrame* frame = model->GetFrame(i);
+            if (!frame) continue;
+            m_drawn.emplace_back(frame, frame->IsDrawEnabled());
+            frame->SetDrawEnabled(false);
+        }
+    }
+
+    std::vector<std::pair<CFrame*, bool>> m_drawn;
+};
+
+}  // namespace
+
+// Draws the scene and writes the picture of the frame to the shot's file; with --bare-shot,
+// the frame once more without the player's machine.
+bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
+    if (!DrawToFile(context, scene, options.shot)) return false;
+    if (options.bareShot.empty()) return true;
+    const HiddenMachine hidden(scene.GetWorld() ? scene.GetWorld()->GetPlayerUnit() : nullptr);
+    return DrawToFile(context, scene, options.bareShot);
 }
 
 bool RecordWritten(const RunOptions& options) {
@@ -308,7 +356,7 @@ int RunBattle(const RunOptions& options) {
     if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + options.data.string(), 2);
     // Relative file names of the options stay those of the caller's folder.
     RunOptions run = options;
-    for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.autopilot, &run.pilotOut}) {
+    for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.bareShot, &run.autopilot, &run.pilotOut}) {
         if (!name->empty()) *name = fs::absolute(*name).string();
     }
     platform::SetProgramFolder(folder);

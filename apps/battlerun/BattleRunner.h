@@ -26,6 +26,7 @@ struct RunOptions {
     std::string record;
     std::string replay;
     std::string shot;
+    std::string bareShot;   // --bare-shot: the --shot step drawn without the player's machine
     std::string autopilot;  // --autopilot: the plan of the pilot that plays the player's machine
     std::string pilotOut;   // --pilot-out: the input script the pilot pressed
     int32_t shotStep = -1;  // -1: the last step

@@ -1,6 +1,8 @@
 #include "apps/mkdata/LoaderSteps.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,10 +42,12 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLegScale = 0.55f;
 constexpr float kHipHeight = 4.4f * kLegScale;
 
-constexpr uint32_t kHullColour = 0xFF6A7A5A;
-constexpr uint32_t kDarkColour = 0xFF505A48;
-constexpr uint32_t kJointColour = 0xFF3C4038;
 constexpr uint32_t kGlassColour = 0xFF284058;
+
+// Seen from behind by the chase camera, the machine is slim so that the player sees past it:
+// shoulder joints and arms close to a narrow chest, the legs close under narrow hips.
+constexpr float kShoulderX = 1.2f;
+constexpr float kHipX = 0.55f;
 
 // ---- Joints and their poses
 
@@ -71,7 +75,7 @@ using Pose = std::array<Angles, kJoints>;
 // The raised hand: the straight arm points forward, turned in so that the hand comes before
 // the chest.
 constexpr float kRaisedPitch = -kPi / 2;
-constexpr float kRaisedYaw = 0.36f;
+constexpr float kRaisedYaw = 0.15f;
 
 float Smooth(float u) { return u * u * (3.0f - 2.0f * u); }
 
@@ -249,46 +253,53 @@ int32_t Add(Layout& layout, ModelPart part) {
     return int32_t(layout.parts.size() - 1);
 }
 
-// A joint frame without a mesh, and a box hanging below it (or standing on it when `drop` is 0).
+// A part of the plated armour: the plate texture over its colour.
+ModelPart Plated(ModelPart part) {
+    part.texture = kPlateTexture;
+    return part;
+}
+
+// A joint frame without a mesh, and a plated box hanging below it (or standing on it when `drop`
+// is 0).
 int32_t AddLimb(Layout& layout, Joint joint, const char* name, int32_t parent, float x, float y, float z,
                 const char* boxName, float w, float h, float d, float drop, float forward, uint32_t colour) {
     const int32_t frame = Add(layout, BoxPart(name, parent, x, y, z));
     layout.joints[joint] = frame;
-    Add(layout, BoxPart(boxName, frame, 0, -drop, forward, w, h, d, colour));
+    Add(layout, Plated(BoxPart(boxName, frame, 0, -drop, forward, w, h, d, colour)));
     return frame;
 }
 
-void AddLeg(Layout& layout, bool left) {
+void AddLeg(Layout& layout, bool left, const LoaderLivery& livery) {
     const float side = left ? -1.0f : 1.0f;
     const float k = kLegScale;
     const int32_t thigh = AddLimb(layout, left ? kThighL : kThighR, left ? "ThighL" : "ThighR", layout.joints[kHips],
-                                  side * 1.1f, 0, 0, left ? "ThighArmourL" : "ThighArmourR", 1.1f, 2.2f * k, 1.2f,
-                                  2.1f * k, 0, kHullColour);
+                                  side * kHipX, 0, 0, left ? "ThighArmourL" : "ThighArmourR", 0.6f, 2.2f * k, 0.9f,
+                                  2.1f * k, 0, livery.hull);
     const int32_t shin = AddLimb(layout, left ? kShinL : kShinR, left ? "ShinL" : "ShinR", thigh, 0, -2.0f * k, 0,
-                                 left ? "ShinArmourL" : "ShinArmourR", 1.3f, 2.0f * k, 1.5f, 1.9f * k, 0.1f, kHullColour);
+                                 left ? "ShinArmourL" : "ShinArmourR", 0.7f, 2.0f * k, 1.1f, 1.9f * k, 0.1f, livery.hull);
     AddLimb(layout, left ? kFootL : kFootR, left ? "FootL" : "FootR", shin, 0, -1.9f * k, 0, left ? "SoleL" : "SoleR",
-            1.5f, 0.5f * k, 2.8f, 0.5f * k, 0.35f, kDarkColour);
+            0.8f, 0.5f * k, 2.2f, 0.5f * k, 0.35f, livery.trim);
 }
 
-void AddArm(Layout& layout, bool left) {
+void AddArm(Layout& layout, bool left, const LoaderLivery& livery) {
     const float side = left ? -1.0f : 1.0f;
     const int32_t body = kUpperBodyFrame;
-    const int32_t arm = AddLimb(layout, left ? kArmL : kArmR, left ? "ArmL" : "ArmR", body, side * 2.7f, 5.2f, 0,
-                                left ? "UpperArmL" : "UpperArmR", 0.9f, 2.0f, 0.9f, 2.0f, 0, kJointColour);
+    const int32_t arm = AddLimb(layout, left ? kArmL : kArmR, left ? "ArmL" : "ArmR", body, side * kShoulderX, 5.2f, 0,
+                                left ? "UpperArmL" : "UpperArmR", 0.5f, 2.0f, 0.5f, 2.0f, 0, livery.trim);
     const int32_t forearm = AddLimb(layout, left ? kForearmL : kForearmR, left ? "ForearmL" : "ForearmR", arm, 0, -2.0f,
-                                    0, left ? "ForearmArmourL" : "ForearmArmourR", 1.1f, 2.0f, 1.1f, 2.0f, 0, kHullColour);
-    Add(layout, BoxPart(left ? "HandL" : "HandR", forearm, 0, -2.5f, 0, 0.8f, 0.5f, 0.8f, kDarkColour));
+                                    0, left ? "ForearmArmourL" : "ForearmArmourR", 0.6f, 2.0f, 0.7f, 2.0f, 0, livery.hull);
+    Add(layout, Plated(BoxPart(left ? "HandL" : "HandR", forearm, 0, -2.5f, 0, 0.5f, 0.5f, 0.5f, livery.trim)));
     layout.hand[left ? 0 : 1] = forearm;
 }
 
-void AddShoulder(Layout& layout, bool left) {
+void AddShoulder(Layout& layout, bool left, const LoaderLivery& livery) {
     const float side = left ? -1.0f : 1.0f;
-    AddLimb(layout, left ? kShoulderL : kShoulderR, left ? "ShoulderL" : "ShoulderR", kUpperBodyFrame, side * 2.7f,
-            5.2f, 0, left ? "ShoulderPlateL" : "ShoulderPlateR", 1.5f, 1.4f, 2.2f, 0.5f, -0.1f, kHullColour);
+    AddLimb(layout, left ? kShoulderL : kShoulderR, left ? "ShoulderL" : "ShoulderR", kUpperBodyFrame, side * kShoulderX,
+            5.2f, 0, left ? "ShoulderPlateL" : "ShoulderPlateR", 0.8f, 1.1f, 1.7f, 0.4f, -0.1f, livery.accent);
 }
 
 // Where each weapon slot's mount sits: its parent and offset. The hands are placed later.
-void AddMounts(Layout& layout) {
+void AddMounts(Layout& layout, const LoaderLivery& livery) {
     struct Mount {
         int32_t parent;
         float x, y, z;
@@ -296,9 +307,9 @@ void AddMounts(Layout& layout) {
     const Mount mounts[kWeaponSlots] = {
         {layout.hand[0], 0, -2.25f, 0}, {layout.hand[1], 0, -2.25f, 0},
         {layout.joints[kShoulderL], 0, 0.9f, -0.2f}, {layout.joints[kShoulderR], 0, 0.9f, -0.2f},
-        {kUpperBodyFrame, -1.4f, 0.9f, 1.6f}, {kUpperBodyFrame, 1.4f, 0.9f, 1.6f},
-        {kUpperBodyFrame, 0, 5.6f, -1.2f}, {kUpperBodyFrame, -1.2f, 4.6f, -2.6f}, {kUpperBodyFrame, 1.2f, 4.6f, -2.6f},
-        {kUpperBodyFrame, -1.2f, 2.0f, -2.6f}, {kUpperBodyFrame, 1.2f, 2.0f, -2.6f},
+        {kUpperBodyFrame, -0.8f, 0.9f, 1.0f}, {kUpperBodyFrame, 0.8f, 0.9f, 1.0f},
+        {kUpperBodyFrame, 0, 5.6f, -1.0f}, {kUpperBodyFrame, -0.6f, 4.6f, -2.1f}, {kUpperBodyFrame, 0.6f, 4.6f, -2.1f},
+        {kUpperBodyFrame, -0.6f, 2.0f, -2.1f}, {kUpperBodyFrame, 0.6f, 2.0f, -2.1f},
     };
     for (int slot = 0; slot < kWeaponSlots; ++slot) {
         char name[16];
@@ -307,29 +318,48 @@ void AddMounts(Layout& layout) {
         Add(layout, BoxPart(name, m.parent, m.x, m.y, m.z));
     }
     // The brackets that show a shoulder weapon's own mounting.
-    Add(layout, BoxPart("GripL", layout.joints[kShoulderL], 0, 0.7f, -0.2f, 0.6f, 0.2f, 0.6f, kDarkColour, 351));
-    Add(layout, BoxPart("GripR", layout.joints[kShoulderR], 0, 0.7f, -0.2f, 0.6f, 0.2f, 0.6f, kDarkColour, 352));
+    Add(layout, BoxPart("GripL", layout.joints[kShoulderL], 0, 0.7f, -0.2f, 0.5f, 0.2f, 0.5f, livery.trim, 351));
+    Add(layout, BoxPart("GripR", layout.joints[kShoulderR], 0, 0.7f, -0.2f, 0.5f, 0.2f, 0.5f, livery.trim, 352));
 }
 
-Layout MakeLayout() {
+// The kind's stripes, bright bands across the back pack (what the player sees of his own
+// machine) and across the chest (what the other side sees), and a band round the head.
+// They follow the frames every other part and mount keeps, so that no frame moves.
+void AddMarkings(Layout& layout, int32_t cockpit, int32_t backPack, const LoaderLivery& livery) {
+    const int stripes = livery.stripes < 1 ? 1 : livery.stripes > 3 ? 3 : livery.stripes;
+    for (int i = 0; i < stripes; ++i) {
+        const float y = 2.3f - 0.55f * float(i);
+        char name[16];
+        std::snprintf(name, sizeof name, "BackStripe%d", i);
+        Add(layout, BoxPart(name, backPack, 0, y, -0.46f, 1.3f, 0.3f, 0.04f, livery.marking));
+        std::snprintf(name, sizeof name, "ChestStripe%d", i);
+        Add(layout, BoxPart(name, kUpperBodyFrame, 0, 4.0f - 0.55f * float(i), 1.32f, 1.4f, 0.3f, 0.04f, livery.marking));
+    }
+    Add(layout, BoxPart("HeadBand", cockpit, 0, 0.85f, 0, 1.24f, 0.22f, 1.64f, livery.marking));
+}
+
+Layout MakeLayout(const LoaderLivery& livery) {
     Layout layout;
     Add(layout, BoxPart("Root", -1, 0, 0, 0));
     Add(layout, BoxPart("Legs", 0, 0, 0, 0));
     layout.joints[kHips] = Add(layout, BoxPart("Hips", kLegsFrame, 0, kHipHeight, 0));
-    Add(layout, BoxPart("Pelvis", kHipsFrame, 0, -0.7f, -0.1f, 2.8f, 1.4f, 2.0f, kDarkColour));
-    Add(layout, BoxPart("UpperBody", kHipsFrame, 0, 0.2f, 0, 1.8f, 0.8f, 1.6f, kJointColour));
-    Add(layout, BoxPart("Chest", kUpperBodyFrame, 0, 0.6f, 0, 4.0f, 4.6f, 3.0f, kHullColour));
-    const int32_t cockpit = Add(layout, BoxPart("Cockpit", kUpperBodyFrame, 0, 5.2f, 0.2f, 1.8f, 1.3f, 1.9f, kHullColour));
-    Add(layout, BoxPart("Visor", cockpit, 0, 0.45f, 0.95f, 1.5f, 0.5f, 0.12f, kGlassColour));
-    Add(layout, BoxPart("Sensor", cockpit, 0.5f, 1.3f, -0.6f, 0.25f, 0.9f, 0.25f, kJointColour));
-    Add(layout, BoxPart("BackPack", kUpperBodyFrame, 0, 1.4f, -2.0f, 3.0f, 3.2f, 1.0f, kDarkColour));
-    AddShoulder(layout, true);
-    AddShoulder(layout, false);
-    AddArm(layout, true);
-    AddArm(layout, false);
-    AddLeg(layout, true);
-    AddLeg(layout, false);
-    AddMounts(layout);
+    Add(layout, Plated(BoxPart("Pelvis", kHipsFrame, 0, -0.6f, -0.1f, 1.5f, 1.2f, 1.4f, livery.trim)));
+    Add(layout, Plated(BoxPart("UpperBody", kHipsFrame, 0, 0.2f, 0, 1.0f, 0.8f, 1.0f, livery.trim)));
+    Add(layout, Plated(BoxPart("Chest", kUpperBodyFrame, 0, 0.6f, 0, 2.0f, 4.6f, 2.6f, livery.hull)));
+    const int32_t cockpit =
+        Add(layout, Plated(BoxPart("Cockpit", kUpperBodyFrame, 0, 5.2f, 0.2f, 1.2f, 1.2f, 1.6f, livery.accent)));
+    Add(layout, BoxPart("Visor", cockpit, 0, 0.4f, 0.8f, 1.0f, 0.45f, 0.12f, kGlassColour));
+    Add(layout, Plated(BoxPart("Sensor", cockpit, 0.35f, 1.2f, -0.5f, 0.2f, 0.9f, 0.2f, livery.trim)));
+    const int32_t backPack =
+        Add(layout, Plated(BoxPart("BackPack", kUpperBodyFrame, 0, 1.5f, -1.7f, 1.6f, 3.0f, 0.9f, livery.trim)));
+    AddShoulder(layout, true, livery);
+    AddShoulder(layout, false, livery);
+    AddArm(layout, true, livery);
+    AddArm(layout, false, livery);
+    AddLeg(layout, true, livery);
+    AddLeg(layout, false, livery);
+    AddMounts(layout, livery);
+    AddMarkings(layout, cockpit, backPack, livery);
     return layout;
 }
 
@@ -366,18 +396,6 @@ void AddJointKeys(CModelCache& image, const Layout& layout) {
     }
 }
 
-void UsePlateTexture(CModelCache& image) {
-    for (CModelCache::Group& group : image.groups) {
-        for (CModelCache::Level& level : group.levels) {
-            for (CModelCache::Material& material : level.materials) {
-                if (material.material.Diffuse.b > material.material.Diffuse.g) continue;  // the glass stays bare
-                std::snprintf(material.textures[0], CModelCache::kTextureNameSize, "%s", kPlateTexture);
-                material.blendTypes[0] = 1;  // the texture times the diffuse colour
-            }
-        }
-    }
-}
-
 // Light armour plates with dark seams, rivets along them and a little wear.
 Picture PlateTexture() {
     constexpr int kSide = 64;
@@ -404,8 +422,10 @@ Picture PlateTexture() {
     return p;
 }
 
-// The file names of the unit list's power-loader records (the first section of each country).
-bool LoaderModelNames(const fs::path& text, std::set<std::string>& names) {
+// The power-loader model files of the unit list by side (the countries in list order, each of
+// which opens with its power loaders) and kind: each file once, in the order its first record
+// comes.
+bool LoaderModelNames(const fs::path& text, std::vector<std::vector<std::string>>& sides) {
     std::string utf8;
     if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
@@ -417,25 +437,36 @@ bool LoaderModelNames(const fs::path& text, std::set<std::string>& names) {
     bool inLoaders = false;
     for (std::string line; std::getline(lines, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.rfind("＜", 0) == 0) inLoaders = line == header;
-        if (inLoaders && line.rfind(key, 0) == 0) names.insert(line.substr(key.size()));
+        if (line.rfind("＜", 0) == 0) {
+            inLoaders = line == header;
+            if (inLoaders) sides.emplace_back();
+        }
+        if (!inLoaders || line.rfind(key, 0) != 0) continue;
+        std::vector<std::string>& kinds = sides.back();
+        const std::string name = line.substr(key.size());
+        if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) kinds.push_back(name);
     }
     return true;
 }
 
 bool WriteLoaders(const BuildContext& context) {
-    std::set<std::string> names;
-    if (!LoaderModelNames(context.source / "lists" / "ユニットリスト.txt", names)) return false;
-    CModelCache image;
-    FillLoaderModel(image);
+    std::vector<std::vector<std::string>> sides;
+    if (!LoaderModelNames(context.source / "lists" / "ユニットリスト.txt", sides)) return false;
     const std::string info = LoaderFrameInfo();
     const fs::path folder = context.out / "Data" / "Unit";
     bool ok = WriteSampleFile(folder / kPlateTexture, EncodeTga32(PlateTexture()));
-    for (const std::string& name : names) {
-        ok = WriteModelImage(folder / name, image) && ok;
-        if (!platform::WriteFileReplacing(folder / FrameInfoName(name), info)) {
-            std::fprintf(stderr, "mkdata: cannot write the frame information of %s\n", name.c_str());
-            ok = false;
+    std::set<std::string> written;
+    for (size_t side = 0; side < sides.size(); ++side) {
+        for (size_t kind = 0; kind < sides[side].size(); ++kind) {
+            const std::string& name = sides[side][kind];
+            if (!written.insert(name).second) continue;  // a model two sides share wears the first one's paint
+            CModelCache image;
+            FillLoaderModel(image, LoaderLiveryOf(int(side), int(kind)));
+            ok = WriteModelImage(folder / name, image) && ok;
+            if (!platform::WriteFileReplacing(folder / FrameInfoName(name), info)) {
+                std::fprintf(stderr, "mkdata: cannot write the frame information of %s\n", name.c_str());
+                ok = false;
+            }
         }
     }
     return ok;
@@ -443,13 +474,37 @@ bool WriteLoaders(const BuildContext& context) {
 
 }  // namespace
 
-void FillLoaderModel(CModelCache& image) {
-    const Layout layout = MakeLayout();
+LoaderLivery LoaderLiveryOf(int side, int kind) {
+    // The player's side: pale blue-grey plates, blue shoulders and head; its kinds differ by
+    // the colour and number of their stripes.
+    static const LoaderLivery kPlayers[] = {
+        {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFFF4F4F4, 1},
+        {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFFF4F4F4, 2},
+        {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFF7CDCFF, 1},
+        {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFF7CDCFF, 2},
+        {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFFF4F4F4, 3},
+    };
+    // The enemy's side: warm dark paint and black or red with yellow stripes, each kind its own.
+    static const LoaderLivery kEnemies[] = {
+        {0xFFA8402C, 0xFF2C2622, 0xFF1E1E1E, 0xFFF0C820, 1},
+        {0xFF46423E, 0xFF241E1C, 0xFFC8281E, 0xFFF0C820, 2},
+        {0xFF8C6A3C, 0xFF2C2622, 0xFFC8281E, 0xFF1E1E1E, 1},
+    };
+    // Units of no side: sand with grey.
+    static const LoaderLivery kNeutral = {0xFFC0B088, 0xFF484440, 0xFF707070, 0xFFF4F4F4, 1};
+    const auto pick = [kind](const auto& table) { return table[size_t(kind) % std::size(table)]; };
+    if (kind < 0) return kNeutral;
+    if (side == 0) return pick(kPlayers);
+    if (side == 1) return pick(kEnemies);
+    return kNeutral;
+}
+
+void FillLoaderModel(CModelCache& image, const LoaderLivery& livery) {
+    const Layout layout = MakeLayout(livery);
     FillModelParts(image, layout.parts);
     TurnHandMount(image, kFirstMountFrame, true);
     TurnHandMount(image, kFirstMountFrame + 1, false);
     AddJointKeys(image, layout);
-    UsePlateTexture(image);
 }
 
 std::string LoaderFrameInfo() {

@@ -44,17 +44,18 @@ protected:
     }
 };
 
-// Short legs under a full-size upper body: the head stays just under the view camera's target
-// (8 above the feet), so the player sees over the machine, and the mounts stand where the attack
-// aim expects them.
-TEST_F(LoaderModelTest, TheHeadStaysUnderTheViewCameraWithTheMountsSixAboveTheWaist) {
+// Short legs under a full-height upper body: the head stays about the view camera's target
+// (8 above the feet) and the machine is slim, so the player sees past it, and the mounts stand
+// where the attack aim expects them.
+TEST_F(LoaderModelTest, ASlimMachineWithItsHeadAtTheViewCameraAndTheMountsSixAboveTheWaist) {
     MakeLoader(kStart);
     const CVector3* low = Model()->GetBoxMin();
     const CVector3* high = Model()->GetBoxMax();
     EXPECT_NEAR(low->y, 0.0f, 0.01f);
     EXPECT_GT(high->y, 9.0f);  // the sensor mast stands above the cockpit
     EXPECT_LT(high->y, 10.5f);
-    EXPECT_GT(high->x - low->x, 5.0f);  // arms and shoulders wider than the chest
+    EXPECT_GT(high->x - low->x, 2.5f);  // arms and shoulders a little wider than the chest
+    EXPECT_LT(high->x - low->x, 3.6f);  // and no wider than a third of the height
     EXPECT_NEAR(Origin(loader->GetUpperBodyFrame()).y, 2.62f, 0.01f);
     // The frame information's positions name the frames the loader drives.
     EXPECT_STREQ(loader->GetUpperBodyFrame()->GetName(), "UpperBody");
