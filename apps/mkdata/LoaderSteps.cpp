@@ -484,11 +484,14 @@ LoaderLivery LoaderLiveryOf(int side, int kind) {
         {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFF7CDCFF, 2},
         {0xFF9CB0C8, 0xFF3C4450, 0xFF2A62D8, 0xFFF4F4F4, 3},
     };
-    // The enemy's side: warm dark paint and black or red with yellow stripes, each kind its own.
+    // The enemy's side: red, grey, tan, olive or black plates under black, red, yellow or orange
+    // shoulders and head, each kind its own.
     static const LoaderLivery kEnemies[] = {
         {0xFFA8402C, 0xFF2C2622, 0xFF1E1E1E, 0xFFF0C820, 1},
         {0xFF46423E, 0xFF241E1C, 0xFFC8281E, 0xFFF0C820, 2},
         {0xFF8C6A3C, 0xFF2C2622, 0xFFC8281E, 0xFF1E1E1E, 1},
+        {0xFF5C6234, 0xFF24261C, 0xFFF0C820, 0xFF1E1E1E, 3},
+        {0xFF303030, 0xFF181818, 0xFFE07820, 0xFFF0C820, 1},
     };
     // Units of no side: sand with grey.
     static const LoaderLivery kNeutral = {0xFFC0B088, 0xFF484440, 0xFF707070, 0xFFF4F4F4, 1};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 // The sample list's loader files: the player's side (the list's first country), then the enemy's.
 const std::vector<std::string> kPlayers = {"PL_Guardian.yxf", "PL_GuardianB.yxf", "PL_Striker.yxf", "PL_Vanguard.yxf",
                                            "PL_Phantom.yxf"};
-const std::vector<std::string> kEnemies = {"PL_Guernica.yxf", "PL_GuernicaC.yxf"};
+const std::vector<std::string> kEnemies = {"PL_Guernica.yxf", "PL_GuernicaC.yxf", "PL_GuernicaB.yxf", "PL_GuernicaA.yxf",
+                                           "PL_GuernicaR.yxf"};
 
 struct Colour {
     float r = 0, g = 0, b = 0;
@@ -101,7 +103,21 @@ TEST_F(LoaderStepsTest, ThePlayersSideWearsOneSchemeAndTheEnemysClearlyOthers) {
         EXPECT_GT(Distance(enemyAccent, accent), 0.35f);
         EXPECT_GE(enemyHull.r, enemyHull.b);  // warm or grey plates, never the player's blue
     }
-    EXPECT_GT(Distance(models_.at(kEnemies[0]).colours.at("Chest"), models_.at(kEnemies[1]).colours.at("Chest")), 0.2f);
+}
+
+// Every enemy kind is told from the others by its plates or its shoulders and head, not by its
+// stripes alone.
+TEST_F(LoaderStepsTest, EveryEnemyKindHasItsOwnPaint) {
+    for (size_t a = 0; a < kEnemies.size(); ++a) {
+        for (size_t b = a + 1; b < kEnemies.size(); ++b) {
+            SCOPED_TRACE(kEnemies[a] + " and " + kEnemies[b]);
+            const Written& one = models_.at(kEnemies[a]);
+            const Written& two = models_.at(kEnemies[b]);
+            const float plates = Distance(one.colours.at("Chest"), two.colours.at("Chest"));
+            const float shoulders = Distance(one.colours.at("ShoulderPlateL"), two.colours.at("ShoulderPlateL"));
+            EXPECT_GT(std::max(plates, shoulders), 0.2f);
+        }
+    }
 }
 
 }  // namespace
