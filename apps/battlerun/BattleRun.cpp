@@ -58,7 +58,7 @@ const std::initializer_list<ToolOption> kOptions = {
     {"--window", false},   {"--enet", false},       {"--data", true},  {"--mission", true}, {"--steps", true},
     {"--after-end", true}, {"--at", true},          {"--kill", true},  {"--net", true},     {"--view", true},
     {"--input", true},     {"--record", true},      {"--replay", true}, {"--autopilot", true},
-    {"--pilot-out", true}, {"--shot", true}};
+    {"--pilot-out", true}, {"--shot", true},       {"--bare-shot", true}};
 
 int Usage(const char* problem = nullptr) {
     if (problem) std::fprintf(stderr, "battlerun: %s\n", problem);

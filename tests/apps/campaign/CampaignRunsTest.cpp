@@ -3,8 +3,12 @@
 // says, in the step it says, with the state checksum it keeps. A changed row prints which
 // mission changed and by how many steps its end moved; GM_CAMPAIGN_TABLE_OUT=FILE writes
 // the table as measured, to replace the kept one when the change explains it.
+// Every unit of every run starts whole, and every kept win is a fight: both sides fire, the
+// enemy loses units and the squad a machine (where the win is a scan or a recovery, the enemy's
+// fire at least finds the squad).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +53,71 @@ std::string Value(const std::string& output, const std::string& key) {
     const size_t start = at + key.size() + 2;
     return output.substr(start, output.find('\n', start) - start);
 }
+
+// One "unit ..." line of battlerun's output.
+struct UnitLine {
+    int side = -1, kind = -1;
+    int durability = 0, max = 0, start = 0;
+    uint64_t shots = 0;  // rounds fired, all weapon kinds
+    int scored = 0;      // hits its rounds scored on the other side
+};
+
+constexpr int kPowerLoader = 0;
+constexpr int kMapObject = 24;
+
+std::vector<UnitLine> Units(const std::string& output) {
+    std::vector<UnitLine> units;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("unit ", 0) != 0) continue;
+        std::istringstream words(line);
+        UnitLine unit;
+        for (std::string word; words >> word;) {
+            std::string value;
+            if (word == "side") words >> unit.side;
+            else if (word == "kind") words >> unit.kind;
+            else if (word == "start") words >> unit.start;
+            else if (word == "scored") words >> unit.scored;
+            else if (word == "durability" && words >> value) std::sscanf(value.c_str(), "%d/%d", &unit.durability, &unit.max);
+            else if (word == "shots" && words >> value) {
+                std::istringstream kinds(value);
+                for (std::string pair; std::getline(kinds, pair, ',');) {
+                    const size_t colon = pair.find(':');
+                    if (colon != std::string::npos) unit.shots += std::strtoull(pair.c_str() + colon + 1, nullptr, 10);
+                }
+            }
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+// What a kept win must show of each side.
+struct SideTally {
+    uint64_t shots = 0;
+    int scored = 0;
+    int lost = 0;           // units destroyed (the squad: its machines)
+    int startedWorn = 0;    // units that began below their durability
+};
+
+SideTally Tally(const std::vector<UnitLine>& units, int side) {
+    SideTally tally;
+    for (const UnitLine& unit : units) {
+        if (unit.side != side) continue;
+        tally.shots += unit.shots;
+        tally.scored += unit.scored;
+        const bool counts = side == 0 ? unit.kind == kPowerLoader : unit.kind != kMapObject;
+        if (counts && unit.durability == 0) ++tally.lost;
+        if (unit.start != unit.max) ++tally.startedWorn;
+    }
+    return tally;
+}
+
+// Missions whose win is a scan or a recovery (02: the train scanned and its cargo recovered; 04:
+// the trailers recovered; 06: the harbour scanned unseen): their kept wins may keep every machine of
+// the squad, though the enemy hits it.
+bool WonByScanOrRecovery(int index) { return index == 1 || index == 3 || index == 5; }
 
 std::string MissionName(int index) {
     char name[16];
@@ -121,6 +190,20 @@ TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
     const CampaignRun now = Measure(row, output);
     Table().measured[GetParam()] = now;
     EXPECT_EQ(now.outcome, row.outcome) << name << "\n" << output;
+    const std::vector<UnitLine> units = Units(output);
+    ASSERT_FALSE(units.empty()) << name << "\n" << output;
+    const SideTally squad = Tally(units, 0), enemy = Tally(units, 1);
+    EXPECT_EQ(squad.startedWorn + enemy.startedWorn, 0) << name << ": every unit starts whole\n" << output;
+    if (row.outcome == "win") {
+        EXPECT_GT(squad.shots, 0u) << name << ": the squad fires\n" << output;
+        EXPECT_GT(enemy.shots, 0u) << name << ": the enemy fires back\n" << output;
+        if (WonByScanOrRecovery(row.index)) {
+            EXPECT_GT(enemy.scored, 0) << name << ": the enemy's fire finds the squad\n" << output;
+        } else {
+            EXPECT_GE(squad.lost, 1) << name << ": the enemy destroys a machine of the squad\n" << output;
+        }
+        EXPECT_GE(enemy.lost, 1) << name << ": the squad destroys enemy units\n" << output;
+    }
     if (now.endStep != row.endStep || now.checksum != row.checksum) {
         const bool bothEnded = now.endStep != "-" && row.endStep != "-";
         ADD_FAILURE() << name << " changed: checksum " << row.checksum << " -> " << now.checksum << ", end "
