@@ -93,9 +93,9 @@ SquadPlan Inert(const char* name, int32_t country, int32_t type, int members, fl
 
 constexpr float kLowFlight = 60.0f;
 constexpr int kRifleKit = 1;       // rifle and shoulder machine gun
+constexpr int kRocketKit = 2;      // submachine gun, shoulder rockets and a spare magazine
 constexpr int kGrenadeKit = 3;     // grenade launchers in hand and on the shoulder
 constexpr int kRifleOnlyKit = 6;   // a rifle alone
-constexpr int kSubMachineGunKit = 7;  // a submachine gun alone
 constexpr float kSurfaced = 12.0f;  // above the harbour's sea bed, mission 06's submarine
 
 std::vector<SquadPlan> EnemySquads(int index) {
@@ -124,10 +124,10 @@ std::vector<SquadPlan> EnemySquads(int index) {
             // the basin; the reinforcements gathering behind it answer fire only, and the
             // helicopters patrol low over the canyon.
             return {WithKit(Enemy("敵第１小隊", kPowerLoader, 4, 1300, 1500, kScoutLoader), kRifleOnlyKit),
-                    Enemy("敵対空砲", kAntiAir, 1, 1500, 1200, kAntiAirGun),
+                    Enemy("敵高射砲", kAntiAir, 1, 1500, 1200, kAntiAirGun),
                     Enemy("敵装甲車隊", kWheeled, 2, 1600, 1000),
                     Enemy("輸送トラック隊", kTruck, 4, 1400, 1300),
-                    AnswersFire(WithKit(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180, kScoutLoader), kSubMachineGunKit)),
+                    AnswersFire(WithKit(Enemy("敵増援部隊", kPowerLoader, 4, 960, 1180, kScoutLoader), kRocketKit)),
                     Enemy("敵対空車両", kAntiAir, 2, 1450, 1500),
                     Enemy("敵輸送機", kPlane, 1, 1900, 990),
                     AtHeight(Enemy("敵ヘリ隊", kHeli, 2, 1200, 1800), kLowFlight)};
@@ -217,10 +217,10 @@ void ArmUnit(UnitSetup& unit) {
             break;
         // The turret gunners of tanks, tracked and anti-aircraft vehicles fire only the gun and
         // missiles of the first body slot that reaches their target; the wheeled car's also
-        // fires its machine gun.
-        case kTank:
+        // fires its machine gun. The tank's model alone has a second body mount.
+        case kTank: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
         case kTracked:
-        case kAntiAir: SetWeapon(unit, kBody1, kTankGun), SetWeapon(unit, kBody2, kMachineGun); break;
+        case kAntiAir: SetWeapon(unit, kBody1, kTankGun); break;
         case kWheeled: SetWeapon(unit, kBody1, kMachineGun); break;
         // Helicopters open an attack run with a missile and go on with the gun.
         case kHeli: SetWeapon(unit, kBody1, kBodyMissile), SetWeapon(unit, kBody2, kMachineGun); break;

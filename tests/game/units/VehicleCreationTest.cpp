@@ -112,7 +112,7 @@ TEST_F(VehicleCreationTest, EachVehicleTypeGetsItsClass) {
     auto heli = [](CUnit* u) { return dynamic_cast<CCombatHeri*>(u) != nullptr; };
     const float kmh = 1000.0f / 216000.0f;
     const Case cases[] = {
-        {"tank", 1, kUnitTank, tank, 4, 60 * kmh, 2500},
+        {"tank", 1, kUnitTank, tank, 4, 60 * kmh, 1000},
         {"tracked carrier", 1, kUnitCaterpillar, tracked, 4, -1, -1},
         {"anti-air vehicle", 1, kUnitTrackedCarrier, tracked, 4, -1, -1},
         {"wheeled carrier", 0, kUnitWheelVehicle, wheeled, 4, 0, 1000},
