@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "BattleTracking.h"
+#include "tests/game/net/SampleGameSuite.h"
 #include "apps/battlerun/NetBattleRig.h"
 #include "engine/core/DebugLog.h"
-#include "engine/core/MathTable.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
@@ -34,8 +34,6 @@
 #include "game/net/YPlaySession.h"
 #include "game/units/Unit.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/GamePath.h"
-#include "platform/gfx/NullBackend.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/MemoryHub.h"
 #include "platform/time/Clock.h"
@@ -196,15 +194,8 @@ TEST(NetMends3, TheSessionTableKnowsExactlyItsFiftyEightCodes) {
 }
 
 // A network battle of the sample game on the in-memory network, every machine's traffic tapped.
-class NetMends3Battle : public testing::Test {
+class NetMends3Battle : public SampleGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
-        InitMathTables();
-        gfx::NullBackend::Install();
-    }
-    static void TearDownTestSuite() { platform::SetProgramFolder({}); }
-
     void Gather(int32_t players, int32_t mission) {
         rig = std::make_unique<CNetBattleRig>(
             [this] {
