@@ -11,6 +11,7 @@
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/net/BattleGroups.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetServer.h"
 #include "game/net/UnitStateBounds.h"
