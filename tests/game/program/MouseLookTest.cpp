@@ -78,6 +78,10 @@ protected:
         if (RealPointer()) {
             pointer_ = std::make_unique<XTestPointer>();
             if (!pointer_->Ready()) GTEST_SKIP() << "no XTEST on this display";
+            // The test extension's motion reaches clients as core pointer motion only, not as
+            // the raw device motion that relative mode reads from a real mouse: relative mode
+            // is taken in its warping form here, which reads core motion.
+            SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
         }
         scene_ = std::make_unique<CBattleScene>(render_->context.get(), sound_.get(), &input_, nullptr, nullptr, ".");
         ASSERT_TRUE(scene_->StartSingle(CBattleScene::kPlay));
