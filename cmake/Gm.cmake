@@ -101,13 +101,13 @@ function(gm_test_cost name out)
   endif()
 endfunction()
 
-# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value] [SHARDS n])
+# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value] [SHARDS n] [SERIAL])
 # One GoogleTest executable; each test case becomes a CTest test carrying LABEL (with
 # GM_TEST_PER_PROGRAM, the program is one CTest test that runs all its cases in one process:
 # quicker where starting a sanitized process costs more than most cases; SHARDS splits a long
 # program's cases into n CTest tests NAME/0.., GoogleTest's shards, that run side by side).
 function(gm_test name)
-  cmake_parse_arguments(GT "" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(GT "SERIAL" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT GT_TIMEOUT)
     set(GT_TIMEOUT 120)
   endif()
@@ -170,6 +170,10 @@ function(gm_test name)
   set(props LABELS ${GT_LABEL} COST ${cost})
   if(GT_ENV)
     list(APPEND props ENVIRONMENT ${GT_ENV})
+  endif()
+  # SERIAL: no other test runs beside it (one that moves the one pointer of a shared display).
+  if(GT_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(GM_TEST_PER_PROGRAM)
     math(EXPR program_timeout "${GT_TIMEOUT} * 10")
