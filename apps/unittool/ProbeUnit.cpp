@@ -38,7 +38,5 @@ void CProbeUnit::PlaceModel() {
     Model->RotateY(Yaw);
     Model->Move(Position.x, Position.y, Position.z);
     Model->UpdateMatrix(0);
-    Front = *Model->GetFront();
-    Right = *Model->GetRight();
-    Up = *Model->GetUp();
+    TakeModelAxes();
 }

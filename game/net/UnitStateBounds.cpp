@@ -19,7 +19,7 @@ bool IsOnBattlefield(const CBattleWorld& world, const NetUnitState& state) {
     if (map == nullptr) return true;
     const float size =
         std::max({map->GetWorldSizeX(), map->GetWorldSizeZ(), kMapUnit * float(map->GetSizeClass() + 1)});
-    const auto within = [size](float v, float low, float high) { return v >= low && v <= high; };
+    const auto within = [](float v, float low, float high) { return v >= low && v <= high; };
     return within(state.X, -size, 2.0f * size) && within(state.Z, -size, 2.0f * size) && within(state.Y, -size, size);
 }
 

@@ -305,9 +305,7 @@ void CPowerLoader::PlaceModel() {
     Model->SetUp(&up);
     Model->Move(Position.x, Position.y, Position.z);
     Model->UpdateAnimation();
-    Front = *Model->GetFront();
-    Right = *Model->GetRight();
-    Up = *Model->GetUp();
+    TakeModelAxes();
 }
 
 void CPowerLoader::UpdateWeapons() {

@@ -43,6 +43,10 @@ void CUnit::MoveTo(const CVector3& position, int32_t yaw, int32_t yaw2) {
     Model->RotateY(turn);
     Model->Move(shift.x, shift.y, shift.z);
     Model->UpdateMatrix(0);
+    TakeModelAxes();
+}
+
+void CUnit::TakeModelAxes() {
     Front = *Model->GetFront();
     Right = *Model->GetRight();
     Up = *Model->GetUp();

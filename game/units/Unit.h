@@ -205,6 +205,8 @@ protected:
     int32_t SetupChaseCamera(CCamera* camera, float eyeHeight, const CFrame* behind = nullptr) const;
     // Model draw flags for every frame.
     void ShowModel(bool visible);
+    // Front, Right and Up from the model's matrix, after the model was placed.
+    void TakeModelAxes();
 
     char TypeName[64]{};
     int32_t Country = 0;

@@ -313,9 +313,7 @@ void UnitMgr::PlaceModel(CUnit* unit) const {
     model->RotateY(unit->Yaw);
     model->Move(unit->Position.x, unit->Position.y, unit->Position.z);
     model->UpdateMatrix(0);
-    unit->Front = *model->GetFront();
-    unit->Right = *model->GetRight();
-    unit->Up = *model->GetUp();
+    unit->TakeModelAxes();
 }
 
 void UnitMgr::FindGripFrames(CUnit* unit) const {

@@ -251,9 +251,7 @@ void CVehicleUnit::PlaceModel(const CVector3& up, int32_t tilt, bool setUp) {
     }
     Model->Move(Position.x, Position.y, Position.z);
     Model->UpdateAnimation();
-    Front = *Model->GetFront();
-    Right = *Model->GetRight();
-    Up = *Model->GetUp();
+    TakeModelAxes();
 }
 
 void CVehicleUnit::CheckPlayArea() {

@@ -81,7 +81,7 @@ HostileClient::HostileClient() : m_transport(Loopback()) {}
 
 bool HostileClient::Join(uint16_t port, const char* name) {
     const SessionFound found = FindSession(port);
-    return m_transport.Join({kApplicationGuid, found.instance, found.address, found.port, name}, m_answer) ==
+    return m_transport.Join({kApplicationGuid, found.instance, found.address, found.port, name, {}}, m_answer) ==
            JoinResult::Joined;
 }
 
