@@ -66,6 +66,10 @@ public:
 
     CMapData();
     virtual ~CMapData() = default;
+    CMapData(const CMapData&) = default;
+    CMapData& operator=(const CMapData&) = default;
+    CMapData(CMapData&&) = default;
+    CMapData& operator=(CMapData&&) = default;
 
     void SetDefaults();
 

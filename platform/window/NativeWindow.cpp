@@ -4,8 +4,10 @@
 #include "platform/window/WindowRegistry.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace platform {
 namespace {
@@ -36,13 +38,25 @@ void SetGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-// Keeps the GL loader SDL opened resident for the rest of the process: windows made again later
-// (and the last window closing, which stops video) do not unload and reload the driver, and the
-// loader's own allocations stay reachable.
+// Keeps the GL loader SDL opened, and the driver it loaded, resident for the rest of the
+// process: windows made again later (and the last window closing, which stops video) do not
+// unload and reload the driver, and the one-time allocations of loader and driver stay
+// reachable (a driver unloaded with its state still allocated leaks it on every reload).
 void KeepGlLoaderResident() {
     for (const char* name : {"libEGL.so.1", "libGL.so.1"}) {
         dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const bool driver = name.size() > 7 && name.substr(name.size() - 7) == "_dri.so";
+            if (driver || name.find("libEGL_mesa") != std::string_view::npos ||
+                name.find("libGLX_mesa") != std::string_view::npos) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 SDL_Window* CreateSdlWindow(const NativeWindowDesc& desc, bool& glCapable) {
