@@ -4,13 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
-
 #include "platform/audio/SampleConverter.h"
+#include "platform/ffmpeg/Ffmpeg.h"
 
 namespace {
 
@@ -66,6 +61,9 @@ std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence)
 } // namespace
 
 struct CAudioDecoder::Impl {
+    explicit Impl(const platform::FfmpegApi& api) : av(api) {}
+
+    const platform::FfmpegApi& av;
     MemoryReader reader{};
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
@@ -84,14 +82,14 @@ struct CAudioDecoder::Impl {
 
     ~Impl()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
         converter.reset();
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            av.av_freep(&io->buffer);
+            av.avio_context_free(&io);
         }
     }
 };
@@ -118,47 +116,47 @@ void CAudioDecoder::Close()
 
 bool CAudioDecoder::Open()
 {
-    // Warnings about damaged frames would flood standard error; errors still show.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-        av_log_set_level(AV_LOG_ERROR);
-        av_max_alloc(kMaxAllocation);
-    });
-    m_impl = std::make_unique<Impl>();
     m_position = 0;
+    const platform::FfmpegApi* api = platform::Ffmpeg();
+    if (!api)
+        return false;
+    static std::once_flag limit;
+    std::call_once(limit, [api] { api->av_max_alloc(kMaxAllocation); });
+    m_impl = std::make_unique<Impl>(*api);
     Impl& d = *m_impl;
+    const platform::FfmpegApi& av = d.av;
     if (!m_data || m_size == 0)
         return false;
     d.reader = {m_data, m_size, 0};
-    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    auto* ioBuffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
     if (!ioBuffer)
         return false;
-    d.io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d.reader, ReadPacket, nullptr,
+    d.io = av.avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d.reader, ReadPacket, nullptr,
                               SeekReader);
     if (!d.io) {
-        av_free(ioBuffer);
+        av.av_free(ioBuffer);
         return false;
     }
-    d.format = avformat_alloc_context();
+    d.format = av.avformat_alloc_context();
     if (!d.format)
         return false;
     d.format->pb = d.io;
     d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    d.format->format_whitelist = av_strdup(kFormats);
-    d.format->protocol_whitelist = av_strdup("none");
-    if (avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
+    d.format->format_whitelist = av.av_strdup(kFormats);
+    d.format->protocol_whitelist = av.av_strdup("none");
+    if (av.avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
         return false;  // the context was freed by the failed open
-    if (avformat_find_stream_info(d.format, nullptr) < 0)
+    if (av.avformat_find_stream_info(d.format, nullptr) < 0)
         return false;
     const AVCodec* decoder = nullptr;
-    d.streamIndex = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    d.streamIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (d.streamIndex < 0 || !decoder)
         return false;
     AVStream* stream = d.format->streams[d.streamIndex];
-    d.codec = avcodec_alloc_context3(decoder);
-    if (!d.codec || avcodec_parameters_to_context(d.codec, stream->codecpar) < 0)
+    d.codec = av.avcodec_alloc_context3(decoder);
+    if (!d.codec || av.avcodec_parameters_to_context(d.codec, stream->codecpar) < 0)
         return false;
-    if (avcodec_open2(d.codec, decoder, nullptr) < 0)
+    if (av.avcodec_open2(d.codec, decoder, nullptr) < 0)
         return false;
     if (d.codec->sample_rate <= 0 || d.codec->sample_rate > kMaxRate ||
         d.codec->ch_layout.nb_channels <= 0)
@@ -167,16 +165,16 @@ bool CAudioDecoder::Open()
     d.rate = d.codec->sample_rate;
     int inChannels = d.codec->ch_layout.nb_channels;
     d.channels = m_wantChannels == 1 ? 1 : std::min(inChannels, 2);
-    d.converter = std::make_unique<CSampleConverter>(d.channels, d.rate);
+    d.converter = std::make_unique<CSampleConverter>(av, d.channels, d.rate);
     if (!d.converter->Configure(d.codec->ch_layout, d.codec->sample_fmt, d.rate))
         return false;
 
     if (stream->duration > 0 && stream->time_base.den > 0)
-        d.lengthFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, d.rate});
+        d.lengthFrames = av.av_rescale_q(stream->duration, stream->time_base, AVRational{1, d.rate});
     else if (d.format->duration > 0)
-        d.lengthFrames = av_rescale(d.format->duration, d.rate, AV_TIME_BASE);
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+        d.lengthFrames = av.av_rescale(d.format->duration, d.rate, AV_TIME_BASE);
+    d.packet = av.av_packet_alloc();
+    d.frame = av.av_frame_alloc();
     return d.packet && d.frame;
 }
 
@@ -186,14 +184,15 @@ bool CAudioDecoder::Open()
 bool CAudioDecoder::FillPending()
 {
     Impl& d = *m_impl;
+    const platform::FfmpegApi& av = d.av;
     d.pending.clear();
     d.pendingPos = 0;
     int failures = 0;
     while (!d.codecDone && d.pending.empty()) {
-        int rc = avcodec_receive_frame(d.codec, d.frame);
+        int rc = av.avcodec_receive_frame(d.codec, d.frame);
         if (rc == 0) {
             bool converted = d.converter->Convert(*d.frame, *d.codec, d.pending);
-            av_frame_unref(d.frame);
+            av.av_frame_unref(d.frame);
             failures = converted ? 0 : failures + 1;
         } else if (rc == AVERROR_EOF) {
             d.codecDone = true;
@@ -201,13 +200,13 @@ bool CAudioDecoder::FillPending()
             ++failures;
         } else if (d.inputDone) {
             d.codecDone = true;
-        } else if (av_read_frame(d.format, d.packet) < 0) {
+        } else if (av.av_read_frame(d.format, d.packet) < 0) {
             d.inputDone = true;
-            avcodec_send_packet(d.codec, nullptr);
+            av.avcodec_send_packet(d.codec, nullptr);
         } else {
             if (d.packet->stream_index == d.streamIndex)
-                avcodec_send_packet(d.codec, d.packet);  // a damaged packet is skipped
-            av_packet_unref(d.packet);
+                av.avcodec_send_packet(d.codec, d.packet);  // a damaged packet is skipped
+            av.av_packet_unref(d.packet);
         }
         if (failures > kMaxFailedFrames)
             d.codecDone = true;  // nothing but failures: the rest cannot be read

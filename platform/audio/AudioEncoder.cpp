@@ -1,12 +1,8 @@
 #include "platform/audio/AudioEncoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
-
 #include <algorithm>
+
+#include "platform/ffmpeg/Ffmpeg.h"
 
 namespace {
 
@@ -18,39 +14,42 @@ void PutLe(std::string& out, uint32_t value, int bytes) {
 
 // The FFmpeg objects of one encoding, freed together.
 struct OggEncoder {
+    explicit OggEncoder(const platform::FfmpegApi& api) : av(api) {}
+
+    const platform::FfmpegApi& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av.av_frame_alloc();
+    AVPacket* packet = av.av_packet_alloc();
 
     ~OggEncoder() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        av.av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.avcodec_free_context(&codec);
         if (format != nullptr && format->pb != nullptr) {
             uint8_t* buffer = nullptr;
-            avio_close_dyn_buf(format->pb, &buffer);
-            av_free(buffer);
+            av.avio_close_dyn_buf(format->pb, &buffer);
+            av.av_free(buffer);
         }
-        avformat_free_context(format);
+        av.avformat_free_context(format);
     }
 
     bool Open(int rate, int channels) {
-        const AVCodec* vorbis = avcodec_find_encoder_by_name("libvorbis");
+        const AVCodec* vorbis = av.avcodec_find_encoder_by_name("libvorbis");
         const bool experimental = vorbis == nullptr;
         if (experimental) {
-            vorbis = avcodec_find_encoder(AV_CODEC_ID_VORBIS);
+            vorbis = av.avcodec_find_encoder(AV_CODEC_ID_VORBIS);
         }
         if (vorbis == nullptr || frame == nullptr || packet == nullptr ||
-            avformat_alloc_output_context2(&format, nullptr, "ogg", nullptr) < 0 ||
-            (stream = avformat_new_stream(format, nullptr)) == nullptr ||
-            (codec = avcodec_alloc_context3(vorbis)) == nullptr) {
+            av.avformat_alloc_output_context2(&format, nullptr, "ogg", nullptr) < 0 ||
+            (stream = av.avformat_new_stream(format, nullptr)) == nullptr ||
+            (codec = av.avcodec_alloc_context3(vorbis)) == nullptr) {
             return false;
         }
         codec->sample_rate = rate;
         codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&codec->ch_layout, channels);
+        av.av_channel_layout_default(&codec->ch_layout, channels);
         codec->time_base = AVRational{1, rate};
         codec->bit_rate = 96000;
         if (experimental) {
@@ -62,29 +61,29 @@ struct OggEncoder {
         // The same sound gives the same file: no random stream serial number, no version text.
         format->flags |= AVFMT_FLAG_BITEXACT;
         codec->flags |= AV_CODEC_FLAG_BITEXACT;
-        if (avcodec_open2(codec, vorbis, nullptr) < 0 || avcodec_parameters_from_context(stream->codecpar, codec) < 0) {
+        if (av.avcodec_open2(codec, vorbis, nullptr) < 0 || av.avcodec_parameters_from_context(stream->codecpar, codec) < 0) {
             return false;
         }
         stream->time_base = codec->time_base;
-        return avio_open_dyn_buf(&format->pb) >= 0 && avformat_write_header(format, nullptr) >= 0;
+        return av.avio_open_dyn_buf(&format->pb) >= 0 && av.avformat_write_header(format, nullptr) >= 0;
     }
 
     // Sends one frame (null: the end) and writes every packet that comes out.
     bool Send(const AVFrame* input) {
-        if (avcodec_send_frame(codec, input) < 0) {
+        if (av.avcodec_send_frame(codec, input) < 0) {
             return false;
         }
         while (true) {
-            const int rc = avcodec_receive_packet(codec, packet);
+            const int rc = av.avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) {
                 return true;
             }
             if (rc < 0) {
                 return false;
             }
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            av.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) {
+            if (av.av_interleaved_write_frame(format, packet) < 0) {
                 return false;
             }
         }
@@ -94,11 +93,11 @@ struct OggEncoder {
         const int frames = static_cast<int>(pcm.size() / static_cast<size_t>(channels));
         const int chunk = codec->frame_size > 0 ? codec->frame_size : 1024;
         for (int start = 0; start < frames; start += chunk) {
-            av_frame_unref(frame);
+            av.av_frame_unref(frame);
             frame->nb_samples = std::min(chunk, frames - start);
             frame->format = codec->sample_fmt;
             frame->sample_rate = codec->sample_rate;
-            if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0) {
+            if (av.av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 || av.av_frame_get_buffer(frame, 0) < 0) {
                 return false;
             }
             for (int c = 0; c < channels; ++c) {
@@ -112,15 +111,15 @@ struct OggEncoder {
                 return false;
             }
         }
-        return Send(nullptr) && av_write_trailer(format) >= 0;
+        return Send(nullptr) && av.av_write_trailer(format) >= 0;
     }
 
     std::string TakeBytes() {
         uint8_t* buffer = nullptr;
-        const int size = avio_close_dyn_buf(format->pb, &buffer);
+        const int size = av.avio_close_dyn_buf(format->pb, &buffer);
         format->pb = nullptr;
         std::string bytes(reinterpret_cast<const char*>(buffer), static_cast<size_t>(std::max(size, 0)));
-        av_free(buffer);
+        av.av_free(buffer);
         return bytes;
     }
 };
@@ -152,7 +151,11 @@ bool EncodeOggVorbis(const std::vector<int16_t>& pcm, int rate, int channels, st
     if (channels < 1 || channels > 2 || rate <= 0) {
         return false;
     }
-    OggEncoder encoder;
+    const platform::FfmpegApi* api = platform::Ffmpeg();
+    if (!api) {
+        return false;
+    }
+    OggEncoder encoder(*api);
     if (!encoder.Open(rate, channels) || !encoder.Encode(pcm, channels)) {
         return false;
     }

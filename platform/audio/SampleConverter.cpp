@@ -2,36 +2,32 @@
 
 #include <algorithm>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswresample/swresample.h>
-}
-
-CSampleConverter::CSampleConverter(int channels, int rate) : m_channels(channels), m_rate(rate) {}
+CSampleConverter::CSampleConverter(const platform::FfmpegApi& api, int channels, int rate)
+    : av(api), m_channels(channels), m_rate(rate) {}
 
 CSampleConverter::~CSampleConverter() {
-    swr_free(&m_swr);
-    av_channel_layout_uninit(&m_layout);
+    av.swr_free(&m_swr);
+    av.av_channel_layout_uninit(&m_layout);
 }
 
 bool CSampleConverter::Configure(const AVChannelLayout& layout, int format, int rate) {
-    swr_free(&m_swr);
-    av_channel_layout_uninit(&m_layout);
+    av.swr_free(&m_swr);
+    av.av_channel_layout_uninit(&m_layout);
     m_format = -1;
     if (layout.nb_channels <= 0 || rate <= 0 || rate > kMaxRate || format < 0 || m_channels <= 0) return false;
     AVChannelLayout in{};
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, layout.nb_channels);
-    else if (av_channel_layout_copy(&in, &layout) < 0)
+        av.av_channel_layout_default(&in, layout.nb_channels);
+    else if (av.av_channel_layout_copy(&in, &layout) < 0)
         return false;
     AVChannelLayout out{};
-    av_channel_layout_default(&out, m_channels);
-    int rc = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_S16, m_rate, &in, AVSampleFormat(format), rate, 0,
+    av.av_channel_layout_default(&out, m_channels);
+    int rc = av.swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_S16, m_rate, &in, AVSampleFormat(format), rate, 0,
                                  nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (rc < 0 || swr_init(m_swr) < 0 || av_channel_layout_copy(&m_layout, &layout) < 0) {
-        swr_free(&m_swr);
+    av.av_channel_layout_uninit(&in);
+    av.av_channel_layout_uninit(&out);
+    if (rc < 0 || av.swr_init(m_swr) < 0 || av.av_channel_layout_copy(&m_layout, &layout) < 0) {
+        av.swr_free(&m_swr);
         return false;
     }
     m_format = format;
@@ -40,12 +36,12 @@ bool CSampleConverter::Configure(const AVChannelLayout& layout, int format, int 
 }
 
 bool CSampleConverter::Append(const uint8_t** in, int inSamples, std::vector<int16_t>& out) {
-    int outMax = swr_get_out_samples(m_swr, inSamples);
+    int outMax = av.swr_get_out_samples(m_swr, inSamples);
     if (outMax <= 0) return outMax == 0;
     size_t at = out.size();
     out.resize(at + size_t(outMax) * size_t(m_channels));
     auto* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-    int got = swr_convert(m_swr, &dst, outMax, in, inSamples);
+    int got = av.swr_convert(m_swr, &dst, outMax, in, inSamples);
     out.resize(at + size_t(std::max(got, 0)) * size_t(m_channels));
     return got >= 0;
 }
@@ -53,7 +49,7 @@ bool CSampleConverter::Append(const uint8_t** in, int inSamples, std::vector<int
 bool CSampleConverter::Convert(const AVFrame& frame, const AVCodecContext& codec, std::vector<int16_t>& out) {
     const AVChannelLayout& layout = frame.ch_layout.nb_channels > 0 ? frame.ch_layout : codec.ch_layout;
     const int rate = frame.sample_rate > 0 ? frame.sample_rate : codec.sample_rate;
-    if (!m_swr || frame.format != m_format || rate != m_inRate || av_channel_layout_compare(&layout, &m_layout) != 0) {
+    if (!m_swr || frame.format != m_format || rate != m_inRate || av.av_channel_layout_compare(&layout, &m_layout) != 0) {
         if (m_swr) Drain(out);
         if (!Configure(layout, frame.format, rate)) return false;
     }

@@ -6,20 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-}
-
-struct AVCodecContext;
-struct AVFrame;
-struct SwrContext;
+#include "platform/ffmpeg/Ffmpeg.h"
 
 class CSampleConverter {
 public:
     // Highest input rate taken; a damaged header may claim any rate.
     static constexpr int kMaxRate = 384000;
 
-    CSampleConverter(int channels, int rate);
+    // api: FFmpeg's libraries, loaded (platform::Ffmpeg()).
+    CSampleConverter(const platform::FfmpegApi& api, int channels, int rate);
     ~CSampleConverter();
     CSampleConverter(const CSampleConverter&) = delete;
     CSampleConverter& operator=(const CSampleConverter&) = delete;
@@ -36,6 +31,7 @@ public:
 private:
     bool Append(const uint8_t** in, int inSamples, std::vector<int16_t>& out);
 
+    const platform::FfmpegApi& av;
     int m_channels;
     int m_rate;
     SwrContext* m_swr = nullptr;

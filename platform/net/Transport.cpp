@@ -4,11 +4,7 @@
 #include <random>
 
 #include "platform/encoding/Encoding.h"
-
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/sha.h>
-}
+#include "platform/ffmpeg/Ffmpeg.h"
 
 namespace platform::net {
 
@@ -50,16 +46,17 @@ std::string CleanText(const char* bytes, size_t size, size_t limit) {
 PasswordProof MakePasswordProof(const Guid& instance, const std::string& password) {
     PasswordProof proof{};
     if (password.empty()) return proof;
-    AVSHA* sha = av_sha_alloc();
-    if (sha == nullptr || av_sha_init(sha, 256) != 0) {
-        av_free(sha);
+    const FfmpegApi* api = Ffmpeg();
+    AVSHA* sha = api ? api->av_sha_alloc() : nullptr;
+    if (sha == nullptr || api->av_sha_init(sha, 256) != 0) {
+        if (api) api->av_free(sha);
         proof.fill(0xFF);  // matches no session's proof
         return proof;
     }
-    av_sha_update(sha, instance.bytes, sizeof instance.bytes);
-    av_sha_update(sha, reinterpret_cast<const uint8_t*>(password.data()), password.size());
-    av_sha_final(sha, proof.data());
-    av_free(sha);
+    api->av_sha_update(sha, instance.bytes, sizeof instance.bytes);
+    api->av_sha_update(sha, reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    api->av_sha_final(sha, proof.data());
+    api->av_free(sha);
     return proof;
 }
 

@@ -4,13 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include "platform/audio/SampleConverter.h"
+#include "platform/ffmpeg/Ffmpeg.h"
 
 namespace {
 
@@ -62,73 +57,72 @@ int64_t SeekReader(void* opaque, int64_t offset, int whence) {
 // One elementary stream of the movie (the best of its kind), demuxed from memory and decoded.
 class StreamInput {
 public:
+    explicit StreamInput(const platform::FfmpegApi& api) : av(api) {}
+
     ~StreamInput() {
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
+        av.av_frame_free(&m_frame);
+        av.av_packet_free(&m_packet);
+        av.avcodec_free_context(&m_codec);
+        av.avformat_close_input(&m_format);
         if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
+            av.av_freep(&m_io->buffer);
+            av.avio_context_free(&m_io);
         }
     }
 
     bool Open(const uint8_t* data, size_t size, AVMediaType type) {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] {
-            av_log_set_level(AV_LOG_ERROR);
-            av_max_alloc(kMaxAllocation);
-        });
+        static std::once_flag limit;
+        std::call_once(limit, [this] { av.av_max_alloc(kMaxAllocation); });
         if (!data || size == 0) return false;
         m_reader = {data, size, 0};
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        auto* buffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
         if (!buffer) return false;
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, &m_reader, ReadPacket, nullptr, SeekReader);
+        m_io = av.avio_alloc_context(buffer, kIoBufferSize, 0, &m_reader, ReadPacket, nullptr, SeekReader);
         if (!m_io) {
-            av_free(buffer);
+            av.av_free(buffer);
             return false;
         }
-        m_format = avformat_alloc_context();
+        m_format = av.avformat_alloc_context();
         if (!m_format) return false;
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        m_format->format_whitelist = av_strdup(kFormats);
-        m_format->protocol_whitelist = av_strdup("none");
-        m_format->codec_whitelist = av_strdup("mpeg1video,mpeg2video,mp1,mp2,mp3");
-        if (avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) return false;  // freed by the failure
-        if (avformat_find_stream_info(m_format, nullptr) < 0) return false;
+        m_format->format_whitelist = av.av_strdup(kFormats);
+        m_format->protocol_whitelist = av.av_strdup("none");
+        m_format->codec_whitelist = av.av_strdup("mpeg1video,mpeg2video,mp1,mp2,mp3");
+        if (av.avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) return false;  // freed by the failure
+        if (av.avformat_find_stream_info(m_format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
-        m_stream = av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
+        m_stream = av.av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
         if (m_stream < 0 || !decoder) return false;
         const AVCodecID id = m_format->streams[m_stream]->codecpar->codec_id;
         if (type == AVMEDIA_TYPE_VIDEO ? !VideoCodecAllowed(id) : !AudioCodecAllowed(id)) return false;
-        m_codec = avcodec_alloc_context3(decoder);
-        if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) return false;
-        if (avcodec_open2(m_codec, decoder, nullptr) < 0) return false;
-        m_packet = av_packet_alloc();
-        m_frame = av_frame_alloc();
+        m_codec = av.avcodec_alloc_context3(decoder);
+        if (!m_codec || av.avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) return false;
+        if (av.avcodec_open2(m_codec, decoder, nullptr) < 0) return false;
+        m_packet = av.av_packet_alloc();
+        m_frame = av.av_frame_alloc();
         return m_packet && m_frame;
     }
 
     // The next decoded frame (valid until the next call); null at the end or when nothing but
     // failures remain.
     AVFrame* Next() {
-        av_frame_unref(m_frame);
+        av.av_frame_unref(m_frame);
         int failures = 0;
         while (!m_done && failures <= kMaxFailures) {
-            const int rc = avcodec_receive_frame(m_codec, m_frame);
+            const int rc = av.avcodec_receive_frame(m_codec, m_frame);
             if (rc == 0) return m_frame;
             if (rc == AVERROR_EOF) break;
             if (rc != AVERROR(EAGAIN)) {
                 ++failures;
             } else if (m_inputDone) {
                 break;
-            } else if (av_read_frame(m_format, m_packet) < 0) {
+            } else if (av.av_read_frame(m_format, m_packet) < 0) {
                 m_inputDone = true;
-                avcodec_send_packet(m_codec, nullptr);
+                av.avcodec_send_packet(m_codec, nullptr);
             } else {
-                if (m_packet->stream_index == m_stream && avcodec_send_packet(m_codec, m_packet) < 0) ++failures;
-                av_packet_unref(m_packet);
+                if (m_packet->stream_index == m_stream && av.avcodec_send_packet(m_codec, m_packet) < 0) ++failures;
+                av.av_packet_unref(m_packet);
             }
         }
         m_done = true;
@@ -137,7 +131,9 @@ public:
 
     AVCodecContext* Codec() const { return m_codec; }
     AVRational TimeBase() const { return m_format->streams[m_stream]->time_base; }
-    AVRational FrameRate() const { return av_guess_frame_rate(m_format, m_format->streams[m_stream], nullptr); }
+    AVRational FrameRate() const { return av.av_guess_frame_rate(m_format, m_format->streams[m_stream], nullptr); }
+
+    const platform::FfmpegApi& av;
 
 private:
     MemoryReader m_reader{};
@@ -158,6 +154,9 @@ bool SizeAllowed(int width, int height) {
 }  // namespace
 
 struct CMovieDecoder::Impl {
+    explicit Impl(const platform::FfmpegApi& api) : av(api), input(api) {}
+
+    const platform::FfmpegApi& av;
     StreamInput input;
     // Turns each decoded picture, of its own size and format, into the movie's size in BGRA.
     SwsContext* scaler = nullptr;
@@ -172,12 +171,16 @@ struct CMovieDecoder::Impl {
     int64_t frameMs = 1;  // a picture's duration, for pictures without a time stamp
 
     ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&picture);
+        av.sws_freeContext(scaler);
+        av.av_frame_free(&picture);
     }
 };
 
-CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::make_unique<Impl>()) {
+CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) {
+    const platform::FfmpegApi* api = platform::Ffmpeg();
+    if (!api) return;
+    m_impl = std::make_unique<Impl>(*api);
+    const platform::FfmpegApi& av = *api;
     if (!m_impl->input.Open(data, size, AVMEDIA_TYPE_VIDEO) ||
         !SizeAllowed(m_impl->input.Codec()->width, m_impl->input.Codec()->height)) {
         m_impl.reset();
@@ -185,7 +188,7 @@ CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::mak
     }
     m_impl->width = m_impl->input.Codec()->width;
     m_impl->height = m_impl->input.Codec()->height;
-    m_impl->picture = av_frame_alloc();
+    m_impl->picture = av.av_frame_alloc();
     if (!m_impl->picture) {
         m_impl.reset();
         return;
@@ -193,12 +196,12 @@ CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) : m_impl(std::mak
     m_impl->picture->format = AV_PIX_FMT_BGRA;
     m_impl->picture->width = m_impl->width;
     m_impl->picture->height = m_impl->height;
-    if (av_frame_get_buffer(m_impl->picture, 0) < 0) {
+    if (av.av_frame_get_buffer(m_impl->picture, 0) < 0) {
         m_impl.reset();
         return;
     }
     const AVRational rate = m_impl->input.FrameRate();
-    if (rate.num > 0 && rate.den > 0) m_impl->frameMs = std::clamp<int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000);
+    if (rate.num > 0 && rate.den > 0) m_impl->frameMs = std::clamp<int64_t>(av.av_rescale(1000, rate.den, rate.num), 1, 1000);
 }
 
 CMovieDecoder::~CMovieDecoder() = default;
@@ -210,16 +213,17 @@ int CMovieDecoder::GetHeight() const { return m_impl ? m_impl->height : 0; }
 bool CMovieDecoder::ReadFrame(MovieFrame& out) {
     if (!m_impl) return false;
     Impl& d = *m_impl;
+    const platform::FfmpegApi& av = d.av;
     for (;;) {
         AVFrame* frame = d.input.Next();
         if (!frame) return false;
         // The size and format can change from picture to picture (a new sequence header): each
         // is scaled from its own to the movie's. A picture that cannot be is skipped.
         if (!SizeAllowed(frame->width, frame->height) || frame->format < 0) continue;
-        d.scaler = sws_getCachedContext(d.scaler, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
+        d.scaler = av.sws_getCachedContext(d.scaler, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
                                         d.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!d.scaler) continue;
-        if (sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, d.picture->data,
+        if (av.sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, d.picture->data,
                       d.picture->linesize) != d.height)
             continue;
         out.width = d.width;
@@ -234,7 +238,7 @@ bool CMovieDecoder::ReadFrame(MovieFrame& out) {
         int64_t ms = d.lastMs + d.frameMs;
         if (pts != AV_NOPTS_VALUE) {
             if (d.firstPts == AV_NOPTS_VALUE) d.firstPts = pts;
-            ms = av_rescale_q(pts - d.firstPts, d.input.TimeBase(), AVRational{1, 1000});
+            ms = av.av_rescale_q(pts - d.firstPts, d.input.TimeBase(), AVRational{1, 1000});
         }
         out.timeMs = std::max(ms, d.lastMs + 1);
         d.lastMs = out.timeMs;
@@ -245,14 +249,16 @@ bool CMovieDecoder::ReadFrame(MovieFrame& out) {
 bool CMovieDecoder::DecodeSound(const uint8_t* data, size_t size, int maxSeconds, std::vector<int16_t>& pcm,
                                 int& rate, int& channels) {
     pcm.clear();
-    StreamInput input;
+    const platform::FfmpegApi* api = platform::Ffmpeg();
+    if (!api) return false;
+    StreamInput input(*api);
     if (!input.Open(data, size, AVMEDIA_TYPE_AUDIO)) return false;
     AVCodecContext* codec = input.Codec();
     if (codec->sample_rate <= 0 || codec->sample_rate > kMaxRate || codec->ch_layout.nb_channels <= 0) return false;
     rate = codec->sample_rate;
     channels = std::min(codec->ch_layout.nb_channels, 2);
     const size_t maxSamples = size_t(std::max(maxSeconds, 0)) * size_t(rate) * size_t(channels);
-    CSampleConverter converter(channels, rate);
+    CSampleConverter converter(*api, channels, rate);
     bool ok = true;
     while (AVFrame* frame = input.Next()) {
         // A frame that cannot be converted (damage) is skipped.

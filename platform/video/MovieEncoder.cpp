@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg/Ffmpeg.h"
 
 namespace {
 
@@ -22,46 +18,45 @@ int WritePacket(void* opaque, uint8_t* buf, int size) {
 // The muxer and its encoders; every step reports failure with false.
 class MovieWriter {
 public:
-    explicit MovieWriter(std::string& out) : m_out(out) {}
+    MovieWriter(const platform::FfmpegApi& api, std::string& out) : av(api), m_out(out) {}
 
     ~MovieWriter() {
-        av_frame_free(&m_picture);
-        av_frame_free(&m_samples);
-        av_packet_free(&m_packet);
-        sws_freeContext(m_scaler);
-        avcodec_free_context(&m_video);
-        avcodec_free_context(&m_audio);
-        if (m_format) avformat_free_context(m_format);
+        av.av_frame_free(&m_picture);
+        av.av_frame_free(&m_samples);
+        av.av_packet_free(&m_packet);
+        av.sws_freeContext(m_scaler);
+        av.avcodec_free_context(&m_video);
+        av.avcodec_free_context(&m_audio);
+        if (m_format) av.avformat_free_context(m_format);
         if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
+            av.av_freep(&m_io->buffer);
+            av.avio_context_free(&m_io);
         }
     }
 
     bool Open(const MovieSpec& spec) {
-        av_log_set_level(AV_LOG_ERROR);  // the muxer's advice on buffer sizes for disc formats
-        if (avformat_alloc_output_context2(&m_format, nullptr, "mpeg", nullptr) < 0 || !m_format) return false;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferSize));
+        if (av.avformat_alloc_output_context2(&m_format, nullptr, "mpeg", nullptr) < 0 || !m_format) return false;
+        auto* buffer = static_cast<unsigned char*>(av.av_malloc(kOutputBufferSize));
         if (!buffer) return false;
-        m_io = avio_alloc_context(buffer, kOutputBufferSize, 1, &m_out, nullptr, WritePacket, nullptr);
+        m_io = av.avio_alloc_context(buffer, kOutputBufferSize, 1, &m_out, nullptr, WritePacket, nullptr);
         if (!m_io) {
-            av_free(buffer);
+            av.av_free(buffer);
             return false;
         }
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        m_packet = av_packet_alloc();
+        m_packet = av.av_packet_alloc();
         return m_packet && OpenVideo(spec) && (spec.sound.empty() || OpenAudio(spec)) &&
-               avformat_write_header(m_format, nullptr) >= 0;
+               av.avformat_write_header(m_format, nullptr) >= 0;
     }
 
     bool WritePicture(const MovieSpec& spec, int index, std::vector<uint32_t>& pixels) {
         std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
         spec.paint(index, pixels.data());
-        if (av_frame_make_writable(m_picture) < 0) return false;
+        if (av.av_frame_make_writable(m_picture) < 0) return false;
         const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
         const int strides[1] = {spec.width * 4};
-        sws_scale(m_scaler, planes, strides, 0, spec.height, m_picture->data, m_picture->linesize);
+        av.sws_scale(m_scaler, planes, strides, 0, spec.height, m_picture->data, m_picture->linesize);
         m_picture->pts = index;
         return Send(m_video, m_videoStream, m_picture);
     }
@@ -72,7 +67,7 @@ public:
         const size_t total = spec.sound.size() / kSoundChannels;
         const size_t frameSize = size_t(m_audio->frame_size);
         while (m_soundAt < total && m_soundAt < untilFrame) {
-            if (av_frame_make_writable(m_samples) < 0) return false;
+            if (av.av_frame_make_writable(m_samples) < 0) return false;
             auto* dst = reinterpret_cast<int16_t*>(m_samples->data[0]);
             const size_t n = std::min(frameSize, total - m_soundAt);
             std::memcpy(dst, spec.sound.data() + m_soundAt * kSoundChannels, n * kSoundChannels * sizeof(int16_t));
@@ -86,13 +81,13 @@ public:
 
     bool Finish() {
         return Send(m_video, m_videoStream, nullptr) && (!m_audio || Send(m_audio, m_audioStream, nullptr)) &&
-               av_write_trailer(m_format) >= 0 && (avio_flush(m_io), true);
+               av.av_write_trailer(m_format) >= 0 && (av.avio_flush(m_io), true);
     }
 
 private:
     bool OpenVideo(const MovieSpec& spec) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
-        if (!codec || !(m_video = avcodec_alloc_context3(codec))) return false;
+        const AVCodec* codec = av.avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+        if (!codec || !(m_video = av.avcodec_alloc_context3(codec))) return false;
         m_video->width = spec.width;
         m_video->height = spec.height;
         m_video->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -101,54 +96,55 @@ private:
         m_video->bit_rate = 1500000;
         m_video->gop_size = 12;
         m_video->max_b_frames = 0;
-        if (avcodec_open2(m_video, codec, nullptr) < 0) return false;
-        m_videoStream = avformat_new_stream(m_format, nullptr);
-        if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, m_video) < 0) return false;
+        if (av.avcodec_open2(m_video, codec, nullptr) < 0) return false;
+        m_videoStream = av.avformat_new_stream(m_format, nullptr);
+        if (!m_videoStream || av.avcodec_parameters_from_context(m_videoStream->codecpar, m_video) < 0) return false;
         m_videoStream->time_base = m_video->time_base;
-        m_picture = av_frame_alloc();
+        m_picture = av.av_frame_alloc();
         if (!m_picture) return false;
         m_picture->format = AV_PIX_FMT_YUV420P;
         m_picture->width = spec.width;
         m_picture->height = spec.height;
-        m_scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+        m_scaler = av.sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
-        return m_scaler && av_frame_get_buffer(m_picture, 0) >= 0;
+        return m_scaler && av.av_frame_get_buffer(m_picture, 0) >= 0;
     }
 
     bool OpenAudio(const MovieSpec& spec) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
-        if (!codec || !(m_audio = avcodec_alloc_context3(codec))) return false;
+        const AVCodec* codec = av.avcodec_find_encoder(AV_CODEC_ID_MP2);
+        if (!codec || !(m_audio = av.avcodec_alloc_context3(codec))) return false;
         m_audio->sample_fmt = AV_SAMPLE_FMT_S16;
         m_audio->sample_rate = spec.soundRate;
-        av_channel_layout_default(&m_audio->ch_layout, kSoundChannels);
+        av.av_channel_layout_default(&m_audio->ch_layout, kSoundChannels);
         m_audio->bit_rate = 128000;
         m_audio->time_base = AVRational{1, spec.soundRate};
-        if (avcodec_open2(m_audio, codec, nullptr) < 0 || m_audio->frame_size <= 0) return false;
-        m_audioStream = avformat_new_stream(m_format, nullptr);
-        if (!m_audioStream || avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) < 0) return false;
+        if (av.avcodec_open2(m_audio, codec, nullptr) < 0 || m_audio->frame_size <= 0) return false;
+        m_audioStream = av.avformat_new_stream(m_format, nullptr);
+        if (!m_audioStream || av.avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) < 0) return false;
         m_audioStream->time_base = m_audio->time_base;
-        m_samples = av_frame_alloc();
+        m_samples = av.av_frame_alloc();
         if (!m_samples) return false;
         m_samples->format = AV_SAMPLE_FMT_S16;
         m_samples->sample_rate = spec.soundRate;
         m_samples->nb_samples = m_audio->frame_size;
-        return av_channel_layout_copy(&m_samples->ch_layout, &m_audio->ch_layout) >= 0 &&
-               av_frame_get_buffer(m_samples, 0) >= 0;
+        return av.av_channel_layout_copy(&m_samples->ch_layout, &m_audio->ch_layout) >= 0 &&
+               av.av_frame_get_buffer(m_samples, 0) >= 0;
     }
 
     // Encodes a frame (null drains the encoder) and writes the packets it gives.
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
-        if (avcodec_send_frame(codec, frame) < 0) return false;
+        if (av.avcodec_send_frame(codec, frame) < 0) return false;
         for (;;) {
-            const int rc = avcodec_receive_packet(codec, m_packet);
+            const int rc = av.avcodec_receive_packet(codec, m_packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) return false;
-            av_packet_rescale_ts(m_packet, codec->time_base, stream->time_base);
+            av.av_packet_rescale_ts(m_packet, codec->time_base, stream->time_base);
             m_packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(m_format, m_packet) < 0) return false;
+            if (av.av_interleaved_write_frame(m_format, m_packet) < 0) return false;
         }
     }
 
+    const platform::FfmpegApi& av;
     std::string& m_out;
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;
@@ -173,10 +169,11 @@ bool SpecUsable(const MovieSpec& spec) {
 
 bool EncodeMovie(const MovieSpec& spec, std::string& out) {
     out.clear();
-    if (!SpecUsable(spec)) return false;
+    const platform::FfmpegApi* api = platform::Ffmpeg();
+    if (!SpecUsable(spec) || !api) return false;
     bool ok = false;
     {
-        MovieWriter writer(out);
+        MovieWriter writer(*api, out);
         std::vector<uint32_t> pixels(size_t(spec.width) * spec.height);
         ok = writer.Open(spec);
         for (int i = 0; ok && i < spec.frameCount; ++i) {
