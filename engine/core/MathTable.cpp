@@ -18,11 +18,31 @@ struct MathTables {
 
     MathTables() { BuildSine(); }
 
+    // Each entry is the extended-precision sine of i * step rounded to float. The double sine
+    // (many times quicker) rounds to the same float unless it lies next to the midpoint of two
+    // floats, where its own rounding could tip the result: those few entries are worked out
+    // in extended precision.
     void BuildSine() {
-        const long double step = std::bit_cast<float>(kAngleStepBits);
+        const float step = std::bit_cast<float>(kAngleStepBits);
         for (int i = 0; i < kTableSize; ++i) {
-            sine[i] = static_cast<float>(std::sin(static_cast<long double>(i) * step));
+            const double angle = static_cast<double>(i) * step;  // exact: 16 bits times 24
+            const double value = std::sin(angle);
+            const float rounded = static_cast<float>(value);
+            if (NearMidpoint(value, rounded)) {
+                sine[i] = static_cast<float>(std::sin(static_cast<long double>(angle)));
+            } else {
+                sine[i] = rounded;
+            }
         }
+    }
+
+    // Whether value lies within a few units of the double's last place of a point halfway
+    // between rounded and its float neighbour on value's side.
+    static bool NearMidpoint(double value, float rounded) {
+        const float toward = value >= rounded ? std::nextafter(rounded, 2.0f) : std::nextafter(rounded, -2.0f);
+        const double midpoint = (static_cast<double>(rounded) + static_cast<double>(toward)) * 0.5;
+        const double margin = 8.0 * (std::nextafter(std::fabs(value), 4.0) - std::fabs(value));
+        return std::fabs(value - midpoint) <= margin;
     }
 };
 

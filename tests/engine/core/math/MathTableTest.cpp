@@ -30,6 +30,20 @@ TEST_F(MathTableTest, EverySineEntryIsTheRoundedSineOfItsAngle) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// The table as it was first built, every entry in extended precision: a quicker build must
+// give the same bits, or battles would not replay.
+TEST_F(MathTableTest, EverySineEntryIsTheExtendedPrecisionSineRounded) {
+    const long double step = std::bit_cast<float>(0x38C90FDBu);
+    int mismatches = 0;
+    for (int i = 0; i < 0x10000; ++i) {
+        const float expected = static_cast<float>(std::sin(static_cast<long double>(i) * step));
+        if (std::bit_cast<uint32_t>(GetSin(i)) != std::bit_cast<uint32_t>(expected)) {
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(MathTableTest, AnglesWrapTo16BitsAndCosineIsAQuarterTurnAhead) {
     EXPECT_EQ(GetSin(0x4000), 1.0f);
     EXPECT_EQ(GetCos(0), 1.0f);
