@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/Surface.h"
@@ -70,6 +72,23 @@ bool HasExtension(const char* list, const char* name) {
 }
 
 }  // namespace
+
+const void* SurfacePixels(const Surface& surface) {
+    if (const uint8_t* bits = surface.PeekBits()) return bits;
+    // Zeros: pages mapped and never written, which reading faults in no memory of their own.
+    // A larger surface maps more; what was mapped before stays, for whoever still reads it.
+    static std::mutex lock;
+    static void* zeros = nullptr;
+    static size_t zeroBytes = 0;
+    std::lock_guard hold(lock);
+    if (zeroBytes < surface.GetByteSize()) {
+        void* more = mmap(nullptr, surface.GetByteSize(), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (more == MAP_FAILED) return nullptr;
+        zeros = more;
+        zeroBytes = surface.GetByteSize();
+    }
+    return zeros;
+}
 
 GlBackend::~GlBackend() { DestroyContext(); }
 
@@ -176,9 +195,8 @@ void GlBackend::SetInitialState() {
     gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                  nullptr);
     gl.BindTexture(GL_TEXTURE_2D, 0);
+    m_frontSized = false;
     m_frontValid = m_frontInBack = false;
     m_lastPretransformed = -1;
     m_colorMaterial = -1;
@@ -197,10 +215,7 @@ HRESULT GlBackend::Reset(const D3DPRESENT_PARAMETERS& params) {
     m_height = params.BackBufferHeight;
     m_targetHeight = m_height;
     ApplyWindowMode(params);
-    gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                  nullptr);
-    gl.BindTexture(GL_TEXTURE_2D, 0);
+    m_frontSized = false;
     m_frontValid = m_frontInBack = false;
     InvalidateUnits();
     return D3D_OK;
@@ -215,6 +230,12 @@ HRESULT GlBackend::Present() {
         // frame is read from there.
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, m_frontTexture);
+        if (!m_frontSized) {
+            // The copy's storage is made for the first copy, of the back buffer's size now.
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(m_width), GLsizei(m_height), 0, GL_BGRA,
+                          GL_UNSIGNED_BYTE, nullptr);
+            m_frontSized = true;
+        }
         gl.ReadBuffer(GL_BACK);
         gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(m_width), GLsizei(m_height));
         gl.BindTexture(GL_TEXTURE_2D, m_unitsKnown ? m_units[0].texture : 0);
@@ -379,10 +400,10 @@ void GlBackend::UploadTexture(Texture& texture) {
         const Surface* level = texture.GetLevel(i);
         if (format.compressed)
             gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(i), GLenum(format.internal), GLsizei(level->GetWidth()),
-                                    GLsizei(level->GetHeight()), 0, GLsizei(level->GetByteSize()), level->GetBits());
+                                    GLsizei(level->GetHeight()), 0, GLsizei(level->GetByteSize()), SurfacePixels(*level));
         else
             gl.TexImage2D(GL_TEXTURE_2D, GLint(i), format.internal, GLsizei(level->GetWidth()),
-                          GLsizei(level->GetHeight()), 0, format.format, format.type, level->GetBits());
+                          GLsizei(level->GetHeight()), 0, format.format, format.type, SurfacePixels(*level));
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
     texture.dirty = false;

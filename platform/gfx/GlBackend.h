@@ -14,6 +14,9 @@ struct SDL_Window;
 
 namespace gfx {
 
+// What to send OpenGL for a surface's pixels: its own, or zeros while it has none.
+const void* SurfacePixels(const Surface& surface);
+
 class GlBackend : public Backend {
 public:
     GlBackend() = default;
@@ -105,6 +108,7 @@ private:
     uint32_t m_whiteTexture = 0;
     uint32_t m_frontTexture = 0;
     bool m_keepFront = false;
+    bool m_frontSized = false;   // m_frontTexture has storage of the back buffer's size
     bool m_frontValid = false;   // m_frontTexture holds the last presented frame
     bool m_frontInBack = false;  // nothing was drawn into the back buffer since the last Present
     // Set when each of the last frames was presented, the oldest at m_nextFence.

@@ -27,7 +27,7 @@ bool GlBackend::MakeTargetObject(Surface& target, TargetObject& object) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(object.width), GLsizei(object.height), 0, GL_BGRA,
-                      GL_UNSIGNED_BYTE, target.GetBits());
+                      GL_UNSIGNED_BYTE, SurfacePixels(target));
         InvalidateUnits();
         object.ownTexture = colour = name;
     }

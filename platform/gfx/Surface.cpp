@@ -1,5 +1,7 @@
 #include "platform/gfx/Surface.h"
 
+#include <utility>
+
 #include "platform/gfx/Device.h"
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/Texture.h"
@@ -9,14 +11,13 @@ namespace gfx {
 Surface::Surface(Device* device, Kind kind, uint32_t width, uint32_t height, D3DFORMAT format, uint32_t pool,
                  uint32_t usage)
     : Resource(device), m_kind(kind), m_width(width), m_height(height), m_format(format), m_pool(pool),
-      m_usage(usage), m_pitch(FormatPitch(format, width)),
-      m_data(FormatImageSize(format, width, height)) {}
+      m_usage(usage), m_pitch(FormatPitch(format, width)), m_byteSize(FormatImageSize(format, width, height)) {}
 
 Surface::Surface(Texture* container, uint32_t level, uint32_t width, uint32_t height, D3DFORMAT format,
                  uint32_t pool, uint32_t usage)
     : Resource(nullptr), m_kind(Kind::TextureLevel), m_container(container), m_level(level), m_width(width),
       m_height(height), m_format(format), m_pool(pool), m_usage(usage), m_pitch(FormatPitch(format, width)),
-      m_data(FormatImageSize(format, width, height)) {}
+      m_byteSize(FormatImageSize(format, width, height)) {}
 
 Surface::~Surface() {
     if (m_kind == Kind::RenderTarget && m_device) m_device->GetBackend().DestroySurface(*this);
@@ -24,12 +25,25 @@ Surface::~Surface() {
 
 Device* Surface::OwningDevice() const { return m_container ? m_container->GetDevice() : GetDevice(); }
 
+const uint8_t* Surface::GetBits() const {
+    if (m_data.empty()) m_data.resize(m_byteSize);
+    return m_data.data();
+}
+
+uint8_t* Surface::GetBits() { return const_cast<uint8_t*>(std::as_const(*this).GetBits()); }
+
+bool Surface::AdoptBits(std::vector<uint8_t>&& bytes) {
+    if (bytes.size() != m_byteSize || m_locked) return false;
+    m_data = std::move(bytes);
+    return true;
+}
+
 uint32_t Surface::AddRef() { return m_container ? m_container->AddRef() : Resource::AddRef(); }
 
 uint32_t Surface::Release() { return m_container ? m_container->Release() : Resource::Release(); }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) {
-    if (!locked || m_locked || m_data.empty()) return D3DERR_INVALIDCALL;
+    if (!locked || m_locked || m_byteSize == 0) return D3DERR_INVALIDCALL;
     uint32_t x = 0, y = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(m_width) ||
@@ -49,7 +63,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t fla
         offset = size_t(y / 4) * m_pitch + size_t(x / 4) * GetFormatInfo(m_format).bytesPerBlock;
     else
         offset = size_t(y) * m_pitch + size_t(x) * GetFormatInfo(m_format).bytesPerPixel;
-    locked->pBits = m_data.data() + offset;
+    locked->pBits = GetBits() + offset;
     locked->Pitch = int32_t(m_pitch);
     m_locked = true;
     m_lockReadOnly = (flags & D3DLOCK_READONLY) != 0;

@@ -1,7 +1,8 @@
 #pragma once
 // A 2D image of the device: off-screen plain surface, render target, depth-stencil
 // surface, one level of a texture, or the back buffer. Every kind keeps its pixels in
-// memory; the back buffer is read from the backend when it is locked.
+// memory, made when they are first asked for (all zero until written); the back buffer is
+// read from the backend when it is locked.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,9 +42,14 @@ public:
     Texture* GetContainer() const { return m_container; }
     uint32_t GetLevel() const { return m_level; }
     bool IsLocked() const { return m_locked; }
-    uint8_t* GetBits() { return m_data.data(); }
-    const uint8_t* GetBits() const { return m_data.data(); }
-    size_t GetByteSize() const { return m_data.size(); }
+    // The pixels, made (all zero) by the first call of either.
+    uint8_t* GetBits();
+    const uint8_t* GetBits() const;
+    // The pixels, or null while nothing has asked for them (they are all zero then).
+    const uint8_t* PeekBits() const { return m_data.empty() ? nullptr : m_data.data(); }
+    size_t GetByteSize() const { return m_byteSize; }
+    // Takes these bytes (GetByteSize() of them, laid out as a lock shows them) as the pixels.
+    bool AdoptBits(std::vector<uint8_t>&& bytes);
 
     // Backend object of a render-target or depth-stencil surface (0 when none).
     uint32_t backendName = 0;
@@ -59,7 +65,8 @@ private:
     D3DFORMAT m_format;
     uint32_t m_pool, m_usage;
     uint32_t m_pitch;
-    std::vector<uint8_t> m_data;
+    size_t m_byteSize;
+    mutable std::vector<uint8_t> m_data;  // empty until asked for
     bool m_locked = false;
     bool m_lockReadOnly = false;
 };

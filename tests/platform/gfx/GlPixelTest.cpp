@@ -258,6 +258,58 @@ TEST_F(GlPixelTest, TextureModulatesDiffuseAndUnsetTextureIsWhite) {
     EXPECT_EQ(Pixel(50, 10), 0xFFFF00u);
 }
 
+// Surfaces get their memory copy when it is first asked for; until then they read as zeros,
+// and what is sent to OpenGL for them is zeros too.
+TEST_F(GlPixelTest, SurfacesReadAsZerosUntilWrittenAndKeepNoCopyUntilRead) {
+    Surface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    Surface* depth = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
+    EXPECT_EQ(back->PeekBits(), nullptr);
+    EXPECT_EQ(depth->PeekBits(), nullptr);
+
+    // A texture never written samples as transparent black, and sending it made no copy.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    Texture* fresh = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &fresh), D3D_OK);
+    struct TexVertex {
+        float x, y, z, rhw;
+        float u, v;
+    } quad[4] = {{0, 0, 0, 1, 0, 0}, {32, 0, 0, 1, 1, 0}, {32, 48, 0, 1, 1, 1}, {0, 48, 0, 1, 0, 1}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->SetTexture(0, fresh);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex)), D3D_OK);
+    device->SetTexture(0, nullptr);
+    for (uint32_t level = 0; level < fresh->GetLevelCount(); ++level)
+        EXPECT_EQ(fresh->GetLevel(level)->PeekBits(), nullptr) << level;
+    fresh->Release();
+    EXPECT_EQ(Pixel(10, 10), 0u);
+    EXPECT_EQ(Pixel(50, 10), 0xFFFFFFu);
+    EXPECT_NE(back->PeekBits(), nullptr) << "read";
+
+    // A render target made into a target object but never drawn on reads as zeros.
+    Surface* target = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, 0, 0, 1, &target), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    EXPECT_EQ(target->PeekBits(), nullptr);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t nonZero = 0;
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8 * 4; ++x) nonZero += static_cast<uint8_t*>(locked.pBits)[y * locked.Pitch + x] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    target->UnlockRect();
+    target->Release();
+    EXPECT_EQ(depth->PeekBits(), nullptr) << "nothing read it";
+    depth->Release();
+    back->Release();
+}
+
 TEST_F(GlPixelTest, FrontBufferDataIsTheLastPresentedFrame) {
     device->KeepFrontBuffer(true);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
