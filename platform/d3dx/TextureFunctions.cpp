@@ -12,6 +12,7 @@
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 
 namespace d3dx {
@@ -85,20 +86,42 @@ HRESULT WriteLevel(Texture* texture, uint32_t index, const ImageLevel& level, D3
     return texture->UnlockRect(index);
 }
 
-// Every level of the texture: the image's own levels first, then box-filtered ones.
+// Hands a decoded level to the texture as its pixels when they are laid out as the texture
+// keeps them (A8R8G8B8 pixels into an A8R8G8B8 or X8R8G8B8 level, whose alpha is then set),
+// so that they are neither copied nor converted; false leaves the level as it was.
+bool AdoptLevel(Texture* texture, uint32_t index, ImageLevel& level, D3DFORMAT storage) {
+    const D3DFORMAT target = texture->GetFormat();
+    Surface* surface = texture->GetLevel(index);
+    if (storage != D3DFMT_A8R8G8B8 || (target != D3DFMT_A8R8G8B8 && target != D3DFMT_X8R8G8B8) || !surface ||
+        Device::IsRenderTarget(surface) || surface->GetWidth() != level.width ||
+        surface->GetHeight() != level.height || level.bytes.size() != surface->GetByteSize() ||
+        surface->IsLocked())
+        return false;
+    if (target == D3DFMT_X8R8G8B8) {
+        uint32_t* p = level.Pixels();
+        for (size_t i = 0; i < size_t(level.width) * level.height; ++i) p[i] |= 0xFF000000u;
+    }
+    if (!surface->AdoptBits(std::move(level.bytes))) return false;
+    texture->MarkDirty();
+    return true;
+}
+
+// Every level of the texture: the image's own levels first, then box-filtered ones, each made
+// from the level before it is handed over.
 HRESULT FillLevels(Texture* texture, Image& image) {
-    ImageLevel previous;
+    ImageLevel filtered;
     for (uint32_t i = 0; i < texture->GetLevelCount(); ++i) {
-        HRESULT hr;
-        if (i < image.levels.size()) {
-            hr = WriteLevel(texture, i, image.levels[i], image.storage);
-            if (i + 1 < texture->GetLevelCount() && i + 1 >= image.levels.size())
-                previous = ToArgb(image.levels[i], image.storage);
-        } else {
-            previous = DownsampleBox(previous);
-            hr = WriteLevel(texture, i, previous, D3DFMT_A8R8G8B8);
+        const bool own = i < image.levels.size();
+        ImageLevel& level = own ? image.levels[i] : filtered;
+        const D3DFORMAT storage = own ? image.storage : D3DFMT_A8R8G8B8;
+        ImageLevel next;
+        if (i + 1 < texture->GetLevelCount() && i + 1 >= image.levels.size())
+            next = IsDxtFormat(storage) ? DownsampleBox(ToArgb(level, storage)) : DownsampleBox(level);
+        if (!AdoptLevel(texture, i, level, storage)) {
+            HRESULT hr = WriteLevel(texture, i, level, storage);
+            if (FAILED(hr)) return hr;
         }
-        if (FAILED(hr)) return hr;
+        filtered = std::move(next);
     }
     return D3D_OK;
 }

@@ -90,6 +90,51 @@ TEST_F(TextureFunctions, WholeMipChainIsBoxFiltered) {
     EXPECT_EQ(Pixel32(2, 0, 0), 0xFF404040u);
 }
 
+// A file's A8R8G8B8 pixels become a 32-bit texture's levels as they are: alpha kept, or set
+// where the format has none, the colour key applied, each mip filtered from the level above.
+TEST_F(TextureFunctions, ThirtyTwoBitTargetsKeepTheDecodedPixels) {
+    // Top row: red half transparent, green, the key colour, white; bottom row black, clear.
+    const uint32_t key = 0xFF00FFFFu;
+    const std::string tga = MakeTga(TgaSpec(2, 4, 2, 32, 0x28,
+                                            {0x80FF0000, 0xFF00FF00, key, 0xFFFFFFFF, 0xFF000000, 0xFF000000,
+                                             0x00000000, 0x00000000}));
+    struct Case {
+        D3DFORMAT format;
+        uint32_t colorKey;
+        uint32_t red, keyed, clear, mip0, mip1, last;
+    } cases[] = {
+        {D3DFMT_A8R8G8B8, 0, 0x80FF0000, key, 0x00000000, 0xDF404000, 0x80408080, 0xB0406040},
+        {D3DFMT_A8R8G8B8, key, 0x80FF0000, 0x00000000, 0x00000000, 0xDF404000, 0x40404040, 0x90404020},
+        {D3DFMT_X8R8G8B8, 0, 0xFFFF0000, 0xFF00FFFF, 0xFF000000, 0xFF404000, 0xFF408080, 0xFF406040},
+        {D3DFMT_X8R8G8B8, key, 0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF404000, 0xFF404040, 0xFF404020},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " key " << c.colorKey);
+        if (texture) texture->Release();
+        texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, tga.data(), uint32_t(tga.size()), D3DX_DEFAULT,
+                                                      D3DX_DEFAULT, D3DX_DEFAULT, 0, c.format, D3DPOOL_MANAGED,
+                                                      D3DX_FILTER_LINEAR, D3DX_DEFAULT, c.colorKey, nullptr, nullptr,
+                                                      &texture),
+                  D3D_OK);
+        ASSERT_EQ(texture->GetLevelCount(), 3u);
+        EXPECT_EQ(Pixel32(0, 0, 0), c.red);
+        EXPECT_EQ(Pixel32(0, 2, 0), c.keyed);
+        EXPECT_EQ(Pixel32(0, 3, 1), c.clear);
+        EXPECT_EQ(Pixel32(1, 0, 0), c.mip0);
+        EXPECT_EQ(Pixel32(1, 1, 0), c.mip1);
+        EXPECT_EQ(Pixel32(2, 0, 0), c.last);
+        // Written through a lock afterwards, the level is the texture's to send again.
+        texture->dirty = false;
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        static_cast<uint32_t*>(locked.pBits)[0] = 0xFF123456u;
+        texture->UnlockRect(0);
+        EXPECT_TRUE(texture->dirty);
+        EXPECT_EQ(Pixel32(0, 0, 0), 0xFF123456u);
+    }
+}
+
 TEST_F(TextureFunctions, SixteenBitTargets) {
     struct Case {
         D3DFORMAT format;
