@@ -4,10 +4,15 @@
 #include "platform/window/WindowRegistry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
 #include <string_view>
+#include <thread>
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -59,6 +64,55 @@ void KeepGlLoaderResident() {
         nullptr);
 }
 
+// Mesa's GL driver: one file under every driver name, in the folder its loaders search (the
+// first of LIBGL_DRIVERS_PATH, else dri/ beside SDL's library); empty when there is none.
+std::string MesaDriverFile() {
+    std::string folder;
+    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths != nullptr && *paths != '\0') {
+        folder = std::string(paths).substr(0, std::string_view(paths).find(':'));
+    } else {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&SDL_Init), &info) == 0 || info.dli_fname == nullptr) {
+            return {};
+        }
+        folder = info.dli_fname;
+        folder = folder.substr(0, folder.rfind('/') + 1) + "dri";
+    }
+    std::string file = folder + "/swrast_dri.so";
+    return access(file.c_str(), R_OK) == 0 ? file : std::string();
+}
+
+// Opens the GL driver on a thread of its own while video starts, the first time a window is
+// made: a software renderer's libraries take a good while to load and link, and the window's
+// GL set-up then finds them loaded (the dynamic loader knows the file under any of its names).
+// The thread only calls the dynamic loader, which is safe from any thread, and is joined
+// before the window is made; a driver that cannot be opened is left to SDL to report.
+class GlDriverPreload {
+public:
+    GlDriverPreload() {
+        static std::atomic<bool> started{false};
+        if (started.exchange(true)) {
+            return;
+        }
+        std::string file = MesaDriverFile();
+        if (!file.empty()) {
+            m_thread = std::thread([file] { dlopen(file.c_str(), RTLD_NOW | RTLD_NODELETE); });
+        }
+    }
+    ~GlDriverPreload() { Join(); }
+    GlDriverPreload(const GlDriverPreload&) = delete;
+    GlDriverPreload& operator=(const GlDriverPreload&) = delete;
+
+    void Join() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    std::thread m_thread;
+};
+
 SDL_Window* CreateSdlWindow(const NativeWindowDesc& desc, bool& glCapable) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!Bordered(desc.style)) {
@@ -84,9 +138,14 @@ SDL_Window* CreateSdlWindow(const NativeWindowDesc& desc, bool& glCapable) {
 }  // namespace
 
 HWND CreateNativeWindow(const NativeWindowDesc& desc, WNDPROC proc) {
-    if (proc == nullptr || !Registry().AcquireVideo()) {
+    if (proc == nullptr) {
         return nullptr;
     }
+    GlDriverPreload driver;
+    if (!Registry().AcquireVideo()) {
+        return nullptr;
+    }
+    driver.Join();
     auto window = std::make_shared<NativeWindow>();
     window->sdl = CreateSdlWindow(desc, window->glCapable);
     if (window->sdl == nullptr) {
