@@ -68,12 +68,14 @@ int CLzss::DecodeToPtr(const char* source, unsigned sourceSize, CCountedPtr<char
     return result;
 }
 
+// The ring holds the last 4096 bytes written, zeros before the first: a match reads them from
+// the output itself, the same distance back for each of its bytes (zeros where that reaches
+// before the output's start).
 int CLzss::Window::DecodeBytes(const unsigned char* source, unsigned sourceSize,
                                unsigned char* output, unsigned length) {
-    std::memset(ring, 0, sizeof ring);
     const unsigned char* const end = source + sourceSize;
+    unsigned char* const outputStart = output;
     unsigned char* const outputEnd = output + length;
-    unsigned r = kFirstPosition;
     unsigned flags = 0;
     while (true) {
         flags >>= 1;
@@ -87,29 +89,35 @@ int CLzss::Window::DecodeBytes(const unsigned char* source, unsigned sourceSize,
             if (source == end) {
                 return kTruncated;
             }
-            unsigned char c = *source++;
-            *output++ = c;
+            *output++ = *source++;
             if (output == outputEnd) {
                 return kOk;
             }
-            ring[r] = c;
-            r = (r + 1) & kRingMask;
             continue;
         }
         if (end - source < 2) {
             return kTruncated;
         }
-        unsigned position = source[0] | ((source[1] & 0xF0u) << 4);
-        unsigned count = (source[1] & 0x0Fu) + kMinMatch;
+        const unsigned position = source[0] | ((source[1] & 0xF0u) << 4);
+        const size_t count = std::min<size_t>((source[1] & 0x0Fu) + kMinMatch, size_t(outputEnd - output));
         source += 2;
-        for (unsigned k = 0; k < count; ++k) {
-            unsigned char c = ring[(position + k) & kRingMask];
-            *output++ = c;
-            if (output == outputEnd) {
-                return kOk;
+        const size_t written = size_t(output - outputStart);
+        const unsigned r = unsigned(kFirstPosition + written) & kRingMask;
+        const size_t back = ((r - position - 1) & kRingMask) + 1;  // 1 to 4096
+        if (back <= written) {
+            // Byte by byte: a match may read what it writes.
+            const unsigned char* from = output - back;
+            for (size_t k = 0; k < count; ++k) {
+                output[k] = from[k];
             }
-            ring[r] = c;
-            r = (r + 1) & kRingMask;
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                output[k] = written + k >= back ? outputStart[written + k - back] : 0;
+            }
+        }
+        output += count;
+        if (output == outputEnd) {
+            return kOk;
         }
     }
 }
