@@ -2,6 +2,8 @@
 // alpha), raw or run-length (9, 10, 11); origin at the bottom (default) or top, rows
 // left-to-right or right-to-left. A version 2 extension area, when the file has one, says
 // whether the alpha bits hold alpha.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -122,6 +124,13 @@ private:
     bool Raw(uint32_t* out, size_t count) {
         const uint8_t* p = m_in.Take(count * m_bytes);
         if (!p) return false;
+        if (std::endian::native == std::endian::little && m_h.Kind() == 2 && m_h.depth == 32) {
+            // B, G, R, A bytes are the pixel word's own.
+            std::memcpy(out, p, count * 4);
+            if (!m_alpha)
+                for (size_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+            return true;
+        }
         for (size_t i = 0; i < count; ++i, p += m_bytes) out[i] = Convert(p);
         return true;
     }
@@ -192,14 +201,16 @@ bool DecodeTga(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
     if (in.Remaining() < least) return false;
     if (headerOnly) return true;
 
-    std::vector<uint32_t> stream(pixels);
-    if (!PixelSource(h, map, in, alpha).Read(stream.data(), pixels)) return false;
+    // Read in file order into the level, then turned into top-down, left-to-right rows there.
     ImageLevel level = Image::MakeLevel(h.width, h.height);
-    for (uint32_t y = 0; y < h.height; ++y) {
-        const uint32_t* source = stream.data() + size_t(h.TopOrigin() ? y : h.height - 1 - y) * h.width;
-        uint32_t* dest = level.Pixels() + size_t(y) * h.width;
-        for (uint32_t x = 0; x < h.width; ++x) dest[x] = source[h.RightToLeft() ? h.width - 1 - x : x];
-    }
+    uint32_t* out = level.Pixels();
+    if (!PixelSource(h, map, in, alpha).Read(out, pixels)) return false;
+    if (!h.TopOrigin())
+        for (uint32_t y = 0; y < h.height / 2; ++y)
+            std::swap_ranges(out + size_t(y) * h.width, out + size_t(y + 1) * h.width,
+                             out + size_t(h.height - 1 - y) * h.width);
+    if (h.RightToLeft())
+        for (uint32_t y = 0; y < h.height; ++y) std::reverse(out + size_t(y) * h.width, out + size_t(y + 1) * h.width);
     image->levels.push_back(std::move(level));
     return true;
 }
