@@ -11,6 +11,7 @@
 #include "engine/core/ThreadSystem.h"
 #include "game/program/GameMain.h"
 #include "game/program/MenuScript.h"
+#include "platform/audio/QuietSoundLibraries.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -104,6 +105,8 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
             // Settings, saves and replays are written in the program folder; a write cut short
             // by a kill leaves its temporary file there.
             platform::RemoveStaleReplacingFiles(platform::GetProgramFolder());
+            // The sound library starts up on a thread of its own while the window opens.
+            platform::StartSoundLibraries();
             RegistThread(new CGameApplication(script, port));
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));

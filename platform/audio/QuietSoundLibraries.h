@@ -5,7 +5,15 @@
 // A log level the user sets in ALSOFT_LOGLEVEL stays in force.
 namespace platform {
 
-// Call before the first OpenAL call of the process; later calls do nothing.
+// Every OpenAL user calls this first: before the process's first OpenAL call it quietens the
+// libraries, and it waits for what StartSoundLibraries began.
 void QuietSoundLibraries();
+
+// Begins OpenAL's one-time start-up (its configuration, and loading and probing its backends:
+// most of the time opening a sound device takes, the more so where there is none) on a thread
+// of its own, for a program that opens its device a while later. Only that thread calls OpenAL
+// until the next QuietSoundLibraries call, which every OpenAL user makes first, joins it.
+// Later calls do nothing.
+void StartSoundLibraries();
 
 }  // namespace platform

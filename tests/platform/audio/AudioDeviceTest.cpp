@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/QuietSoundLibraries.h"
 #include "tests/platform/audio/NullAudioDriver.h"
 #include "tests/platform/audio/TestWav.h"
 
@@ -325,6 +326,23 @@ TEST(AudioDevice, MissingDeviceFailsInitAndEveryCall)
     EXPECT_EQ(device.PlaySoundEx(kAudioFree, nullptr, false), -1);
     EXPECT_FALSE(device.StopSound(kAudioAll));
     EXPECT_FALSE(device.IsPlaying(1024));
+    device.Close();
+}
+
+// The libraries' start-up on a thread of its own (the game begins it before its window opens)
+// ends before a device makes its first call; starting again does nothing.
+TEST(AudioDevice, OpensAfterTheLibrariesStartedOnAnotherThread)
+{
+    platform::StartSoundLibraries();
+    platform::StartSoundLibraries();
+    CAudioDevice device;
+    EXPECT_GE(device.GetNumDrivers(), 1);
+    if (!device.Init(kRate, 8, 2))
+        GTEST_SKIP() << "no output device (" << device.GetError() << ")";
+    auto wav = MakeToneWav(kRate, 1, kRate / 100);
+    AudioSample* sample = device.SampleLoad(kAudioFree, wav.data(), wav.size(), kAudioHw2D);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_GE(device.PlaySoundEx(kAudioFree, sample, false), 0);
     device.Close();
 }
 
