@@ -379,6 +379,16 @@ void GlBackend::PreloadTexture(Texture& texture) {
 }
 
 void GlBackend::UploadTexture(Texture& texture) {
+    // A texture filled anew gets a new object: writing into the one the frames still being drawn
+    // read would wait until the renderer has finished them all. The old object goes once they
+    // are done with it. Render targets keep theirs, which their framebuffers hold.
+    if (texture.backendName && !(texture.GetUsage() & D3DUSAGE_RENDERTARGET)) {
+        GLuint old = texture.backendName;
+        gl.DeleteTextures(1, &old);
+        for (UnitState& unit : m_units)
+            if (unit.texture == old) unit.texture = ~0u;
+        texture.backendName = 0;
+    }
     if (!texture.backendName) {
         GLuint name;
         gl.GenTextures(1, &name);

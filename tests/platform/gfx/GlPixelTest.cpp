@@ -645,3 +645,40 @@ TEST_F(GlPixelTest, OnlyRenderTargetsCanBeDrawnInto) {
     surface->UnlockRect();
     surface->Release();
 }
+
+// A texture filled anew while draws from its old texels may still be in the renderer's hands
+// is drawn with its new texels and the sampler state of the stage: point-sampled, the left half of
+// a two-texel texture stretched over 32 pixels keeps its own colour up to the middle.
+TEST_F(GlPixelTest, ATextureFilledAnewIsDrawnWithItsNewTexelsAndTheStagesSampling) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    struct TexVertex {
+        float x, y, z, rhw;
+        float u, v;
+    } quad[4] = {{0, 0, 0, 1, 0, 0}, {32, 0, 0, 1, 1, 0}, {32, 24, 0, 1, 1, 1}, {0, 24, 0, 1, 0, 1}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->SetTexture(0, texture);
+    const uint32_t fills[3][2] = {{0xFFFF0000, 0xFF0000FF}, {0xFF00FF00, 0xFF0000FF}, {0xFFFFFFFF, 0xFF000000}};
+    for (int i = 0; i < 3; ++i) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        std::memcpy(locked.pBits, fills[i], sizeof fills[i]);
+        texture->UnlockRect(0);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex)), D3D_OK);
+        for (auto& v : quad) v.y += 12;
+    }
+    texture->Release();
+    // Each fill shows in the rows its draw alone covered; the later draws covered the others.
+    EXPECT_EQ(Pixel(15, 5), 0xFF0000u);
+    EXPECT_EQ(Pixel(16, 5), 0x0000FFu);
+    EXPECT_EQ(Pixel(15, 17), 0x00FF00u);
+    EXPECT_EQ(Pixel(15, 30), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(16, 30), 0x000000u);
+}
