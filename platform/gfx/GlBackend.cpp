@@ -71,6 +71,17 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
+// Mesa's software rasterisers filter anisotropically by sampling the whole footprint of each
+// pixel, which has no bound across a surface seen nearly edge-on (one far terrain triangle kept
+// a battle frame busy for a third of a second): on them the device offers no anisotropic
+// filtering, and textures are filtered trilinearly.
+bool SoftwareRasteriser(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
 }  // namespace
 
 const void* SurfacePixels(const Surface& surface) {
@@ -136,8 +147,9 @@ HRESULT GlBackend::Create(const D3DPRESENT_PARAMETERS& params) {
     const char* extensions = reinterpret_cast<const char*>(gl.GetString(GL_EXTENSIONS));
     m_bgraArrays = HasExtension(extensions, "GL_ARB_vertex_array_bgra") ||
                    HasExtension(extensions, "GL_EXT_vertex_array_bgra");
-    m_anisotropic = HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") ||
-                    HasExtension(extensions, "GL_ARB_texture_filter_anisotropic");
+    m_anisotropic = (HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") ||
+                     HasExtension(extensions, "GL_ARB_texture_filter_anisotropic")) &&
+                    !SoftwareRasteriser(reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
     if (m_anisotropic) {
         GLint max = 1;
         gl.GetIntegerv(0x84FF /* GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT */, &max);
