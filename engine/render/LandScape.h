@@ -97,6 +97,8 @@ public:
                          bool (&hidden)[kBlocksPerPatch]) const;
 
 private:
+    // The model's own drawing stays reachable only through CModel.
+    using CModel::Draw;
     using Grid = std::vector<float>;  // (side + 1)^2 heights, [row][column]
 
     bool ReadHeights(const char* path, float heightScale, Grid& grid);

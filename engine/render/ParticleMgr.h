@@ -12,6 +12,6 @@ public:
     ParticleMgr& operator=(const ParticleMgr&) = delete;
 
 private:
-    CY3DVisualContext* m_context;
+    [[maybe_unused]] CY3DVisualContext* m_context;
     CRefList m_particles;
 };

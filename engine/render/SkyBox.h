@@ -26,6 +26,9 @@ public:
     void SetHeightOffset(float offset) { m_heightOffset = offset; }
 
 private:
+    // The model's own drawing and emissive colour stay reachable only through CModel.
+    using CModel::Draw;
+    using CModel::SetEmissive;
     void DrawAt(bool behind);
     void SetEmissive(float a, float r, float g, float b);
 

@@ -185,7 +185,7 @@ struct DamagedMission {
 
 TEST(MissionDataTest, DamagedImagesAreRefusedAndChangeNothing) {
     const std::string good = SampleMission().Encode();
-    const size_t listA = CMissionData::kHeaderBytes + 2 * CMissionData::kSquadBytes;
+    constexpr size_t listA = CMissionData::kHeaderBytes + 2 * CMissionData::kSquadBytes;
     const DamagedMission cases[] = {
         {"empty", [](std::string& b) { b.clear(); }},
         {"header cut", [](std::string& b) { b.resize(150); }},
@@ -194,9 +194,9 @@ TEST(MissionDataTest, DamagedImagesAreRefusedAndChangeNothing) {
         {"negative squads", [](std::string& b) { PutI32(b, 153, -1); }},
         {"more squads than bytes", [](std::string& b) { PutI32(b, 153, 3); }},
         {"huge squad count", [](std::string& b) { PutI32(b, 153, 0x7FFFFFFF); }},
-        {"list A count missing", [listA](std::string& b) { b.resize(listA + 2); }},
-        {"list A longer than bytes", [listA](std::string& b) { PutI32(b, listA, 4); }},
-        {"huge list A", [listA](std::string& b) { PutI32(b, listA, 0x7FFFFFFF); }},
+        {"list A count missing", [](std::string& b) { b.resize(listA + 2); }},
+        {"list A longer than bytes", [](std::string& b) { PutI32(b, listA, 4); }},
+        {"huge list A", [](std::string& b) { PutI32(b, listA, 0x7FFFFFFF); }},
         {"list B count missing", [](std::string& b) { b.resize(b.size() - 4); }},
         {"list B longer than bytes", [](std::string& b) { PutI32(b, b.size() - 4, 1); }},
     };

@@ -297,7 +297,7 @@ TEST_F(VoiceOnHub, VoiceOffMakesNoVoiceTraffic) {
     raw->Search(kApplicationGuid, "hub", party->Server().GetPort());
     platform::net::NetEvent found;
     ASSERT_TRUE(raw->Poll(found));
-    platform::net::JoinRequest request{kApplicationGuid, found.session.instance, "", found.session.port, "Mallory"};
+    platform::net::JoinRequest request{kApplicationGuid, found.session.instance, "", found.session.port, "Mallory", ""};
     platform::net::JoinAnswer answer;
     ASSERT_EQ(raw->Join(request, answer), platform::net::JoinResult::Joined);
     party->Run(3);

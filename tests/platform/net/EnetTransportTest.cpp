@@ -59,7 +59,7 @@ protected:
     }
 
     JoinResult Join(EnetTransport& client, const SessionFound& found, JoinAnswer& answer, const Guid& app = kApp) {
-        return client.Join({app, found.instance, found.address, found.port, "Hound"}, answer);
+        return client.Join({app, found.instance, found.address, found.port, "Hound", ""}, answer);
     }
 
     std::unique_ptr<EnetTransport> host;

@@ -34,7 +34,7 @@ struct HubSession {
         ASSERT_TRUE(client->Search(kHubApp, "hub", host->GetPort()));
         const std::vector<NetEvent> found = DrainEvents(*client);
         ASSERT_EQ(found.size(), 1u);
-        JoinRequest request{kHubApp, found[0].session.instance, found[0].session.address, found[0].session.port, "Fox"};
+        JoinRequest request{kHubApp, found[0].session.instance, found[0].session.address, found[0].session.port, "Fox", ""};
         ASSERT_EQ(client->Join(request, answer), JoinResult::Joined);
         DrainEvents(*host);
     }
@@ -75,7 +75,7 @@ TEST(MemoryHub, FaultsTouchOnlyTheSequencedChannelAndRepeatForASeed) {
         JoinAnswer answer;
         client->Search(kHubApp, "", 0);
         const NetEvent found = DrainEvents(*client).at(0);
-        EXPECT_EQ(client->Join({kHubApp, found.session.instance, "hub", found.session.port, "x"}, answer), JoinResult::Joined);
+        EXPECT_EQ(client->Join({kHubApp, found.session.instance, "hub", found.session.port, "x", ""}, answer), JoinResult::Joined);
         DrainEvents(*host);
         hub.SetFaults({30, 20, 20, 2});
         for (uint8_t i = 0; i < 100; ++i) {
@@ -105,13 +105,13 @@ TEST(MemoryHub, FullSessionAndClosedHost) {
     const NetEvent found = DrainEvents(*late).at(0);
     EXPECT_EQ(found.session.currentPlayers, 2);
     JoinAnswer answer;
-    EXPECT_EQ(late->Join({kHubApp, found.session.instance, "hub", found.session.port, "late"}, answer), JoinResult::Full);
+    EXPECT_EQ(late->Join({kHubApp, found.session.instance, "hub", found.session.port, "late", ""}, answer), JoinResult::Full);
     s.host->Close();
     s.hub.Flush();
     const std::vector<NetEvent> events = DrainEvents(*s.client);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, NetEvent::Kind::Terminated);
-    EXPECT_EQ(late->Join({kHubApp, found.session.instance, "hub", found.session.port, "late"}, answer), JoinResult::NoAnswer);
+    EXPECT_EQ(late->Join({kHubApp, found.session.instance, "hub", found.session.port, "late", ""}, answer), JoinResult::NoAnswer);
 }
 
 }  // namespace
