@@ -495,7 +495,10 @@ int main(int argc, char** argv) {
     float largest = 0.0f;
     const int64_t end = NowMs() + int64_t{seconds} * 1000;
     for (uint32_t cycle = 0; NowMs() < end; ++cycle) {
-        const std::vector<size_t> heap = PlayLobby(soak, seed + cycle * 1000, std::min<int64_t>(int64_t{lobbySeconds} * 1000, end - NowMs()));
+        // A session of less than a second, left at the end by a battle, has no time for a round.
+        const int64_t left = end - NowMs();
+        if (cycle > 0 && left < 1000) break;
+        const std::vector<size_t> heap = PlayLobby(soak, seed + cycle * 1000, std::min<int64_t>(int64_t{lobbySeconds} * 1000, left));
         rounds += heap.size();
         if (heap.size() >= kLongSession) lobbyGrowth.push_back(GrowthPerRound(heap));
         if (NowMs() >= end) break;
