@@ -67,6 +67,25 @@ protected:
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex)), D3D_OK);
     }
 
+    // Colour from the texture of stage 0 alone: no lighting, no depth test.
+    void TextureOnly() {
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    }
+
+    // A screen rectangle textured from (0, 0) at its top left to (1, 1) at its bottom right.
+    void DrawTexturedRect(float left, float top, float right, float bottom) {
+        struct TexVertex {
+            float x, y, z, rhw;
+            float u, v;
+        } quad[4] = {{left, top, 0, 1, 0, 0}, {right, top, 0, 1, 1, 0}, {right, bottom, 0, 1, 1, 1},
+                     {left, bottom, 0, 1, 0, 1}};
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex)), D3D_OK);
+    }
+
     // Clears to black; lighting on, one directional light shining along +z (into the screen).
     void LightFromTheViewer(const D3DCOLORVALUE& materialDiffuse, const D3DCOLORVALUE& lightDiffuse) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -270,19 +289,11 @@ TEST_F(GlPixelTest, SurfacesReadAsZerosUntilWrittenAndKeepNoCopyUntilRead) {
 
     // A texture never written samples as transparent black, and sending it made no copy.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetRenderState(D3DRS_ZENABLE, 0);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    TextureOnly();
     Texture* fresh = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &fresh), D3D_OK);
-    struct TexVertex {
-        float x, y, z, rhw;
-        float u, v;
-    } quad[4] = {{0, 0, 0, 1, 0, 0}, {32, 0, 0, 1, 1, 0}, {32, 48, 0, 1, 1, 1}, {0, 48, 0, 1, 0, 1}};
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device->SetTexture(0, fresh);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex)), D3D_OK);
+    DrawTexturedRect(0, 0, 32, 48);
     device->SetTexture(0, nullptr);
     for (uint32_t level = 0; level < fresh->GetLevelCount(); ++level)
         EXPECT_EQ(fresh->GetLevel(level)->PeekBits(), nullptr) << level;
@@ -607,13 +618,7 @@ TEST_F(GlPixelTest, DrawingIntoATextureKeepsItsRowsAndItCanBeSampled) {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTexture(0, target);
-    struct TexVertex {
-        float x, y, z, rhw;
-        float u, v;
-    } quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {15.5f, -0.5f, 0, 1, 1, 0}, {15.5f, 15.5f, 0, 1, 1, 1},
-                 {-0.5f, 15.5f, 0, 1, 0, 1}};
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex));
+    DrawTexturedRect(-0.5f, -0.5f, 15.5f, 15.5f);
     device->SetTexture(0, nullptr);
     target->Release();
     EXPECT_EQ(Pixel(8, 1), 0xFF0000u);
@@ -651,19 +656,11 @@ TEST_F(GlPixelTest, OnlyRenderTargetsCanBeDrawnInto) {
 // a two-texel texture stretched over 32 pixels keeps its own colour up to the middle.
 TEST_F(GlPixelTest, ATextureFilledAnewIsDrawnWithItsNewTexelsAndTheStagesSampling) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetRenderState(D3DRS_ZENABLE, 0);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    TextureOnly();
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     Texture* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    struct TexVertex {
-        float x, y, z, rhw;
-        float u, v;
-    } quad[4] = {{0, 0, 0, 1, 0, 0}, {32, 0, 0, 1, 1, 0}, {32, 24, 0, 1, 1, 1}, {0, 24, 0, 1, 0, 1}};
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     device->SetTexture(0, texture);
     const uint32_t fills[3][2] = {{0xFFFF0000, 0xFF0000FF}, {0xFF00FF00, 0xFF0000FF}, {0xFFFFFFFF, 0xFF000000}};
     for (int i = 0; i < 3; ++i) {
@@ -671,8 +668,7 @@ TEST_F(GlPixelTest, ATextureFilledAnewIsDrawnWithItsNewTexelsAndTheStagesSamplin
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
         std::memcpy(locked.pBits, fills[i], sizeof fills[i]);
         texture->UnlockRect(0);
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexVertex)), D3D_OK);
-        for (auto& v : quad) v.y += 12;
+        DrawTexturedRect(0, 12.0f * float(i), 32, 24 + 12.0f * float(i));
     }
     texture->Release();
     // Each fill shows in the rows its draw alone covered; the later draws covered the others.
