@@ -376,11 +376,14 @@ bool GlBackend::WriteBackBuffer(const PixelRect& in) {
 void GlBackend::DestroyTexture(Texture& texture) {
     if (!texture.backendName || !MakeCurrent()) return;
     for (uint32_t level = 0; level < texture.GetLevelCount(); ++level) DestroySurface(*texture.GetLevel(level));
-    GLuint name = texture.backendName;
+    DeleteTextureName(texture.backendName);
+    InvalidateUnits();
+}
+
+void GlBackend::DeleteTextureName(uint32_t name) {
     gl.DeleteTextures(1, &name);
     for (UnitState& unit : m_units)
         if (unit.texture == name) unit.texture = ~0u;
-    InvalidateUnits();
 }
 
 void GlBackend::PreloadTexture(Texture& texture) {
@@ -395,10 +398,7 @@ void GlBackend::UploadTexture(Texture& texture) {
     // read would wait until the renderer has finished them all. The old object goes once they
     // are done with it. Render targets keep theirs, which their framebuffers hold.
     if (texture.backendName && !(texture.GetUsage() & D3DUSAGE_RENDERTARGET)) {
-        GLuint old = texture.backendName;
-        gl.DeleteTextures(1, &old);
-        for (UnitState& unit : m_units)
-            if (unit.texture == old) unit.texture = ~0u;
+        DeleteTextureName(texture.backendName);
         texture.backendName = 0;
     }
     if (!texture.backendName) {

@@ -73,6 +73,8 @@ private:
     void ApplyTextureMatrix(const DeviceState& state, uint32_t unit, uint32_t flags, int inputSize);
     void BindTexture(const DeviceState& state, uint32_t unit, bool pretransformed);
     void UploadTexture(Texture& texture);
+    // Deletes a texture object and forgets it on every unit that had it bound.
+    void DeleteTextureName(uint32_t name);
     void ApplySampler(Texture& texture, const uint32_t* sampler, bool pretransformed);
     // Vertex and index data (GlBufferObjects.cpp): buffers are drawn from objects of their
     // own, sent again only where a lock changed them; other draws read the caller's memory.

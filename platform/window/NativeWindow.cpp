@@ -47,7 +47,13 @@ void SetGlAttributes() {
 // process: windows made again later (and the last window closing, which stops video) do not
 // unload and reload the driver, and the one-time allocations of loader and driver stay
 // reachable (a driver unloaded with its state still allocated leaks it on every reload).
+// Once a process: the first GL window loaded them, and resident they stay.
 void KeepGlLoaderResident() {
+    static bool kept = false;
+    if (kept) {
+        return;
+    }
+    kept = true;
     for (const char* name : {"libEGL.so.1", "libGL.so.1"}) {
         dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
