@@ -238,8 +238,8 @@ void BM_BattleWalk(benchmark::State& state) {
     state.counters["worst_frame_ms"] = worst;
     state.counters["frames_over_50ms"] = double(over) / double(state.iterations());
 }
-// Argument: the mission (the campaign's first, where a walk stalled; the training one).
-BENCHMARK(BM_BattleWalk)->ArgName("mission")->Arg(0)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: the mission (the campaign's first, where a walk stalled; the training one; the town one).
+BENCHMARK(BM_BattleWalk)->ArgName("mission")->Arg(0)->Arg(10)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Arguments: the mission (the training one a new game starts with, the campaign's first, the
 // town one) and whether the quick drawing is on (1, as in the game) or the plain order is timed.
 void Missions(benchmark::internal::Benchmark* b) {

@@ -264,7 +264,9 @@ struct TrailLook {
     float size;
     const Palette* palette;
 };
-const TrailLook kTrailLooks[] = {{0.35f, &kTracer}, {2.4f, &kSmokeGrey}, {2.0f, &kSmokeGrey}};
+// Smoke puffs stay small: a trail starts laid out behind its projectile, so a launch close to
+// the camera stacks some twenty of them over the view, each one blended.
+const TrailLook kTrailLooks[] = {{0.35f, &kTracer}, {1.6f, &kSmokeGrey}, {1.4f, &kSmokeGrey}};
 
 template <class T, size_t N>
 const T& LookOf(const T (&looks)[N], size_t index) {
