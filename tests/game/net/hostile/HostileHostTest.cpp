@@ -23,11 +23,20 @@
 #include "game/menus/LobbyRoster.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
+#include "platform/files/GamePath.h"
 #include "platform/net/MemoryHub.h"
 
 namespace {
 
 using platform::net::Channel;
+
+// Every machine of this program reads its lists from the sample game.
+class SampleGameFolder : public testing::Environment {
+public:
+    void SetUp() override { platform::SetProgramFolder(GM_SAMPLE_GAME_DIR); }
+    void TearDown() override { platform::SetProgramFolder({}); }
+};
+testing::Environment* const kSampleGameFolder = testing::AddGlobalTestEnvironment(new SampleGameFolder);
 
 
 

@@ -139,7 +139,7 @@ std::string LobbyMachine::OwnName() const {
 }
 
 bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode) {
-    for (auto& data : host.menus.players) data = std::make_unique<CPlayerData>("no-such-folder");
+    for (auto& data : host.menus.players) data = std::make_unique<CPlayerData>(".");
     SessionAppData app;
     app.mission = 1;
     std::strcpy(app.missionName, "Ridge");

@@ -70,7 +70,7 @@ struct LobbyMachine {
 };
 
 // Hosts a lobby (mode 1 co-operative, 2 versus) on a free port; the host's player is named
-// hostName. False when hosting fails.
+// hostName; its roster reads the lists of the game in the program folder. False when hosting fails.
 bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode = 2);
 // The port the machine hosts on.
 uint16_t HostPort(const LobbyMachine& host);
