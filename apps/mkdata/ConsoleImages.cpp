@@ -1,6 +1,8 @@
 #include "apps/mkdata/ConsoleImages.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "apps/mkdata/CaptionFont.h"
@@ -214,18 +216,227 @@ Picture Pilots() {
     return p;
 }
 
+// The units' pictures: side views facing right in the 80 x 96 slot of a cell, on the target
+// panel's dark green.
+constexpr uint32_t kSlotGround = 0xFF102818;
+constexpr uint32_t kSlotFrame = 0xFF60E060;
+constexpr uint32_t kHull = 0xFF607060, kOlive = 0xFF6A6A50, kDark = 0xFF404C40, kLight = 0xFF90A48C;
+constexpr uint32_t kTrack = 0xFF283028, kVisor = 0xFF80E0A0, kEarth = 0xFF30502C, kWater = 0xFF183C3C;
+
+// Drawing in one slot, in the slot's own coordinates, clipped inside its frame.
+struct Slot {
+    Picture& p;
+    int x, y;
+    void Fill(int left, int top, int right, int bottom, uint32_t c) {
+        p.Fill(x + std::max(left, 1), y + std::max(top, 1), x + std::min(right, 79), y + std::min(bottom, 95), c);
+    }
+    void Box(int left, int top, int right, int bottom, uint32_t fill, uint32_t edge) {
+        Fill(left, top, right, bottom, edge), Fill(left + 1, top + 1, right - 1, bottom - 1, fill);
+    }
+    void Disc(int cx, int cy, int r, uint32_t c) {
+        for (int dy = -r; dy <= r; ++dy) {
+            int w = r;
+            while (w * w + dy * dy > r * r) --w;
+            Fill(cx - w, cy + dy, cx + w + 1, cy + dy + 1, c);
+        }
+    }
+    // A bar t pixels thick from (x0, y0) to (x1, y1).
+    void Slant(int x0, int y0, int x1, int y1, int t, uint32_t c) {
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i) {
+            const int px = x0 + (x1 - x0) * i / std::max(steps, 1), py = y0 + (y1 - y0) * i / std::max(steps, 1);
+            Fill(px, py, px + t, py + t, c);
+        }
+    }
+    void Wheel(int cx, int cy, int r) { Disc(cx, cy, r, kTrack), Disc(cx, cy, r / 2, kLight); }
+    // A track run from left to right, h high with its top at `top`, and its road wheels.
+    void Tracks(int left, int right, int top, int h) {
+        Disc(left + h / 2, top + h / 2, h / 2, kTrack), Disc(right - h / 2 - 1, top + h / 2, h / 2, kTrack);
+        Fill(left + h / 2, top, right - h / 2, top + h, kTrack);
+        for (int cx = left + h / 2; cx < right - h / 2 + 2; cx += (right - left - h) / 4) Disc(cx, top + h / 2, h / 2 - 2, kDark);
+    }
+    void Earth(int top) { Fill(1, top, 79, top + 2, kEarth); }
+};
+
+// A walking machine: the legs' length, the torso's half width, the rifle's length and what
+// rides on the shoulder tell the models apart.
+struct WalkerLook {
+    int leg, halfWidth, gun;
+    enum { kBare, kCannon, kRadar } mount;
+    uint32_t hull;
+};
+
+void Walker(Slot& s, const WalkerLook& w) {
+    const int cx = 40, hip = 82 - w.leg, top = hip - 30, knee = hip + w.leg / 2;
+    s.Fill(cx - 10, hip, cx - 3, knee, kDark), s.Fill(cx - 14, knee, cx - 7, 82, kDark);  // far leg striding back
+    s.Fill(cx - 19, 82, cx - 4, 86, kDark);
+    s.Fill(cx + 1, hip, cx + 8, knee, w.hull), s.Fill(cx + 4, knee, cx + 11, 82, w.hull);  // near leg
+    s.Box(cx + 1, knee - 3, cx + 11, knee + 3, w.hull, kLight);
+    s.Fill(cx + 1, 82, cx + 17, 86, w.hull);
+    s.Fill(cx - w.halfWidth - 6, top + 4, cx - w.halfWidth, top + 22, kDark);  // back pack
+    s.Box(cx - w.halfWidth, top, cx + w.halfWidth, hip + 2, w.hull, kLight);
+    s.Box(cx - 5, top - 9, cx + 6, top + 1, w.hull, kLight);  // head and visor
+    s.Fill(cx + 1, top - 6, cx + 6, top - 3, kVisor);
+    s.Fill(cx - 3, top + 5, cx + 5, top + 22, kDark);  // arm and rifle
+    s.Fill(cx + 1, top + 18, cx + 14, top + 23, kDark);
+    s.Fill(cx + 6, top + 14, cx + 6 + w.gun, top + 18, kLight);
+    s.Fill(cx + 8, top + 18, cx + 12, top + 24, kLight);
+    if (w.mount == WalkerLook::kCannon) {
+        s.Fill(cx - w.halfWidth + 2, top - 7, cx + 4, top, kDark);
+        s.Fill(cx + 4, top - 5, cx + 4 + w.gun, top - 2, kLight);
+    } else if (w.mount == WalkerLook::kRadar) {
+        s.Fill(cx - w.halfWidth + 3, top - 22, cx - w.halfWidth + 5, top, kLight);  // mast and dish
+        s.Slant(cx - w.halfWidth - 4, top - 24, cx - w.halfWidth + 6, top - 14, 2, kLight);
+    }
+    s.Earth(86);
+}
+
+void OmniLoader(Slot& s) { Walker(s, {28, 12, 30, WalkerLook::kBare, kHull}); }
+void OmniLightLoader(Slot& s) { Walker(s, {36, 9, 18, WalkerLook::kBare, kHull}); }
+void SeifertLoader(Slot& s) { Walker(s, {24, 16, 26, WalkerLook::kCannon, kOlive}); }
+void SeifertCommandLoader(Slot& s) { Walker(s, {24, 16, 22, WalkerLook::kRadar, kOlive}); }
+
+void Tank(Slot& s) {
+    s.Tracks(4, 76, 66, 14);
+    s.Box(6, 56, 74, 67, kHull, kLight);
+    s.Box(22, 44, 54, 57, kHull, kLight);  // turret and long gun
+    s.Fill(54, 48, 79, 51, kLight);
+    s.Fill(30, 40, 38, 44, kDark);
+    s.Earth(80);
+}
+
+void TrackedCarrier(Slot& s) {
+    s.Tracks(4, 76, 66, 14);
+    s.Box(6, 38, 66, 67, kHull, kLight);  // tall box hull with a sloped nose
+    s.Slant(66, 44, 74, 60, 4, kHull);
+    s.Fill(66, 48, 72, 67, kHull);
+    s.Fill(10, 44, 20, 62, kDark);  // rear door
+    s.Fill(26, 44, 32, 50, kVisor), s.Fill(36, 44, 42, 50, kVisor);
+    s.Fill(44, 32, 52, 38, kDark), s.Fill(52, 33, 62, 35, kLight);  // machine gun
+    s.Earth(80);
+}
+
+void WheeledCarrier(Slot& s) {
+    s.Box(4, 42, 70, 68, kHull, kLight);
+    s.Slant(68, 46, 72, 62, 4, kHull);
+    s.Fill(68, 50, 72, 68, kHull);
+    s.Fill(26, 48, 32, 54, kVisor), s.Fill(36, 48, 42, 54, kVisor);
+    s.Box(40, 34, 58, 43, kHull, kLight), s.Fill(58, 37, 70, 39, kLight);  // turret and short cannon
+    for (int cx : {14, 30, 48, 64}) s.Wheel(cx, 72, 7);
+    s.Earth(80);
+}
+
+void AntiAircraft(Slot& s) {
+    s.Tracks(4, 76, 66, 14);
+    s.Box(6, 56, 74, 67, kHull, kLight);
+    s.Box(14, 34, 54, 57, kOlive, kLight);  // tall open mount, twin barrels raised
+    s.Fill(18, 38, 50, 44, kDark);
+    s.Slant(44, 36, 68, 12, 3, kLight), s.Slant(49, 40, 75, 14, 3, kLight);
+    s.Fill(22, 20, 24, 34, kLight), s.Disc(23, 18, 7, kLight), s.Disc(24, 18, 4, kDark);  // radar
+    s.Earth(80);
+}
+
+void Truck(Slot& s) {
+    s.Box(4, 36, 52, 62, kOlive, kLight);  // canvas over the bed
+    for (int x = 14; x < 52; x += 12) s.Fill(x, 37, x + 1, 61, kDark);
+    s.Fill(4, 62, 56, 66, kDark);
+    s.Box(54, 42, 76, 66, kHull, kLight);  // cab
+    s.Fill(64, 46, 74, 54, kVisor);
+    for (int cx : {14, 30, 66}) s.Wheel(cx, 70, 7);
+    s.Earth(78);
+}
+
+void GroundBattery(Slot& s) {
+    for (int i = 0; i < 6; ++i) s.Fill(20 - 3 * i, 44 + 6 * i, 60 + 3 * i, 78, kHull);  // the mound, widest low
+    s.Box(18, 36, 62, 46, kHull, kLight);  // concrete cap
+    s.Fill(30, 54, 62, 60, kTrack);        // firing slit and barrel
+    s.Fill(56, 55, 79, 59, kLight);
+    for (int x = 4; x < 70; x += 10) s.Box(x, 72, x + 10, 78, kOlive, kDark);  // sand bags
+    s.Earth(78);
+}
+
+void RocketLauncher(Slot& s) {
+    s.Fill(4, 60, 60, 66, kDark);  // chassis and cab
+    s.Box(58, 44, 76, 66, kHull, kLight);
+    s.Fill(66, 48, 74, 55, kVisor);
+    s.Slant(10, 58, 44, 40, 3, kDark);  // erector and the missile laid on it
+    s.Slant(6, 52, 56, 18, 8, kLight);
+    s.Slant(56, 18, 62, 14, 4, kLight);
+    for (int cx : {12, 26, 40, 66}) s.Wheel(cx, 70, 6);
+    s.Earth(78);
+}
+
+void Train(Slot& s) {
+    s.Box(4, 36, 76, 66, kOlive, kLight);  // box car
+    s.Fill(4, 32, 76, 36, kDark);
+    s.Box(28, 40, 52, 64, kOlive, kDark);  // sliding door
+    s.Fill(1, 60, 4, 63, kDark), s.Fill(76, 60, 79, 63, kDark);  // couplings
+    for (int cx : {10, 22, 58, 70}) s.Wheel(cx, 70, 5);
+    s.Fill(1, 76, 79, 78, kLight);  // the rail and its sleepers
+    for (int x = 4; x < 78; x += 8) s.Fill(x, 78, x + 4, 81, kDark);
+}
+
+void TransportPlane(Slot& s) {
+    s.Box(6, 40, 70, 54, kHull, kLight);  // fuselage and nose
+    s.Disc(69, 47, 7, kHull);
+    s.Fill(68, 43, 74, 46, kVisor);
+    s.Slant(6, 22, 16, 40, 6, kHull);  // tail fin and plane
+    s.Fill(2, 38, 22, 42, kLight);
+    s.Fill(26, 38, 56, 42, kLight);  // high wing and an engine under it
+    s.Box(34, 42, 50, 48, kDark, kLight);
+    s.Fill(50, 43, 54, 47, kLight);
+    s.Fill(40, 54, 44, 60, kDark), s.Wheel(42, 62, 3);
+}
+
+void Helicopter(Slot& s) {
+    s.Fill(4, 30, 76, 32, kLight);   // main rotor and mast
+    s.Fill(38, 32, 42, 40, kDark);
+    s.Disc(46, 50, 12, kHull);       // cabin and canopy
+    s.Fill(34, 40, 58, 58, kHull);
+    s.Fill(50, 42, 58, 50, kVisor);
+    s.Fill(6, 44, 36, 50, kHull);    // tail boom and tail rotor
+    s.Slant(2, 36, 10, 44, 3, kLight);
+    s.Fill(28, 56, 56, 60, kDark);   // stub wing and missiles
+    s.Fill(30, 60, 52, 63, kLight);
+    s.Fill(34, 62, 36, 68, kDark), s.Fill(52, 62, 54, 68, kDark);  // skids
+    s.Fill(28, 68, 62, 70, kDark);
+}
+
+void Submarine(Slot& s) {
+    s.Fill(1, 58, 79, 95, kWater);
+    s.Disc(14, 62, 8, kHull), s.Disc(66, 62, 8, kHull);  // hull half awash
+    s.Fill(14, 54, 66, 71, kHull);
+    s.Box(32, 34, 46, 56, kHull, kLight);  // sail, planes and periscope
+    s.Fill(28, 40, 50, 43, kLight);
+    s.Fill(40, 22, 42, 34, kLight);
+    for (int x = 2; x < 78; x += 6) s.Fill(x, 58, x + 3, 59, kLight);  // the water line
+}
+
+void Installation(Slot& s) {
+    s.Box(6, 44, 42, 78, kHull, kLight);  // fuel tank
+    s.Disc(24, 44, 18, kHull);
+    s.Fill(6, 54, 42, 56, kDark), s.Fill(6, 66, 42, 68, kDark);
+    s.Fill(58, 14, 62, 78, kLight);  // lattice mast with a dish
+    for (int y = 20; y < 78; y += 10) s.Slant(54, y, 66, y + 8, 1, kDark);
+    s.Disc(64, 20, 6, kLight), s.Disc(65, 20, 3, kDark);
+    s.Earth(78);
+}
+
 // Unit: the units' pictures, each 80 x 96 (the target panel's picture slot) at the top left of
-// a 128 x 128 cell, four cells by four, each numbered.
+// a 128 x 128 cell, four cells by four, each numbered. The unit list points every unit at the
+// cell of its kind.
 Picture Units() {
+    static void (*const kCells[16])(Slot&) = {
+        OmniLoader, OmniLightLoader, WheeledCarrier, Train,
+        TransportPlane, Truck, SeifertLoader, SeifertCommandLoader,
+        Tank, TrackedCarrier, AntiAircraft, RocketLauncher,
+        GroundBattery, Submarine, Helicopter, Installation};
     Picture p(512, 512);
     for (int cell = 0; cell < 16; ++cell) {
-        const int left = 128 * (cell % 4), top = 128 * (cell / 4);
-        p.Box(left, top, left + 80, top + 96, 0xFF102818, 0xFF60E060);
-        p.Fill(left + 26, top + 22, left + 54, top + 60, 0xFF506050);  // body
-        p.Fill(left + 29, top + 60, left + 37, top + 88, 0xFF405040);  // legs
-        p.Fill(left + 43, top + 60, left + 51, top + 88, 0xFF405040);
-        p.Fill(left + 54, top + 30, left + 72, top + 36, 0xFF405040);  // gun
-        glyph_art::DrawText(p, left + 4, top + 3, std::to_string(cell), kWhite);
+        Slot slot{p, 128 * (cell % 4), 128 * (cell / 4)};
+        p.Box(slot.x, slot.y, slot.x + 80, slot.y + 96, kSlotGround, kSlotFrame);
+        kCells[cell](slot);
+        glyph_art::DrawText(p, slot.x + 4, slot.y + 3, std::to_string(cell), kWhite);
     }
     return p;
 }
