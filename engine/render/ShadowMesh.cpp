@@ -129,6 +129,7 @@ bool CShadowMesh::Draw(const CMatrix& world) {
     if (m_vertexCount == 0 || !device) return true;
     m_context->SetTransform(gfx::D3DTS_WORLD, world);
     m_context->SetFVF(gfx::D3DFVF_XYZ);
+    m_context->AddShadowVolume(m_vertices.data(), m_vertexCount, world);
     device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLELIST, m_vertexCount / 3, m_vertices.data(), sizeof(CVector3));
     return true;
 }

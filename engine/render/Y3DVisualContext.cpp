@@ -98,7 +98,7 @@ bool CY3DVisualContext::Initialize(const VisualContextDesc* desc) {
         !RunStep(&CY3DVisualContext::CreateDirect3DLine, "CVisualContext::CreateDirect3DLine エラー") ||
         !RunStep(&CY3DVisualContext::DefaultSetting, "CVisualContext::DefaultSetting エラー"))
         return false;
-    if (m_shadowSwitch && !CreateScreenQuad(&m_shadowQuad, 0x80000000, "CVisualContext::CreateVertexBuffer(Shadow) エラー"))
+    if (m_shadowSwitch && !CreateScreenQuad(&m_shadowQuad, kShadowColour, "CVisualContext::CreateVertexBuffer(Shadow) エラー"))
         return false;
     if (m_fullScreen) {
         RenderHost::ShowCursor(false);

@@ -41,6 +41,7 @@ class CY3DVisualContext : public CMsgHook, public CVisualContext {
 public:
     static constexpr uint32_t kStages = 4;
     static constexpr uint32_t kStateCount = 256;
+    static constexpr uint32_t kShadowColour = 0x80000000;  // the darkening over shadowed pixels
     static constexpr uint32_t kInvalid = 0xFFFFFFFF;
 
     CY3DVisualContext();
@@ -113,6 +114,9 @@ public:
 
     // ---- Shadows, fade, 2D, screenshots
     bool DrawShadowVolumes();
+    // Counts the shadow volume drawn next, count points of a triangle list under the world
+    // matrix: the quick drawing's darkening is limited to where the volumes so counted reach.
+    void AddShadowVolume(const CVector3* triangles, uint32_t count, const CMatrix& world);
     bool DrawShadow();
     bool DrawFade(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);
     // Writes the nearest depth, and no colour, into the rectangles: whatever is drawn there
@@ -128,6 +132,11 @@ public:
     static void TransformCoords(const CVector3* in, CVector3* out, uint32_t count, const CMatrix& matrix);
     static void GetBoxCornersAndPlanes(const CVector3& min, const CVector3& max, CVector3* corners,
                                        float (*planes)[4], const CMatrix& matrix);
+    // The pixels of the viewport a triangle list (count points) under the row-vector matrix
+    // (world, view and projection together) can cover lie within *rect (right and bottom
+    // excluded); false when it covers none.
+    static bool TrianglesOnScreen(const CVector3* points, uint32_t count, const gfx::D3DMATRIX& matrix,
+                                  const gfx::D3DVIEWPORT9& viewport, gfx::RECT* rect);
 
     // ---- Accessors
     gfx::Device* GetDevice() const { return m_device; }
@@ -252,6 +261,16 @@ private:
     float m_clearZ = 0.0f;
     uint32_t m_clearStencil = 0;
     bool m_stencilCleared = false;  // the stencil buffer holds its clear value, no volume drawn since
+    // The pass of shadow volumes the quick drawing darkens: its screen rectangle, the device's
+    // draw count before it and the volumes counted in it (when every draw of the pass was a
+    // counted volume, no other draw can have marked the stencil outside the rectangle).
+    struct ShadowPass {
+        bool known = false;
+        gfx::RECT rect = {};
+        uint64_t drawsBefore = 0;
+        uint64_t volumes = 0;
+        uint64_t drawsAfter = 0;
+    } m_shadowPass;
     CModelMgr* m_modelMgr = nullptr;
     ParticleMgr* m_particleMgr = nullptr;
     LightMgr* m_lightMgr = nullptr;

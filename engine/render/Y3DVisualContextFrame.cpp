@@ -1,7 +1,9 @@
 // Render context: frame bracket, state caches, shadows, fades, 2D passes, screenshots and
 // geometry helpers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,8 @@ namespace {
 
 constexpr uint32_t kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr uint32_t kScreenStride = 20;
+
+D3DMATRIX MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b);
 
 }  // namespace
 
@@ -291,6 +295,8 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     if (!m_shadowSwitch) return true;
     if (!m_stencilCleared) ClearStencil();
     m_stencilCleared = false;
+    m_shadowPass = ShadowPass{};
+    m_shadowPass.drawsBefore = m_device->GetDrawCount();
     SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     SetRenderState(D3DRS_ZWRITEENABLE, 0);
     SetRenderState(D3DRS_STENCILENABLE, 1);
@@ -335,6 +341,10 @@ bool CY3DVisualContext::DrawShadowVolumes() {
         SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
         forEachModel(false);
     }
+    m_shadowPass.drawsAfter = m_device->GetDrawCount();
+    // Outside the volumes the stencil keeps its clear value, which must leave the pixels unshaded.
+    m_shadowPass.known = m_quickDrawing && (m_clearStencil & 0xFF) == 0 &&
+                         m_shadowPass.drawsAfter - m_shadowPass.drawsBefore == m_shadowPass.volumes;
     SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     SetRenderState(D3DRS_ZWRITEENABLE, 1);
@@ -342,6 +352,25 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     return true;
+}
+
+void CY3DVisualContext::AddShadowVolume(const CVector3* triangles, uint32_t count, const CMatrix& world) {
+    if (!m_quickDrawing || !m_device) return;
+    ++m_shadowPass.volumes;
+    const DeviceState& state = m_device->GetState();
+    D3DMATRIX worldMatrix;
+    std::memcpy(&worldMatrix, world.GetData(), sizeof worldMatrix);
+    RECT rect;
+    if (!TrianglesOnScreen(triangles, count, MultiplyRows(MultiplyRows(worldMatrix, state.view), state.projection),
+                           state.viewport, &rect))
+        return;
+    RECT& all = m_shadowPass.rect;
+    if (all.right <= all.left || all.bottom <= all.top) {
+        all = rect;
+        return;
+    }
+    all = {std::min(all.left, rect.left), std::min(all.top, rect.top), std::max(all.right, rect.right),
+           std::max(all.bottom, rect.bottom)};
 }
 
 void CY3DVisualContext::SetStageToDiffuse() {
@@ -371,7 +400,19 @@ bool CY3DVisualContext::DrawShadow() {
     SetRenderState(D3DRS_STENCILREF, 1);
     SetRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
     SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
-    DrawScreenQuad(m_shadowQuad);
+    // Outside the rectangle the quick drawing's volumes can reach the stencil count is 0: the
+    // quad is drawn over it only, or not at all.
+    const ShadowPass& pass = m_shadowPass;
+    if (!pass.known || m_device->GetDrawCount() != pass.drawsAfter) {
+        DrawScreenQuad(m_shadowQuad);
+    } else if (pass.rect.right > pass.rect.left && pass.rect.bottom > pass.rect.top) {
+        const float l = float(pass.rect.left), t = float(pass.rect.top);
+        const float r = float(pass.rect.right), b = float(pass.rect.bottom);
+        const ScreenVertex quad[4] = {
+            {l, b, 0, 1, kShadowColour}, {l, t, 0, 1, kShadowColour}, {r, b, 0, 1, kShadowColour}, {r, t, 0, 1, kShadowColour}};
+        SetFVF(kScreenFvf);
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, kScreenStride);
+    }
     SetRenderState(D3DRS_ZENABLE, 1);
     SetRenderState(D3DRS_STENCILENABLE, 0);
     SetRenderState(D3DRS_FOGENABLE, 1);
@@ -519,6 +560,15 @@ void CY3DVisualContext::TransformCoords(const CVector3* in, CVector3* out, uint3
 
 namespace {
 
+// a x b for row-vector matrices.
+D3DMATRIX MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    return r;
+}
+
 // Plane through three points, normalised like D3DXPlaneFromPoints: (a, b, c) = (p2 - p1) x (p3 - p1).
 void PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3, float* plane) {
     float ux = p2.x - p1.x, uy = p2.y - p1.y, uz = p2.z - p1.z;
@@ -547,4 +597,76 @@ void CY3DVisualContext::GetBoxCornersAndPlanes(const CVector3& min, const CVecto
     static const int kPlanes[6][3] = {{0, 1, 2}, {6, 7, 5}, {2, 6, 4}, {7, 3, 5}, {2, 3, 6}, {1, 0, 4}};
     for (int p = 0; p < 6; ++p)
         PlaneFromPoints(corners[kPlanes[p][0]], corners[kPlanes[p][1]], corners[kPlanes[p][2]], planes[p]);
+}
+
+// Each triangle is clipped to the depth range, where w is at least the near distance, and its
+// picture lies within its clipped corners' pictures. Two pixels more on each side cover the
+// half-pixel shifts and rounding of the rasteriser.
+bool CY3DVisualContext::TrianglesOnScreen(const CVector3* points, uint32_t count, const D3DMATRIX& m,
+                                          const D3DVIEWPORT9& viewport, RECT* rect) {
+    struct Clip {
+        float x, y, z, w;
+    };
+    constexpr float kMargin = 2.0f;
+    const float viewLeft = float(viewport.X), viewTop = float(viewport.Y);
+    const float viewRight = viewLeft + float(viewport.Width), viewBottom = viewTop + float(viewport.Height);
+    constexpr float kFar = std::numeric_limits<float>::max();
+    float left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+    bool whole = false;
+    auto add = [&](const Clip& c) {
+        if (!(c.w > 1e-6f)) {
+            whole = true;
+            return;
+        }
+        const float sx = viewLeft + (c.x / c.w + 1.0f) * 0.5f * float(viewport.Width);
+        const float sy = viewTop + (1.0f - c.y / c.w) * 0.5f * float(viewport.Height);
+        if (!std::isfinite(sx) || !std::isfinite(sy)) {
+            whole = true;
+            return;
+        }
+        left = std::min(left, sx);
+        right = std::max(right, sx);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+    };
+    // Keeps the part of the polygon where distance() >= 0.
+    auto clip = [](const Clip* in, int n, Clip* out, auto distance) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            const Clip& a = in[i];
+            const Clip& b = in[(i + 1) % n];
+            const float da = distance(a), db = distance(b);
+            if (da >= 0) out[kept++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const float t = da / (da - db);
+                out[kept++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                               a.w + (b.w - a.w) * t};
+            }
+        }
+        return kept;
+    };
+    for (uint32_t t = 0; t + 3 <= count && !whole; t += 3) {
+        Clip corners[3], nearSide[4], inside[5];
+        for (int i = 0; i < 3; ++i) {
+            const CVector3& p = points[t + uint32_t(i)];
+            corners[i] = {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+                          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+                          p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
+                          p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
+        }
+        const int n = clip(corners, 3, nearSide, [](const Clip& c) { return c.z; });
+        const int kept = clip(nearSide, n, inside, [](const Clip& c) { return c.w - c.z; });
+        for (int i = 0; i < kept; ++i) add(inside[i]);
+    }
+    if (whole) {
+        left = viewLeft, top = viewTop, right = viewRight, bottom = viewBottom;
+    } else {
+        left = std::max(std::floor(left - kMargin), viewLeft);
+        top = std::max(std::floor(top - kMargin), viewTop);
+        right = std::min(std::ceil(right + kMargin), viewRight);
+        bottom = std::min(std::ceil(bottom + kMargin), viewBottom);
+    }
+    if (right <= left || bottom <= top) return false;
+    *rect = {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+    return true;
 }

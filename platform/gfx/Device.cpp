@@ -592,6 +592,7 @@ VertexLayout Device::CurrentLayout(uint32_t stride) const {
 HRESULT Device::SubmitDraw(DrawCall& call, const VertexLayout& layout) {
     if (!layout.valid || call.primitiveCount == 0) return D3DERR_INVALIDCALL;
     call.layout = layout;
+    ++m_drawCount;
     m_backend->Draw(m_state, call);
     return D3D_OK;
 }

@@ -115,6 +115,8 @@ public:
 
     // ---- For the objects and backends of this layer
     const DeviceState& GetState() const { return m_state; }
+    // Draws sent to the backend since the device was made.
+    uint64_t GetDrawCount() const { return m_drawCount; }
     Backend& GetBackend() { return *m_backend; }
     HRESULT ReadBackBuffer(Surface* backBuffer);
     HRESULT WriteBackBuffer(Surface* backBuffer);
@@ -144,6 +146,7 @@ private:
     D3DCAPS9 m_caps;
     uint64_t m_textureMemory;
     DeviceState m_state;
+    uint64_t m_drawCount = 0;
     Surface* m_backBuffer = nullptr;
     Surface* m_renderTarget = nullptr;
     Surface* m_depthStencil = nullptr;

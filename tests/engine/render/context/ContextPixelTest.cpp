@@ -1,14 +1,20 @@
 // The render context on real OpenGL (SDL_VIDEODRIVER=offscreen in the test run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "ContextFixture.h"
+#include "engine/core/Matrix.h"
+#include "engine/core/Vector3.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
+#include "platform/d3dx/Math.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/PixelProbe.h"
@@ -46,6 +52,34 @@ public:
 private:
     Device* m_device;
     float m_rect[4];
+};
+
+// A model whose shadow volume is a triangle list in view space, counted with the context as
+// the shadow meshes count theirs.
+class TriangleShadowModel : public CModel {
+public:
+    TriangleShadowModel(CY3DVisualContext* context, std::vector<CVector3> triangles)
+        : m_context(context), m_triangles(std::move(triangles)) {
+        m_visible = true;
+    }
+    void DrawShadowVolume() override {
+        Device* device = m_context->GetDevice();
+        const D3DMATRIX identity = IdentityMatrix();
+        const D3DMATRIX projection = d3dx::MatrixPerspectiveFovLH(1.5f, 320.0f / 240.0f, 1.0f, 100.0f);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        CMatrix world;
+        world.Identity();
+        m_context->SetTransform(D3DTS_WORLD, world);
+        m_context->AddShadowVolume(m_triangles.data(), uint32_t(m_triangles.size()), world);
+        m_context->SetFVF(D3DFVF_XYZ);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(m_triangles.size() / 3), m_triangles.data(),
+                                sizeof(CVector3));
+    }
+
+private:
+    CY3DVisualContext* m_context;
+    std::vector<CVector3> m_triangles;
 };
 
 class ContextPixelTest : public ::testing::Test {
@@ -139,6 +173,45 @@ TEST_F(ContextPixelTest, ShadowPassMarksOnlyItsOwnVolumes) {
                     EXPECT_EQ(inside, 0xC8C8C8u) << "pass " << i << " shades the volume of pass " << j;
             }
         }
+    }
+}
+
+// The quick drawing darkens only around the volumes it counted: the frame must match the plain
+// order's full-screen darkening pixel for pixel, for volumes in view, crossing the screen's
+// edges, reaching behind the eye or beyond the far plane, and none.
+TEST_F(ContextPixelTest, QuickShadowDarkensTheSamePixelsAsThePlainOne) {
+    struct Case {
+        const char* name;
+        std::vector<CVector3> triangles;
+    } cases[] = {
+        {"in view", {{-1, -1, 5}, {-1, 1, 5}, {1, 1, 5}, {-1, -1, 5}, {1, 1, 5}, {1, -1, 5}}},
+        {"two apart", {{-3, 1, 6}, {-3, 2, 6}, {-2, 2, 6}, {2, -2, 8}, {2, -1, 8}, {3, -1, 8}}},
+        {"over the edges", {{-9, -1, 5}, {-9, 9, 5}, {1, 9, 5}}},
+        {"behind the eye", {{-1, -1, 5}, {0, 1, -4}, {1, -1, 5}}},
+        {"beyond the far plane", {{-1, -1, 50}, {-30, 1, 400}, {1, -1, 50}}},
+        {"off screen", {{-40, -1, 5}, {-40, 1, 5}, {-39, 1, 5}}},
+    };
+    f.context->SetClearColor(0xFFC8C8C8);
+    f.context->SetClearZ(1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* model = new TriangleShadowModel(f.context.get(), c.triangles);
+        f.context->GetModelMgr()->GetModelList().AddTail(model);
+        std::vector<uint32_t> frames[2];
+        for (bool quick : {false, true}) {
+            f.context->SetQuickDrawing(quick);
+            ASSERT_TRUE(f.context->ClearZBuffer());
+            f.context->ClearScreen();
+            ASSERT_TRUE(f.context->DrawShadowVolumes());
+            ASSERT_TRUE(f.context->DrawShadow());
+            frames[quick] = ReadBackBufferRect(*f.context->GetDevice(), 0, 0, ContextFixture::kWindowWidth,
+                                               ContextFixture::kWindowHeight);
+        }
+        ASSERT_FALSE(frames[0].empty());
+        EXPECT_TRUE(frames[0] == frames[1]);
+        const bool shaded = std::count(frames[0].begin(), frames[0].end(), 0xC8C8C8u) != ptrdiff_t(frames[0].size());
+        EXPECT_EQ(shaded, std::string(c.name) != "off screen");
+        f.context->GetModelMgr()->ReleaseModel(model);
     }
 }
 

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ContextFixture.h"
+#include "engine/core/Vector3.h"
+#include "platform/d3dx/Math.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 
@@ -161,4 +164,42 @@ TEST_F(FrameTest, FailedScreenshotWriteIsReported) {
     std::filesystem::create_directory(TempPath("taken.bmp"));
     EXPECT_FALSE(f.context->SaveScreenShot("taken.bmp"));
     std::filesystem::remove_all(TempPath("taken.bmp"));
+}
+
+// The rectangle the quick drawing darkens within: it must hold every pixel the triangles reach
+// (clipped to the depth range) and stay near them.
+TEST(ShadowRectTest, TrianglesOnScreenBoundsTheirClippedPicture) {
+    const D3DMATRIX projection = d3dx::MatrixPerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 100.0f);
+    D3DVIEWPORT9 viewport = {10, 20, 200, 200, 0.0f, 1.0f};
+    // With a 90-degree view and the eye at the origin, (x, y, z) lands at x / z, y / z of the
+    // half-width from the centre (110, 120); the near plane is at z = 1.
+    struct Case {
+        const char* name;
+        std::vector<CVector3> points;
+        bool onScreen;
+        RECT rect;
+    } cases[] = {
+        {"in view", {{-1, -1, 5}, {1, 2, 5}, {0, 0, 10}}, true, {88, 78, 132, 142}},
+        {"clipped by the viewport", {{-9, -1, 5}, {-9, 9, 5}, {1, 1, 5}}, true, {10, 20, 132, 142}},
+        {"crossing the eye's plane", {{-1, -1, 5}, {1, -1, 5}, {0, -1, -5}}, true, {48, 138, 172, 220}},
+        {"behind the eye", {{-1, -1, -5}, {1, 1, -5}, {0, 1, -2}}, false, {}},
+        {"beyond the far plane", {{-1, -1, 150}, {1, 1, 150}, {0, 1, 120}}, false, {}},
+        {"beside the view", {{-40, -1, 5}, {-40, 1, 5}, {-39, 1, 5}}, false, {}},
+        {"two triangles, one in view", {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {-1, -1, 10}, {-2, -1, 10}, {-2, -2, 10}}, true,
+         {88, 98, 132, 142}},
+        {"empty", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT rect = {};
+        ASSERT_EQ(CY3DVisualContext::TrianglesOnScreen(c.points.data(), uint32_t(c.points.size()), projection, viewport,
+                                                      &rect),
+                  c.onScreen) << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom;
+        if (!c.onScreen) continue;
+        // Within a pixel of the corners' pictures two pixels out (rounding may go either way).
+        EXPECT_NEAR(rect.left, c.rect.left, 1);
+        EXPECT_NEAR(rect.top, c.rect.top, 1);
+        EXPECT_NEAR(rect.right, c.rect.right, 1);
+        EXPECT_NEAR(rect.bottom, c.rect.bottom, 1);
+    }
 }
