@@ -261,13 +261,13 @@ private:
     float m_clearZ = 0.0f;
     uint32_t m_clearStencil = 0;
     bool m_stencilCleared = false;  // the stencil buffer holds its clear value, no volume drawn since
-    // The pass of shadow volumes the quick drawing darkens: its screen rectangle, the device's
-    // draw count before it and the volumes counted in it (when every draw of the pass was a
-    // counted volume, no other draw can have marked the stencil outside the rectangle).
+    // The pass of shadow volumes the quick drawing darkens: its screen rectangle, the volumes
+    // counted in it and the device's draw count after it. It is known when every draw of the
+    // pass was a counted volume: then no other draw can have marked the stencil outside the
+    // rectangle.
     struct ShadowPass {
         bool known = false;
         gfx::RECT rect = {};
-        uint64_t drawsBefore = 0;
         uint64_t volumes = 0;
         uint64_t drawsAfter = 0;
     } m_shadowPass;

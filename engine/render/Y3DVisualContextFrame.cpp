@@ -296,7 +296,7 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     if (!m_stencilCleared) ClearStencil();
     m_stencilCleared = false;
     m_shadowPass = ShadowPass{};
-    m_shadowPass.drawsBefore = m_device->GetDrawCount();
+    const uint64_t drawsBefore = m_device->GetDrawCount();
     SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     SetRenderState(D3DRS_ZWRITEENABLE, 0);
     SetRenderState(D3DRS_STENCILENABLE, 1);
@@ -344,7 +344,7 @@ bool CY3DVisualContext::DrawShadowVolumes() {
     m_shadowPass.drawsAfter = m_device->GetDrawCount();
     // Outside the volumes the stencil keeps its clear value, which must leave the pixels unshaded.
     m_shadowPass.known = m_quickDrawing && (m_clearStencil & 0xFF) == 0 &&
-                         m_shadowPass.drawsAfter - m_shadowPass.drawsBefore == m_shadowPass.volumes;
+                         m_shadowPass.drawsAfter - drawsBefore == m_shadowPass.volumes;
     SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     SetRenderState(D3DRS_ZWRITEENABLE, 1);
