@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReplayName = "Replay.dat";
-constexpr const char* kShotName = "battlerun-shot.bmp";
 constexpr const char* kEndStates[3] = {"running", "success", "failure"};
 
 int Fail(const std::string& text, int status = 1) {
@@ -288,20 +287,11 @@ namespace {
 bool DrawToFile(CY3DVisualContext& context, CBattleScene& scene, const std::string& file) {
     scene.Render();
     context.CreateCaptureSurface();
-    bool written;
     // Full screen shoots the presented frame, a window its back buffer.
-    if (context.IsFullScreen()) {
-        context.Present();
-        written = context.SaveScreenShot(kShotName);
-    } else {
-        written = context.SaveScreenShot(kShotName);
-        context.Present();
-    }
-    if (!written) return false;
-    const bool moved = CopyOver(fs::path(kShotName), file);
-    std::error_code ec;
-    fs::remove(fs::path(kShotName), ec);
-    return moved;
+    if (context.IsFullScreen()) context.Present();
+    const bool written = context.SaveScreenShotAs(file);
+    if (!context.IsFullScreen()) context.Present();
+    return written;
 }
 
 // Keeps a unit's machine out of the picture while it lives: every frame of its model and of

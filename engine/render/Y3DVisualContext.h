@@ -3,6 +3,7 @@
 // depth and texture formats, creates every render manager, caches the device state, brackets
 // the frame and draws the full-screen shadow and fade quads.
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/MsgHook.h"
@@ -126,6 +127,10 @@ public:
     void End2D();
     bool CreateCaptureSurface();
     bool SaveScreenShot(const char* fileName);
+    // Writes the frame to a file named outside the game folder (a tool's picture): through a
+    // game file of this process's own, so copies running side by side in one folder never
+    // take each other's picture.
+    bool SaveScreenShotAs(const std::filesystem::path& file);
 
     // ---- Geometry (plain CPU math: models use it with or without a context)
     static void TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/VertexBuffer.h"
+#include "platform/files/GamePath.h"
+#include "platform/process/ProcessId.h"
 
 using namespace gfx;
 
@@ -539,6 +543,19 @@ bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
     m_captureSurface->SetD3DSurface(own);
     backBuffer->Release();
     return written;
+}
+
+bool CY3DVisualContext::SaveScreenShotAs(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const std::string own = "shot-" + std::to_string(platform::CurrentProcessId()) + ".bmp";
+    if (!SaveScreenShot(own.c_str())) return false;
+    const fs::path written = platform::GetProgramFolder() / own;
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    fs::copy_file(written, file, fs::copy_options::overwrite_existing, ec);
+    const bool copied = !ec;
+    fs::remove(written, ec);
+    return copied;
 }
 
 // ---- Geometry

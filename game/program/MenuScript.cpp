@@ -28,7 +28,6 @@
 namespace {
 
 constexpr uint8_t kEnterChar = 13, kBackspaceChar = 8;
-constexpr const char* kShotName = "script-shot.bmp";
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -182,15 +181,7 @@ bool WriteShot(CGameFlow& flow, CY3DVisualContext& visual, const std::string& pa
     if (!visual.CreateCaptureSurface()) return false;
     // Full screen shoots the presented frame, a window its back buffer.
     if (visual.IsFullScreen()) visual.Present();
-    if (!visual.SaveScreenShot(kShotName)) return false;
-    namespace fs = std::filesystem;
-    const fs::path written = platform::GetProgramFolder() / kShotName;
-    std::error_code ec;
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
-    fs::copy_file(written, path, fs::copy_options::overwrite_existing, ec);
-    const bool copied = !ec;
-    fs::remove(written, ec);
-    return copied;
+    return visual.SaveScreenShotAs(path);
 }
 
 }  // namespace

@@ -85,6 +85,24 @@ TEST_F(BattleRunOutputsTest, ARequestedPictureIsWrittenOrTheRunFails) {
     }
 }
 
+// Copies of the tool drawing in one game folder at once each write their own picture: same
+// battle, same step, so every picture is the same, and none is lost to another copy.
+TEST_F(BattleRunOutputsTest, CopiesRunningSideBySideInOneFolderKeepTheirOwnPictures) {
+    constexpr int kCopies = 6;
+    const std::string command = "pids=''; for i in $(seq " + std::to_string(kCopies) + "); do SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE
+                                "' --data '" + (temp_.Path() / "game").string() + "' --steps 10 --shot '" +
+                                (temp_.Path() / "side-").string() +
+                                "'$i.bmp >/dev/null & pids=\"$pids $!\"; done; failed=0; "
+                                "for p in $pids; do wait $p || failed=$((failed+1)); done; echo failed=$failed";
+    const ToolRun run = RunToolCommand(command);
+    ASSERT_EQ(run.output, "failed=0\n");
+    const std::string first = CTempFolder::Read(temp_.Path() / "side-1.bmp");
+    EXPECT_GT(first.size(), 800u * 600u * 3u);
+    for (int i = 2; i <= kCopies; ++i) EXPECT_TRUE(CTempFolder::Read(temp_.Path() / ("side-" + std::to_string(i) + ".bmp")) == first) << i;
+    for (const auto& entry : fs::directory_iterator(temp_.Path() / "game"))
+        EXPECT_NE(entry.path().extension(), ".bmp") << "left in the game folder: " << entry.path();
+}
+
 // A recording asked for in a window run is written, and a replay of it reaches the same end.
 TEST_F(BattleRunOutputsTest, AWindowRunWritesItsRecording) {
     const fs::path record = temp_.Path() / "window.rec";
