@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/core/DirectInput.h"
 #include "engine/core/ImeEdit.h"
@@ -22,7 +21,6 @@
 #include "game/net/YPlayClient.h"
 #include "game/program/GameFlow.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/GamePath.h"
 #include "platform/input/KeyCodes.h"
 
 namespace {
