@@ -25,6 +25,7 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/VertexShader.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "platform/d3dx/Math.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/VertexBuffer.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr uint32_t kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr uint32_t kScreenStride = 20;
-
-D3DMATRIX MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b);
 
 }  // namespace
 
@@ -365,9 +364,8 @@ void CY3DVisualContext::AddShadowVolume(const CVector3* triangles, uint32_t coun
     D3DMATRIX worldMatrix;
     std::memcpy(&worldMatrix, world.GetData(), sizeof worldMatrix);
     RECT rect;
-    if (!TrianglesOnScreen(triangles, count, MultiplyRows(MultiplyRows(worldMatrix, state.view), state.projection),
-                           state.viewport, &rect))
-        return;
+    const D3DMATRIX toScreen = d3dx::MatrixMultiply(d3dx::MatrixMultiply(worldMatrix, state.view), state.projection);
+    if (!TrianglesOnScreen(triangles, count, toScreen, state.viewport, &rect)) return;
     RECT& all = m_shadowPass.rect;
     if (all.right <= all.left || all.bottom <= all.top) {
         all = rect;
@@ -576,15 +574,6 @@ void CY3DVisualContext::TransformCoords(const CVector3* in, CVector3* out, uint3
 }
 
 namespace {
-
-// a x b for row-vector matrices.
-D3DMATRIX MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
 
 // Plane through three points, normalised like D3DXPlaneFromPoints: (a, b, c) = (p2 - p1) x (p3 - p1).
 void PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3, float* plane) {
