@@ -239,6 +239,7 @@ void FillFieldMap(int index, const CMissionData& mission, const char* name, CMap
     map.SetMapFolder("Data\\Map\\" + field.folder);
     map.Environment().Ambient = field.ambient;
     map.Environment().LightColor = field.light;
+    map.Environment().FogColor = field.terrain.horizon & 0xFFFFFFu;
     const float scale = map.Environment().HeightScale;
     const std::vector<Placed> placed = Layout(index, mission);
     for (size_t i = 0; i < placed.size(); ++i) map.Placements().push_back(MakePlacement(index, placed[i], int(i), scale));

@@ -21,6 +21,20 @@ uint32_t Colour(double r, double g, double b) {
     return 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// A colour with its channels scaled by f.
+uint32_t Shade(uint32_t colour, double f) {
+    return Colour(((colour >> 16) & 0xFF) * f / 255.0, ((colour >> 8) & 0xFF) * f / 255.0, (colour & 0xFF) * f / 255.0);
+}
+
+// A field's sky: the zenith, the horizon (the colour the map's fog takes, so that far ground
+// fades into the sky behind it) and the line of distant hills above the horizon, by default a
+// little darker than the haze they stand in.
+void SetSky(TerrainStyle& style, uint32_t zenith, uint32_t horizon, uint32_t hills = 0) {
+    style.zenith = zenith;
+    style.horizon = horizon;
+    style.distantHills = hills != 0 ? hills : Shade(horizon, 0.86);
+}
+
 double Smooth(double t) {
     t = std::clamp(t, 0.0, 1.0);
     return t * t * (3 - 2 * t);
@@ -132,6 +146,8 @@ const uint32_t kWater = Colour(0.16, 0.30, 0.42);
 const uint32_t kConcrete = Colour(0.56, 0.56, 0.54);
 const uint32_t kAsphalt = Colour(0.30, 0.30, 0.32);
 const uint32_t kDirtRoad = Colour(0.50, 0.42, 0.30);
+// The day's blue sky over a pale blue haze.
+const uint32_t kDayZenith = Colour(0.18, 0.34, 0.64), kDayHaze = Colour(0.62, 0.70, 0.78);
 
 // ---- the fields
 
@@ -139,6 +155,7 @@ const uint32_t kDirtRoad = Colour(0.50, 0.42, 0.30);
 Battlefield TrainingGround() {
     Battlefield f;
     f.terrain = SampleTerrainStyle();
+    SetSky(f.terrain, kDayZenith, kDayHaze);
     AddTrainingBase(f.objects);
     f.objects.push_back({kBridgeObject, kSteelBridge, 700, 700, 0});
     AddGrove(f.objects, 300, 1600, 200, 16, 11u);
@@ -164,6 +181,7 @@ Battlefield Bridgehead() {
     f.water = [](double x, double z) { return DistanceToPath({x, z}, kRiver) < kRiverHalfWidth; };
     f.terrain.paint = [water = f.water](double u, double v) { return water(u * kSize, v * kSize) ? kWater : 0u; };
     f.terrain.meadow = Colour(0.28, 0.50, 0.22);
+    SetSky(f.terrain, kDayZenith, kDayHaze);
     f.objects.push_back({kBridgeObject, kSteelBridge, 600, 1020, 1});
     f.objects.push_back({kBridgeObject, kSteelBridge, 1400, 970, 1});
     // The north bank's posts at the bridges' ends.
@@ -201,7 +219,7 @@ Battlefield Railway() {
     };
     f.terrain.meadow = Colour(0.40, 0.42, 0.20);
     f.terrain.grass = Colour(0.55, 0.45, 0.22);
-    f.terrain.zenith = Colour(0.28, 0.40, 0.60);
+    SetSky(f.terrain, Colour(0.28, 0.40, 0.60), Colour(0.58, 0.64, 0.70));
     f.startX = 1060, f.startZ = 350;
     // The depot at the railway's north end.
     f.objects.push_back({kBuildingObject, kWarehouse, 1190, 1700, 1});
@@ -234,7 +252,8 @@ Battlefield Canyon() {
     f.terrain.meadow = Colour(0.62, 0.50, 0.34);
     f.terrain.grass = Colour(0.58, 0.40, 0.26);
     f.terrain.rock = Colour(0.50, 0.30, 0.22);
-    f.terrain.zenith = Colour(0.12, 0.30, 0.68);
+    // Dust in the air: a warm haze under the deep blue.
+    SetSky(f.terrain, Colour(0.12, 0.30, 0.68), Colour(0.72, 0.64, 0.54));
     // Where the fog takes them (400-500 away) the walls stand 10-14 degrees over the horizon
     // seen from the canyon's floor: dust in the air hazes the sky about as high.
     f.terrain.hazeRise = 0.22;
@@ -275,8 +294,8 @@ Battlefield NightCrash() {
     f.terrain.meadow = Colour(0.16, 0.26, 0.14);
     f.terrain.grass = Colour(0.20, 0.28, 0.16);
     f.terrain.rock = Colour(0.30, 0.28, 0.26);
-    f.terrain.zenith = Colour(0.02, 0.04, 0.12);
-    f.terrain.distantHills = Colour(0.30, 0.33, 0.40);
+    // A moonless night: the sky barely lighter at the horizon, the hills black against it.
+    SetSky(f.terrain, Colour(0.02, 0.03, 0.08), Colour(0.07, 0.09, 0.14), Colour(0.03, 0.04, 0.06));
     f.ambient = 0x383C50;
     f.light = 0x7080B0;
     f.startX = 760, f.startZ = 830;  // at the trailers, which stand south of the wreck
@@ -315,6 +334,7 @@ Battlefield AtlantaBase() {
     };
     f.terrain.meadow = Colour(0.38, 0.48, 0.24);
     f.terrain.grass = Colour(0.50, 0.50, 0.28);
+    SetSky(f.terrain, kDayZenith, Colour(0.64, 0.70, 0.76));
     f.countedItem = kContainer;
     AddTrainingBase(f.objects);
     for (int i = 0; i < 8; ++i)
@@ -347,7 +367,8 @@ Battlefield Harbour() {
         if (InHarbourWater(p)) return kWater;
         return DistanceToRect(p, 560, 1480, 1460, kQuayEdge) <= 0 ? kConcrete : 0u;
     };
-    f.terrain.zenith = Colour(0.22, 0.42, 0.70);
+    // Sea haze.
+    SetSky(f.terrain, Colour(0.22, 0.42, 0.70), Colour(0.60, 0.70, 0.80));
     f.water = [](double x, double z) { return InHarbourWater({x, z}); };
     f.startX = 800, f.startZ = 900;
     for (float x : {620.0f, 1320.0f}) {
@@ -380,7 +401,8 @@ Battlefield Inlet() {
         return DistanceToRect(p, 700, 1500, 920, 1880) <= 0 ? kConcrete : 0u;
     };
     f.terrain.meadow = Colour(0.34, 0.48, 0.30);
-    f.terrain.zenith = Colour(0.35, 0.45, 0.60);
+    // Overcast.
+    SetSky(f.terrain, Colour(0.35, 0.45, 0.60), Colour(0.56, 0.60, 0.64));
     f.water = [](double x, double z) { return InInlet({x, z}); };
     f.startX = 680, f.startZ = 1380;
     f.objects.push_back({kBuildingObject, kWarehouse, 660, 1760, 1});
@@ -409,7 +431,7 @@ Battlefield Town() {
         if (std::abs(p.z - 1160) < 10 && p.x > 600 && p.x < 1600) return kAsphalt;
         return DistanceToRect(p, 960, 860, 1560, 1420) <= 0 ? Colour(0.50, 0.49, 0.46) : 0u;
     };
-    f.terrain.zenith = Colour(0.30, 0.42, 0.62);
+    SetSky(f.terrain, Colour(0.30, 0.42, 0.62), Colour(0.62, 0.66, 0.70));
     f.countedItem = kSupply;
     f.startX = 1100, f.startZ = 700;
     // Blocks of houses and offices on a 50-unit street grid, the square left open.
@@ -451,7 +473,7 @@ Battlefield Fortress() {
     f.terrain.meadow = Colour(0.36, 0.42, 0.28);
     f.terrain.grass = Colour(0.44, 0.44, 0.32);
     f.terrain.rock = Colour(0.48, 0.46, 0.42);
-    f.terrain.zenith = Colour(0.25, 0.35, 0.55);
+    SetSky(f.terrain, Colour(0.25, 0.35, 0.55), Colour(0.58, 0.62, 0.66));
     f.startX = 1350, f.startZ = 700;
     AddCompound(f.objects, float(kMesa.x - 280), float(kMesa.z - 280), 35, 5);
     for (float x : {float(kMesa.x - 270), float(kMesa.x + 270)}) {
@@ -490,8 +512,8 @@ Battlefield LaunchSite() {
     f.terrain.meadow = Colour(0.72, 0.62, 0.42);
     f.terrain.grass = Colour(0.68, 0.56, 0.36);
     f.terrain.rock = Colour(0.56, 0.42, 0.30);
-    f.terrain.zenith = Colour(0.30, 0.20, 0.42);
-    f.terrain.distantHills = Colour(0.85, 0.72, 0.62);
+    // Dusk: violet above, the glow of the set sun low in the sky, the hills dark against it.
+    SetSky(f.terrain, Colour(0.22, 0.14, 0.36), Colour(0.86, 0.50, 0.28), Colour(0.42, 0.26, 0.26));
     f.light = 0xFFC8A0;
     f.ambient = 0x907868;
     f.startX = 1300, f.startZ = 800;

@@ -134,23 +134,20 @@ Canvas DetailPicture() {
 }
 
 // Sky face n (1 front at +z, 2 right at +x, 3 back at -z, 4 left at -x, 5 top, 6 bottom).
-// The side faces shade from deep blue at the top to the battle fog's colour at the horizon (the
-// middle row) or at the haze's top above it, so that terrain fading into the fog meets a sky of
-// its colour, with a line of faint distant hills above the horizon whose shape differs from
-// face to face; below lies the fog.
+// The side faces shade from the zenith's colour at the top to the horizon's at the middle row
+// or at the haze's top above it, with a line of faint distant hills above the horizon whose
+// shape differs from face to face; below lies the haze of the horizon's colour.
 Canvas SkyPicture(const TerrainStyle& style, int n) {
-    const uint32_t fog = 0xFF000000u | battle_fog::kColour;
-    const uint32_t zenith = style.zenith, horizon = fog, hills = style.distantHills;
-    const uint32_t haze = fog;
+    const uint32_t zenith = style.zenith, horizon = style.horizon, hills = style.distantHills;
     const int middle = kSkySide / 2;
     Canvas p(kSkySide, kSkySide);
     for (int y = 0; y < kSkySide; ++y) {
         for (int x = 0; x < kSkySide; ++x) {
-            uint32_t c = n == 5 ? zenith : haze;
+            uint32_t c = n == 5 ? zenith : horizon;
             if (n <= 4) {
                 const double t = std::min(1.0, double(y) / (middle * (1.0 - std::clamp(style.hazeRise, 0.0, 0.9))));
                 const double ridge = middle - 1.5 - 1.5 * (1 + std::sin(2 * std::numbers::pi * x * (n + 1) / kSkySide + n));
-                c = y < ridge ? Mix(zenith, horizon, std::pow(t, 6)) : y < middle ? hills : haze;
+                c = y < ridge ? Mix(zenith, horizon, std::pow(t, 6)) : y < middle ? hills : horizon;
             }
             p.At(x, y) = c;
         }
@@ -218,7 +215,9 @@ TerrainStyle SampleTerrainStyle() {
     style.grass = Rgb(0.44, 0.52, 0.26);
     style.rock = Rgb(0.52, 0.46, 0.38);
     style.zenith = Rgb(0.18, 0.34, 0.64);
-    style.distantHills = Mix(0xFF000000u | battle_fog::kColour, Rgb(0.52, 0.60, 0.66), 0.35);
+    // No map names these terrains: the battle's own fog colour is theirs.
+    style.horizon = 0xFF000000u | battle_fog::kColour;
+    style.distantHills = Mix(style.horizon, Rgb(0.52, 0.60, 0.66), 0.35);
     return style;
 }
 

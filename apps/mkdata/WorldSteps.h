@@ -28,10 +28,13 @@ struct TerrainStyle {
     // A colour laid over the ground's own at (u, v) (roads, water, pavement), or 0 for none.
     std::function<uint32_t(double u, double v)> paint;
     uint32_t meadow = 0, grass = 0, rock = 0;  // low, middle and high ground, 0xAARRGGBB
-    uint32_t zenith = 0;  // the sky's top; its horizon is always the battle fog's colour
+    uint32_t zenith = 0;  // the sky's top
+    // The sky at the horizon and below it. A map on this terrain sets it as its fog colour, so
+    // that far ground and units fade into the sky behind them.
+    uint32_t horizon = 0;
     uint32_t distantHills = 0;
     // How high the haze stands over the horizon, as the tangent of its top's elevation: the sky
-    // keeps the fog's colour up to there and shades to the zenith above. Ground that rises high
+    // keeps the horizon's colour up to there and shades to the zenith above. Ground that rises high
     // within the fog's reach (a canyon's walls) fades into haze rather than stand out against
     // the blue.
     double hazeRise = 0;
