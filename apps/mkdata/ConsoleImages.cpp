@@ -7,6 +7,7 @@
 
 #include "apps/mkdata/CaptionFont.h"
 #include "apps/mkdata/ConsoleGlyphArt.h"
+#include "apps/mkdata/CrewFaces.h"
 #include "apps/mkdata/HudImages.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
@@ -202,17 +203,11 @@ Picture Keiki03() {
 // A text canvas: clear, the text surfaces draw into it.
 Picture Canvas(int width, int height) { return Picture(width, height); }
 
-// Pilot: eleven 36 x 44 faces, six in the upper row and five in the lower, each numbered.
+// Pilot: the eleven crews' 36 x 44 faces, six in the upper row and five in the lower.
 Picture Pilots() {
     Picture p(256, 128);
     Checker(p);
-    for (int f = 0; f < 11; ++f) {
-        const int left = 37 * (f % 6) + 1, top = f < 6 ? 1 : 46;
-        p.Box(left, top, left + 36, top + 44, 0xFF000000 | (0x203040 + 0x0B0805 * uint32_t(f)), kEdge);
-        p.Fill(left + 10, top + 8, left + 26, top + 26, 0xFFD0A080);  // face
-        p.Fill(left + 6, top + 28, left + 30, top + 43, 0xFF304050);  // shoulders
-        glyph_art::DrawText(p, left + 3, top + 1, std::to_string(f), kWhite);
-    }
+    for (int f = 0; f < kCrewFaces; ++f) DrawCrewFace(p, 37 * (f % 6) + 1, f < 6 ? 1 : 46, 36, 44, f);
     return p;
 }
 
