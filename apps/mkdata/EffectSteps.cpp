@@ -106,14 +106,14 @@ Picture FireAtlas(int columns, int cellPixels, const Palette& palette) {
     return p;
 }
 
-// A row of 8 cells: a puff that grows and fades.
-Picture TrailStrip(int cellPixels, const Palette& palette) {
+// A row of 8 cells: a puff that grows and fades, starting at `opacity`.
+Picture TrailStrip(int cellPixels, const Palette& palette, float opacity) {
     Picture p(8 * cellPixels, cellPixels);
     for (int i = 0; i < 8; ++i) {
         const float t = float(i) / 7.0f;
         const Rgb colour = palette.At(t);
         Ball(p, {i * cellPixels, 0, cellPixels, cellPixels}, 0.5f, 0.5f, 0.3f + 0.18f * t, colour, colour,
-             1.0f - 0.85f * t, 100 + i);
+             opacity * (1.0f - 0.85f * t), 100 + i);
     }
     return p;
 }
@@ -263,10 +263,14 @@ const FireLook kExplosionLooks[] = {{6.0f, &kFire}, {10.0f, &kFire}, {16.0f, &kF
 struct TrailLook {
     float size;
     const Palette* palette;
+    float opacity;  // of the youngest puff
 };
-// Smoke puffs stay small: a trail starts laid out behind its projectile, so a launch close to
-// the camera stacks some twenty of them over the view, each one blended.
-const TrailLook kTrailLooks[] = {{0.35f, &kTracer}, {1.6f, &kSmokeGrey}, {1.4f, &kSmokeGrey}};
+// Trails are drawn adding their light to what lies behind. A smoke trail's puffs overlap many
+// times over along its length, the more so seen along the flight from close by, so each one
+// is faint: together they make a pale plume, not a wall. Smoke puffs stay small: a trail
+// starts laid out behind its projectile, so a launch close to the camera stacks some twenty
+// of them over the view.
+const TrailLook kTrailLooks[] = {{0.35f, &kTracer, 1.0f}, {1.6f, &kSmokeGrey, 0.2f}, {1.4f, &kSmokeGrey, 0.2f}};
 
 template <class T, size_t N>
 const T& LookOf(const T (&looks)[N], size_t index) {
@@ -297,7 +301,7 @@ bool WriteEffect(const fs::path& folder, int section, size_t index, const std::s
         case kTrail: {
             const TrailLook& look = LookOf(kTrailLooks, index);
             FillTrailModel(image, texture, look.size);
-            picture = TrailStrip(16, *look.palette);
+            picture = TrailStrip(16, *look.palette, look.opacity);
             break;
         }
         case kExplosion: {
