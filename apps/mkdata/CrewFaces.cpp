@@ -95,19 +95,31 @@ bool HairOver(const Look& look, double u, double v) {
     return false;
 }
 
+bool Shoulders(double u, double v) { return v > 0.74 && std::abs(u - 0.5) < 0.14 + (v - 0.74) * 2.4; }
+bool Neck(double u, double v) {
+    const double side = std::abs(u - 0.5);
+    return side < 0.085 && v > 0.6 && v < 0.86 && side < 0.085 - (v - 0.80) * 0.6;
+}
+bool Ear(double u, double v) { return Ellipse(u, v, 0.29, 0.45, 0.035, 0.06) < 1 || Ellipse(u, v, 0.71, 0.45, 0.035, 0.06) < 1; }
+
+// Whether the figure, not the backdrop, lies at (u, v).
+bool Figure(const Look& look, double u, double v) {
+    return HairBehind(look, u, v) || Shoulders(u, v) || Neck(u, v) || Ear(u, v) || Head(look, u, v) < 1 ||
+           HairOver(look, u, v);
+}
+
 // The colour of the portrait at (u, v) of its box, in layers from the backdrop forwards.
 Rgb Sample(const Look& look, double u, double v) {
     const double side = std::abs(u - 0.5);
     Rgb c = Scale(look.backdrop, 1.25 - 0.5 * v);
     if (HairBehind(look, u, v)) c = Scale(look.hair, 0.8);
     // Shoulders in the flight suit, its collar open at the neck.
-    if (v > 0.74 && side < 0.14 + (v - 0.74) * 2.4) {
+    if (Shoulders(u, v)) {
         c = Scale(kSuit, 1.0 - 0.8 * side);
         if (side < 0.12 && side > (v - 0.78) * 0.9 && v < 0.92) c = Scale(kSuit, 1.35);
     }
-    if (side < 0.085 && v > 0.6 && v < 0.86 && side < 0.085 - (v - 0.80) * 0.6) c = Scale(look.skin, 0.8);
-    for (double ear : {0.29, 0.71})
-        if (Ellipse(u, v, ear, 0.45, 0.035, 0.06) < 1) c = Scale(look.skin, 0.88);
+    if (Neck(u, v)) c = Scale(look.skin, 0.8);
+    if (Ear(u, v)) c = Scale(look.skin, 0.88);
     const double head = Head(look, u, v);
     if (head < 1) {
         c = Scale(look.skin, 1.04 - 0.16 * head);
@@ -141,20 +153,27 @@ uint32_t Argb(const Rgb& c) {
 
 }  // namespace crew_faces
 
-void DrawCrewFace(Picture& p, int left, int top, int width, int height, int crew) {
+void DrawCrewFace(Picture& p, int left, int top, int width, int height, int crew, const CrewFaceStyle& style) {
     using namespace crew_faces;
     constexpr int kSamples = 4;  // a side, per pixel: smooth edges even at 36 x 44
     const Look& look = kLooks[std::clamp(crew, 0, kCrewFaces - 1)];
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Rgb sum{0, 0, 0};
+            int covered = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Rgb s = Sample(look, (x + (sx + 0.5) / kSamples) / width, (y + (sy + 0.5) / kSamples) / height);
+                    const double u = (x + (sx + 0.5) / kSamples) / width, v = (y + (sy + 0.5) / kSamples) / height;
+                    if (!style.backdrop && !Figure(look, u, v)) continue;
+                    const Rgb s = Sample(look, u, v);
                     sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b};
+                    ++covered;
                 }
-            if (left + x >= 0 && left + x < p.width && top + y >= 0 && top + y < p.height)
-                p.pixels[size_t(top + y) * size_t(p.width) + size_t(left + x)] = Argb(Scale(sum, 1.0 / (kSamples * kSamples)));
+            if (covered == 0 || left + x < 0 || left + x >= p.width || top + y < 0 || top + y >= p.height) continue;
+            const Rgb mean = Scale(sum, 1.0 / covered);
+            const uint32_t alpha = uint32_t(std::lround(255.0 * covered / (kSamples * kSamples)));
+            p.pixels[size_t(top + y) * size_t(p.width) + size_t(left + x)] =
+                alpha << 24 | (Argb(Scale(mean, style.brightness)) & 0xFFFFFFu);
         }
     }
 }

@@ -6,6 +6,11 @@
 
 inline constexpr int kCrewFaces = 11;
 
-// Draws crew `crew`'s head and shoulders over a backdrop of its own, filling the box of
-// width x height at (left, top); crews past the list take the last face.
-void DrawCrewFace(Picture& p, int left, int top, int width, int height, int crew);
+struct CrewFaceStyle {
+    bool backdrop = true;     // a backdrop of the crew's own colour, else clear round the figure
+    double brightness = 1.0;  // below 1: dimmed, as for a crew that cannot serve
+};
+
+// Draws crew `crew`'s head and shoulders filling the box of width x height at (left, top);
+// crews past the list take the last face.
+void DrawCrewFace(Picture& p, int left, int top, int width, int height, int crew, const CrewFaceStyle& style = {});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/mkdata/CrewFaces.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/core/PackWriter.h"
 
@@ -63,23 +64,18 @@ Picture SheetA() {
     return p;
 }
 
-// A crew member's face and shoulders, left of the cell's middle, on the given backdrop
-// (0: none, the cell stays transparent around the figure).
+// A crew member's face and shoulders, the member panel's face drawn larger: filling a framed
+// cell, or clear round the figure, standing on the cell's bottom left of its middle.
 void Figure(Picture& p, int left, int top, int right, int bottom, int n, bool dim, bool backdrop) {
-    const uint32_t back = 0xFF000000 | uint32_t(0x20 + (n * 37) % 0x40) << 16 | uint32_t(0x30 + (n * 53) % 0x40) << 8 |
-                          uint32_t(0x48 + (n * 29) % 0x40);
-    if (backdrop) p.Box(left, top, right, bottom, dim ? 0xFF181818 : back, dim ? 0xFF606060 : kSheetEdge);
-    const int w = right - left, h = bottom - top;
-    const int cx = left + (backdrop ? w / 2 : w * 2 / 5), cy = top + h * 2 / 5, r = w / (backdrop ? 5 : 7);
-    const uint32_t skin = dim ? 0xFF504840 : 0xFFD8B090, suit = dim ? 0xFF303830 : 0xFF000000 | uint32_t(0x30 + n * 9) << 16 | 0x5040;
-    for (int y = cy - r; y <= cy + r; ++y)
-        for (int x = cx - r; x <= cx + r; ++x)
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.Fill(x, y, x + 1, y + 1, skin);
-    p.Fill(cx - r, cy - r, cx + r, cy - r / 3, dim ? 0xFF282420 : 0xFF000000 | uint32_t(0x20 + n * 15) << 16 | 0x1810);
-    for (int y = cy + r + 2; y < bottom - 1; ++y) {
-        const int half = std::min(r + (y - cy - r) * 2 / 3, w / 2 - 2);
-        p.Fill(std::max(cx - half, left + 1), y, std::min(cx + half, right - 1), y + 1, suit);
+    const CrewFaceStyle style{backdrop, dim ? 0.4 : 1.0};
+    if (backdrop) {
+        p.Box(left, top, right, bottom, 0xFF181818, dim ? 0xFF606060 : kSheetEdge);
+        DrawCrewFace(p, left + 1, top + 1, right - left - 2, bottom - top - 2, n, style);
+        return;
     }
+    const int width = std::min(right - left, (bottom - top) * 36 / 44), height = width * 44 / 36;
+    const int x = std::clamp(left + (right - left) * 2 / 5 - width / 2, left, right - width);
+    DrawCrewFace(p, x, bottom - height, width, height, n, style);
 }
 
 Picture SheetB() {
