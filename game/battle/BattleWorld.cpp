@@ -483,8 +483,8 @@ bool CBattleWorld::ApplyUnitState(const NetUnitState& state) {
     }
     unit->MoveTo(CVector3(state.X, state.Y, state.Z), state.Yaw, state.Yaw2);
     CWeapon* weapon = unit->GetWeapon(unit->GetSelectedWeapon());
-    // No weapon holds more than its magazine, whatever a peer says.
-    const uint32_t ammo = weapon ? std::min<uint32_t>(state.Ammo, uint32_t(std::max(weapon->GetData().Magazine, 0))) : 0;
+    // No weapon holds more than its magazine and what spare magazines fed it, whatever a peer says.
+    const uint32_t ammo = weapon ? std::min<uint32_t>(state.Ammo, weapon->GetFullLoad()) : 0;
     if (weapon && weapon->GetAmmo() != ammo) {
         weapon->SetAmmo(ammo);
     }

@@ -26,6 +26,24 @@ int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const Sessi
     return count;
 }
 
+namespace {
+
+// The lobby messages a player sends by clicking: each may come again and again.
+bool IsLobbyAction(uint16_t id) {
+    switch (id) {
+    case kMsgJoinSquad:
+    case kMsgLeaveSquad:
+    case kMsgSquadName:
+    case kMsgEquipment:
+    case kMsgMemberMode:
+    case kMsgReady:
+    case kMsgReserved1008: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
     if (!menu.IsInRoom(player)) return false;
     for (int32_t s = 0; s < kLobbySquads; ++s)
@@ -45,7 +63,8 @@ bool CNetServer::Init() { return m_engine->Init(m_session, this); }
 
 bool CNetServer::HostSession(const HostSettings* settings) {
     m_refused.clear();
-    m_chatAllowance.clear();
+    m_chatRate.Clear();
+    m_lobbyRate.Clear();
     return m_engine->CreateSession(settings);
 }
 
@@ -80,7 +99,8 @@ bool CNetServer::OnMessage(uint32_t type, const void* message) {
         // Its machine stops at the next step; nothing keeps the player's record.
         if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(m->id));
         m_refused.erase(m->id);
-        m_chatAllowance.erase(m->id);
+        m_chatRate.Forget(m->id);
+        m_lobbyRate.Forget(m->id);
         if (m_session->GetLocalRole() == CYPlaySession::kHostAndPlayer) SetVoiceTarget(m_voiceMode, m_voiceGroup);
         return true;
     }
@@ -111,6 +131,10 @@ void CNetServer::OnReceive(SessionPlayer* sender, const uint8_t* data, size_t si
         Refuse(sender, "malformed game message");
         return;
     }
+    if (IsLobbyAction(message->id) && !m_lobbyRate.Take(sender->id)) {
+        Refuse(sender, "lobby actions faster than anyone clicks");
+        return;
+    }
     SessionGuard guard(*m_session);
     switch (message->id) {
     case kMsgJoinSquad: OnJoinSquad(sender, *message); break;
@@ -130,22 +154,11 @@ void CNetServer::OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_
         Refuse(sender, "chat request without its terminator");
         return;
     }
-    if (!MayChat(sender->id)) {
+    if (!m_chatRate.Take(sender->id)) {
         Refuse(sender, "chat faster than anyone types");
         return;
     }
     if (!RouteChat(sender->id, request->mode, request->group, request->text)) Refuse(sender, "chat to no such group");
-}
-
-bool CNetServer::MayChat(uint32_t player) {
-    const auto now = std::chrono::steady_clock::now();
-    ChatAllowance& allowance = m_chatAllowance.try_emplace(player, ChatAllowance{double(kChatBurst), now}).first->second;
-    const double seconds = std::chrono::duration<double>(now - allowance.at).count();
-    allowance.lines = std::min(double(kChatBurst), allowance.lines + seconds * kChatLinesPerSecond);
-    allowance.at = now;
-    if (allowance.lines < 1.0) return false;
-    allowance.lines -= 1.0;
-    return true;
 }
 
 void CNetServer::Refuse(SessionPlayer* sender, const char* what) {

@@ -10,6 +10,8 @@
 // sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
 // counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond after that, far above
 // what anyone types or pastes, are refused and counted likewise: a flooder is soon turned out.
+// Lobby actions (joins and leaves, taken slots among them, squad names, equipment, modes and
+// ready flags) are limited the same way by kLobbyBurst and kLobbyActionsPerSecond.
 // In battle it feeds each remote player's input into its world and on to the other players,
 // applies each player's own machine state and target, sends every remote player the state of
 // all other machines and every player each unit's durability every kStateInterval frames, and
@@ -18,13 +20,13 @@
 // handed to the inert controller at the world's next step.
 // Runs on the application thread: Update pumps the session host, so every message changes the
 // world between steps.
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "game/net/NetPeer.h"
+#include "game/net/PlayerRate.h"
 #include "game/net/SessionTransport.h"
 
 class CBattleScene;
@@ -49,6 +51,10 @@ public:
     static constexpr int32_t kRefusalBudget = 16;
     static constexpr int32_t kChatBurst = 30;
     static constexpr int32_t kChatLinesPerSecond = 5;
+    // Lobby actions (1001 to 1006, 1008) beyond these are refused like chat beyond its rate;
+    // a player clicking as fast as a person can stays well within them.
+    static constexpr int32_t kLobbyBurst = 30;
+    static constexpr int32_t kLobbyActionsPerSecond = 10;
     // Frames between two rounds of unit states and durabilities.
     static constexpr uint32_t kStateInterval = 30;
     // Frames of a machine's fastest going that its player's states may bank (see MovesAsItCan).
@@ -147,8 +153,6 @@ private:
     // state is then the last one taken.
     bool MovesAsItCan(const CUnit& unit, const NetUnitState& state);
     void OnChatRequest(SessionPlayer* sender, const uint8_t* data, size_t size);
-    // Takes one line of the player's chat allowance; false when it is spent.
-    bool MayChat(uint32_t player);
     bool RouteBattleChat(const CBattleWorld& world, uint32_t sender, int32_t mode, int32_t group, const char* text);
     void Refuse(SessionPlayer* sender, const char* what);
     void DeliverOwnChat(const ChatEntry* before);
@@ -175,9 +179,6 @@ private:
     };
     std::map<int32_t, TakenState> m_takenStates;
     std::map<uint32_t, int32_t> m_refused;
-    struct ChatAllowance {
-        double lines;
-        std::chrono::steady_clock::time_point at;
-    };
-    std::map<uint32_t, ChatAllowance> m_chatAllowance;
+    CPlayerRate m_chatRate{kChatBurst, kChatLinesPerSecond};
+    CPlayerRate m_lobbyRate{kLobbyBurst, kLobbyActionsPerSecond};
 };

@@ -109,6 +109,10 @@ void CNetServer::OnBattleMessage(SessionPlayer* sender, const GameMessage& messa
             Refuse(sender, "state of its machine off the battlefield");
             return;
         }
+        if (!IsAtPossibleHeight(*world, *unit, message.states[0])) {
+            Refuse(sender, "state of its machine at a height it cannot have there");
+            return;
+        }
         if (!MovesAsItCan(*unit, message.states[0])) {
             Refuse(sender, "state of its machine farther than it can go");
             return;

@@ -105,7 +105,7 @@ void CPowerLoader::FeedMagazine(int32_t slot, CWeapon* magazine) {
         return;
     }
     const int64_t added = TruncateToInt(double(float(fed->GetData().Magazine) * kMagazineShare));
-    fed->SetAmmo(uint32_t(std::clamp<int64_t>(int64_t(fed->GetAmmo()) + added, 0, UINT32_MAX)));
+    fed->Feed(uint32_t(std::clamp<int64_t>(added, 0, UINT32_MAX)));
 }
 
 // The machine's own grip frame shows the shoulder weapon's mounting for the fitting pairs.

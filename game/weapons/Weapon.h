@@ -127,6 +127,10 @@ public:
     // Ammunition may be written by the network while the battle runs.
     uint32_t GetAmmo() const { return m_ammo.load(std::memory_order_relaxed); }
     void SetAmmo(uint32_t ammo) { m_ammo.store(ammo, std::memory_order_relaxed); }
+    // Adds the rounds of a spare magazine fed into the weapon.
+    void Feed(uint32_t rounds);
+    // The most rounds the weapon can hold: its magazine and every feed it took.
+    uint32_t GetFullLoad() const;
     bool IsFiring() const { return m_firing != 0; }
     int32_t GetAimMode() const { return m_aimMode; }
     int32_t GetReady() const { return m_ready; }
@@ -216,6 +220,7 @@ protected:
     CModel* m_mountModel = nullptr;
     CVector3 m_aimPoint;
     std::atomic<uint32_t> m_ammo{0};
+    uint32_t m_fed = 0;  // rounds added by spare magazines
     int32_t m_aimMode = kAimMuzzle;
     int32_t m_firing = 0;
     int32_t m_ready = kWeaponStowed;

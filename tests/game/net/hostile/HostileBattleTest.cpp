@@ -20,6 +20,8 @@
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
 #include "game/battle/BattleChecksum.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/BuildingObject.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Message.h"
 #include "game/battle/RemoteController.h"
@@ -29,10 +31,14 @@
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
 #include "game/net/SessionPlayer.h"
+#include "game/net/UnitStateBounds.h"
 #include "game/net/YPlayClient.h"
 #include "game/net/YPlayServer.h"
 #include "game/net/YPlaySession.h"
+#include "engine/render/Frame.h"
+#include "engine/render/Model.h"
 #include "game/shell/Config.h"
+#include "game/units/CombatHeri.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/net/MemoryHub.h"
@@ -241,6 +247,92 @@ TEST_F(HostileBattle, ImpossibleStatesOfItsOwnMachineAreRefusedAndNotPassedOn) {
     ExpectWorldsAsClean();
     EXPECT_EQ(int64_t(weapon->GetAmmo()), int64_t(weapon->GetData().Magazine));
     for (size_t m : {kMallory, kHonest}) EXPECT_TRUE(attacked.InSession(m)) << "still within the budget";
+}
+
+TEST_F(HostileBattle, AStatesHeightIsOneItsMachineCanHaveThere) {
+    // On the host's battlefield: Mallory's machine on the ground, on the largest structure it can
+    // stand on (a bridge) or falling beside it after walking off its top, a helicopter anywhere
+    // above; and the heights none of them can have.
+    const CBattleWorld& world = attacked.World(kHost);
+    const CBattleMap& map = *world.GetMap();
+    const CUnit& machine = *world.GetUnitAt(attacked.World(kMallory).GetPlayerUnitIndex());
+    const CModel* bridge = nullptr;
+    for (const CBuildingObject* o = map.GetFirstMapObject(); o; o = static_cast<const CBuildingObject*>(o->GetNext())) {
+        const CModel* model = o->GetModel();
+        if (model && model->GetCollisionFrame() && model->GetCollisionFrame()->HasCollision() &&
+            (bridge == nullptr || model->GetRadius() > bridge->GetRadius()))
+            bridge = model;
+    }
+    ASSERT_NE(bridge, nullptr);
+    CVector3 centre;
+    bridge->GetCenter(&centre);
+    const float top = centre.y + bridge->GetRadius();
+    // Thirty units off the bridge's reach: it has fallen at least a couple of metres since.
+    const float besideX = centre.x + bridge->GetRadius() + machine.GetModel()->GetRadius() + 30.0f;
+    const float falling = top - 15.0f;
+    ASSERT_GT(falling, map.GetGroundHeight(besideX, centre.z) + 10.0f) << "the bridge stands over the ground beside it";
+    const CVector3 at = machine.GetPosition();
+    const float ground = map.GetGroundHeight(at.x, at.z);
+    CCombatHeri helicopter;
+    const struct {
+        const char* rule;
+        const CUnit& unit;
+        float x, y, z;
+        bool possible;
+    } rows[] = {
+        {"on the ground", machine, at.x, ground, at.z, true},
+        {"a little over the ground", machine, at.x, ground + 2.0f, at.z, true},
+        {"over the ground by its own height", machine, at.x, ground + 20.0f, at.z, false},
+        {"under the ground by its own height", machine, at.x, ground - 20.0f, at.z, false},
+        {"within the bridge", machine, centre.x, centre.y, centre.z, true},
+        {"high over the bridge", machine, centre.x, top + 100.0f, centre.z, false},
+        {"falling beside the bridge", machine, besideX, falling, centre.z, true},
+        {"beside the bridge as high as its top", machine, besideX, top, centre.z, false},
+        {"a helicopter high over the ground", helicopter, at.x, ground + 800.0f, at.z, true},
+    };
+    for (const auto& row : rows) {
+        NetUnitState state{};
+        state.X = row.x, state.Y = row.y, state.Z = row.z;
+        EXPECT_EQ(IsAtPossibleHeight(world, row.unit, state), row.possible) << row.rule;
+    }
+}
+
+TEST_F(HostileBattle, AHoveringStateIsRefusedAndNeverDrawnOnTheHonestClient) {
+    // Mallory's own machine where it stands on the host, but high over the ground or deep under
+    // it: refused, and neither the host's world nor the honest client's takes it.
+    const Battle& a = attacked;
+    const int32_t own = a.World(kMallory).GetPlayerUnitIndex();
+    const CBattleMap& map = *a.World(kHost).GetMap();
+    const CVector3 at = a.World(kHost).GetUnitAt(own)->GetPosition();
+    const float ground = map.GetGroundHeight(at.x, at.z);
+    const auto at_height = [&](float y) {
+        GameMessage state = StateOf(own, at.x, at.z);
+        state.states[0].Y = y;
+        return Encoded(state);
+    };
+    const Row rows[] = {
+        {"800 above the ground", at_height(ground + 800.0f)},
+        {"100 above the ground", at_height(ground + 100.0f)},
+        {"800 under the ground", at_height(ground - 800.0f)},
+    };
+    std::vector<std::pair<const Row*, int32_t>> played;
+    for (const Row& row : rows) played.emplace_back(&row, 1);
+    PlayRows(played, [&](const Row& row) { attacked.FromMallory(row.bytes); }, [&] { return attacked.RefusedOfMallory(); });
+
+    // Sent on as often as the host ever took it: each refused, never drawn on the honest client,
+    // until Mallory has spent the budget and is turned out.
+    const Bytes hovering = at_height(ground + 800.0f);
+    for (int32_t sent = 0; sent < 20; ++sent) {
+        if (attacked.InSession(kMallory)) attacked.FromMallory(hovering);
+        for (int32_t step = 0; step < 3; ++step) {
+            attacked.rig->Step();
+            const CVector3 seen = a.World(kHonest).GetUnitAt(own)->GetPosition();
+            ASSERT_LT(seen.y, map.GetGroundHeight(seen.x, seen.z) + 1.0f) << "drawn hovering after " << sent;
+        }
+    }
+    EXPECT_FALSE(attacked.InSession(kMallory));
+    EXPECT_TRUE(attacked.InSession(kHonest));
+    EXPECT_EQ(a.Server().GetRefusedCount(a.rig->At(kHonest)->Id()), 0) << "the honest client's states were all taken";
 }
 
 TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPassedOver) {

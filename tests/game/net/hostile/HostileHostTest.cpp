@@ -7,6 +7,8 @@
 // stay.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -539,6 +541,100 @@ TEST_F(HostUnderAttack, AChatFloodIsTurnedOutAndEveryHonestLineArrives) {
     }
     EXPECT_LE(host->net.GetSession()->GetChatList()->count, CYPlaySession::kChatLimit);
     Marker();
+    ExpectWholeRosters();
+}
+
+// Lobby actions that a player may send again and again, flooded 590 times a second (under the
+// transport's own packet limit, so that only the host's lobby rate stops them) for up to four
+// seconds: unstopped, the join and leave toggles alone would write 2,360 rows into every lobby
+// log of 2,000. Before each flood Able says a line. Each flooder is soon turned out, the host
+// passed on no more of its flood than a burst, every line Able said is still in every log, and
+// the honest seats are kept.
+TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
+    GameMessage name = MakeMessage(kMsgSquadName, 0, 1);
+    std::strcpy(name.name, "spam");
+    const Bytes squadName = EncodeGameMessage(name);
+    const Bytes equipment = EncodeGameMessage(MakeMessage(kMsgEquipment));
+    const struct {
+        const char* rule;
+        std::function<Bytes(int64_t)> message;  // the n-th message of the flood
+    } rows[] = {
+        {"its slot left and joined again",
+         [](int64_t n) { return Seat(n % 2 == 0 ? kMsgLeaveSquad : kMsgJoinSquad, 0, 1, 2); }},
+        {"the host's slot joined", [](int64_t) { return Seat(kMsgJoinSquad, 0, 0, 0); }},
+        {"squad names", [&](int64_t) { return squadName; }},
+        {"equipment", [&](int64_t) { return equipment; }},
+        {"ready flags", [](int64_t n) { return Flag(kMsgReady, 0, uint32_t(n % 2)); }},
+        {"member modes", [](int64_t n) { return Flag(kMsgMemberMode, 0, n % 2 == 0 ? 15u : 16u); }},
+    };
+    std::vector<std::string> said;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        said.push_back(std::string("before ") + row.rule);
+        able->net.SendChat(0, 0, said.back().c_str());
+        HostileClient spammer;
+        ASSERT_TRUE(spammer.Join(port, "Spammer"));
+        ASSERT_TRUE(spammer.Send(Seat(kMsgJoinSquad, 0, 1, 2)));
+        // (The slot keeps the ready flag an earlier spammer left there.)
+        ASSERT_TRUE(PumpUntil(All(), [&] {
+            for (LobbyMachine* m : All())
+                if (m->menus.Slots().find("| Baker, Mallory, Spammer") == std::string::npos) return false;
+            return true;
+        })) << host->menus.Slots();
+        const int32_t ableHeard = able->menus.reports;
+        const int64_t start = NowMs();
+        int64_t sent = 0;
+        while (!spammer.IsTurnedOut() && NowMs() - start < 4000) {
+            for (const int64_t due = (NowMs() - start) * 590 / 1000; sent < due; ++sent) spammer.Send(row.message(sent));
+            UpdateAll(All());
+            SleepMs(1);
+        }
+        EXPECT_TRUE(spammer.IsTurnedOut()) << sent << " sent";
+        ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
+        // A join is passed on with the slot's ready flag; the spammer's leaving is one report more.
+        EXPECT_LE(able->menus.reports - ableHeard,
+                  2 * (CNetServer::kLobbyBurst + CNetServer::kLobbyActionsPerSecond) + 1)
+            << "the flood was passed on";
+        Marker();
+        EXPECT_TRUE(EverySlotsAre(kSeated)) << host->menus.Slots();
+        ExpectWholeRosters();
+    }
+    for (LobbyMachine* m : All()) {
+        SCOPED_TRACE(m->OwnName());
+        std::vector<std::string> kept;
+        for (const ChatLogLine& line : m->menus.roster.GetChatLog())
+            if (line.text.rfind("before ", 0) == 0) kept.push_back(line.text);
+        EXPECT_EQ(kept, said) << "a line of the honest player's was scrolled out of the log";
+    }
+}
+
+TEST_F(HostUnderAttack, AnHonestPlayerClickingFastIsNeverTurnedOut) {
+    // Able toggles his ready flag eight times a second for five seconds, and Baker picks his
+    // equipment about as fast: more than a burst each, all taken and passed on.
+    std::vector<int32_t> before;
+    for (LobbyMachine* m : All()) before.push_back(m->menus.reports);
+    const int64_t start = NowMs();
+    int32_t clicks = 0;
+    while (clicks < 40) {
+        if (NowMs() - start >= clicks * 125) {
+            able->net.SetReady(clicks % 2 == 0 ? 0 : 1);
+            baker->net.SendEquipment(nullptr, nullptr);
+            ++clicks;
+        }
+        UpdateAll(All());
+        SleepMs(1);
+    }
+    // Every click of both reached every machine.
+    EXPECT_TRUE(PumpUntil(All(), [&] {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (All()[i]->menus.reports != before[i] + 2 * clicks) return false;
+        return true;
+    }));
+    EXPECT_TRUE(EverySlotsAre(kSeated)) << "the last click set the flag: " << host->menus.Slots();
+    for (LobbyMachine* m : {able.get(), baker.get()})
+        EXPECT_EQ(host->net.GetServer()->GetRefusedCount(m->OwnId()), 0) << m->OwnName();
+    Marker();
+    EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
     ExpectWholeRosters();
 }
 
