@@ -143,6 +143,41 @@ TEST(ControlMessages, MalformedPacketsAreRefusedByEveryDecoder) {
     }
 }
 
+TEST(ControlMessages, TicketsAndLeaveBothWaysAndNothingMalformed) {
+    std::vector<uint8_t> request = Header(16);
+    request.insert(request.end(), {4, 3, 2, 1, 0, 0, 0, 0});
+    EXPECT_EQ(EncodeTicketRequest({0x01020304}), request);
+    std::vector<uint8_t> answer = Header(17);
+    answer.insert(answer.end(), {4, 3, 2, 1, 0xDD, 0xCC, 0xBB, 0xAA});
+    EXPECT_EQ(EncodeTicketAnswer({0x01020304, 0xAABBCCDD}), answer);
+    EXPECT_LE(answer.size(), request.size()) << "an answer is never larger than its request";
+    std::vector<uint8_t> leave = Header(18);
+    leave.insert(leave.end(), {0xDD, 0xCC, 0xBB, 0xAA});
+    EXPECT_EQ(EncodeLeave({0xAABBCCDD}), leave);
+    EXPECT_EQ(DecodeTicketRequest(request.data(), request.size())->nonce, 0x01020304u);
+    EXPECT_EQ(DecodeTicketAnswer(answer.data(), answer.size())->ticket, 0xAABBCCDDu);
+    EXPECT_EQ(DecodeLeave(leave.data(), leave.size())->ticket, 0xAABBCCDDu);
+
+    std::vector<Malformed> rows = MalformedPackets();
+    std::vector<uint8_t> padding = request;
+    padding.back() = 1;
+    rows.push_back({"TicketRequestPaddingNotZero", padding});
+    rows.push_back({"TicketAnswerOneByteShort", std::vector<uint8_t>(answer.begin(), answer.end() - 1)});
+    std::vector<uint8_t> longer = leave;
+    longer.push_back(0);
+    rows.push_back({"LeaveOneByteLong", longer});
+    std::vector<uint8_t> unknown = leave;
+    unknown[6] = 19;
+    rows.push_back({"TypeAfterTheLeave", unknown});
+    for (const Malformed& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(DecodeTicketRequest(row.bytes.data(), row.bytes.size()));
+        EXPECT_FALSE(DecodeTicketAnswer(row.bytes.data(), row.bytes.size()));
+        EXPECT_FALSE(DecodeLeave(row.bytes.data(), row.bytes.size()));
+    }
+    EXPECT_FALSE(ControlTypeOf(unknown.data(), unknown.size()));
+}
+
 TEST(ControlMessages, NamesAreCleanedAndCutAtACharacterBoundary) {
     struct Row {
         std::string in, out;
