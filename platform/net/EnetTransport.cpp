@@ -740,7 +740,8 @@ void EnetTransport::Network::CloseGracefully() {
     if (hosting) {
         for (const auto& [peer, ps] : peers) enet_peer_disconnect_later(peer, kByeLeft);
     } else if (server != nullptr) {
-        if (joined) SendControl(server, EncodeLeave({joinTicket}));
+        // Also before the welcome has come: the host takes it after the hello.
+        if (server->state == ENET_PEER_STATE_CONNECTED) SendControl(server, EncodeLeave({joinTicket}));
         enet_peer_disconnect_later(server, kByeLeft);
     }
     const Clock::time_point deadline = Clock::now() + kCloseWait;
