@@ -136,12 +136,6 @@ std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer) {
     return w.bytes;
 }
 
-std::vector<uint8_t> EncodeLeave(const Leave& leave) {
-    Writer w(kLeave);
-    w.U32(leave.ticket);
-    return w.bytes;
-}
-
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kHeaderSize) return std::nullopt;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
@@ -151,8 +145,8 @@ std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     if (magic != kControlMagic || version != kProtocolVersion) return std::nullopt;
     const bool handshake = type >= static_cast<uint16_t>(ControlType::SearchRequest) &&
                            type <= static_cast<uint16_t>(ControlType::Refusal);
-    const bool ticketOrLeave = type >= static_cast<uint16_t>(kTicketRequest) && type <= static_cast<uint16_t>(kLeave);
-    if (!handshake && !ticketOrLeave) return std::nullopt;
+    const bool ticket = type == static_cast<uint16_t>(kTicketRequest) || type == static_cast<uint16_t>(kTicketAnswer);
+    if (!handshake && !ticket) return std::nullopt;
     return static_cast<ControlType>(type);
 }
 
@@ -230,12 +224,6 @@ std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size)
     answer.nonce = r.U32();
     answer.ticket = r.U32();
     return answer;
-}
-
-std::optional<Leave> DecodeLeave(const uint8_t* data, size_t size) {
-    if (size != kHeaderSize + 4 || !IsType(data, size, kLeave)) return std::nullopt;
-    Reader r(data);
-    return Leave{r.U32()};
 }
 
 }  // namespace platform::net

@@ -1,7 +1,7 @@
 #pragma once
 // The session layer's own packets, beside the game's messages: the search request and answer
-// (raw datagrams on the host's port), the join ticket (raw datagrams, before the connection),
-// the join handshake (hello, welcome, refusal) and a player's leave on the control channel. All little-endian, every unused byte zero. A request is never smaller than
+// (raw datagrams on the host's port), the join ticket (raw datagrams, before the connection) and
+// the join handshake (hello, welcome, refusal) on the control channel. All little-endian, every unused byte zero. A request is never smaller than
 // its answer, so that a forged sender address gains nothing.
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,9 @@ inline constexpr size_t kSearchRequestSize = 1152;
 inline constexpr size_t kHelloSize = 104;
 
 enum class ControlType : uint16_t { SearchRequest = 1, SearchAnswer = 2, Hello = 3, Welcome = 4, Refusal = 5 };
-// The join ticket and the leave, numbered apart from the handshake's.
+// The join ticket, numbered apart from the handshake.
 inline constexpr ControlType kTicketRequest = static_cast<ControlType>(16);
 inline constexpr ControlType kTicketAnswer = static_cast<ControlType>(17);
-inline constexpr ControlType kLeave = static_cast<ControlType>(18);
 
 struct SearchRequest {
     Guid application;
@@ -53,17 +52,13 @@ struct Welcome {
 
 // A joiner asks the host for a ticket before it connects and connects with it: the host makes
 // the ticket from a secret of its own and the asker's address, so only a sender that receives
-// at its address holds one. The ticket is the joiner's token for its leave too.
+// at its address holds one. Both ends mark their disconnects with it.
 struct TicketRequest {
     uint32_t nonce = 0;
 };
 
 struct TicketAnswer {
     uint32_t nonce = 0;  // the request's
-    uint32_t ticket = 0;
-};
-
-struct Leave {
     uint32_t ticket = 0;
 };
 
@@ -74,7 +69,6 @@ std::vector<uint8_t> EncodeWelcome(const Welcome& welcome);
 std::vector<uint8_t> EncodeRefusal(JoinResult reason);
 std::vector<uint8_t> EncodeTicketRequest(const TicketRequest& request);
 std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer);
-std::vector<uint8_t> EncodeLeave(const Leave& leave);
 
 // The type of a control packet: magic and version checked; nothing for anything else.
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size);
@@ -86,6 +80,5 @@ std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
 std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size);
 std::optional<TicketRequest> DecodeTicketRequest(const uint8_t* data, size_t size);
 std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size);
-std::optional<Leave> DecodeLeave(const uint8_t* data, size_t size);
 
 }  // namespace platform::net

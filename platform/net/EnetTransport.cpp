@@ -21,7 +21,12 @@ using namespace std::chrono_literals;
 
 constexpr uint8_t kChannelCount = 4;  // reliable, sequenced, voice, control
 constexpr uint8_t kControlChannel = 3;
-constexpr uint32_t kByeLeft = 1, kByeRefused = 2;  // the data of our disconnects
+// The data of our disconnects: the connection's join ticket, its low two bits the reason. ENet
+// takes a disconnect that names no more than the peer's address, index and a 2-bit session, all
+// of which a forger may know; only the two ends have seen the ticket.
+constexpr uint32_t kByeLeft = 1, kByeRefused = 2, kByeReasons = 3;
+uint32_t Bye(uint32_t ticket, uint32_t reason) { return (ticket & ~kByeReasons) | reason; }
+bool IsOwnBye(uint32_t data, uint32_t ticket) { return (data & ~kByeReasons) == (ticket & ~kByeReasons); }
 constexpr auto kHelloTimeout = 5s;
 constexpr auto kCloseWait = 1s;
 constexpr auto kSearchInterval = 1s;
@@ -60,7 +65,6 @@ struct PeerState {
     Clock::time_point window;
     uint32_t packets = 0;
     bool refused = false;
-    bool leaving = false;  // said it leaves, with its ticket: its disconnect is its own
 };
 
 // A player's messages and bytes in the host's inbox.
@@ -172,8 +176,11 @@ std::optional<ConnectRequest> ReadConnectRequest(const uint8_t* data, size_t siz
     return request;
 }
 
-bool CarriesDisconnect(const uint8_t* data, size_t size) {
-    return !ForEachCommand(data, size, [](uint8_t number, const ENetProtocol&) { return number != ENET_PROTOCOL_COMMAND_DISCONNECT; });
+// Whether a datagram carries a disconnect whose data is not the connection's own bye.
+bool CarriesStrangeBye(const uint8_t* data, size_t size, uint32_t ticket) {
+    return !ForEachCommand(data, size, [&](uint8_t number, const ENetProtocol& command) {
+        return number != ENET_PROTOCOL_COMMAND_DISCONNECT || IsOwnBye(ENET_NET_TO_HOST_32(command.disconnect.data), ticket);
+    });
 }
 
 ENetPeer* FreeSlot(ENetHost* host) {
@@ -278,7 +285,8 @@ struct EnetTransport::Network {
     bool IsTicket(const ENetAddress& address, uint32_t ticket) const;
     // Host: whether ENet may take a connection request; makes room for it when so.
     bool AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size);
-    // Host: whether a datagram would end a player's connection that did not say it leaves.
+    // Whether a datagram would end a connection with a disconnect that did not come from the
+    // other end.
     bool IsForgedDisconnect(const ENetAddress& from, const uint8_t* data, size_t size) const;
     void Handle(ENetEvent& event);
     void HandleHostReceive(ENetPeer* peer, PeerState& peerState, ENetPacket* packet, uint8_t channel);
@@ -313,7 +321,7 @@ int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
     }
     // A client takes no connection it did not make: a stranger's would hold its one slot.
     if (IsConnectRequest(data, size)) return net->hosting && net->AdmitConnect(from, data, size) ? 0 : 1;
-    return net->hosting && net->IsForgedDisconnect(from, data, size) ? 1 : 0;
+    return net->IsForgedDisconnect(from, data, size) ? 1 : 0;
 }
 }  // namespace
 
@@ -414,17 +422,14 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     return true;
 }
 
-// ENet ends a connection on a disconnect that names the peer's index and 2-bit session from the
-// peer's address, all of which a forger may know. A joined player's disconnect counts only after
-// the player said it leaves with its ticket, which no one else has seen.
 bool EnetTransport::Network::IsForgedDisconnect(const ENetAddress& from, const uint8_t* data, size_t size) const {
     const uint32_t index = PeerIndexOf(data, size);
     if (index >= host->peerCount) return false;
     ENetPeer* peer = &host->peers[index];
     if (!SameAddress(peer->address, from)) return false;  // ENet drops it anyway
+    if (!hosting) return peer == server && CarriesStrangeBye(data, size, joinTicket);
     const auto found = peers.find(peer);
-    if (found == peers.end() || found->second.id == 0 || found->second.leaving) return false;
-    return CarriesDisconnect(data, size);
+    return found != peers.end() && CarriesStrangeBye(data, size, found->second.ticket);
 }
 
 void EnetTransport::Network::Forget(ENetPeer* peer, Reason reason) {
@@ -490,7 +495,8 @@ void EnetTransport::Network::DropHandshake(ENetPeer* peer) {
 }
 
 void EnetTransport::Network::Refuse(ENetPeer* peer) {
-    enet_peer_disconnect_now(peer, kByeRefused);
+    const auto found = peers.find(peer);
+    enet_peer_disconnect_now(peer, Bye(found != peers.end() ? found->second.ticket : 0, kByeRefused));
     Forget(peer, Reason::Refused);
 }
 
@@ -506,7 +512,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         const JoinResult verdict = CheckJoin(state, hello->application, hello->instance, kProtocolVersion, hello->password);
         if (verdict != JoinResult::Joined) {
             SendControl(peer, EncodeRefusal(verdict));
-            enet_peer_disconnect_later(peer, kByeRefused);
+            enet_peer_disconnect_later(peer, Bye(ps.ticket, kByeRefused));
             ps.refused = true;
             return;
         }
@@ -524,10 +530,6 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         event.name = hello->name;
         Push(std::move(event));
         return;
-    }
-    if (channel == kControlChannel) {
-        const std::optional<Leave> leave = DecodeLeave(packet->data, packet->dataLength);
-        if (leave && leave->ticket == ps.ticket) ps.leaving = true;
     }
     const Clock::time_point now = Clock::now();
     if (now - ps.window >= 1s) {
@@ -613,7 +615,8 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
         enet_packet_destroy(event.packet);
         break;
     case ENET_EVENT_TYPE_DISCONNECT: {
-        const Reason reason = event.data == kByeLeft ? Reason::Left : event.data == kByeRefused ? Reason::Refused
+        const uint32_t bye = event.data & kByeReasons;
+        const Reason reason = bye == kByeLeft ? Reason::Left : bye == kByeRefused ? Reason::Refused
                                                                                                 : Reason::TimedOut;
         if (hosting) {
             const auto found = peers.find(event.peer);
@@ -660,8 +663,9 @@ void EnetTransport::Network::Execute(Command& command) {
     }
     case Command::Kind::Disconnect:
         if (const auto found = byId.find(command.to); found != byId.end()) {
-            peers[found->second].refused = true;
-            enet_peer_disconnect_later(found->second, kByeRefused);
+            PeerState& ps = peers[found->second];
+            ps.refused = true;
+            enet_peer_disconnect_later(found->second, Bye(ps.ticket, kByeRefused));
         }
         break;
     case Command::Kind::Connect: {
@@ -738,11 +742,9 @@ void EnetTransport::Network::Tick() {
 
 void EnetTransport::Network::CloseGracefully() {
     if (hosting) {
-        for (const auto& [peer, ps] : peers) enet_peer_disconnect_later(peer, kByeLeft);
+        for (const auto& [peer, ps] : peers) enet_peer_disconnect_later(peer, Bye(ps.ticket, kByeLeft));
     } else if (server != nullptr) {
-        // Also before the welcome has come: the host takes it after the hello.
-        if (server->state == ENET_PEER_STATE_CONNECTED) SendControl(server, EncodeLeave({joinTicket}));
-        enet_peer_disconnect_later(server, kByeLeft);
+        enet_peer_disconnect_later(server, Bye(joinTicket, kByeLeft));
     }
     const Clock::time_point deadline = Clock::now() + kCloseWait;
     ENetEvent event;

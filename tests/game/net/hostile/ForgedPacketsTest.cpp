@@ -95,19 +95,22 @@ TEST_F(ForgedPackets, HalfOpenConnectionFloodsKeepNoHonestJoinOut) {
 }
 
 // ENet's disconnect names no more than the peer's address, index and a 2-bit session: forged
-// ones for every index and session throw nobody out, and a player's own leave is still seen at
-// once.
+// ones for every index and session, to the host as from the player and to the player as from
+// the host, throw nobody out, and a player's own leave is still seen at once.
 TEST_F(ForgedPackets, ForgedDisconnectsThrowNoPlayerOut) {
     HostileClient victim;
     ASSERT_TRUE(victim.Join(port, "Victim"));
     ASSERT_TRUE(PumpUntil({host.get()}, [&] { return host->menus.Room().size() == 2; }));
     const uint16_t victimPort = victim.Transport().GetPort();
     ASSERT_NE(victimPort, 0);
+    std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
         for (uint16_t index = 0; index < 16; ++index) {
             for (uint8_t session = 0; session < 4; ++session) {
                 for (bool reliable : {false, true}) {
-                    forger.Send(LoopbackHost(0, 0, 1), victimPort, port, EnetDisconnect(index, session, 1, reliable));
+                    const uint32_t data = round == 0 ? 1 : uint32_t(random());  // ENet's bye data, or a guess
+                    forger.Send(LoopbackHost(0, 0, 1), victimPort, port, EnetDisconnect(index, session, data, reliable));
+                    forger.Send(LoopbackHost(0, 0, 1), port, victimPort, EnetDisconnect(index, session, data, reliable));
                 }
             }
         }
