@@ -4,6 +4,7 @@
 // decodes the same.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "fuzz/support/FuzzFolder.h"
 #include "game/net/EngineMessages.h"
@@ -32,6 +33,12 @@ void CheckControl(const uint8_t* data, size_t size) {
     }
     if (const auto welcome = DecodeWelcome(data, size)) FUZZ_CHECK(welcome->own != 0 && welcome->host != 0);
     DecodeRefusal(data, size);
+    if (const auto ticket = DecodeTicketRequest(data, size)) {
+        FUZZ_CHECK(EncodeTicketRequest(*ticket) == std::vector<uint8_t>(data, data + size));
+    }
+    if (const auto ticket = DecodeTicketAnswer(data, size)) {
+        FUZZ_CHECK(EncodeTicketAnswer(*ticket) == std::vector<uint8_t>(data, data + size));
+    }
 }
 
 void CheckEngine(const uint8_t* data, size_t size) {

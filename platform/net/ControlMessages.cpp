@@ -10,6 +10,7 @@ constexpr size_t kHeaderSize = 8;  // magic, version, type
 constexpr size_t kNameField = 32;
 constexpr size_t kSearchAnswerFixed = kHeaderSize + 16 + 16 + 4 + 4 + 4 + 1 + kNameField + 2;
 static_assert(kHeaderSize + 16 + 16 + kNameField + kPasswordProofSize == kHelloSize);
+constexpr size_t kTicketSize = kHeaderSize + 8;  // a request is padded to its answer's size
 
 class Writer {
 public:
@@ -121,6 +122,20 @@ std::vector<uint8_t> EncodeRefusal(JoinResult reason) {
     return w.bytes;
 }
 
+std::vector<uint8_t> EncodeTicketRequest(const TicketRequest& request) {
+    Writer w(kTicketRequest);
+    w.U32(request.nonce);
+    w.PadTo(kTicketSize);
+    return w.bytes;
+}
+
+std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer) {
+    Writer w(kTicketAnswer);
+    w.U32(answer.nonce);
+    w.U32(answer.ticket);
+    return w.bytes;
+}
+
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kHeaderSize) return std::nullopt;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
@@ -128,9 +143,10 @@ std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     const uint16_t version = static_cast<uint16_t>(data[4] | (data[5] << 8));
     const uint16_t type = static_cast<uint16_t>(data[6] | (data[7] << 8));
     if (magic != kControlMagic || version != kProtocolVersion) return std::nullopt;
-    if (type < static_cast<uint16_t>(ControlType::SearchRequest) || type > static_cast<uint16_t>(ControlType::Refusal)) {
-        return std::nullopt;
-    }
+    const bool handshake = type >= static_cast<uint16_t>(ControlType::SearchRequest) &&
+                           type <= static_cast<uint16_t>(ControlType::Refusal);
+    const bool ticket = type == static_cast<uint16_t>(kTicketRequest) || type == static_cast<uint16_t>(kTicketAnswer);
+    if (!handshake && !ticket) return std::nullopt;
     return static_cast<ControlType>(type);
 }
 
@@ -190,6 +206,24 @@ std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size) {
         return JoinResult::Failed;
     }
     return static_cast<JoinResult>(reason);
+}
+
+std::optional<TicketRequest> DecodeTicketRequest(const uint8_t* data, size_t size) {
+    if (size != kTicketSize || !IsType(data, size, kTicketRequest)) return std::nullopt;
+    Reader r(data);
+    TicketRequest request;
+    request.nonce = r.U32();
+    if (r.U32() != 0) return std::nullopt;
+    return request;
+}
+
+std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size) {
+    if (size != kTicketSize || !IsType(data, size, kTicketAnswer)) return std::nullopt;
+    Reader r(data);
+    TicketAnswer answer;
+    answer.nonce = r.U32();
+    answer.ticket = r.U32();
+    return answer;
 }
 
 }  // namespace platform::net

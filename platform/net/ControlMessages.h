@@ -1,7 +1,7 @@
 #pragma once
 // The session layer's own packets, beside the game's messages: the search request and answer
-// (raw datagrams on the host's port) and the join handshake (hello, welcome, refusal) on the
-// control channel. All little-endian, every unused byte zero. A request is never smaller than
+// (raw datagrams on the host's port), the join ticket (raw datagrams, before the connection) and
+// the join handshake (hello, welcome, refusal) on the control channel. All little-endian, every unused byte zero. A request is never smaller than
 // its answer, so that a forged sender address gains nothing.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,9 @@ inline constexpr size_t kSearchRequestSize = 1152;
 inline constexpr size_t kHelloSize = 104;
 
 enum class ControlType : uint16_t { SearchRequest = 1, SearchAnswer = 2, Hello = 3, Welcome = 4, Refusal = 5 };
+// The join ticket, numbered apart from the handshake.
+inline constexpr ControlType kTicketRequest = static_cast<ControlType>(16);
+inline constexpr ControlType kTicketAnswer = static_cast<ControlType>(17);
 
 struct SearchRequest {
     Guid application;
@@ -47,11 +50,25 @@ struct Welcome {
     PlayerId host = 0;
 };
 
+// A joiner asks the host for a ticket before it connects and connects with it: the host makes
+// the ticket from a secret of its own and the asker's address, so only a sender that receives
+// at its address holds one. Both ends mark their disconnects with it.
+struct TicketRequest {
+    uint32_t nonce = 0;
+};
+
+struct TicketAnswer {
+    uint32_t nonce = 0;  // the request's
+    uint32_t ticket = 0;
+};
+
 std::vector<uint8_t> EncodeSearchRequest(const SearchRequest& request);
 std::vector<uint8_t> EncodeSearchAnswer(const SearchAnswer& answer);
 std::vector<uint8_t> EncodeHello(const Hello& hello);
 std::vector<uint8_t> EncodeWelcome(const Welcome& welcome);
 std::vector<uint8_t> EncodeRefusal(JoinResult reason);
+std::vector<uint8_t> EncodeTicketRequest(const TicketRequest& request);
+std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer);
 
 // The type of a control packet: magic and version checked; nothing for anything else.
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size);
@@ -61,5 +78,7 @@ std::optional<SearchAnswer> DecodeSearchAnswer(const uint8_t* data, size_t size)
 std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
 std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
 std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size);
+std::optional<TicketRequest> DecodeTicketRequest(const uint8_t* data, size_t size);
+std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size);
 
 }  // namespace platform::net

@@ -1,10 +1,13 @@
 #include "platform/net/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -18,18 +21,24 @@ using namespace std::chrono_literals;
 
 constexpr uint8_t kChannelCount = 4;  // reliable, sequenced, voice, control
 constexpr uint8_t kControlChannel = 3;
-constexpr uint32_t kConnectMagic = kControlMagic;
-constexpr uint32_t kByeLeft = 1, kByeRefused = 2;  // the data of our disconnects
+// The data of our disconnects: the connection's join ticket, its low two bits the reason. ENet
+// takes a disconnect that names no more than the peer's address, index and a 2-bit session, all
+// of which a forger may know; only the two ends have seen the ticket.
+constexpr uint32_t kByeLeft = 1, kByeRefused = 2, kByeReasons = 3;
+uint32_t Bye(uint32_t ticket, uint32_t reason) { return (ticket & ~kByeReasons) | reason; }
+bool IsOwnBye(uint32_t data, uint32_t ticket) { return (data & ~kByeReasons) == (ticket & ~kByeReasons); }
 constexpr auto kHelloTimeout = 5s;
 constexpr auto kCloseWait = 1s;
 constexpr auto kSearchInterval = 1s;
 constexpr int kSearchTries = 5;
-// Answers are never larger than the requests, so answering costs the host no more than the
-// asker spends; one address is answered a few times a second (several players behind one
-// address search at once), and the host as a whole stops far above any honest rate.
-constexpr uint32_t kSearchAnswersPerSecond = 4000;
-constexpr uint32_t kSearchAnswersPerAddress = 16;
+// A joiner asks for its ticket this often until the host answers. A ticket holds for one or two
+// of the host's ticket periods.
+constexpr auto kTicketInterval = 250ms;
+constexpr auto kTicketPeriod = 10s;
 constexpr size_t kWaitingDataLimit = 64 * 1024;
+// Each player's own share of the host's inbox: messages and bytes waiting for the application.
+// Only a player that fills its own share is turned out, whatever the others send.
+constexpr size_t kInboxShareBytes = 2 * 1024 * 1024;
 constexpr int32_t kPlayersLimit = 64;
 // Connections that have not said hello yet: at most this many from one address, and beside the
 // players' own slots the host keeps this many for them.
@@ -50,15 +59,29 @@ struct Command {
 struct PeerState {
     PlayerId id = 0;  // 0 until welcomed
     uint64_t arrival = 0;  // connections in the order they came
+    uint32_t address = 0;  // the connection's host address (ENet's order)
+    uint32_t ticket = 0;   // the join ticket it connected with
     Clock::time_point helloDeadline;
     Clock::time_point window;
     uint32_t packets = 0;
     bool refused = false;
 };
 
+// A player's messages and bytes in the host's inbox.
+struct InboxShare {
+    size_t messages = 0;
+    size_t bytes = 0;
+};
+
+// What a connection request asks, read from ENet's connect command.
+struct ConnectRequest {
+    uint32_t connectId = 0;
+    uint32_t data = 0;  // the join ticket
+};
+
 void InitializeEnet() {
     static const bool ready = [] {
-        if (enet_initialize() != 0) return false;
+        if (sodium_init() < 0 || enet_initialize() != 0) return false;
         std::atexit(enet_deinitialize);
         return true;
     }();
@@ -95,17 +118,84 @@ bool AnyPeerActive(const ENetHost* host) {
     return false;
 }
 
-// Whether a datagram asks for a new connection: ENet sends its connect with the peer id that
-// names no peer (the low twelve bits of the header's first field, in network order).
-bool IsConnectRequest(const uint8_t* data, size_t size) {
-    return size >= 2 && ((uint32_t(data[0]) << 8 | data[1]) & 0x0FFFu) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+// The peer an ENet datagram names: the low twelve bits of the header's first field, in network
+// order (ENET_PROTOCOL_MAXIMUM_PEER_ID for a new connection).
+uint32_t PeerIndexOf(const uint8_t* data, size_t size) {
+    return size >= 2 ? (uint32_t(data[0]) << 8 | data[1]) & 0x0FFFu : ENET_PROTOCOL_MAXIMUM_PEER_ID + 1;
 }
 
-bool HasFreeSlot(const ENetHost* host) {
-    for (size_t i = 0; i < host->peerCount; ++i) {
-        if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return true;
+// Whether a datagram asks for a new connection.
+bool IsConnectRequest(const uint8_t* data, size_t size) { return PeerIndexOf(data, size) == ENET_PROTOCOL_MAXIMUM_PEER_ID; }
+
+// The size of an ENet datagram's header, 0 when it is compressed (this host takes no compression)
+// or too short.
+size_t EnetHeaderSize(const uint8_t* data, size_t size) {
+    if (size < 2 || (data[0] & (ENET_PROTOCOL_HEADER_FLAG_COMPRESSED >> 8)) != 0) return 0;
+    const size_t header = (data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8)) != 0 ? 4 : 2;
+    return size >= header ? header : 0;
+}
+
+// The commands of an ENet datagram as ENet reads them, up to the first it would not take; false
+// from visit stops the walk. Gives false when stopped.
+template <typename Visit>
+bool ForEachCommand(const uint8_t* data, size_t size, Visit visit) {
+    size_t at = EnetHeaderSize(data, size);
+    if (at == 0) return true;
+    while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+        const uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t fixed = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (fixed == 0 || at + fixed > size) break;
+        ENetProtocol command{};
+        std::memcpy(&command, data + at, std::min(fixed, sizeof command));
+        if (!visit(number, command)) return false;
+        size_t payload = 0;
+        switch (number) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: payload = ENET_NET_TO_HOST_16(command.sendReliable.dataLength); break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: payload = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength); break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: payload = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength); break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            payload = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+            break;
+        default: break;
+        }
+        at += fixed + payload;
     }
-    return false;
+    return true;
+}
+
+// A connection request's first command, when it is ENet's connect.
+std::optional<ConnectRequest> ReadConnectRequest(const uint8_t* data, size_t size) {
+    std::optional<ConnectRequest> request;
+    ForEachCommand(data, size, [&](uint8_t number, const ENetProtocol& command) {
+        if (number == ENET_PROTOCOL_COMMAND_CONNECT) {
+            request = ConnectRequest{ENET_NET_TO_HOST_32(command.connect.connectID), ENET_NET_TO_HOST_32(command.connect.data)};
+        }
+        return false;
+    });
+    return request;
+}
+
+// Whether a datagram carries a disconnect whose data is not the connection's own bye.
+bool CarriesStrangeBye(const uint8_t* data, size_t size, uint32_t ticket) {
+    return !ForEachCommand(data, size, [&](uint8_t number, const ENetProtocol& command) {
+        return number != ENET_PROTOCOL_COMMAND_DISCONNECT || IsOwnBye(ENET_NET_TO_HOST_32(command.disconnect.data), ticket);
+    });
+}
+
+ENetPeer* FreeSlot(ENetHost* host) {
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return &host->peers[i];
+    }
+    return nullptr;
+}
+
+bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
+
+uint32_t RandomWord() {
+    uint32_t word = 0;
+    randombytes_buf(&word, sizeof word);
+    return word;
 }
 
 void SendControl(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
@@ -126,18 +216,23 @@ struct EnetTransport::Network {
     bool hasPassword = false;
     std::string name;
     std::vector<uint8_t> appData;
+    // Connections, from the request that ENet is about to take on: a request is let through
+    // only with a ticket, and only into the slot ENet gives it.
     std::map<ENetPeer*, PeerState> peers;
     std::map<PlayerId, ENetPeer*> byId;
     uint64_t arrivals = 0;
-    Clock::time_point answerWindow;
-    uint32_t answers = 0;
-    std::map<uint32_t, uint32_t> answersByAddress;  // in the current second
+    std::array<uint8_t, crypto_shorthash_KEYBYTES> ticketKey{};
 
-    // Joining.
+    // Joining: first the ticket, then the connection.
     ENetPeer* server = nullptr;
     JoinRequest join;  // without the password: its proof goes in the hello
     PasswordProof joinProof{};
     bool joined = false;
+    ENetAddress joinTarget{};
+    bool askingTicket = false;
+    uint32_t ticketNonce = 0;
+    uint32_t joinTicket = 0;
+    Clock::time_point nextTicketAsk;
 
     // Searching.
     Guid searchApplication;
@@ -151,7 +246,7 @@ struct EnetTransport::Network {
     std::condition_variable joinDone;
     std::deque<Command> outbox;
     std::deque<NetEvent> inbox;
-    std::map<PlayerId, size_t> waiting;  // host: each player's messages in the inbox
+    std::map<PlayerId, InboxShare> waiting;  // host: each player's messages in the inbox
     std::set<PlayerId> players;
     bool joinPending = false;
     bool connected = false;
@@ -169,10 +264,9 @@ struct EnetTransport::Network {
         inbox.push_back(std::move(event));
         return true;
     }
-    // Host: a player's message. When the inbox is full, the player holding most of it flooded
-    // it: its waiting messages go, and it is returned to be turned out (the sender itself when
-    // no one holds more, its message then going too). 0 when the message was taken.
-    PlayerId PushFromPlayer(NetEvent event);
+    // Host: a player's message, within the player's own share of the inbox. False when the
+    // share is full: the player's waiting messages go, this one too, and it is to be turned out.
+    bool PushFromPlayer(NetEvent event);
     void FinishJoin(JoinResult result, const JoinAnswer& answer = {}) {
         std::lock_guard<std::mutex> guard(mutex);
         if (!joinPending) return;
@@ -183,19 +277,30 @@ struct EnetTransport::Network {
         joinDone.notify_all();
     }
 
-    // Intercepted raw datagrams: search requests (host) and answers (client).
+    // Intercepted raw datagrams: search and ticket requests (host) and answers (client).
     void TakeDatagram(const ENetAddress& from, const uint8_t* data, size_t size);
+    void AnswerSearch(const ENetAddress& from, const SearchRequest& request);
+    void TakeTicket(const ENetAddress& from, const TicketAnswer& answer);
+    uint32_t TicketFor(const ENetAddress& address, int64_t period) const;
+    bool IsTicket(const ENetAddress& address, uint32_t ticket) const;
+    // Host: whether ENet may take a connection request; makes room for it when so.
+    bool AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size);
+    // Whether a datagram would end a connection with a disconnect that did not come from the
+    // other end.
+    bool IsForgedDisconnect(const ENetAddress& from, const uint8_t* data, size_t size) const;
     void Handle(ENetEvent& event);
     void HandleHostReceive(ENetPeer* peer, PeerState& peerState, ENetPacket* packet, uint8_t channel);
     void HandleClientReceive(ENetPacket* packet, uint8_t channel);
     void Execute(Command& command);
     void Refuse(ENetPeer* peer);
     void Forget(ENetPeer* peer, Reason reason);
-    void Accept(ENetPeer* peer);
+    void Accept(ENetPeer* peer, uint32_t ticket);
     // Connections from an address that have not been welcomed.
     size_t HandshakesFrom(uint32_t address) const;
-    // The oldest of them other than except; null when there is none.
-    ENetPeer* OldestHandshake(uint32_t address, const ENetPeer* except) const;
+    // The oldest of them; null when there is none.
+    ENetPeer* OldestHandshake(uint32_t address) const;
+    // Of all of them, one from the busiest address, the oldest among equals.
+    ENetPeer* CrowdedHandshake() const;
     void DropHandshake(ENetPeer* peer);
     void Tick();
     void CloseGracefully();
@@ -205,41 +310,35 @@ namespace {
 thread_local EnetTransport::Network* tl_network = nullptr;
 
 int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
-    if (tl_network == nullptr) return 0;
-    if (ControlTypeOf(host->receivedData, host->receivedDataLength)) {
-        tl_network->TakeDatagram(host->receivedAddress, host->receivedData, host->receivedDataLength);
+    EnetTransport::Network* net = tl_network;
+    if (net == nullptr) return 0;
+    const ENetAddress& from = host->receivedAddress;
+    const uint8_t* data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (ControlTypeOf(data, size)) {
+        net->TakeDatagram(from, data, size);
         return 1;
     }
     // A client takes no connection it did not make: a stranger's would hold its one slot.
-    return !tl_network->hosting && IsConnectRequest(host->receivedData, host->receivedDataLength) ? 1 : 0;
+    if (IsConnectRequest(data, size)) return net->hosting && net->AdmitConnect(from, data, size) ? 0 : 1;
+    return net->IsForgedDisconnect(from, data, size) ? 1 : 0;
 }
 }  // namespace
 
 void EnetTransport::Network::TakeDatagram(const ENetAddress& from, const uint8_t* data, size_t size) {
     if (hosting) {
-        const std::optional<SearchRequest> request = DecodeSearchRequest(data, size);
-        if (!request || request->application != state.application) return;
-        const Clock::time_point now = Clock::now();
-        if (now - answerWindow >= 1s) {
-            answerWindow = now;
-            answers = 0;
-            answersByAddress.clear();
+        // Every well-formed request is answered, with a datagram no larger than it: a forger
+        // gains nothing, and no budget that forged requests could spend stands between an honest
+        // asker and its answer.
+        if (const std::optional<SearchRequest> request = DecodeSearchRequest(data, size)) {
+            AnswerSearch(from, *request);
+        } else if (const std::optional<TicketRequest> ticket = DecodeTicketRequest(data, size)) {
+            SendRaw(host, from, EncodeTicketAnswer({ticket->nonce, TicketFor(from, Clock::now().time_since_epoch() / kTicketPeriod)}));
         }
-        if (answers >= kSearchAnswersPerSecond) return;
-        uint32_t& fromAddress = answersByAddress[from.host];
-        if (fromAddress >= kSearchAnswersPerAddress) return;
-        ++fromAddress;
-        ++answers;
-        SearchAnswer answer;
-        answer.application = state.application;
-        answer.instance = state.instance;
-        answer.nonce = request->nonce;
-        answer.maxPlayers = state.maxPlayers;
-        answer.currentPlayers = state.currentPlayers;
-        answer.hasPassword = hasPassword;
-        answer.name = name;
-        answer.appData = appData;
-        SendRaw(host, from, EncodeSearchAnswer(answer));
+        return;
+    }
+    if (const std::optional<TicketAnswer> ticket = DecodeTicketAnswer(data, size)) {
+        TakeTicket(from, *ticket);
         return;
     }
     const std::optional<SearchAnswer> answer = DecodeSearchAnswer(data, size);
@@ -255,6 +354,82 @@ void EnetTransport::Network::TakeDatagram(const ENetAddress& from, const uint8_t
     event.session.name = answer->name;
     event.session.appData = answer->appData;
     PushLimited(std::move(event));
+}
+
+void EnetTransport::Network::AnswerSearch(const ENetAddress& from, const SearchRequest& request) {
+    if (request.application != state.application) return;
+    SearchAnswer answer;
+    answer.application = state.application;
+    answer.instance = state.instance;
+    answer.nonce = request.nonce;
+    answer.maxPlayers = state.maxPlayers;
+    answer.currentPlayers = state.currentPlayers;
+    answer.hasPassword = hasPassword;
+    answer.name = name;
+    answer.appData = appData;
+    SendRaw(host, from, EncodeSearchAnswer(answer));
+}
+
+void EnetTransport::Network::TakeTicket(const ENetAddress& from, const TicketAnswer& answer) {
+    if (!askingTicket || answer.nonce != ticketNonce || !SameAddress(from, joinTarget)) return;
+    askingTicket = false;
+    joinTicket = answer.ticket;
+    server = enet_host_connect(host, &joinTarget, kChannelCount, answer.ticket);
+    if (server == nullptr) FinishJoin(JoinResult::Failed);
+}
+
+uint32_t EnetTransport::Network::TicketFor(const ENetAddress& address, int64_t period) const {
+    uint8_t message[14];
+    std::memcpy(message, &address.host, 4);
+    std::memcpy(message + 4, &address.port, 2);
+    std::memcpy(message + 6, &period, 8);
+    uint8_t hash[crypto_shorthash_BYTES];
+    crypto_shorthash(hash, message, sizeof message, ticketKey.data());
+    uint32_t ticket = 0;
+    std::memcpy(&ticket, hash, sizeof ticket);
+    return ticket;
+}
+
+bool EnetTransport::Network::IsTicket(const ENetAddress& address, uint32_t ticket) const {
+    const int64_t period = Clock::now().time_since_epoch() / kTicketPeriod;
+    return ticket == TicketFor(address, period) || ticket == TicketFor(address, period - 1);
+}
+
+// Half-open connections hold ENet's peers until they time out, so a request gets a peer only
+// when its sender showed it receives at its address (the ticket), and only a few from one
+// address at a time; when no peer is left for it, another connection that has not said hello
+// makes room.
+bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size) {
+    const std::optional<ConnectRequest> request = ReadConnectRequest(data, size);
+    if (!request || !IsTicket(from, request->data)) return false;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        const ENetPeer& peer = host->peers[i];
+        // ENet's own resend of a request it already took.
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && SameAddress(peer.address, from) && peer.connectID == request->connectId) {
+            return true;
+        }
+    }
+    while (HandshakesFrom(from.host) >= kHandshakesPerAddress) DropHandshake(OldestHandshake(from.host));
+    if (FreeSlot(host) == nullptr) DropHandshake(CrowdedHandshake());
+    ENetPeer* slot = FreeSlot(host);  // the peer ENet takes for it
+    if (slot == nullptr) return false;
+    PeerState ps;
+    ps.arrival = ++arrivals;
+    ps.address = from.host;
+    ps.ticket = request->data;
+    ps.helloDeadline = Clock::now() + kHelloTimeout;
+    peers[slot] = ps;
+    return true;
+}
+
+bool EnetTransport::Network::IsForgedDisconnect(const ENetAddress& from, const uint8_t* data, size_t size) const {
+    const uint32_t index = PeerIndexOf(data, size);
+    if (index >= host->peerCount) return false;
+    ENetPeer* peer = &host->peers[index];
+    if (!SameAddress(peer->address, from)) return false;  // ENet drops it anyway
+    if (!hosting) return peer == server && CarriesStrangeBye(data, size, joinTicket);
+    const auto found = peers.find(peer);
+    return found != peers.end() && CarriesStrangeBye(data, size, found->second.ticket);
 }
 
 void EnetTransport::Network::Forget(ENetPeer* peer, Reason reason) {
@@ -276,53 +451,52 @@ void EnetTransport::Network::Forget(ENetPeer* peer, Reason reason) {
     Push(std::move(event));
 }
 
-// A new connection waits for its hello. Unfinished handshakes must not take the slots that
-// honest joins need: one address holds only a few of them, and when no slot is left for the
-// next comer, another handshake makes room.
-void EnetTransport::Network::Accept(ENetPeer* peer) {
-    PeerState ps;
-    ps.arrival = ++arrivals;
-    ps.helloDeadline = Clock::now() + kHelloTimeout;
-    peers[peer] = ps;
-    while (HandshakesFrom(peer->address.host) > kHandshakesPerAddress) DropHandshake(OldestHandshake(peer->address.host, peer));
-    if (HasFreeSlot(host)) return;
-    // Of the other handshakes, one from the busiest address, the oldest among equals: an honest
-    // join says hello within a round trip, so it is seldom the oldest.
-    ENetPeer* dropped = nullptr;
-    size_t most = 0;
-    uint64_t arrival = 0;
-    for (const auto& [other, state] : peers) {
-        if (state.id != 0 || other == peer) continue;
-        const size_t count = HandshakesFrom(other->address.host);
-        if (count > most || (count == most && state.arrival < arrival)) dropped = other, most = count, arrival = state.arrival;
+// A new connection, admitted with its ticket, waits for its hello.
+void EnetTransport::Network::Accept(ENetPeer* peer, uint32_t ticket) {
+    const auto found = peers.find(peer);
+    if (found == peers.end() || found->second.ticket != ticket || found->second.address != peer->address.host) {
+        DropHandshake(peer);
     }
-    DropHandshake(dropped);
 }
 
 size_t EnetTransport::Network::HandshakesFrom(uint32_t address) const {
     size_t count = 0;
-    for (const auto& [peer, state] : peers) count += state.id == 0 && peer->address.host == address ? 1 : 0;
+    for (const auto& [peer, state] : peers) count += state.id == 0 && state.address == address ? 1 : 0;
     return count;
 }
 
-ENetPeer* EnetTransport::Network::OldestHandshake(uint32_t address, const ENetPeer* except) const {
+ENetPeer* EnetTransport::Network::OldestHandshake(uint32_t address) const {
     ENetPeer* oldest = nullptr;
     uint64_t arrival = 0;
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0 || peer == except || peer->address.host != address) continue;
+        if (state.id != 0 || state.address != address) continue;
         if (oldest == nullptr || state.arrival < arrival) oldest = peer, arrival = state.arrival;
     }
     return oldest;
 }
 
+// An honest join says hello within two round trips of its request, so it is seldom the oldest.
+ENetPeer* EnetTransport::Network::CrowdedHandshake() const {
+    ENetPeer* dropped = nullptr;
+    size_t most = 0;
+    uint64_t arrival = 0;
+    for (const auto& [peer, state] : peers) {
+        if (state.id != 0) continue;
+        const size_t count = HandshakesFrom(state.address);
+        if (count > most || (count == most && state.arrival < arrival)) dropped = peer, most = count, arrival = state.arrival;
+    }
+    return dropped;
+}
+
 void EnetTransport::Network::DropHandshake(ENetPeer* peer) {
     if (peer == nullptr) return;
-    enet_peer_reset(peer);
+    if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(peer);
     peers.erase(peer);
 }
 
 void EnetTransport::Network::Refuse(ENetPeer* peer) {
-    enet_peer_disconnect_now(peer, kByeRefused);
+    const auto found = peers.find(peer);
+    enet_peer_disconnect_now(peer, Bye(found != peers.end() ? found->second.ticket : 0, kByeRefused));
     Forget(peer, Reason::Refused);
 }
 
@@ -338,7 +512,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         const JoinResult verdict = CheckJoin(state, hello->application, hello->instance, kProtocolVersion, hello->password);
         if (verdict != JoinResult::Joined) {
             SendControl(peer, EncodeRefusal(verdict));
-            enet_peer_disconnect_later(peer, kByeRefused);
+            enet_peer_disconnect_later(peer, Bye(ps.ticket, kByeRefused));
             ps.refused = true;
             return;
         }
@@ -372,30 +546,22 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
     event.player = ps.id;
     event.channel = static_cast<Channel>(channel);
     event.data.assign(packet->data, packet->data + packet->dataLength);
-    if (const PlayerId flooder = PushFromPlayer(std::move(event))) {
-        if (const auto found = byId.find(flooder); found != byId.end()) Refuse(found->second);
-    }
+    if (!PushFromPlayer(std::move(event))) Refuse(peer);
 }
 
-PlayerId EnetTransport::Network::PushFromPlayer(NetEvent event) {
+bool EnetTransport::Network::PushFromPlayer(NetEvent event) {
     std::lock_guard<std::mutex> guard(mutex);
-    if (inbox.size() >= kInboxLimit) {
-        PlayerId flooder = event.player;
-        const auto own = waiting.find(event.player);
-        size_t most = own == waiting.end() ? 0 : own->second;
-        for (const auto& [player, count] : waiting) {
-            if (count > most) flooder = player, most = count;
-        }
+    InboxShare& share = waiting[event.player];
+    if (share.messages >= kInboxLimit || share.bytes + event.data.size() > kInboxShareBytes) {
+        const PlayerId flooder = event.player;
         std::erase_if(inbox, [&](const NetEvent& e) { return e.kind == NetEvent::Kind::Received && e.player == flooder; });
         waiting.erase(flooder);
-        if (flooder == event.player) return flooder;
-        ++waiting[event.player];
-        inbox.push_back(std::move(event));
-        return flooder;
+        return false;
     }
-    ++waiting[event.player];
+    ++share.messages;
+    share.bytes += event.data.size();
     inbox.push_back(std::move(event));
-    return 0;
+    return true;
 }
 
 void EnetTransport::Network::HandleClientReceive(ENetPacket* packet, uint8_t channel) {
@@ -435,10 +601,8 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
             } else {
                 enet_peer_reset(event.peer);
             }
-        } else if (event.data != kConnectMagic) {
-            enet_peer_reset(event.peer);
         } else {
-            Accept(event.peer);
+            Accept(event.peer, event.data);
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE:
@@ -451,7 +615,8 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
         enet_packet_destroy(event.packet);
         break;
     case ENET_EVENT_TYPE_DISCONNECT: {
-        const Reason reason = event.data == kByeLeft ? Reason::Left : event.data == kByeRefused ? Reason::Refused
+        const uint32_t bye = event.data & kByeReasons;
+        const Reason reason = bye == kByeLeft ? Reason::Left : bye == kByeRefused ? Reason::Refused
                                                                                                 : Reason::TimedOut;
         if (hosting) {
             const auto found = peers.find(event.peer);
@@ -498,21 +663,25 @@ void EnetTransport::Network::Execute(Command& command) {
     }
     case Command::Kind::Disconnect:
         if (const auto found = byId.find(command.to); found != byId.end()) {
-            peers[found->second].refused = true;
-            enet_peer_disconnect_later(found->second, kByeRefused);
+            PeerState& ps = peers[found->second];
+            ps.refused = true;
+            enet_peer_disconnect_later(found->second, Bye(ps.ticket, kByeRefused));
         }
         break;
     case Command::Kind::Connect: {
         ENetAddress address{};
-        if (server != nullptr || !ResolveAddress(command.address, command.port, address)) {
+        if (server != nullptr || askingTicket || !ResolveAddress(command.address, command.port, address)) {
             FinishJoin(JoinResult::Failed);
             break;
         }
-        server = enet_host_connect(host, &address, kChannelCount, kConnectMagic);
-        if (server == nullptr) FinishJoin(JoinResult::Failed);
+        joinTarget = address;
+        askingTicket = true;
+        ticketNonce = RandomWord();
+        nextTicketAsk = Clock::now();
         break;
     }
     case Command::Kind::AbortJoin:
+        askingTicket = false;
         if (server != nullptr && !joined) {
             enet_peer_reset(server);
             server = nullptr;
@@ -544,6 +713,10 @@ void EnetTransport::Network::Execute(Command& command) {
 
 void EnetTransport::Network::Tick() {
     const Clock::time_point now = Clock::now();
+    if (askingTicket && now >= nextTicketAsk) {
+        nextTicketAsk = now + kTicketInterval;
+        SendRaw(host, joinTarget, EncodeTicketRequest({ticketNonce}));
+    }
     if (searchTries > 0 && now >= nextSearch) {
         --searchTries;
         nextSearch = now + kSearchInterval;
@@ -559,18 +732,19 @@ void EnetTransport::Network::Tick() {
     } else if (searchTries < 0 && now >= nextSearch) {
         searchTries = 0;
     }
+    // Handshakes past their time, and requests that ENet let go of or never took.
     std::vector<ENetPeer*> late;
     for (const auto& [peer, state] : peers) {
-        if (state.id == 0 && now >= state.helloDeadline) late.push_back(peer);
+        if (state.id == 0 && (now >= state.helloDeadline || peer->state == ENET_PEER_STATE_DISCONNECTED)) late.push_back(peer);
     }
     for (ENetPeer* peer : late) DropHandshake(peer);
 }
 
 void EnetTransport::Network::CloseGracefully() {
     if (hosting) {
-        for (const auto& [peer, ps] : peers) enet_peer_disconnect_later(peer, kByeLeft);
+        for (const auto& [peer, ps] : peers) enet_peer_disconnect_later(peer, Bye(ps.ticket, kByeLeft));
     } else if (server != nullptr) {
-        enet_peer_disconnect_later(server, kByeLeft);
+        enet_peer_disconnect_later(server, Bye(joinTicket, kByeLeft));
     }
     const Clock::time_point deadline = Clock::now() + kCloseWait;
     ENetEvent event;
@@ -596,6 +770,7 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         const int32_t maxPlayers = std::clamp(options->maxPlayers, 1, kPlayersLimit);
         net->host = enet_host_create(&address, static_cast<size_t>(maxPlayers) + kHandshakeSlots, kChannelCount, 0, 0);
         if (net->host == nullptr) return false;
+        randombytes_buf(net->ticketKey.data(), net->ticketKey.size());
         net->state.application = options->application;
         net->state.instance = NewGuid();
         net->hostPlayer = NewPlayerId();
@@ -608,7 +783,10 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         net->appData.assign(options->appData.begin(),
                             options->appData.begin() + static_cast<ptrdiff_t>(std::min(options->appData.size(), kAppDataLimit)));
     } else {
-        net->host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        // Bound at once (to any address, as the system would at the first send): its port is known.
+        ENetAddress any{};
+        any.host = ENET_HOST_ANY;
+        net->host = enet_host_create(&any, 1, kChannelCount, 0, 0);
         if (net->host == nullptr) return false;
     }
     net->host->maximumPacketSize = kPacketLimit;
@@ -752,7 +930,10 @@ bool EnetTransport::Poll(NetEvent& event) {
     m_net->inbox.pop_front();
     if (m_net->hosting && event.kind == NetEvent::Kind::Received) {
         const auto found = m_net->waiting.find(event.player);
-        if (found != m_net->waiting.end() && --found->second == 0) m_net->waiting.erase(found);
+        if (found != m_net->waiting.end()) {
+            found->second.bytes -= std::min(found->second.bytes, event.data.size());
+            if (--found->second.messages == 0) m_net->waiting.erase(found);
+        }
     }
     return true;
 }

@@ -127,7 +127,7 @@ public:
     // Host side. Starts a session; the host's own player id is given back at once. False when
     // the port cannot be taken or the transport is in use.
     virtual bool Host(const HostOptions& options, PlayerId& hostPlayer) = 0;
-    // The port the host listens on (after Host).
+    // The port the host listens on (after Host); a client's own port once it searched or joined.
     virtual uint16_t GetPort() const = 0;
 
     // Client side. Asks the named host at port (an empty address: the local network at

@@ -143,6 +143,36 @@ TEST(ControlMessages, MalformedPacketsAreRefusedByEveryDecoder) {
     }
 }
 
+TEST(ControlMessages, TicketsBothWaysAndNothingMalformed) {
+    std::vector<uint8_t> request = Header(16);
+    request.insert(request.end(), {4, 3, 2, 1, 0, 0, 0, 0});
+    EXPECT_EQ(EncodeTicketRequest({0x01020304}), request);
+    std::vector<uint8_t> answer = Header(17);
+    answer.insert(answer.end(), {4, 3, 2, 1, 0xDD, 0xCC, 0xBB, 0xAA});
+    EXPECT_EQ(EncodeTicketAnswer({0x01020304, 0xAABBCCDD}), answer);
+    EXPECT_LE(answer.size(), request.size()) << "an answer is never larger than its request";
+    EXPECT_EQ(DecodeTicketRequest(request.data(), request.size())->nonce, 0x01020304u);
+    EXPECT_EQ(DecodeTicketAnswer(answer.data(), answer.size())->ticket, 0xAABBCCDDu);
+
+    std::vector<Malformed> rows = MalformedPackets();
+    std::vector<uint8_t> padding = request;
+    padding.back() = 1;
+    rows.push_back({"TicketRequestPaddingNotZero", padding});
+    rows.push_back({"TicketAnswerOneByteShort", std::vector<uint8_t>(answer.begin(), answer.end() - 1)});
+    std::vector<uint8_t> longer = answer;
+    longer.push_back(0);
+    rows.push_back({"TicketAnswerOneByteLong", longer});
+    std::vector<uint8_t> unknown = answer;
+    unknown[6] = 18;
+    rows.push_back({"TypeAfterTheTicket", unknown});
+    for (const Malformed& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(DecodeTicketRequest(row.bytes.data(), row.bytes.size()));
+        EXPECT_FALSE(DecodeTicketAnswer(row.bytes.data(), row.bytes.size()));
+    }
+    EXPECT_FALSE(ControlTypeOf(unknown.data(), unknown.size()));
+}
+
 TEST(ControlMessages, NamesAreCleanedAndCutAtACharacterBoundary) {
     struct Row {
         std::string in, out;

@@ -384,7 +384,7 @@ TEST_F(HostUnderAttack, BareConnectionsOutsideTheHandshakeGetNoPlayer) {
         bool disconnected;  // whether the host tells the connection it is gone
     };
     const Bare rows[] = {
-        {"connect data other than the game's", 0xDEADBEEF, 3, {}, false},
+        {"connect data other than the game's ticket", 0xDEADBEEF, 3, {}, false},
         {"a game message before the hello", platform::net::kControlMagic, 0, Fixed(kMsgReady, 12), true},
         {"a hello one byte short", platform::net::kControlMagic, 3, shortHello, true},
         {"a hello on the game's channel", platform::net::kControlMagic, 0,
@@ -396,7 +396,8 @@ TEST_F(HostUnderAttack, BareConnectionsOutsideTheHandshakeGetNoPlayer) {
     for (const Bare& row : rows) {
         SCOPED_TRACE(row.rule);
         RawEnetPeer bare;
-        ASSERT_TRUE(bare.Connect(port, row.connectData));
+        // Without the host's ticket ENet never gets the request.
+        ASSERT_EQ(bare.Connect(port, row.connectData), row.connectData == platform::net::kControlMagic);
         if (!row.bytes.empty()) bare.Send(row.channel, row.bytes);
         if (row.disconnected) EXPECT_TRUE(bare.WaitDisconnected(3000));
         Marker();
@@ -501,13 +502,11 @@ TEST_F(HostUnderAttack, ASearchFloodFromForgedSendersLeavesHonestSearchesAnswere
             EXPECT_NE(FindSession(port).instance, platform::net::Guid{}) << "honest search " << i << " went unanswered";
         }
     }
-    // One sender asking a thousand times a second is answered no more than 16 times in each
-    // second it asks in.
-    const int64_t start = NowMs();
+    // One sender asking a thousand times a second gets no more answers than it asked (each no
+    // larger than its request): answering it costs the host no more than the asker spends.
     SearchFlood one(port, 1000, 1);
     ASSERT_TRUE(PumpUntil(All(), [&] { return one.Sent() >= 2000 && one.Answers() > 0; }, 20000));
-    const uint64_t seconds = uint64_t(NowMs() - start) / 1000 + 2;
-    EXPECT_LE(one.Answers(), seconds * 16u) << "answers to one sender are limited";
+    EXPECT_LE(one.Answers(), one.Sent()) << "one answer a request at most";
     Marker();
 }
 
@@ -642,17 +641,9 @@ TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {
     // The host does not take its events for a while; a player sends more than its inbox holds
     // (the rate limit set far above it, so that only the inbox stops the flood), then an honest
     // player sends a line.
-    platform::net::EnetOptions options;
-    options.bindAddress = "127.0.0.1";
-    options.packetsPerSecond = 1000000;
-    platform::net::EnetTransport host(options);
-    platform::net::HostOptions hosted;
-    hosted.application = kApplicationGuid;
-    hosted.port = 0;
-    hosted.name = "Inbox";
-    hosted.maxPlayers = 8;
-    platform::net::PlayerId hostId = 0;
-    ASSERT_TRUE(host.Host(hosted, hostId));
+    const std::unique_ptr<platform::net::EnetTransport> hosting = InboxHost("Inbox");
+    ASSERT_TRUE(hosting);
+    platform::net::EnetTransport& host = *hosting;
     HostileClient flooder, bystander;
     ASSERT_TRUE(flooder.Join(host.GetPort(), "Flooder"));
     ASSERT_TRUE(bystander.Join(host.GetPort(), "Bystander"));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "game/net/EngineMessages.h"
@@ -25,6 +26,26 @@ int64_t Now() {
 }
 
 void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+// The join tickets hosts gave each ENet host of this thread, caught in its intercept.
+thread_local std::map<const ENetHost*, uint32_t> t_tickets;
+
+int ENET_CALLBACK CatchTicket(ENetHost* host, ENetEvent*) {
+    const std::optional<TicketAnswer> answer = DecodeTicketAnswer(host->receivedData, host->receivedDataLength);
+    if (!answer) return 0;
+    t_tickets[host] = answer->ticket;
+    return 1;
+}
+
+// Asks the host at 127.0.0.1:port for a join ticket; CatchTicket takes the answer.
+void AskTicket(ENetHost* host, uint16_t port) {
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    const Bytes bytes = EncodeTicketRequest({});
+    ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    enet_socket_send(host->socket, &to, &buffer, 1);
+}
 
 }  // namespace
 
@@ -61,6 +82,19 @@ Bytes Flag(uint16_t id, uint32_t player, uint32_t value) {
 Bytes Resized(Bytes bytes, size_t size) {
     bytes.resize(size, 0);
     return bytes;
+}
+
+std::unique_ptr<EnetTransport> InboxHost(const char* name) {
+    EnetOptions options = Loopback();
+    options.packetsPerSecond = 1000000;
+    auto host = std::make_unique<EnetTransport>(options);
+    HostOptions hosted;
+    hosted.application = kApplicationGuid;
+    hosted.port = 0;
+    hosted.name = name;
+    hosted.maxPlayers = 8;
+    PlayerId hostId = 0;
+    return host->Host(hosted, hostId) ? std::move(host) : nullptr;
 }
 
 SessionFound FindSession(uint16_t port) {
@@ -112,14 +146,27 @@ RawEnetPeer::RawEnetPeer(const char* bindAddress) {
     ENetAddress address{};
     if (bindAddress != nullptr) enet_address_set_host_ip(&address, bindAddress);
     m_host = enet_host_create(bindAddress != nullptr ? &address : nullptr, 1, 4, 0, 0);
+    if (m_host != nullptr) m_host->intercept = CatchTicket;
 }
 
 RawEnetPeer::~RawEnetPeer() {
+    t_tickets.erase(m_host);
     if (m_host != nullptr) enet_host_destroy(m_host);
 }
 
 void RawEnetPeer::StartConnect(uint16_t port, uint32_t data) {
     if (m_host == nullptr) return;
+    if (data == kControlMagic) {
+        // The game's own connect: with the host's ticket for this address.
+        t_tickets.erase(m_host);
+        const int64_t deadline = Now() + 3000;
+        for (int64_t ask = 0; t_tickets.count(m_host) == 0 && Now() < deadline;) {
+            if (Now() >= ask) AskTicket(m_host, port), ask = Now() + 250;
+            ENetEvent event;
+            if (enet_host_service(m_host, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+        data = t_tickets[m_host];
+    }
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
@@ -202,14 +249,18 @@ void HandshakeChurn::Run(std::string bindAddress, uint16_t port, size_t connecti
     // time out here.
     ENetHost* host = enet_host_create(&local, connections * 8, 4, 0, 0);
     if (host == nullptr) return;
+    host->intercept = CatchTicket;
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
     to.port = port;
     std::vector<ENetPeer*> live;
     ENetEvent event;
-    while (!m_stop) {
-        while (live.size() < connections) {
-            ENetPeer* peer = enet_host_connect(host, &to, 4, kControlMagic);
+    for (int64_t ask = 0; !m_stop;) {
+        // The game's connects, with a ticket for this address, asked for again now and then.
+        if (Now() >= ask) AskTicket(host, port), ask = Now() + 1000;
+        const auto ticket = t_tickets.find(host);
+        while (ticket != t_tickets.end() && live.size() < connections) {
+            ENetPeer* peer = enet_host_connect(host, &to, 4, ticket->second);
             if (peer == nullptr) break;
             // A dropped connection is noticed within a second: the host answers nothing more.
             enet_peer_timeout(peer, 4, 300, 1000);
@@ -221,6 +272,7 @@ void HandshakeChurn::Run(std::string bindAddress, uint16_t port, size_t connecti
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         }
     }
+    t_tickets.erase(host);
     enet_host_destroy(host);
 }
 
@@ -298,6 +350,13 @@ RawEnetHost::~RawEnetHost() {
 int ENET_CALLBACK RawEnetHost::Intercept(ENetHost* host, ENetEvent*) {
     RawEnetHost* self = g_servicing;
     if (self == nullptr || host != self->m_host) return 0;
+    // A join ticket: any number does, this host checks none.
+    if (const auto ticket = DecodeTicketRequest(host->receivedData, host->receivedDataLength)) {
+        const Bytes bytes = EncodeTicketAnswer({ticket->nonce, 0x7EC7E7});
+        ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+        enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+        return 1;
+    }
     const auto request = DecodeSearchRequest(host->receivedData, host->receivedDataLength);
     if (!request) return 0;
     SessionAppData app;

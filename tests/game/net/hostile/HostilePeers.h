@@ -6,6 +6,7 @@
 //                  does, then sends it any bytes
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +49,8 @@ public:
     RawEnetPeer(const RawEnetPeer&) = delete;
     RawEnetPeer& operator=(const RawEnetPeer&) = delete;
 
-    // Connects to 127.0.0.1:port with the connect data given; whether ENet connected.
+    // Connects to 127.0.0.1:port with the connect data given (kControlMagic: the host's join
+    // ticket, as the game connects); whether ENet connected.
     bool Connect(uint16_t port, uint32_t data);
     // Asks for the connection and returns at once (Service carries it on).
     void StartConnect(uint16_t port, uint32_t data);
@@ -110,8 +112,8 @@ private:
     std::thread m_thread;
 };
 
-// A bare ENet host on 127.0.0.1 that answers searches as a session of the game and, when told
-// to, welcomes a hello; the test services it (from one thread).
+// A bare ENet host on 127.0.0.1 that answers searches and join tickets as a session of the game
+// and, when told to, welcomes a hello; the test services it (from one thread).
 class RawEnetHost {
 public:
     RawEnetHost();
@@ -155,6 +157,10 @@ private:
     uint32_t m_hostId = 0;
     uint32_t m_victim = 0;
 };
+
+// A host of the game's application on 127.0.0.1 (a free port, eight players) whose rate limit is
+// set far above any flood, so that only its inbox stops one; null when hosting fails.
+std::unique_ptr<platform::net::EnetTransport> InboxHost(const char* name);
 
 // A little-endian field written into bytes at offset.
 void Put32(Bytes& bytes, size_t offset, uint32_t value);

@@ -1,0 +1,187 @@
+#include "ForgedPackets.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "platform/net/ControlMessages.h"
+
+namespace {
+
+int64_t ClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+template <typename T>
+void Append(Bytes& bytes, const T& value) {
+    const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+// Sends at perSecond from the start on, send(n) for the n-th, until stop.
+template <typename Send>
+void KeepRate(const std::atomic<bool>& stop, std::atomic<uint64_t>& sent, uint32_t perSecond, Send send) {
+    const int64_t start = ClockMs();
+    while (!stop) {
+        const uint64_t due = uint64_t(ClockMs() - start) * perSecond / 1000;
+        for (; sent < due && !stop; ++sent) send(sent.load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+ForgedSender::ForgedSender() {
+    m_socket = socket(AF_INET, SOCK_RAW, IPPROTO_UDP);
+    const int on = 1;
+    if (m_socket >= 0 && setsockopt(m_socket, IPPROTO_IP, IP_HDRINCL, &on, sizeof on) != 0) {
+        close(m_socket);
+        m_socket = -1;
+    }
+}
+
+ForgedSender::~ForgedSender() {
+    if (m_socket >= 0) close(m_socket);
+}
+
+void ForgedSender::Send(uint32_t fromAddress, uint16_t fromPort, uint16_t toPort, const Bytes& payload) const {
+    if (m_socket < 0) return;
+    iphdr ip{};
+    ip.version = 4;
+    ip.ihl = 5;
+    ip.ttl = 64;
+    ip.protocol = IPPROTO_UDP;
+    ip.tot_len = htons(static_cast<uint16_t>(sizeof(iphdr) + sizeof(udphdr) + payload.size()));
+    ip.saddr = htonl(fromAddress);
+    ip.daddr = htonl(INADDR_LOOPBACK);
+    udphdr udp{};
+    udp.source = htons(fromPort);
+    udp.dest = htons(toPort);
+    udp.len = htons(static_cast<uint16_t>(sizeof(udphdr) + payload.size()));  // no checksum
+    uint8_t headers[sizeof ip + sizeof udp];
+    std::memcpy(headers, &ip, sizeof ip);
+    std::memcpy(headers + sizeof ip, &udp, sizeof udp);
+    iovec parts[2] = {{headers, sizeof headers}, {const_cast<uint8_t*>(payload.data()), payload.size()}};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    msghdr message{};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    sendmsg(m_socket, &message, 0);
+}
+
+Bytes EnetConnectRequest(uint32_t connectId, uint32_t data) {
+    ENetProtocolHeader header{};
+    header.peerID = htons(uint16_t(ENET_PROTOCOL_MAXIMUM_PEER_ID) | uint16_t(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
+    header.sentTime = htons(1);
+    ENetProtocolConnect connect{};
+    connect.header.command = uint8_t(ENET_PROTOCOL_COMMAND_CONNECT) | uint8_t(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+    connect.header.channelID = 0xFF;
+    connect.header.reliableSequenceNumber = htons(1);
+    connect.incomingSessionID = 0xFF;
+    connect.outgoingSessionID = 0xFF;
+    connect.mtu = htonl(ENET_HOST_DEFAULT_MTU);
+    connect.windowSize = htonl(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+    connect.channelCount = htonl(4);
+    connect.packetThrottleInterval = htonl(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+    connect.packetThrottleAcceleration = htonl(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+    connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+    connect.connectID = htonl(connectId);
+    connect.data = htonl(data);
+    Bytes bytes;
+    Append(bytes, header);
+    Append(bytes, connect);
+    return bytes;
+}
+
+Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t data, bool reliable) {
+    const uint16_t peer = static_cast<uint16_t>(index | (session & 3u) << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    ENetProtocolDisconnect disconnect{};
+    disconnect.header.command = uint8_t(ENET_PROTOCOL_COMMAND_DISCONNECT) | (reliable ? uint8_t(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) : 0);
+    disconnect.header.channelID = 0xFF;
+    disconnect.header.reliableSequenceNumber = htons(reliable ? 2 : 0);
+    disconnect.data = htonl(data);
+    Bytes bytes;
+    if (reliable) {
+        ENetProtocolHeader header{};
+        header.peerID = htons(peer | uint16_t(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
+        header.sentTime = htons(1);
+        Append(bytes, header);
+    } else {
+        Append(bytes, htons(peer));
+    }
+    Append(bytes, disconnect);
+    return bytes;
+}
+
+ForgedFlood::ForgedFlood(const ForgedSender& sender, uint16_t port, uint32_t perSecond, std::function<Forged(uint64_t)> make)
+    : m_thread([this, &sender, port, perSecond, make = std::move(make)] { Run(sender, port, perSecond, make); }) {}
+
+ForgedFlood::~ForgedFlood() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void ForgedFlood::Run(const ForgedSender& sender, uint16_t port, uint32_t perSecond, std::function<Forged(uint64_t)> make) {
+    KeepRate(m_stop, m_sent, perSecond, [&](uint64_t n) {
+        const Forged forged = make(n);
+        sender.Send(forged.fromAddress, forged.fromPort, port, forged.bytes);
+    });
+}
+
+TicketedHalfOpenFlood::TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond)
+    : m_thread([this, port, perSecond] { Run(port, perSecond); }) {}
+
+TicketedHalfOpenFlood::~TicketedHalfOpenFlood() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond) {
+    enet_initialize();
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (socket == ENET_SOCKET_NULL) return;
+    enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+    ENetAddress local{};
+    enet_address_set_host_ip(&local, "127.0.0.8");
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    if (enet_socket_bind(socket, &local) != 0) {
+        enet_socket_destroy(socket);
+        return;
+    }
+    const auto sendBytes = [&](const Bytes& bytes) {
+        ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+        enet_socket_send(socket, &to, &buffer, 1);
+    };
+    std::optional<uint32_t> ticket;
+    int64_t ask = 0;
+    std::atomic<uint64_t> attempts{0};
+    KeepRate(m_stop, attempts, perSecond, [&](uint64_t n) {
+        if (ClockMs() >= ask) sendBytes(platform::net::EncodeTicketRequest({})), ask = ClockMs() + 1000;
+        // Take the ticket; the host's answers to the requests go unacknowledged.
+        uint8_t received[2048];
+        ENetBuffer buffer{received, sizeof received};
+        ENetAddress from{};
+        for (int size; (size = enet_socket_receive(socket, &from, &buffer, 1)) > 0;) {
+            if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) ticket = answer->ticket;
+        }
+        if (!ticket) return;
+        sendBytes(EnetConnectRequest(uint32_t(n) * 2654435761u + 1, *ticket));
+        ++m_sent;
+    });
+    enet_socket_destroy(socket);
+}

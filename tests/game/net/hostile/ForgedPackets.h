@@ -1,0 +1,76 @@
+#pragma once
+// A forger on the same network: UDP datagrams to 127.0.0.1 with any sender address and port
+// (through a raw socket, which takes root), and ENet's own commands written by hand.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "HostilePeers.h"
+
+// A sender address on the loopback network, in host order: 127.a.b.c.
+constexpr uint32_t LoopbackHost(uint8_t a, uint8_t b, uint8_t c) { return 0x7F000000u | uint32_t(a) << 16 | uint32_t(b) << 8 | c; }
+
+class ForgedSender {
+public:
+    ForgedSender();
+    ~ForgedSender();
+    ForgedSender(const ForgedSender&) = delete;
+    ForgedSender& operator=(const ForgedSender&) = delete;
+    // False where raw sockets are not allowed (not root).
+    bool IsOpen() const { return m_socket >= 0; }
+    // One datagram to 127.0.0.1:toPort as if from fromAddress (host order):fromPort.
+    void Send(uint32_t fromAddress, uint16_t fromPort, uint16_t toPort, const Bytes& payload) const;
+
+private:
+    int m_socket = -1;
+};
+
+// ENet's connection request, as a fresh peer sends it.
+Bytes EnetConnectRequest(uint32_t connectId, uint32_t data);
+// ENet's disconnect for the peer at index with the 2-bit session given; reliable (as ENet's
+// own) or not.
+Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t data, bool reliable);
+
+// One forged datagram of a flood: its sender and bytes.
+struct Forged {
+    uint32_t fromAddress = 0;
+    uint16_t fromPort = 0;
+    Bytes bytes;
+};
+
+// Forged datagrams to 127.0.0.1:port, make(n) for the n-th, `perSecond` a second on a thread of
+// their own while the object lives.
+class ForgedFlood {
+public:
+    ForgedFlood(const ForgedSender& sender, uint16_t port, uint32_t perSecond, std::function<Forged(uint64_t)> make);
+    ~ForgedFlood();
+    ForgedFlood(const ForgedFlood&) = delete;
+    ForgedFlood& operator=(const ForgedFlood&) = delete;
+    uint64_t Sent() const { return m_sent; }
+
+private:
+    void Run(const ForgedSender& sender, uint16_t port, uint32_t perSecond, std::function<Forged(uint64_t)> make);
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_sent{0};
+    std::thread m_thread;
+};
+
+// ENet connection requests from one real sender at 127.0.0.8 that asks for the host's ticket as
+// the game does, then never acknowledges the host's answers: `perSecond` a second, on a thread
+// of their own while the object lives.
+class TicketedHalfOpenFlood {
+public:
+    TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond);
+    ~TicketedHalfOpenFlood();
+    TicketedHalfOpenFlood(const TicketedHalfOpenFlood&) = delete;
+    TicketedHalfOpenFlood& operator=(const TicketedHalfOpenFlood&) = delete;
+    // Requests sent with a ticket so far.
+    uint64_t Sent() const { return m_sent; }
+
+private:
+    void Run(uint16_t port, uint32_t perSecond);
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_sent{0};
+    std::thread m_thread;
+};
