@@ -32,6 +32,10 @@ void CheckControl(const uint8_t* data, size_t size) {
     }
     if (const auto welcome = DecodeWelcome(data, size)) FUZZ_CHECK(welcome->own != 0 && welcome->host != 0);
     DecodeRefusal(data, size);
+    if (const auto challenge = DecodeChallenge(data, size)) {
+        const auto bytes = EncodeChallenge(*challenge);
+        FUZZ_CHECK(DecodeChallenge(bytes.data(), bytes.size()) == challenge);
+    }
 }
 
 void CheckEngine(const uint8_t* data, size_t size) {

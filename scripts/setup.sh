@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-  libenet-dev libopus-dev
+  libenet-dev libopus-dev libsodium-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libjpeg-dev libpng-dev zlib1g-dev
   libx11-dev

@@ -121,6 +121,12 @@ std::vector<uint8_t> EncodeRefusal(JoinResult reason) {
     return w.bytes;
 }
 
+std::vector<uint8_t> EncodeChallenge(const Challenge& challenge) {
+    Writer w(ControlType::Challenge);
+    w.bytes.insert(w.bytes.end(), challenge.begin(), challenge.end());
+    return w.bytes;
+}
+
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kHeaderSize) return std::nullopt;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
@@ -128,7 +134,7 @@ std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     const uint16_t version = static_cast<uint16_t>(data[4] | (data[5] << 8));
     const uint16_t type = static_cast<uint16_t>(data[6] | (data[7] << 8));
     if (magic != kControlMagic || version != kProtocolVersion) return std::nullopt;
-    if (type < static_cast<uint16_t>(ControlType::SearchRequest) || type > static_cast<uint16_t>(ControlType::Refusal)) {
+    if (type < static_cast<uint16_t>(ControlType::SearchRequest) || type > static_cast<uint16_t>(ControlType::Challenge)) {
         return std::nullopt;
     }
     return static_cast<ControlType>(type);
@@ -190,6 +196,13 @@ std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size) {
         return JoinResult::Failed;
     }
     return static_cast<JoinResult>(reason);
+}
+
+std::optional<Challenge> DecodeChallenge(const uint8_t* data, size_t size) {
+    if (size != kHeaderSize + kChallengeSize || !IsType(data, size, ControlType::Challenge)) return std::nullopt;
+    Challenge challenge;
+    std::memcpy(challenge.data(), data + kHeaderSize, challenge.size());
+    return challenge;
 }
 
 }  // namespace platform::net

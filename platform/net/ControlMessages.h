@@ -1,7 +1,7 @@
 #pragma once
 // The session layer's own packets, beside the game's messages: the search request and answer
-// (raw datagrams on the host's port) and the join handshake (hello, welcome, refusal) on the
-// control channel. All little-endian, every unused byte zero. A request is never smaller than
+// (raw datagrams on the host's port) and the join handshake (the host's challenge, the joiner's
+// hello, then a welcome or a refusal) on the control channel. All little-endian, every unused byte zero. A request is never smaller than
 // its answer, so that a forged sender address gains nothing.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,14 @@ inline constexpr uint32_t kControlMagic = 0x544E4D47;  // "GMNT"
 inline constexpr size_t kSearchRequestSize = 1152;
 inline constexpr size_t kHelloSize = 104;
 
-enum class ControlType : uint16_t { SearchRequest = 1, SearchAnswer = 2, Hello = 3, Welcome = 4, Refusal = 5 };
+enum class ControlType : uint16_t {
+    SearchRequest = 1,
+    SearchAnswer = 2,
+    Hello = 3,
+    Welcome = 4,
+    Refusal = 5,
+    Challenge = 6,
+};
 
 struct SearchRequest {
     Guid application;
@@ -39,7 +46,7 @@ struct Hello {
     Guid application;
     Guid instance;
     std::string name;
-    PasswordProof password{};  // MakePasswordProof of what the joiner gives
+    PasswordProof password{};  // ProvePassword of the host's challenge with what the joiner gives
 };
 
 struct Welcome {
@@ -52,6 +59,7 @@ std::vector<uint8_t> EncodeSearchAnswer(const SearchAnswer& answer);
 std::vector<uint8_t> EncodeHello(const Hello& hello);
 std::vector<uint8_t> EncodeWelcome(const Welcome& welcome);
 std::vector<uint8_t> EncodeRefusal(JoinResult reason);
+std::vector<uint8_t> EncodeChallenge(const Challenge& challenge);
 
 // The type of a control packet: magic and version checked; nothing for anything else.
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size);
@@ -61,5 +69,6 @@ std::optional<SearchAnswer> DecodeSearchAnswer(const uint8_t* data, size_t size)
 std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
 std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
 std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size);
+std::optional<Challenge> DecodeChallenge(const uint8_t* data, size_t size);
 
 }  // namespace platform::net
