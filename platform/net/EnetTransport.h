@@ -2,9 +2,9 @@
 // The transport over ENet (UDP, IPv4). One ENet host and one network thread per object: the
 // thread alone calls ENet; the application thread hands it sends through an outbox and takes
 // arrivals from the inbox (Poll). Searches use raw datagrams on the host's own port, taken
-// before ENet reads them. A player joins by connecting with the protocol's magic and sending
-// a hello (application, instance, name) on the control channel, which the host answers with a
-// welcome (the ids) or a refusal. Limits: packets of at most kPacketLimit bytes, 64 KiB of
+// before ENet reads them. A player joins by connecting with the protocol's magic and answering
+// the host's challenge with a hello (application, instance, name, password proof) on the control
+// channel, which the host answers with a welcome (the ids) or a refusal. Limits: packets of at most kPacketLimit bytes, 64 KiB of
 // waiting data per peer, a per-player rate, a hello within five seconds and a few connections
 // without one per address (the oldest goes when the slots run short), search answers per asking
 // address and in all, a bounded inbox. A client takes no connection but the one it makes.
