@@ -39,6 +39,10 @@ void CheckControl(const uint8_t* data, size_t size) {
     if (const auto ticket = DecodeTicketAnswer(data, size)) {
         FUZZ_CHECK(EncodeTicketAnswer(*ticket) == std::vector<uint8_t>(data, data + size));
     }
+    if (const auto challenge = DecodeChallenge(data, size)) {
+        const auto bytes = EncodeChallenge(*challenge);
+        FUZZ_CHECK(DecodeChallenge(bytes.data(), bytes.size()) == challenge);
+    }
 }
 
 void CheckEngine(const uint8_t* data, size_t size) {

@@ -340,6 +340,7 @@ void NetSessionSeeds(CSeedWriter& seeds) {
     seeds.Add("net_session", "answer", text(EncodeSearchAnswer(answer)));
     seeds.Add("net_session", "hello", text(EncodeHello({{}, {}, "Fox"})));
     seeds.Add("net_session", "welcome", text(EncodeWelcome({2, 1})));
+    seeds.Add("net_session", "challenge", text(EncodeChallenge({})));
     seeds.Add("net_session", "refusal", text(EncodeRefusal(JoinResult::Full)));
     seeds.Add("net_session", "create", text(EncodeCreatePlayerMsg(3, "Hound")));
     seeds.Add("net_session", "destroy", text(EncodeDestroyPlayerMsg(3)));

@@ -3,8 +3,8 @@
 // engine messages (a newcomer learns the host's player, the others, itself, then its id),
 // sends game messages to one player or to all, passes chat lines on, and hands every arrival
 // to the game's handler after its own bookkeeping. Runs on the application thread (Pump).
-// A session's password goes to the transport, which keeps only the proof a joiner must bring;
-// it is never sent, answered to searches or logged.
+// A session's password goes to the transport, which keeps only a key drawn from it to check
+// each joiner's answer to a fresh challenge; it is never sent, answered to searches or logged.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -10,7 +10,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/mem.h>
-#include <libavutil/sha.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -21,8 +20,8 @@ extern "C" {
     X(av_frame_get_buffer) X(av_frame_make_writable) X(av_frame_unref) X(av_free) X(av_freep)               \
     X(av_guess_frame_rate) X(av_interleaved_write_frame) X(av_log_set_level) X(av_malloc) X(av_max_alloc)   \
     X(av_packet_alloc) X(av_packet_free) X(av_packet_rescale_ts) X(av_packet_unref) X(av_read_frame)        \
-    X(av_rescale) X(av_rescale_q) X(av_sha_alloc) X(av_sha_final) X(av_sha_init) X(av_sha_update)           \
-    X(av_strdup) X(av_write_trailer) X(avcodec_alloc_context3) X(avcodec_find_encoder)                      \
+    X(av_rescale) X(av_rescale_q) X(av_strdup) X(av_write_trailer) X(avcodec_alloc_context3)                \
+    X(avcodec_find_encoder)                                                                                 \
     X(avcodec_find_encoder_by_name) X(avcodec_free_context) X(avcodec_open2)                                \
     X(avcodec_parameters_from_context) X(avcodec_parameters_to_context) X(avcodec_receive_frame)            \
     X(avcodec_receive_packet) X(avcodec_send_frame) X(avcodec_send_packet) X(avformat_alloc_context)        \

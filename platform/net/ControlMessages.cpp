@@ -136,6 +136,12 @@ std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer) {
     return w.bytes;
 }
 
+std::vector<uint8_t> EncodeChallenge(const Challenge& challenge) {
+    Writer w(ControlType::Challenge);
+    w.bytes.insert(w.bytes.end(), challenge.begin(), challenge.end());
+    return w.bytes;
+}
+
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kHeaderSize) return std::nullopt;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
@@ -144,7 +150,7 @@ std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size) {
     const uint16_t type = static_cast<uint16_t>(data[6] | (data[7] << 8));
     if (magic != kControlMagic || version != kProtocolVersion) return std::nullopt;
     const bool handshake = type >= static_cast<uint16_t>(ControlType::SearchRequest) &&
-                           type <= static_cast<uint16_t>(ControlType::Refusal);
+                           type <= static_cast<uint16_t>(ControlType::Challenge);
     const bool ticket = type == static_cast<uint16_t>(kTicketRequest) || type == static_cast<uint16_t>(kTicketAnswer);
     if (!handshake && !ticket) return std::nullopt;
     return static_cast<ControlType>(type);
@@ -224,6 +230,13 @@ std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size)
     answer.nonce = r.U32();
     answer.ticket = r.U32();
     return answer;
+}
+
+std::optional<Challenge> DecodeChallenge(const uint8_t* data, size_t size) {
+    if (size != kHeaderSize + kChallengeSize || !IsType(data, size, ControlType::Challenge)) return std::nullopt;
+    Challenge challenge;
+    std::memcpy(challenge.data(), data + kHeaderSize, challenge.size());
+    return challenge;
 }
 
 }  // namespace platform::net

@@ -1,7 +1,8 @@
 #pragma once
 // The session layer's own packets, beside the game's messages: the search request and answer
 // (raw datagrams on the host's port), the join ticket (raw datagrams, before the connection) and
-// the join handshake (hello, welcome, refusal) on the control channel. All little-endian, every unused byte zero. A request is never smaller than
+// the join handshake (the host's challenge, the joiner's hello, then a welcome or a refusal) on the
+// control channel. All little-endian, every unused byte zero. A request is never smaller than
 // its answer, so that a forged sender address gains nothing.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,14 @@ inline constexpr uint32_t kControlMagic = 0x544E4D47;  // "GMNT"
 inline constexpr size_t kSearchRequestSize = 1152;
 inline constexpr size_t kHelloSize = 104;
 
-enum class ControlType : uint16_t { SearchRequest = 1, SearchAnswer = 2, Hello = 3, Welcome = 4, Refusal = 5 };
+enum class ControlType : uint16_t {
+    SearchRequest = 1,
+    SearchAnswer = 2,
+    Hello = 3,
+    Welcome = 4,
+    Refusal = 5,
+    Challenge = 6,
+};
 // The join ticket, numbered apart from the handshake.
 inline constexpr ControlType kTicketRequest = static_cast<ControlType>(16);
 inline constexpr ControlType kTicketAnswer = static_cast<ControlType>(17);
@@ -42,7 +50,7 @@ struct Hello {
     Guid application;
     Guid instance;
     std::string name;
-    PasswordProof password{};  // MakePasswordProof of what the joiner gives
+    PasswordProof password{};  // ProvePassword of the host's challenge with what the joiner gives
 };
 
 struct Welcome {
@@ -69,6 +77,7 @@ std::vector<uint8_t> EncodeWelcome(const Welcome& welcome);
 std::vector<uint8_t> EncodeRefusal(JoinResult reason);
 std::vector<uint8_t> EncodeTicketRequest(const TicketRequest& request);
 std::vector<uint8_t> EncodeTicketAnswer(const TicketAnswer& answer);
+std::vector<uint8_t> EncodeChallenge(const Challenge& challenge);
 
 // The type of a control packet: magic and version checked; nothing for anything else.
 std::optional<ControlType> ControlTypeOf(const uint8_t* data, size_t size);
@@ -80,5 +89,6 @@ std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
 std::optional<JoinResult> DecodeRefusal(const uint8_t* data, size_t size);
 std::optional<TicketRequest> DecodeTicketRequest(const uint8_t* data, size_t size);
 std::optional<TicketAnswer> DecodeTicketAnswer(const uint8_t* data, size_t size);
+std::optional<Challenge> DecodeChallenge(const uint8_t* data, size_t size);
 
 }  // namespace platform::net

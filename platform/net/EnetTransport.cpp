@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/ControlMessages.h"
+#include "platform/net/PasswordProof.h"
 
 namespace platform::net {
 namespace {
@@ -65,6 +66,7 @@ struct PeerState {
     Clock::time_point window;
     uint32_t packets = 0;
     bool refused = false;
+    Challenge challenge{};  // what its hello's password proof answers
 };
 
 // A player's messages and bytes in the host's inbox.
@@ -225,8 +227,9 @@ struct EnetTransport::Network {
 
     // Joining: first the ticket, then the connection.
     ENetPeer* server = nullptr;
-    JoinRequest join;  // without the password: its proof goes in the hello
-    PasswordProof joinProof{};
+    JoinRequest join;  // without the password: the key drawn from it proves it in the hello
+    std::optional<PasswordKey> joinKey;
+    bool helloSent = false;
     bool joined = false;
     ENetAddress joinTarget{};
     bool askingTicket = false;
@@ -295,6 +298,8 @@ struct EnetTransport::Network {
     void Refuse(ENetPeer* peer);
     void Forget(ENetPeer* peer, Reason reason);
     void Accept(ENetPeer* peer, uint32_t ticket);
+    void SendChallenge(ENetPeer* peer);
+    void SendHello(const Challenge& challenge);
     // Connections from an address that have not been welcomed.
     size_t HandshakesFrom(uint32_t address) const;
     // The oldest of them; null when there is none.
@@ -374,6 +379,7 @@ void EnetTransport::Network::TakeTicket(const ENetAddress& from, const TicketAns
     if (!askingTicket || answer.nonce != ticketNonce || !SameAddress(from, joinTarget)) return;
     askingTicket = false;
     joinTicket = answer.ticket;
+    helloSent = false;
     server = enet_host_connect(host, &joinTarget, kChannelCount, answer.ticket);
     if (server == nullptr) FinishJoin(JoinResult::Failed);
 }
@@ -459,6 +465,29 @@ void EnetTransport::Network::Accept(ENetPeer* peer, uint32_t ticket) {
     }
 }
 
+// Every connection gets a challenge of its own, so that a hello heard on the way proves nothing
+// again. Without a random source the challenge stays zero: a session without a password needs
+// none, and one with a password then admits nobody (its proofs cannot be checked).
+void EnetTransport::Network::SendChallenge(ENetPeer* peer) {
+    const auto found = peers.find(peer);
+    if (found == peers.end()) return;
+    found->second.challenge = NewChallenge().value_or(Challenge{});
+    SendControl(peer, EncodeChallenge(found->second.challenge));
+}
+
+void EnetTransport::Network::SendHello(const Challenge& challenge) {
+    if (helloSent || server == nullptr) return;
+    helloSent = true;
+    Hello hello;
+    hello.application = join.application;
+    hello.instance = join.instance;
+    hello.name = join.name;
+    if (joinKey) {
+        hello.password = ProvePassword(*joinKey, challenge, join.application, join.instance).value_or(PasswordProof{});
+    }
+    SendControl(server, EncodeHello(hello));
+}
+
 size_t EnetTransport::Network::HandshakesFrom(uint32_t address) const {
     size_t count = 0;
     for (const auto& [peer, state] : peers) count += state.id == 0 && state.address == address ? 1 : 0;
@@ -509,7 +538,8 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
             Refuse(peer);
             return;
         }
-        const JoinResult verdict = CheckJoin(state, hello->application, hello->instance, kProtocolVersion, hello->password);
+        const JoinResult verdict =
+            CheckJoin(state, hello->application, hello->instance, kProtocolVersion, ps.challenge, hello->password);
         if (verdict != JoinResult::Joined) {
             SendControl(peer, EncodeRefusal(verdict));
             enet_peer_disconnect_later(peer, Bye(ps.ticket, kByeRefused));
@@ -566,7 +596,9 @@ bool EnetTransport::Network::PushFromPlayer(NetEvent event) {
 
 void EnetTransport::Network::HandleClientReceive(ENetPacket* packet, uint8_t channel) {
     if (channel == kControlChannel) {
-        if (const std::optional<Welcome> welcome = DecodeWelcome(packet->data, packet->dataLength)) {
+        if (const std::optional<Challenge> challenge = DecodeChallenge(packet->data, packet->dataLength)) {
+            SendHello(*challenge);
+        } else if (const std::optional<Welcome> welcome = DecodeWelcome(packet->data, packet->dataLength)) {
             joined = true;
             FinishJoin(JoinResult::Joined, {welcome->own, welcome->host});
         } else if (const std::optional<JoinResult> refusal = DecodeRefusal(packet->data, packet->dataLength)) {
@@ -591,18 +623,11 @@ void EnetTransport::Network::Handle(ENetEvent& event) {
     case ENET_EVENT_TYPE_CONNECT:
         if (options.peerTimeoutMs != 0) enet_peer_timeout(event.peer, 32, options.peerTimeoutMs, options.peerTimeoutMs);
         if (!hosting) {
-            if (event.peer == server) {
-                Hello hello;
-                hello.application = join.application;
-                hello.instance = join.instance;
-                hello.name = join.name;
-                hello.password = joinProof;
-                SendControl(server, EncodeHello(hello));
-            } else {
-                enet_peer_reset(event.peer);
-            }
+            // The hello waits for the host's challenge.
+            if (event.peer != server) enet_peer_reset(event.peer);
         } else {
             Accept(event.peer, event.data);
+            SendChallenge(event.peer);
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE:
@@ -778,7 +803,15 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         net->hostPlays = options->hostPlays;
         net->state.currentPlayers = options->hostPlays ? 1 : 0;
         net->hasPassword = options->hasPassword;
-        if (options->hasPassword) net->state.password = MakePasswordProof(net->state.instance, options->password);
+        net->state.hasPassword = options->hasPassword;
+        if (options->hasPassword) {
+            const std::optional<PasswordKey> key = MakePasswordKey(net->state.instance, options->password);
+            if (!key) {
+                enet_host_destroy(net->host);
+                return false;
+            }
+            net->state.passwordKey = *key;
+        }
         net->name = CleanName(options->name.data(), options->name.size());
         net->appData.assign(options->appData.begin(),
                             options->appData.begin() + static_cast<ptrdiff_t>(std::min(options->appData.size(), kAppDataLimit)));
@@ -878,7 +911,11 @@ JoinResult EnetTransport::Join(const JoinRequest& request, JoinAnswer& answer) {
     if (net.joinPending || net.connected) return JoinResult::Failed;
     net.join = request;  // read by the network thread only after the command
     net.join.password.clear();
-    net.joinProof = MakePasswordProof(request.instance, request.password);
+    net.joinKey.reset();
+    if (!request.password.empty()) {
+        net.joinKey = MakePasswordKey(request.instance, request.password);
+        if (!net.joinKey) return JoinResult::Failed;
+    }
     net.joinPending = true;
     Command command;
     command.kind = Command::Kind::Connect;

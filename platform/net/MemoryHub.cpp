@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/net/PasswordProof.h"
+
 namespace platform::net {
 
 // One end of the in-memory network.
@@ -18,16 +20,21 @@ public:
         if (m_hosting || m_server != 0) return false;
         const uint16_t port = options.port > 0 ? static_cast<uint16_t>(options.port) : m_hub.NextPort();
         if (options.port > 65535 || m_hub.FindHost(port) != nullptr) return false;
+        const Guid instance = NewGuid();
+        const std::optional<PasswordKey> key =
+            options.hasPassword ? MakePasswordKey(instance, options.password) : PasswordKey{};
+        if (!key) return false;
         m_hosting = true;
         m_port = port;
         m_state.application = options.application;
-        m_state.instance = NewGuid();
+        m_state.instance = instance;
         m_state.maxPlayers = std::max(options.maxPlayers, 1);
         m_hostPlays = options.hostPlays;
         m_state.currentPlayers = m_hostPlays ? 1 : 0;
         m_name = CleanName(options.name.data(), options.name.size());
         m_hasPassword = options.hasPassword;
-        m_state.password = options.hasPassword ? MakePasswordProof(m_state.instance, options.password) : PasswordProof{};
+        m_state.hasPassword = options.hasPassword;
+        if (options.hasPassword) m_state.passwordKey = *key;
         m_appData.assign(options.appData.begin(),
                          options.appData.begin() + static_cast<ptrdiff_t>(std::min(options.appData.size(), kAppDataLimit)));
         m_hostPlayer = NewPlayerId();
@@ -63,8 +70,16 @@ public:
         if (m_hosting || m_server != 0) return JoinResult::Failed;
         MemoryEndpoint* host = m_hub.FindHost(request.port);
         if (host == nullptr) return JoinResult::NoAnswer;
-        const JoinResult verdict = CheckJoin(host->m_state, request.application, request.instance, kProtocolVersion,
-                                             MakePasswordProof(request.instance, request.password));
+        // The handshake of the network, without the network: the host's challenge, the joiner's answer.
+        const Challenge challenge = NewChallenge().value_or(Challenge{});
+        PasswordProof proof{};
+        if (!request.password.empty()) {
+            const std::optional<PasswordKey> key = MakePasswordKey(request.instance, request.password);
+            if (!key) return JoinResult::Failed;
+            proof = ProvePassword(*key, challenge, request.application, request.instance).value_or(PasswordProof{});
+        }
+        const JoinResult verdict =
+            CheckJoin(host->m_state, request.application, request.instance, kProtocolVersion, challenge, proof);
         if (verdict != JoinResult::Joined) return verdict;
         m_server = host->m_number;
         m_own = NewPlayerId();

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "platform/encoding/Encoding.h"
-#include "platform/ffmpeg/Ffmpeg.h"
+#include "platform/net/PasswordProof.h"
 
 namespace platform::net {
 
@@ -43,40 +43,15 @@ std::string CleanText(const char* bytes, size_t size, size_t limit) {
     return std::string(cut.substr(0, length));
 }
 
-PasswordProof MakePasswordProof(const Guid& instance, const std::string& password) {
-    PasswordProof proof{};
-    if (password.empty()) return proof;
-    const FfmpegApi* api = Ffmpeg();
-    AVSHA* sha = api ? api->av_sha_alloc() : nullptr;
-    if (sha == nullptr || api->av_sha_init(sha, 256) != 0) {
-        if (api) api->av_free(sha);
-        proof.fill(0xFF);  // matches no session's proof
-        return proof;
-    }
-    api->av_sha_update(sha, instance.bytes, sizeof instance.bytes);
-    api->av_sha_update(sha, reinterpret_cast<const uint8_t*>(password.data()), password.size());
-    api->av_sha_final(sha, proof.data());
-    api->av_free(sha);
-    return proof;
-}
-
-namespace {
-
-// Compares every byte whatever the first difference, so the time taken tells nothing.
-bool SameProof(const PasswordProof& a, const PasswordProof& b) {
-    uint8_t difference = 0;
-    for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<uint8_t>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
-}  // namespace
-
 JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version,
-                     const PasswordProof& password) {
+                     const Challenge& challenge, const PasswordProof& proof) {
     if (version != kProtocolVersion) return JoinResult::WrongVersion;
     if (application != host.application) return JoinResult::WrongApplication;
     if (instance != host.instance) return JoinResult::WrongInstance;
-    if (host.password != PasswordProof{} && !SameProof(password, host.password)) return JoinResult::WrongPassword;
+    if (host.hasPassword) {
+        const std::optional<PasswordProof> expected = ProvePassword(host.passwordKey, challenge, application, instance);
+        if (!expected || !SameProof(proof, *expected)) return JoinResult::WrongPassword;
+    }
     if (host.currentPlayers >= host.maxPlayers) return JoinResult::Full;
     return JoinResult::Joined;
 }

@@ -17,7 +17,7 @@ using PlayerId = uint32_t;  // never 0; 0 as a recipient means every player
 
 // The port a host listens on when it asks for none, and that a search for a named host asks.
 inline constexpr uint16_t kDefaultPort = 2309;
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 // Longest name (session or player) in bytes, without its terminator.
 inline constexpr size_t kNameLimit = 31;
 inline constexpr size_t kAppDataLimit = 1024;
@@ -58,12 +58,14 @@ enum class JoinResult : uint8_t {
     WrongPassword,     // the session asks for a password the joiner did not give
 };
 
-// What a joiner shows that it knows a session's password with: a digest of the session's
-// instance and the password, so that the password itself never crosses the network. All zero
+// What a joiner answers a session's password challenge with (see PasswordProof.h); all zero
 // for no password.
 inline constexpr size_t kPasswordProofSize = 32;
 using PasswordProof = std::array<uint8_t, kPasswordProofSize>;
-PasswordProof MakePasswordProof(const Guid& instance, const std::string& password);
+// What the host sends each new connection to answer, and the key a password gives.
+inline constexpr size_t kChallengeSize = 32;
+using Challenge = std::array<uint8_t, kChallengeSize>;
+using PasswordKey = std::array<uint8_t, 32>;
 
 struct HostOptions {
     Guid application;
@@ -72,7 +74,8 @@ struct HostOptions {
     int32_t maxPlayers = 2;
     bool hostPlays = true;  // the host's own player counts towards maxPlayers
     bool hasPassword = false;
-    // With hasPassword, what a joiner must give (CP932). The transport keeps only its proof.
+    // With hasPassword, what a joiner must give (CP932). The transport keeps only a key drawn
+    // from it; hosting fails when that cannot be made.
     std::string password;
     std::vector<uint8_t> appData;  // at most kAppDataLimit bytes
 };
@@ -169,9 +172,12 @@ struct HostState {
     Guid instance;
     int32_t maxPlayers = 0;
     int32_t currentPlayers = 0;  // the host's own player included when it plays
-    PasswordProof password{};    // the proof a joiner must bring; all zero when anyone may join
+    bool hasPassword = false;    // else anyone may join
+    PasswordKey passwordKey{};  // with hasPassword: MakePasswordKey of the password
 };
+// With a password, the joiner's proof must answer the challenge this connection was sent; a
+// proof that cannot be checked admits nobody.
 JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version,
-                     const PasswordProof& password = {});
+                     const Challenge& challenge = {}, const PasswordProof& proof = {});
 
 }  // namespace platform::net

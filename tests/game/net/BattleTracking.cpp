@@ -39,7 +39,9 @@ CBattleWorld& CorrectionCheck::World(size_t machine) const { return *m_rig.At(ma
 
 void CorrectionCheck::Record(int32_t frame) {
     for (size_t m = 0; m < m_rig.GetCount(); ++m) {
-        if (m_rig.At(m)->World()) m_history[m][frame] = Take(World(m));
+        if (!m_rig.At(m)->World()) continue;
+        m_history[m][frame] = Take(World(m));
+        if (m != 0) m_owners[World(m).GetPlayerUnitIndex()] = m;
     }
 }
 
@@ -105,8 +107,9 @@ int32_t CorrectionCheck::CheckPositions(const Pending& p) {
         const size_t u = size_t(p.units[i]);
         const float d = std::min(Distance(p.positions[i], sent->second.positions[u]), Distance(p.positions[i], next.positions[u]));
         if (d > kNear) {
-            Fault("machine " + std::to_string(p.machine) + " unit " + std::to_string(u) + " sent in frame " +
-                  std::to_string(p.after - 1) + " taken in " + std::to_string(p.taken) + ": " + std::to_string(d) + " away");
+            Fault("machine " + std::to_string(p.machine) + " unit " + std::to_string(u) + " sent by machine " +
+                  std::to_string(p.sender) + " in frame " + std::to_string(p.after - 1) + " taken in " +
+                  std::to_string(p.taken) + ": " + std::to_string(d) + " away");
         }
         m_largest = std::max(m_largest, d);
     }
@@ -122,9 +125,8 @@ std::vector<int32_t> CorrectionCheck::Rounds(int32_t f) const {
 }
 
 size_t CorrectionCheck::OwnerOf(int32_t unit) const {
-    for (size_t m = 1; m < m_rig.GetCount(); ++m)
-        if (m_rig.At(m)->World() && m_rig.At(m)->World()->GetPlayerUnitIndex() == unit) return m;
-    return 0;
+    const auto owner = m_owners.find(unit);
+    return owner != m_owners.end() ? owner->second : 0;
 }
 
 void CorrectionCheck::Fault(std::string what) { m_faults.push_back(std::move(what)); }

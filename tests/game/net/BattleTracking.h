@@ -95,6 +95,8 @@ private:
     int32_t CheckPositions(const Pending& pending);
     // The host's frames that sent unit states and durabilities, up to f.
     std::vector<int32_t> Rounds(int32_t f) const;
+    // The client machine whose player drives unit, also after it left (its last states may
+    // still be on the way); 0 for none.
     size_t OwnerOf(int32_t unit) const;
     void Fault(std::string what);
 
@@ -104,6 +106,7 @@ private:
     std::map<size_t, size_t> m_seen;                            // received messages checked, by machine
     std::vector<Pending> m_pending;
     std::map<std::pair<size_t, int32_t>, size_t> m_matched;  // (machine, unit): round index
+    std::map<int32_t, size_t> m_owners;                       // player unit: client machine
     std::vector<std::string> m_faults;
     float m_largest = 0.0f;
 };

@@ -439,6 +439,41 @@ TEST_F(NetBattle, AStateTakenLatePutsTheMachineAndItsModelWhereItSays) {
     EXPECT_LT(Distance(unit.GetPosition(), at), 1.0f) << "one step from where the state put it";
 }
 
+TEST_F(NetBattle, APlayersLastStateTakenAfterItLeftIsCheckedAgainstItsOwnMachine) {
+    // On a busy machine a player's last state is still on the way when it leaves, and the host
+    // takes it frames later. The check compares it with the player's machine as it sent it, not
+    // with the host's own copy from before it (which may stand a unit or more away).
+    OnHub();
+    Begin(3, 0);
+    hub.SetFaults({0, 0, 0, 2});
+    int32_t checks = 0;
+    while (frame < 59) {
+        Step();
+        checks += check->Check(frame);
+    }
+    // The host's copy stands well away from the player's machine; client 2 sends its state in
+    // frame 60 and leaves after the next.
+    CBattleWorld& host = World(0);
+    const int32_t unit = OwnUnit(2);
+    NetUnitState away = UnitStateOf(host, *host.GetUnitAt(unit), 0);
+    away.X += 5.0f;
+    away.Y = host.GetMap()->GetGroundHeight(away.X, away.Z);
+    ASSERT_TRUE(host.ApplyUnitState(away));
+    for (int32_t n = 0; n < 2; ++n) {
+        Step();
+        checks += check->Check(frame);
+    }
+    const CVector3 last = World(2).GetUnitAt(unit)->GetPosition();
+    rig->Leave(2);
+    for (int32_t n = 0; n < 6; ++n) {
+        Step();
+        checks += check->Check(frame);
+    }
+    EXPECT_GT(checks, 0);
+    EXPECT_LT(Distance(host.GetUnitAt(unit)->GetPosition(), last), 1.0f) << "the host took the last state";
+    EXPECT_EQ(check->GetFaults(), std::vector<std::string>{});
+}
+
 TEST_F(NetBattle, TwoPlayersOverEnetOnLoopback) {
     OnEnet();
     Begin(2, 0);

@@ -12,7 +12,6 @@
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEncoder.h"
-#include "platform/net/Transport.h"
 #include "platform/video/MovieDecoder.h"
 #include "tests/platform/audio/TestWav.h"
 #include "tests/platform/video/MovieClip.h"
@@ -64,9 +63,6 @@ void UseEverythingWithoutFfmpeg() {
     std::string out;
     ok = ok && !EncodeMovie(ClipSpec(), out) && out.empty();
     ok = ok && !EncodeOggVorbis(std::vector<int16_t>(4410), 44100, 1, out);
-    platform::net::PasswordProof filled;
-    filled.fill(0xFF);
-    ok = ok && platform::net::MakePasswordProof(platform::net::Guid{}, "secret") == filled;
     ok = ok && platform::Ffmpeg() == nullptr &&
          platform::FfmpegError().find("libavformat-missing.so.0") != std::string::npos;
     std::fflush(stderr);

@@ -1,5 +1,6 @@
 // The session layer's own packets: exact bytes both ways, and refusal of anything malformed.
 #include "platform/net/ControlMessages.h"
+#include "platform/net/PasswordProof.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ Guid MakeGuid(uint8_t first) {
     return guid;
 }
 
-std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x01, 0x00, static_cast<uint8_t>(type), 0x00}; }
+std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x02, 0x00, static_cast<uint8_t>(type), 0x00}; }
 
 void Append(std::vector<uint8_t>& bytes, const Guid& guid) { bytes.insert(bytes.end(), guid.bytes, guid.bytes + 16); }
 
@@ -44,6 +45,12 @@ TEST(ControlMessages, GoldenBytesOfEveryPacket) {
     std::vector<uint8_t> refusal = Header(5);
     refusal.insert(refusal.end(), {static_cast<uint8_t>(JoinResult::Full), 0, 0, 0});
     EXPECT_EQ(EncodeRefusal(JoinResult::Full), refusal);
+
+    Challenge challengeBytes;
+    for (size_t i = 0; i < challengeBytes.size(); ++i) challengeBytes[i] = static_cast<uint8_t>(0xC0 + i);
+    std::vector<uint8_t> challenge = Header(6);
+    challenge.insert(challenge.end(), challengeBytes.begin(), challengeBytes.end());
+    EXPECT_EQ(EncodeChallenge(challengeBytes), challenge);
 
     SearchAnswer answer;
     answer.application = app;
@@ -75,6 +82,7 @@ TEST(ControlMessages, GoldenBytesOfEveryPacket) {
     EXPECT_EQ(DecodeHello(hello.data(), hello.size())->name, "FoxOne");
     EXPECT_EQ(DecodeWelcome(welcome.data(), welcome.size())->host, 0x102u);
     EXPECT_EQ(DecodeRefusal(refusal.data(), refusal.size()), JoinResult::Full);
+    EXPECT_EQ(DecodeChallenge(challenge.data(), challenge.size()), challengeBytes);
     EXPECT_EQ(DecodeSearchRequest(request.data(), request.size())->nonce, 0x12345678u);
 }
 
@@ -105,7 +113,7 @@ std::vector<Malformed> MalformedPackets() {
     magic[0] ^= 1;
     rows.push_back({"WrongMagic", magic});
     std::vector<uint8_t> version = hello;
-    version[4] = 2;
+    version[4] = kProtocolVersion + 1;
     rows.push_back({"WrongVersion", version});
     std::vector<uint8_t> type = hello;
     type[6] = 9;
@@ -119,6 +127,8 @@ std::vector<Malformed> MalformedPackets() {
     rows.push_back({"WelcomeWithIdZero", zeroId});
     std::vector<uint8_t> sameIds = EncodeWelcome({5, 5});
     rows.push_back({"WelcomeGivingTheHostsId", sameIds});
+    const std::vector<uint8_t> challenge = EncodeChallenge({});
+    rows.push_back({"ChallengeOneByteShort", std::vector<uint8_t>(challenge.begin(), challenge.end() - 1)});
     SearchAnswer answer;
     answer.appData = {1, 2, 3};
     std::vector<uint8_t> lying = EncodeSearchAnswer(answer);
@@ -140,6 +150,7 @@ TEST(ControlMessages, MalformedPacketsAreRefusedByEveryDecoder) {
         EXPECT_FALSE(DecodeHello(data, size));
         EXPECT_FALSE(DecodeWelcome(data, size));
         EXPECT_FALSE(DecodeRefusal(data, size));
+        EXPECT_FALSE(DecodeChallenge(data, size));
     }
 }
 
@@ -200,6 +211,56 @@ TEST(ControlMessages, JoinVerdicts) {
     EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(2), kProtocolVersion + 1), JoinResult::WrongVersion);
     host.currentPlayers = 2;
     EXPECT_EQ(CheckJoin(host, MakeGuid(1), MakeGuid(2), kProtocolVersion), JoinResult::Full);
+}
+
+// A session with a password admits only a proof that answers the challenge its connection was
+// sent, for that session, under the password's key; and nobody when the proof cannot be checked.
+TEST(ControlMessages, PasswordVerdicts) {
+    HostState host;
+    host.application = MakeGuid(1);
+    host.instance = MakeGuid(2);
+    host.maxPlayers = 4;
+    host.currentPlayers = 1;
+    host.hasPassword = true;
+    host.passwordKey = MakePasswordKey(host.instance, "heather").value();
+    const Challenge challenge = NewChallenge().value(), other = NewChallenge().value();
+    ASSERT_NE(challenge, other) << "challenges are fresh";
+    const auto prove = [&](const std::string& password, const Challenge& answered, const Guid& instance) {
+        return ProvePassword(MakePasswordKey(instance, password).value(), answered, host.application, instance).value();
+    };
+    PasswordProof ones;
+    ones.fill(0xFF);
+    struct Row {
+        const char* rule;
+        PasswordProof proof;
+        JoinResult verdict;
+    } rows[] = {
+        {"the right password", prove("heather", challenge, host.instance), JoinResult::Joined},
+        {"a wrong password", prove("heathe", challenge, host.instance), JoinResult::WrongPassword},
+        {"no password", PasswordProof{}, JoinResult::WrongPassword},
+        {"all 0xFF bytes", ones, JoinResult::WrongPassword},
+        {"the right password for another challenge", prove("heather", other, host.instance), JoinResult::WrongPassword},
+        {"the right password under another instance", prove("heather", challenge, MakeGuid(3)), JoinResult::WrongPassword},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CheckJoin(host, host.application, host.instance, kProtocolVersion, challenge, row.proof), row.verdict)
+            << row.rule;
+    }
+
+    const PasswordProof right = rows[0].proof;
+    SetPasswordHashingForTest(false);
+    EXPECT_FALSE(NewChallenge());
+    EXPECT_FALSE(MakePasswordKey(host.instance, "heather"));
+    for (const PasswordProof& proof : {right, ones, PasswordProof{}}) {
+        EXPECT_EQ(CheckJoin(host, host.application, host.instance, kProtocolVersion, challenge, proof), JoinResult::WrongPassword)
+            << "nobody is admitted while the proof cannot be checked";
+    }
+    SetPasswordHashingForTest(true);
+    EXPECT_EQ(CheckJoin(host, host.application, host.instance, kProtocolVersion, challenge, right), JoinResult::Joined);
+
+    host.hasPassword = false;
+    EXPECT_EQ(CheckJoin(host, host.application, host.instance, kProtocolVersion, challenge, ones), JoinResult::Joined)
+        << "a session without a password takes any proof";
 }
 
 TEST(ControlMessages, PlayerIdsAreNeverZeroNorRepeated) {

@@ -217,6 +217,7 @@ TEST(ClientAgainstABareHost, AHalfOpenHandshakeEndsInTimeAndControlJunkIsIgnored
     const Row rows[] = {
         {"a second welcome", platform::net::EncodeWelcome({4002, 4003})},
         {"a refusal after the welcome", platform::net::EncodeRefusal(platform::net::JoinResult::Full)},
+        {"a challenge after the welcome", platform::net::EncodeChallenge(platform::net::Challenge{})},
         {"random bytes on the control channel", junk},
     };
     for (const Row& row : rows) answering.Send(3, row.bytes);

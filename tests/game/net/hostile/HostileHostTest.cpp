@@ -25,6 +25,7 @@
 #include "game/menus/LobbyRoster.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
+#include "platform/net/PasswordProof.h"
 #include "platform/files/GamePath.h"
 #include "platform/net/MemoryHub.h"
 
@@ -635,6 +636,95 @@ TEST_F(HostUnderAttack, AnHonestPlayerClickingFastIsNeverTurnedOut) {
     Marker();
     EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
     ExpectWholeRosters();
+}
+
+// The game's host with a password, each joiner from an address of its own. An honest player
+// proves the password by hand against the challenge its connection was sent and gets in; what
+// an eavesdropper heard of that handshake, sent again from another address, is refused, and so
+// are a proof of all 0xFF bytes, a wrong password and none. While the hashing cannot be used,
+// not even the right password gets in; once it can again, the honest transport's join does.
+TEST(HostWithAPassword, OnlyAFreshProofOfTheRightPasswordGetsIn) {
+    using namespace platform::net;
+    LobbyMachine host(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8, 2, "heather"));
+    const uint16_t port = HostPort(host);
+    const SessionFound session = FindSession(port);
+    ASSERT_TRUE(session.hasPassword);
+    const Guid instance = session.instance;
+    const auto prove = [&](const char* password, const RawEnetPeer& peer) {
+        return ProvePassword(MakePasswordKey(instance, password).value(), peer.GetChallenge(), kApplicationGuid, instance)
+            .value();
+    };
+    // Connects from `from`, says hello with what hello() makes of the connection, and waits
+    // for the host's answer; the answer's control packet.
+    const auto attempt = [&](const char* from, const std::function<Bytes(RawEnetPeer&)>& hello) {
+        RawEnetPeer peer(from);
+        if (!peer.Connect(port, kControlMagic) || !peer.WaitChallenge(3000)) return Bytes{};
+        peer.Send(3, hello(peer));
+        PumpUntil({&host}, [&] {
+            peer.Service(1);
+            return peer.ControlPackets() > 0;
+        });
+        return peer.LastControlPacket();
+    };
+    const auto refusal = [](const Bytes& answer) { return DecodeRefusal(answer.data(), answer.size()); };
+
+    Bytes heard;
+    RawEnetPeer honest("127.0.0.2");
+    ASSERT_TRUE(honest.Connect(port, kControlMagic));
+    ASSERT_TRUE(honest.WaitChallenge(3000));
+    heard = honest.SendHello(instance, "Honest", prove("heather", honest));
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        honest.Service(1);
+        return host.menus.Room().size() == 2;
+    })) << "the right password gets in";
+    ASSERT_EQ(honest.ControlPackets(), 1u);
+    EXPECT_TRUE(DecodeWelcome(honest.LastControlPacket().data(), honest.LastControlPacket().size()));
+
+    PasswordProof ones;
+    ones.fill(0xFF);
+    struct Forged {
+        const char* rule;
+        const char* from;
+        std::function<Bytes(RawEnetPeer&)> hello;
+    };
+    const Forged rows[] = {
+        {"the honest hello heard and sent again", "127.0.0.3", [&](RawEnetPeer&) { return heard; }},
+        {"a proof of all 0xFF bytes", "127.0.0.4",
+         [&](RawEnetPeer&) { return EncodeHello({kApplicationGuid, instance, "Ones", ones}); }},
+        {"a wrong password", "127.0.0.5",
+         [&](RawEnetPeer& peer) { return EncodeHello({kApplicationGuid, instance, "Guess", prove("heath", peer)}); }},
+        {"no password", "127.0.0.6", [&](RawEnetPeer&) { return EncodeHello({kApplicationGuid, instance, "Blank"}); }},
+    };
+    for (const Forged& row : rows) {
+        EXPECT_EQ(refusal(attempt(row.from, row.hello)), JoinResult::WrongPassword) << row.rule;
+    }
+
+    // The right proof for the connection's own challenge, made while the hashing still works,
+    // and a proof of 0xFF bytes, both arriving while it does not.
+    const auto unhashed = [&](const PasswordProof* proof) {
+        return [&, proof](RawEnetPeer& peer) {
+            const PasswordProof right = prove("heather", peer);
+            SetPasswordHashingForTest(false);
+            return EncodeHello({kApplicationGuid, instance, "Unhashed", proof != nullptr ? *proof : right});
+        };
+    };
+    EXPECT_EQ(refusal(attempt("127.0.0.7", unhashed(nullptr))), JoinResult::WrongPassword)
+        << "the right password while the hashing cannot be used";
+    SetPasswordHashingForTest(true);
+    EXPECT_EQ(refusal(attempt("127.0.0.8", unhashed(&ones))), JoinResult::WrongPassword)
+        << "0xFF bytes while the hashing cannot be used";
+    SetPasswordHashingForTest(true);
+
+    HostileClient right, wrong;
+    EXPECT_FALSE(wrong.Join(port, "Wrong", "heathen"));
+    EXPECT_EQ(wrong.LastJoin(), JoinResult::WrongPassword);
+    EXPECT_TRUE(right.Join(port, "Right", "heather")) << "the honest transport's join with the right password";
+    EXPECT_TRUE(PumpUntil({&host}, [&] {
+        honest.Service(1);
+        return host.menus.Room() == std::vector<std::string>{"Boss", "Honest", "Right"};
+    }));
+    EXPECT_EQ(RosterFault(host), "");
 }
 
 TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {

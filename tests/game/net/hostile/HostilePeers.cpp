@@ -113,10 +113,10 @@ SessionFound FindSession(uint16_t port) {
 
 HostileClient::HostileClient() : m_transport(Loopback()) {}
 
-bool HostileClient::Join(uint16_t port, const char* name) {
+bool HostileClient::Join(uint16_t port, const char* name, const std::string& password) {
     const SessionFound found = FindSession(port);
-    return m_transport.Join({kApplicationGuid, found.instance, found.address, found.port, name, {}}, m_answer) ==
-           JoinResult::Joined;
+    m_joined = m_transport.Join({kApplicationGuid, found.instance, found.address, found.port, name, password}, m_answer);
+    return m_joined == JoinResult::Joined;
 }
 
 bool HostileClient::Send(const Bytes& bytes, Channel channel) {
@@ -181,12 +181,21 @@ bool RawEnetPeer::Connect(uint16_t port, uint32_t data) {
     return m_connected;
 }
 
-void RawEnetPeer::SendHello(const Guid& instance, const char* name) {
+Bytes RawEnetPeer::SendHello(const Guid& instance, const char* name, const PasswordProof& proof) {
     Hello hello;
     hello.application = kApplicationGuid;
     hello.instance = instance;
     hello.name = name;
-    Send(3, EncodeHello(hello));
+    hello.password = proof;
+    const Bytes bytes = EncodeHello(hello);
+    Send(3, bytes);
+    return bytes;
+}
+
+bool RawEnetPeer::WaitChallenge(int32_t limitMs) {
+    const int64_t deadline = Now() + limitMs;
+    while (m_peer != nullptr && !m_challenged && Now() < deadline) Service(5);
+    return m_challenged;
 }
 
 void RawEnetPeer::Send(uint8_t channel, const Bytes& bytes, uint32_t flags) {
@@ -218,7 +227,14 @@ void RawEnetPeer::Service(int32_t ms) {
                 m_peer = nullptr;
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (event.channelID == 3) ++m_control;
+                if (const auto challenge = DecodeChallenge(event.packet->data, event.packet->dataLength);
+                    challenge && event.channelID == 3) {
+                    m_challenge = *challenge;
+                    m_challenged = true;
+                } else if (event.channelID == 3) {
+                    ++m_control;
+                    m_lastControl.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                }
                 enet_packet_destroy(event.packet);
                 break;
             default: break;
@@ -385,7 +401,10 @@ void RawEnetHost::Service(int32_t ms) {
     do {
         while (enet_host_service(m_host, &event, 1) > 0) {
             switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: m_client = event.peer; break;
+            case ENET_EVENT_TYPE_CONNECT:
+                m_client = event.peer;
+                Send(3, EncodeChallenge(Challenge{}));  // the client says hello to a challenge
+                break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (event.peer == m_client) m_client = nullptr;
                 break;

@@ -23,8 +23,9 @@ platform::net::SessionFound FindSession(uint16_t port);
 class HostileClient {
 public:
     HostileClient();
-    // Searches and joins the host at 127.0.0.1:port with the game's identity.
-    bool Join(uint16_t port, const char* name);
+    // Searches and joins the host at 127.0.0.1:port with the game's identity (giving password).
+    bool Join(uint16_t port, const char* name, const std::string& password = {});
+    platform::net::JoinResult LastJoin() const { return m_joined; }
     bool Send(const Bytes& bytes, platform::net::Channel channel = platform::net::Channel::Reliable);
     // Whether the host has ended this player's session (events are taken as they come).
     bool IsTurnedOut();
@@ -37,6 +38,7 @@ private:
     void Drain();
     platform::net::EnetTransport m_transport;
     platform::net::JoinAnswer m_answer;
+    platform::net::JoinResult m_joined = platform::net::JoinResult::Failed;
     bool m_terminated = false;
     size_t m_received = 0;
 };
@@ -54,8 +56,13 @@ public:
     bool Connect(uint16_t port, uint32_t data);
     // Asks for the connection and returns at once (Service carries it on).
     void StartConnect(uint16_t port, uint32_t data);
-    // Sends the game's hello for the session instance.
-    void SendHello(const platform::net::Guid& instance, const char* name);
+    // Sends the game's hello for the session instance (with a password proof, if given); the
+    // bytes sent.
+    Bytes SendHello(const platform::net::Guid& instance, const char* name, const platform::net::PasswordProof& proof = {});
+    // Services until the host's challenge has come, at most limitMs; whether it came.
+    bool WaitChallenge(int32_t limitMs);
+    // The challenge the host sent this connection (zero before it came).
+    const platform::net::Challenge& GetChallenge() const { return m_challenge; }
     void Send(uint8_t channel, const Bytes& bytes, uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
     // One raw UDP datagram to 127.0.0.1:port, outside any connection.
     void SendDatagram(uint16_t port, const Bytes& bytes);
@@ -64,14 +71,18 @@ public:
     // Services until the other side has disconnected this peer, at most limitMs.
     bool WaitDisconnected(int32_t limitMs);
     bool IsConnected() const { return m_connected; }
-    // Packets received on the control channel (the welcome among them).
+    // Packets received on the control channel other than the challenge (the welcome among them).
     size_t ControlPackets() const { return m_control; }
+    const Bytes& LastControlPacket() const { return m_lastControl; }
 
 private:
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
     bool m_connected = false;
     size_t m_control = 0;
+    Bytes m_lastControl;
+    bool m_challenged = false;
+    platform::net::Challenge m_challenge{};
 };
 
 // Bare connections from one address that never say hello and connect again as soon as they

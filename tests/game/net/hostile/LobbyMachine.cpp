@@ -138,7 +138,7 @@ std::string LobbyMachine::OwnName() const {
     return own ? own->name : "";
 }
 
-bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode) {
+bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode, const char* password) {
     for (auto& data : host.menus.players) data = std::make_unique<CPlayerData>(".");
     SessionAppData app;
     app.mission = 1;
@@ -150,6 +150,8 @@ bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int
     std::strcpy(settings.sessionName, "Glen Room");
     std::strncpy(settings.hostName, hostName, sizeof settings.hostName - 1);
     settings.maxPlayers = maxPlayers;
+    settings.passwordFlag = password[0] != '\0' ? 1 : 0;
+    std::strncpy(settings.password, password, sizeof settings.password - 1);
     settings.appData = bytes.data();
     settings.appDataSize = static_cast<uint32_t>(bytes.size());
     return host.net.HostSession(&settings);

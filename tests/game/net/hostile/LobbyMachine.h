@@ -70,8 +70,9 @@ struct LobbyMachine {
 };
 
 // Hosts a lobby (mode 1 co-operative, 2 versus) on a free port; the host's player is named
-// hostName; its roster reads the lists of the game in the program folder. False when hosting fails.
-bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode = 2);
+// hostName; its roster reads the lists of the game in the program folder; a joiner must give the
+// password unless it is empty. False when hosting fails.
+bool HostLobby(LobbyMachine& host, const char* hostName, int32_t maxPlayers, int32_t mode = 2, const char* password = "");
 // The port the machine hosts on.
 uint16_t HostPort(const LobbyMachine& host);
 // Searches the host at 127.0.0.1:port and joins its session as name.

@@ -2,7 +2,8 @@
 // [--battle-steps T]: one host and seven clients play lobby rounds and network battles back to
 // back for N seconds.
 // Lobby rounds: each machine on a thread of its own with the real network game manager over
-// UDP on 127.0.0.1, in a session of L seconds. Clients join and leave at random, take free
+// UDP on 127.0.0.1, in a session of L seconds (the first one until it has played 200 rounds, in
+// at most a quarter of N, for the heap per round). Clients join and leave at random, take free
 // slots, get ready, chat; the host starts the mission once everyone is seated and ready, and
 // after a short mission everyone stands up again.
 // Battles: a host that plays and 1 to 7 clients gather over UDP, sit in a network mission's
@@ -63,8 +64,11 @@
 namespace {
 
 constexpr int kClients = 7;
-// Lobby rounds after which the lobby's bounded logs are full: the live heap of a session so long
-// grows no more over its second half. (Shorter sessions are checked by the heap after them.)
+// Lobby rounds after which the live heap of a session has levelled (about 80: its players have
+// come and gone often enough), so that over the second half of a session so long it grows no
+// more. A session of --lobby-seconds plays far fewer (about 25 in 10 s): the soak's first
+// session plays twice as many, in at most a quarter of its time. (Every session is also checked
+// by the heap after its cycle.)
 constexpr size_t kLongSession = 100;
 constexpr int32_t kStallMs = 20000;
 
@@ -414,7 +418,8 @@ private:
 };
 
 // Heap growth per round: the slope of the live heap over the second half of the rounds (the
-// first fills the bounded lists: the session's chat, the lobby logs).
+// first half fills what a session keeps: its players' records, the session's chat and the lobby
+// logs, whose bounds lie far beyond).
 double GrowthPerRound(const std::vector<size_t>& heap) {
     if (heap.size() < 8) return 0;
     const size_t first = heap.size() / 2;
@@ -435,9 +440,10 @@ double GrowthPerRound(const std::vector<size_t>& heap) {
     return sxx > 0 ? sxy / sxx : 0;
 }
 
-// Lobby rounds for ms milliseconds: the host and the clients on threads of their own, in a
-// session of their own. The live heap at each round of it.
-std::vector<size_t> PlayLobby(Soak& soak, uint32_t seed, int64_t ms) {
+// Lobby rounds for ms milliseconds, or until `rounds` were played (0: no limit): the host and
+// the clients on threads of their own, in a session of their own. The live heap at each round
+// of it.
+std::vector<size_t> PlayLobby(Soak& soak, uint32_t seed, int64_t ms, size_t rounds) {
     soak.stop = false;
     soak.port = 0;
     soak.heapAtRound.clear();
@@ -448,7 +454,11 @@ std::vector<size_t> PlayLobby(Soak& soak, uint32_t seed, int64_t ms) {
     for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<Client>(soak, i + 1, seed * 100 + uint32_t(i)));
     for (auto& c : clients) threads.emplace_back([&c] { c->Run(); });
     const int64_t end = NowMs() + ms;
-    while (!soak.stop && NowMs() < end) SleepMs(50);
+    const auto played = [&] {
+        std::lock_guard<std::mutex> guard(soak.lock);
+        return rounds != 0 && soak.heapAtRound.size() >= rounds;
+    };
+    while (!soak.stop && NowMs() < end && !played()) SleepMs(50);
     soak.stop = true;
     for (std::thread& t : threads) t.join();
     hostThread.join();
@@ -489,6 +499,7 @@ int main(int argc, char** argv) {
     Soak soak;
     std::mt19937 random(seed);
     std::vector<double> lobbyGrowth;  // per long lobby session
+    size_t sessions = 0;
     std::vector<size_t> heapAtCycle;
     size_t rounds = 0;
     int32_t battles = 0, checks = 0;
@@ -498,8 +509,12 @@ int main(int argc, char** argv) {
         // A session of less than a second, left at the end by a battle, has no time for a round.
         const int64_t left = end - NowMs();
         if (cycle > 0 && left < 1000) break;
-        const std::vector<size_t> heap = PlayLobby(soak, seed + cycle * 1000, std::min<int64_t>(int64_t{lobbySeconds} * 1000, left));
+        const bool first = cycle == 0;
+        const int64_t ms = first ? std::max<int64_t>(int64_t{lobbySeconds} * 1000, int64_t{seconds} * 250) : int64_t{lobbySeconds} * 1000;
+        const std::vector<size_t> heap =
+            PlayLobby(soak, seed + cycle * 1000, std::min(ms, left), first ? 2 * kLongSession : 0);
         rounds += heap.size();
+        ++sessions;
         if (heap.size() >= kLongSession) lobbyGrowth.push_back(GrowthPerRound(heap));
         if (NowMs() >= end) break;
         {
@@ -520,6 +535,9 @@ int main(int argc, char** argv) {
         heapAtCycle.size() > from + 1 ? (double(heapAtCycle.back()) - double(heapAtCycle[from])) / double(heapAtCycle.size() - 1 - from) : 0;
     if (rounds == 0) soak.Finding("no round was played");
     if (battles == 0) soak.Finding("no battle was played");
+    // A soak of four minutes gives its first session a minute, time for twice kLongSession rounds.
+    if (seconds >= 240 && lobbyGrowth.empty())
+        soak.Finding("no lobby session played " + std::to_string(kLongSession) + " rounds: the heap per round went unchecked");
     if (growth > maxGrowth) soak.Finding("the live heap grows " + std::to_string(static_cast<long>(growth)) + " bytes a round");
     if (cycleGrowth > maxCycleGrowth)
         soak.Finding("the live heap grows " + std::to_string(static_cast<long>(cycleGrowth)) + " bytes a lobby-and-battle cycle");
@@ -527,8 +545,10 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(soak.joins), static_cast<unsigned long long>(soak.leaves),
                 static_cast<unsigned long long>(soak.chats));
     std::printf("soak: the live heap grows %.0f bytes a round over the second half of a lobby session's rounds, on "
-                "average over %zu sessions of %zu rounds or more (bound %.0f)\n",
-                growth, lobbyGrowth.size(), kLongSession, maxGrowth);
+                "average over the %zu of %zu sessions of %zu rounds or more (bound %.0f):",
+                growth, lobbyGrowth.size(), sessions, kLongSession, maxGrowth);
+    for (double g : lobbyGrowth) std::printf(" %.0f", g);
+    std::printf("\n");
     for (size_t i = 0; i < heapAtCycle.size(); ++i) std::printf("soak: live heap after cycle %zu: %zu bytes\n", i + 1, heapAtCycle[i]);
     std::printf("soak: %.0f bytes a cycle over the second half of the cycles (bound %.0f)\n", cycleGrowth, maxCycleGrowth);
     std::printf("soak: %d correction checks, largest distance after a correction %.4f (bound %.1f)\n", checks,
