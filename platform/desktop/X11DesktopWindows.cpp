@@ -62,7 +62,8 @@ private:
         return WindowList(root, m_clientList);
     }
 
-    // The windows with WM_STATE in the tree below top (top included), outermost first.
+    // The windows with WM_STATE in the tree below top (top included); none is looked for
+    // below one that has it.
     void AddMarkedWindows(Window top, std::vector<Window>& out) const {
         std::vector<Window> pending{top};
         while (!pending.empty()) {
