@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # fuzz.sh [TARGET|all] [SECONDS]: builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer, in the sanitized test build build-asan/) and runs one target,
-# or each (side by side), for SECONDS seconds (default 60) on its seeds, the inputs of earlier findings
-# (fuzz/regressions/) and the inputs it collected before (build-asan/fuzz/corpus/). A finding
-# fails the run; its input is left in build-asan/fuzz/findings/. Extra libFuzzer options go in
-# FUZZ_OPTIONS. Image seeds also come from GM_FUZZ_CORPORA (a folder of public test images),
-# when that is set.
+# or each (side by side), for SECONDS seconds (default 60) on its seeds, the inputs of earlier
+# findings (fuzz/regressions/TARGET/, each also replayed once first) and the inputs it collected
+# before (build-asan/fuzz/corpus/). A finding fails the run; its input is left in
+# build-asan/fuzz/findings/. Extra libFuzzer options go in FUZZ_OPTIONS. Image seeds also come
+# from GM_FUZZ_CORPORA (a folder of public test images), when that is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-all}
@@ -31,13 +31,21 @@ fuzz_one() {
   local t=$1
   mkdir -p "$dir/corpus/$t" "$dir/seeds/$t"
   local inputs=("$dir/corpus/$t" "$dir/seeds/$t")
-  [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
+  local regressions=$root/fuzz/regressions/$t
+  local log=$dir/logs/$t.log
+  : >"$log"
   # Standard error is closed for the code under test (it reports damaged files there);
   # libFuzzer and the sanitizers still report on it.
   local status=0
+  # The inputs of earlier findings first, each run once (libFuzzer runs the files it is given
+  # and ends); then they seed the run like the rest.
+  if [ -d "$regressions" ]; then
+    inputs+=("$regressions")
+    "$build/fuzz/fuzz_$t" -close_fd_mask=2 "$regressions"/* >>"$log" 2>&1 || status=$?
+  fi
   # shellcheck disable=SC2086
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
-    -artifact_prefix="$dir/findings/$t-" ${FUZZ_OPTIONS:-} "${inputs[@]}" >"$dir/logs/$t.log" 2>&1 || status=$?
+  [ "$status" != 0 ] || "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
+    -artifact_prefix="$dir/findings/$t-" ${FUZZ_OPTIONS:-} "${inputs[@]}" >>"$log" 2>&1 || status=$?
   echo "$status" >"$dir/logs/$t.status"
 }
 # The targets run side by side, GM_FUZZ_JOBS at a time (default: one a core); each still has
@@ -65,6 +73,7 @@ for t in $targets; do
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE '(cov|ft|corp): [^ ]+' | tr '\n' ' ')
-  echo "fuzz_$t: ${seconds}s, $runs runs, $last"
+  replayed=$(grep -c '^Executed ' "$log" || true)
+  echo "fuzz_$t: ${seconds}s, $runs runs, earlier findings replayed: $replayed, $last"
 done
 exit "$failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # setup.sh [xvfb]: installs every Debian package the project needs (with "xvfb", also the
-# virtual X display CI runs the window tests under). Idempotent: quiet when nothing is
-# missing, runs apt-get update only when something must be installed.
+# virtual X display CI runs the window tests under, and openbox and icewm, window managers the
+# launcher's tests start on displays of their own). Idempotent: quiet when nothing is missing,
+# runs apt-get update only when something must be installed.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,7 +17,7 @@ PACKAGES=(
   libjpeg-dev libpng-dev zlib1g-dev
   libx11-dev
 )
-if [ "${1:-}" = xvfb ]; then PACKAGES+=(xvfb xauth); fi
+if [ "${1:-}" = xvfb ]; then PACKAGES+=(xvfb xauth openbox icewm); fi
 
 # One query for all of them: each dpkg-query reads the whole package database.
 installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)$'\n'

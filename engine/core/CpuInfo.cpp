@@ -93,7 +93,7 @@ CpuidData CCpuInfo::ReadCpuid() {
         data.leaf1Eax = eax;
         data.leaf1Edx = edx;
     }
-    if (__get_cpuid_max(0x80000000u, nullptr) >= 0x80000001u && __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx)) {
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000001u && __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx)) {
         data.extendedEdx = edx;
     }
 #endif

@@ -12,6 +12,5 @@ public:
     FontMgr& operator=(const FontMgr&) = delete;
 
 private:
-    CY3DVisualContext* m_context;
     CRefList m_fonts;
 };

@@ -20,5 +20,4 @@ private:
     CRefList m_sprites;
     std::vector<uint16_t> m_table;  // one entry per 16-bit character code
     uint16_t m_count = 0;
-    CY3DVisualContext* m_context;
 };

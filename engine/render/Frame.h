@@ -198,7 +198,6 @@ private:
     // The owner's update count this frame's step was last worked out for, when m_deferred.
     mutable uint32_t m_settledUpdate = 0;
     bool m_deferred = false;
-    uint32_t m_reserved = 0;
     bool m_drawEnabled = true;
     mutable bool m_worldPending = false;
     mutable bool m_worldWatched = false;

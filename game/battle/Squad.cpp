@@ -7,7 +7,7 @@
 #include "game/units/Unit.h"
 
 CSquad::CSquad(CBattleWorld* world, int32_t type, int32_t country, const char* name)
-    : Type(type), Country(country), World(world) {
+    : Type(type), Country(country) {
     if (name) {
         std::strncpy(Name, name, sizeof(Name) - 1);
     }

@@ -46,11 +46,10 @@ public:
     bool IsPlayerType() const { return Type == kSquadSingle || Type == kSquadNetFox || Type == kSquadNetHound; }
 
 private:
-    int32_t Type;
-    int32_t Country;
+    int32_t Type = 0;
+    int32_t Country = 0;
     int32_t Index = 0;
     char Name[64]{};
     CRefList Members;
     int32_t Formation = 0;
-    CBattleWorld* World;
 };

@@ -7,7 +7,7 @@
 #include "game/units/PowerLoader.h"
 
 CSquadMember::CSquadMember(CBattleWorld* world, CSquad* squad, int32_t slot, int32_t country)
-    : Country(country), Squad(squad), Slot(slot), World(world) {}
+    : Country(country), Squad(squad), Slot(slot) {}
 
 CSquadMember::~CSquadMember() {
     if (Controller) {

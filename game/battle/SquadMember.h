@@ -54,12 +54,11 @@ private:
     void ApplyCrewSkill();
 
     char Name[64]{};
-    int32_t Country;
-    CSquad* Squad;
-    int32_t Slot;
+    int32_t Country = 0;
+    CSquad* Squad = nullptr;
+    int32_t Slot = 0;
     CUnitController* Controller = nullptr;
     CUnit* Unit = nullptr;
     int32_t Status = kStatusNone;
     int32_t Kills = 0;
-    CBattleWorld* World;
 };

@@ -259,8 +259,8 @@ bool CSquadScreen::Load() {
     m_tabButtons[0].SetState(CSpriteButton::kPressed);
     m_tabButtons[1].SetState(CSpriteButton::kNormal);
     m_tabButtons[2].SetState(CSpriteButton::kNormal);
-    // The stored squad; only the two-handed rule may change the player data here, and not in
-    // network play, where the squad belongs to the session.
+    // The stored squad; only the two-handed rule may change the player data here, in network
+    // play as in single play.
     for (int32_t m = 0; m < kMembers && m_player; ++m) {
         ChangeMemberUnit(m, *m_player->GetMemberUnit(m), false);
         for (int32_t s = 0; s < squad::kSlots; ++s) ChangeMemberWeapon(m, s, *m_player->GetMemberWeapon(m, s), false);

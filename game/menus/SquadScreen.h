@@ -2,7 +2,9 @@
 // The squad formation screen (screens 4 and 17): the four squad members' machines, weapons
 // and crews, in three tabs (unit, equipment, crew) over a turning model of the current
 // member's machine with its weapons. Single play writes every choice into the player data
-// at once; network play works on the local player's squad and changes only crews here.
+// at once. Network play works on the local player's squad: machine and weapon choices go to
+// the session, crews change here, and the two-handed rule, applied while the screen loads,
+// writes the squad's player data as in single play.
 #include <array>
 #include <cstdint>
 

@@ -220,7 +220,7 @@ protected:
     }
     std::string Output(const Game& game) const { return FileText(game.folder / "output.txt"); }
 
-    Game host_{"host"}, client_{"client"};
+    Game host_{"host", {}}, client_{"client", {}};
 };
 
 TEST_F(NetPlayTest, TwoGamesMeetInTheLobbyChatStartAndSeeTheHostLeave) {

@@ -65,7 +65,8 @@ TEST(CountedPtr, OwnedObjectLivesWhileAnyCopyDoes) {
     CCountedPtr<CTracked> copy(first);
     CCountedPtr<CTracked> assigned;
     assigned = copy;
-    assigned = assigned;
+    const CCountedPtr<CTracked>& itself = assigned;
+    assigned = itself;  // assignment to itself keeps the data
     EXPECT_EQ(first.Get(), assigned.Get());
 
     first.Clear();
