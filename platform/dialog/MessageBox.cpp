@@ -41,17 +41,6 @@ size_t DefaultIndex(UINT style, size_t count) {
     return index < count ? index : 0;
 }
 
-Uint32 IconFlags(UINT style) {
-    switch (style & 0xF0) {
-    case MB_ICONERROR:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING:
-        return SDL_MESSAGEBOX_WARNING;
-    default:
-        return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
 bool EnvSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
@@ -67,30 +56,6 @@ size_t EscapeIndex(const std::vector<Button>& buttons, size_t defaultIndex) {
         if (buttons[i].id == IDCANCEL) return i;
     }
     return defaultIndex;
-}
-
-// SDL's own box, where this program cannot draw one: it cannot draw Japanese text on X11.
-int ShowSdlBox(SDL_Window* parent, const std::string& caption, const std::string& text, UINT style,
-               const std::vector<Button>& buttons, size_t defaultIndex) {
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        Uint32 flags = 0;
-        if (i == defaultIndex) {
-            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        }
-        if (buttons[i].id == IDCANCEL || (buttons.size() == 1)) {
-            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        }
-        data.push_back({flags, buttons[i].id, buttons[i].label});
-    }
-    SDL_MessageBoxData box{IconFlags(style), parent, caption.c_str(), text.c_str(),
-                           static_cast<int>(data.size()), data.data(), nullptr};
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        return buttons[defaultIndex].id;
-    }
-    // Closing the box without a button answers as Escape would.
-    return chosen >= 0 ? chosen : (buttons.back().id == IDCANCEL ? IDCANCEL : buttons[defaultIndex].id);
 }
 
 void WriteToStandardError(const std::string& caption, const std::string& text) {
@@ -130,8 +95,11 @@ int MessageBox(HWND owner, const char* textCp932, const char* captionCp932, UINT
     DrawnBoxRequest request{parent, caption, textCp932 ? textCp932 : "", {}, defaultIndex, EscapeIndex(buttons, defaultIndex),
                             (style & MB_TOPMOST) != 0};
     for (const Button& button : buttons) request.labels.push_back(button.label);
-    if (const std::optional<size_t> chosen = ShowDrawnBox(request)) return buttons[*chosen].id;
-    return ShowSdlBox(parent, caption, text, style, buttons, defaultIndex);
+    // Where the box cannot be drawn (no Japanese font, video running on another thread) the
+    // text on standard error stands alone: SDL's own box would show it garbled and keep the
+    // process from ending on SIGTERM.
+    const std::optional<size_t> chosen = ShowDrawnBox(request);
+    return buttons[chosen.value_or(defaultIndex)].id;
 }
 
 }  // namespace platform
