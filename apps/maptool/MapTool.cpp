@@ -1,16 +1,17 @@
 // maptool: loads a battle map without a window and prints it.
 //   maptool [-f PROGRAM_FOLDER] MISSION_INDEX   the map of a campaign entry of the mission list
 //   maptool [-f PROGRAM_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
-// The program folder defaults to the current folder. Debug lines go to standard error.
+// The program folder defaults to the current folder. Nothing opens a window: the data files'
+// error messages go to standard error.
 #include "apps/common/ToolOptions.h"
 #include "apps/maptool/MapReport.h"
-#include "engine/core/DebugLog.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/MapData.h"
 #include "game/data/MissionList.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,8 @@ bool MapFileOfMission(int index, std::string& mapFile) {
     CMissionList missions;
     std::string list = std::string("Data\\Mission\\") + SJIS("ミッションリスト.dat");
     if (!missions.Load(list.c_str())) {
-        std::fprintf(stderr, "maptool: the mission list does not load\n");
+        std::fprintf(stderr, "maptool: the mission list Data/Mission/ミッションリスト.dat in %s does not load\n",
+                     platform::GetProgramFolder().c_str());
         return false;
     }
     const MissionListRecord* record = missions.GetData({0, index});
@@ -43,11 +45,20 @@ bool MapFileOfMission(int index, std::string& mapFile) {
     return true;
 }
 
+// A mission index: a whole non-negative number.
+bool ReadIndex(const char* text, int& index) {
+    const char* end = text + std::strlen(text);
+    const auto [at, ec] = std::from_chars(text, end, index);
+    if (ec == std::errc() && at == end && index >= 0) return true;
+    std::fprintf(stderr, "maptool: not a mission index: %s\n", text);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}})) return *end;
-    DebugLog.SetSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    setenv("GM_HEADLESS", "1", 1);
     std::string mapFile;
     const char* mission = nullptr;
     std::filesystem::path folder = std::filesystem::current_path();
@@ -63,15 +74,22 @@ int main(int argc, char** argv) {
         }
     }
     if (mapFile.empty() == !mission) return Usage();
+    int index = 0;
+    if (mission && !ReadIndex(mission, index)) return 2;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "maptool: the game folder %s does not exist\n", folder.c_str());
+        return 1;
+    }
     platform::SetProgramFolder(folder);
-    if (mission && !MapFileOfMission(std::atoi(mission), mapFile)) return 1;
+    if (mission && !MapFileOfMission(index, mapFile)) return 1;
 
     CMapData data;
     if (!data.Read(mapFile.c_str())) {
         std::fprintf(stderr, "maptool: the map data file %s does not load\n", platform::Cp932ToUtf8(mapFile).c_str());
         return 1;
     }
-    CBattleMap map(nullptr, nullptr, "");
+    CBattleMap map(nullptr, nullptr, ".");  // the game's text for the program folder
     if (!map.Load(data, false)) {
         std::fprintf(stderr, "maptool: the map's terrain does not load\n");
         return 1;

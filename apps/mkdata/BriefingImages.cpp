@@ -72,9 +72,10 @@ Picture BriefingSheet() {
     p.Box(1, 95, 336, 471, 0xC0101820, 0xFF8AB0E0);
     p.Fill(1, 471, 336, 475, 0xFF8AB0E0);
     p.Box(5, 476, 332, 594, 0xC0081018, 0xFF406080);
-    // Left panel: the squadron's board.
+    // Left panel: the squadron's board. Its rules stop above the screen's bottom strip (from
+    // row 560 of the sheet on), which holds the screen's title.
     p.Box(337, 72, 787, 620, 0xB0101C28, 0xFF6A90C0);
-    for (int y = 100; y < 600; y += 40) p.Fill(357, y, 767, y + 1, 0x80406080);
+    for (int y = 100; y < 560; y += 40) p.Fill(357, y, 767, y + 1, 0x80406080);
     // Back button: normal, hover, pressed.
     const uint32_t fills[3] = {0xFF2A4A7A, 0xFF3A6AAA, 0xFF1A2A4A};
     for (int i = 0; i < 3; ++i) p.Box(337, 621 + 29 * i, 438, 649 + 29 * i, fills[i], 0xFF8AB0E0);

@@ -24,14 +24,25 @@ namespace {
 // The sample map whose MapObject folder receives the map-object list.
 constexpr const char* kSampleMapFolder = "Map/Field01";
 
+// The lists built from text, by the names of their files.
+constexpr const char* kListNames[] = {"ユニットリスト", "武器リスト", "ミッションリスト", "ＡＩリスト",
+                                      "弾リスト", "薬莢リスト", "エフェクトリスト", "効果音リスト",
+                                      "ＢＧＭリスト", "マップオブジェクトリスト"};
+
+fs::path ListSource(const fs::path& source, const std::string& name) { return source / "lists" / (name + ".txt"); }
+
 // Writes data/lists/<name>.txt as CP932 to Data/<folder>/<name>.txt; returns its game path.
 bool WriteListText(const BuildContext& context, const std::string& name, const std::string& folder,
                    std::string& gamePath) {
     std::string utf8;
     std::string cp932;
-    const fs::path source = context.source / "lists" / (name + ".txt");
-    if (!platform::ReadWholeFile(source, 16u << 20, utf8) || !platform::TryUtf8ToCp932(utf8, cp932)) {
-        std::fprintf(stderr, "mkdata: cannot read %s as text CP932 can hold\n", source.c_str());
+    const fs::path source = ListSource(context.source, name);
+    if (!platform::ReadWholeFile(source, 16u << 20, utf8)) {
+        std::fprintf(stderr, "mkdata: cannot read %s\n", source.c_str());
+        return false;
+    }
+    if (!platform::TryUtf8ToCp932(utf8, cp932)) {
+        std::fprintf(stderr, "mkdata: %s is not UTF-8 text that CP932 can hold\n", source.c_str());
         return false;
     }
     const fs::path folderPath = context.out / "Data" / folder;
@@ -69,6 +80,16 @@ bool BuildMapObjectList(const BuildContext& context) {
 }
 
 }  // namespace
+
+std::vector<fs::path> MissingListSources(const fs::path& source) {
+    std::vector<fs::path> missing;
+    for (const char* name : kListNames) {
+        std::error_code ec;
+        const fs::path file = ListSource(source, name);
+        if (!fs::is_regular_file(file, ec)) missing.push_back(file);
+    }
+    return missing;
+}
 
 std::vector<BuildStep> ListBuildSteps() {
     return {

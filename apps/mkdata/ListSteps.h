@@ -3,3 +3,6 @@
 #include "apps/mkdata/BuildStep.h"
 
 std::vector<BuildStep> ListBuildSteps();
+
+// The list texts of a source folder that are not there (every list when the folder is not).
+std::vector<std::filesystem::path> MissingListSources(const std::filesystem::path& source);

@@ -70,6 +70,18 @@ std::vector<BuildStep> AllSteps() {
     return steps;
 }
 
+// The text sources are checked before anything is written.
+bool CheckSource(const fs::path& source) {
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) {
+        std::fprintf(stderr, "mkdata: the source folder %s does not exist\n", source.c_str());
+        return false;
+    }
+    const std::vector<fs::path> missing = MissingListSources(source);
+    for (const fs::path& file : missing) std::fprintf(stderr, "mkdata: the source folder lacks %s\n", file.c_str());
+    return missing.empty();
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
@@ -85,6 +97,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     BuildContext context{argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR), fs::absolute(argv[1], ec)};
+    if (!CheckSource(context.source)) return 1;
     fs::create_directories(context.out, ec);
     if (ec) {
         std::fprintf(stderr, "mkdata: cannot create %s\n", argv[1]);

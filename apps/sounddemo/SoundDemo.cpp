@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,11 @@ const CSoundSettings kSettings = {1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0};
 
 int Play(const std::filesystem::path& file)
 {
+    // The file first: without a sound device nothing else would look at it.
+    if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
+        std::fprintf(stderr, "sounddemo: cannot read %s\n", file.string().c_str());
+        return 1;
+    }
     // Game paths live inside the program folder: the file's folder stands in for it.
     std::filesystem::path absolute = std::filesystem::absolute(file);
     platform::SetProgramFolder(absolute.parent_path());

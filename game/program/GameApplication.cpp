@@ -16,6 +16,7 @@
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/instance/ModulePath.h"
+#include "platform/window/DisplayCheck.h"
 #include "platform/window/NativeWindow.h"
 
 CGameApplication::CGameApplication(CMenuScript* script, int32_t port) : m_script(script), m_port(port) {}
@@ -94,6 +95,11 @@ void ReportRunningCopy(bool raised) {
 }  // namespace
 
 int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
+    // A game nobody can see would run on for ever.
+    if (const std::string missing = platform::MissingDisplay(); !missing.empty()) {
+        std::fprintf(stderr, "glenmarrow: %s\n", missing.c_str());
+        return 1;
+    }
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
     CMutex mutex;
     {

@@ -1,5 +1,7 @@
 #include "platform/dialog/MessageBox.h"
 
+#include "platform/dialog/DrawnBox.h"
+
 #include "platform/encoding/Encoding.h"
 #include "platform/window/NativeWindow.h"
 #include "platform/window/SdlAccess.h"
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,17 +41,6 @@ size_t DefaultIndex(UINT style, size_t count) {
     return index < count ? index : 0;
 }
 
-Uint32 IconFlags(UINT style) {
-    switch (style & 0xF0) {
-    case MB_ICONERROR:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING:
-        return SDL_MESSAGEBOX_WARNING;
-    default:
-        return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
 bool EnvSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
@@ -56,6 +48,14 @@ bool EnvSet(const char* name) {
 
 bool IsHeadlessDriver(const char* driver) {
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Escape and the window's close answer Cancel, or the default button where there is none.
+size_t EscapeIndex(const std::vector<Button>& buttons, size_t defaultIndex) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].id == IDCANCEL) return i;
+    }
+    return defaultIndex;
 }
 
 void WriteToStandardError(const std::string& caption, const std::string& text) {
@@ -84,33 +84,22 @@ int MessageBox(HWND owner, const char* textCp932, const char* captionCp932, UINT
     const std::string caption = Cp932ToUtf8(captionCp932 ? captionCp932 : "");
     const std::vector<Button> buttons = ButtonsOf(style);
     const size_t defaultIndex = DefaultIndex(style, buttons.size());
+    // Every box is told on the terminal too: it may stand behind other windows, or nobody
+    // may be at the screen.
+    WriteToStandardError(caption, text);
     if (IsMessageBoxHeadless()) {
-        WriteToStandardError(caption, text);
         return buttons[defaultIndex].id;
-    }
-
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        Uint32 flags = 0;
-        if (i == defaultIndex) {
-            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        }
-        if (buttons[i].id == IDCANCEL || (buttons.size() == 1)) {
-            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        }
-        data.push_back({flags, buttons[i].id, buttons[i].label});
     }
     // SDL wants the parent used on its own thread; only a shown window of this thread qualifies.
     SDL_Window* parent = IsWindowVisible(owner) ? GetSdlWindow(owner) : nullptr;
-    SDL_MessageBoxData box{IconFlags(style), parent, caption.c_str(), text.c_str(),
-                           static_cast<int>(data.size()), data.data(), nullptr};
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        WriteToStandardError(caption, text);
-        return buttons[defaultIndex].id;
-    }
-    // Closing the box without a button answers as Escape would.
-    return chosen >= 0 ? chosen : (buttons.back().id == IDCANCEL ? IDCANCEL : buttons[defaultIndex].id);
+    DrawnBoxRequest request{parent, caption, textCp932 ? textCp932 : "", {}, defaultIndex, EscapeIndex(buttons, defaultIndex),
+                            (style & MB_TOPMOST) != 0};
+    for (const Button& button : buttons) request.labels.push_back(button.label);
+    // Where the box cannot be drawn (no Japanese font, video running on another thread) the
+    // text on standard error stands alone: SDL's own box would show it garbled and keep the
+    // process from ending on SIGTERM.
+    const std::optional<size_t> chosen = ShowDrawnBox(request);
+    return buttons[chosen.value_or(defaultIndex)].id;
 }
 
 }  // namespace platform

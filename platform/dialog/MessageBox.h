@@ -1,8 +1,8 @@
 #pragma once
-// The message box: an SDL message box over the owner window. It never blocks when there is
-// no display or in a headless run (GM_HEADLESS=1, or SDL's offscreen or dummy video driver):
-// the caption and text then go to standard error and the default button is answered.
-// Text and caption are CP932 and are converted here.
+// The message box: a box this program draws over the owner window (DrawnBox.h). Its caption
+// and text always go to standard error as well. It never blocks when there is no display or
+// in a headless run (GM_HEADLESS=1, or SDL's offscreen or dummy video driver): the default
+// button is then answered. Text and caption are CP932 and are converted here.
 #include "platform/window/WindowMessages.h"
 
 namespace platform {

@@ -174,6 +174,33 @@ TEST_F(InputRecorderTest, FixedKeyFlagsWorkWithoutBindings) {
     EXPECT_EQ(f.keys[15], 0);
 }
 
+TEST_F(InputRecorderTest, AQuickCtrlQWithinOneFrameCountsAndPlaysBack) {
+    recorder_.StartRecording(18000);
+    std::vector<KeyFlags> flags;
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 1) {  // pressed and let go before the frame ends, as three quick presses are
+            for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_Q}) PushKey(key, true);
+            for (SDL_Scancode key : {SDL_SCANCODE_Q, SDL_SCANCODE_LCTRL}) PushKey(key, false);
+        }
+        if (frame == 2) {  // Q let go before Ctrl is pressed: no chord
+            Type(SDL_SCANCODE_Q);
+            Type(SDL_SCANCODE_RCTRL);
+        }
+        Step();
+        flags.push_back(Flags());
+        EXPECT_EQ(flags.back().keys[15], frame == 1 ? 1 : 0) << "frame " << frame;
+    }
+    ASSERT_TRUE(recorder_.SaveReplay(".\\Replay.dat"));
+    CInputRecorder player(&input_);
+    ASSERT_TRUE(player.LoadReplay(".\\Replay.dat"));
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame(player);
+        KeyFlags f{};
+        player.GetKeyFlags(f);
+        EXPECT_EQ(std::memcmp(&f, &flags[frame], sizeof f), 0) << "frame " << frame;
+    }
+}
+
 TEST_F(InputRecorderTest, RecordingWithoutInputStoresOneFrame) {
     recorder_.StartRecording(18000);
     for (int i = 0; i < 30; ++i) {
