@@ -113,6 +113,49 @@ TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
     }
 }
 
+// A round whose step passes through two units hits the first along the step, whichever the
+// unit list names first, and only that one.
+TEST_F(BulletMgrTest, ARoundHitsTheFirstUnitAlongItsStep) {
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst);
+        loader_test::TestLoader& near = MakeLoader(CVector3(300, 0, 300));
+        loader_test::TestLoader far;
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
+        desc.animationChannels = 12;
+        far.Attach(models.CreateModel(desc), map.get());
+        ASSERT_TRUE(far.LoadFrameInfo(kFrameInfo));
+        far.Spec.MaxDurability = 1000;
+        far.SetDurability(1000);
+        far.SetPlace(CVector3(300, 0, 320));
+        Join(nearFirst ? near : far);
+        Join(nearFirst ? far : near);
+        CWeapon stray(0, 0);  // no owner: nobody is spared
+        BulletSetup setup;
+        setup.EntryCount = 1;
+        setup.Damage = 25;
+        setup.Speed = 100.0f;
+        setup.Range = 1000.0f;
+        setup.Weapon = &stray;
+        CBullet* pool = Bullets().CreateBullet(setup);
+        ASSERT_NE(pool, nullptr);
+        CVector3 centre;
+        near.GetModel()->GetCenter(&centre);
+        Aim(muzzle, CVector3(centre.x, centre.y, 250), CVector3(0, 0, 1));
+        ASSERT_TRUE(pool->Fire(&muzzle, nullptr));
+        pool->Update();  // from z 250 to 350, through both
+        Bullets().CheckHits();
+        EXPECT_EQ(pool->GetActiveCount(), 0);
+        EXPECT_EQ(near.GetDurability(), 975);
+        EXPECT_EQ(far.GetDurability(), 1000);
+        pool->Release();
+        world->GetUnitMgr()->GetUnitList().Erase(&near);
+        world->GetUnitMgr()->GetUnitList().Erase(&far);
+        near.Release();
+        far.Release();
+    }
+}
+
 // Each check rebuilds a live unit's incoming records: the old ones go, and missile pools fill
 // them in list order while the other pools are passed over.
 TEST_F(BulletMgrTest, IncomingRecordsComeFromMissilePoolsInListOrder) {
