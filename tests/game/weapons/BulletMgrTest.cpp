@@ -41,6 +41,16 @@ protected:
         world->GetUnitMgr()->GetUnitList().AddTail(&unit);
     }
     BulletMgr& Bullets() { return *world->GetBulletMgr(); }
+    // A rifle pool of the weapon whose rounds take 25.
+    CBullet* RiflePool(CWeapon& owner, int32_t entries, float speed, float range) {
+        BulletSetup setup;
+        setup.EntryCount = entries;
+        setup.Damage = 25;
+        setup.Speed = speed;
+        setup.Range = range;
+        setup.Weapon = &owner;
+        return Bullets().CreateBullet(setup);
+    }
 
     std::unique_ptr<CBattleWorld> world;
 };
@@ -84,13 +94,7 @@ TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
         Join(shooter);  // tested first: were it not spared, it would take the bullet
         Join(mate);
         shooter.Durability = 1000;
-        BulletSetup setup;
-        setup.EntryCount = 4;
-        setup.Damage = 25;
-        setup.Speed = 0.01f;
-        setup.Range = 100.0f;
-        setup.Weapon = &weapon;
-        CBullet* pool = Bullets().CreateBullet(setup);
+        CBullet* pool = RiflePool(weapon, 4, 0.01f, 100.0f);
         ASSERT_NE(pool, nullptr);
         CVector3 centre;
         mate.GetModel()->GetCenter(&centre);
@@ -131,13 +135,7 @@ TEST_F(BulletMgrTest, ARoundHitsTheFirstUnitAlongItsStep) {
         Join(nearFirst ? near : far);
         Join(nearFirst ? far : near);
         CWeapon stray(0, 0);  // no owner: nobody is spared
-        BulletSetup setup;
-        setup.EntryCount = 1;
-        setup.Damage = 25;
-        setup.Speed = 100.0f;
-        setup.Range = 1000.0f;
-        setup.Weapon = &stray;
-        CBullet* pool = Bullets().CreateBullet(setup);
+        CBullet* pool = RiflePool(stray, 1, 100.0f, 1000.0f);
         ASSERT_NE(pool, nullptr);
         CVector3 centre;
         near.GetModel()->GetCenter(&centre);
