@@ -144,9 +144,12 @@ float SegmentEntry(const CVector3* segment, const BoxVolume& volume) {
             } else {
                 leave = std::min(leave, t);
             }
+            if (enter > leave) {
+                return -1.0f;
+            }
         }
     }
-    return enter <= leave ? enter : -1.0f;
+    return enter;
 }
 
 int TestBoxInFrustum(const CVector3* boxCorners, const float (*boxPlanes)[4],

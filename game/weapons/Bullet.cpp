@@ -24,12 +24,14 @@ CVector3 PointAlong(const CVector3* segment, float along) {
     return CVector3(segment[0].x + d.x * along, segment[0].y + d.y * along, segment[0].z + d.z * along);
 }
 
-// Whether the segment comes within the radius of the centre: the cheap test before the box's.
+// Whether the segment's bounding box, widened by the radius, takes in the centre: the cheap test
+// before the box's, never failing a segment that passes within the radius.
 bool PassesWithin(const CVector3* segment, const CVector3& centre, float radius) {
-    const CVector3 d = segment[1] - segment[0];
-    const float lengthSq = d.LengthSq();
-    const float along = lengthSq > 0.0f ? std::clamp((centre - segment[0]).Dot(d) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    return (centre - PointAlong(segment, along)).LengthSq() <= radius * radius;
+    const CVector3& a = segment[0];
+    const CVector3& b = segment[1];
+    return std::min(a.x, b.x) - radius <= centre.x && centre.x <= std::max(a.x, b.x) + radius &&
+           std::min(a.y, b.y) - radius <= centre.y && centre.y <= std::max(a.y, b.y) + radius &&
+           std::min(a.z, b.z) - radius <= centre.z && centre.z <= std::max(a.z, b.z) + radius;
 }
 
 }  // namespace
