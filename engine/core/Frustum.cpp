@@ -1,5 +1,6 @@
 #include "engine/core/Frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,17 +118,38 @@ bool IsInFrustum(const CVector3* segment, const BoxVolume& volume) {
 }
 
 bool SegmentMeetsVolume(const CVector3* segment, const BoxVolume& volume) {
-    if (IsInFrustum(segment, volume)) {
-        return true;
-    }
-    for (int face = 0; face < kPlaneCount; ++face) {
-        const CVector3 quad[4] = {volume.corners[kFaces[face][0]], volume.corners[kFaces[face][1]],
-                                  volume.corners[kFaces[face][2]], volume.corners[kFaces[face][3]]};
-        if (SegmentHitsQuad(segment, quad, volume.planes[face])) {
-            return true;
+    return SegmentEntry(segment, volume) >= 0.0f;
+}
+
+// Clips the segment by each plane in turn: the part left inside all six is where it meets the
+// volume, and its start is the entry.
+float SegmentEntry(const CVector3* segment, const BoxVolume& volume) {
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (const float* plane : volume.planes) {
+        const float v0 = PlaneValue(plane, segment[0]);
+        const float v1 = PlaneValue(plane, segment[1]);
+        const bool in0 = v0 >= 0.0f;
+        const bool in1 = v1 >= 0.0f;
+        if (!in0 && !in1) {
+            return -1.0f;  // wholly outside this plane (or not a number)
+        }
+        if (in0 != in1) {
+            if (std::isnan(v0) || std::isnan(v1)) {
+                return -1.0f;
+            }
+            const float t = v0 / (v0 - v1);  // where the segment crosses the plane
+            if (in1) {
+                enter = std::max(enter, t);
+            } else {
+                leave = std::min(leave, t);
+            }
+            if (enter > leave) {
+                return -1.0f;
+            }
         }
     }
-    return false;
+    return enter;
 }
 
 int TestBoxInFrustum(const CVector3* boxCorners, const float (*boxPlanes)[4],

@@ -18,8 +18,11 @@ bool IsPointInFrustum(const CVector3& point, const BoxVolume& volume);
 // through the volume does not count.
 bool IsInFrustum(const CVector3* segment, const BoxVolume& volume);
 // True when the segment segment[0..1] touches the volume anywhere: an end point inside, or the
-// segment passing through one of its faces.
+// segment passing through it.
 bool SegmentMeetsVolume(const CVector3* segment, const BoxVolume& volume);
+// Where along segment[0..1] it first lies inside the volume, as a fraction of its length (0 when
+// segment[0] is inside); -1 when it never does, or when a point of it is not a number.
+float SegmentEntry(const CVector3* segment, const BoxVolume& volume);
 // 0: a box corner lies inside the frustum; 1: all box corners are outside one frustum
 // plane; 2: the volumes cross, or the box encloses the frustum; 3: they are apart.
 int TestBoxInFrustum(const CVector3* boxCorners, const float (*boxPlanes)[4],

@@ -19,6 +19,21 @@ namespace {
 
 d3dx::Vector3 ToD3dx(const CVector3& v) { return {v.x, v.y, v.z}; }
 
+CVector3 PointAlong(const CVector3* segment, float along) {
+    const CVector3 d = segment[1] - segment[0];
+    return CVector3(segment[0].x + d.x * along, segment[0].y + d.y * along, segment[0].z + d.z * along);
+}
+
+// Whether the segment's bounding box, widened by the radius, takes in the centre: the cheap test
+// before the box's, never failing a segment that passes within the radius.
+bool PassesWithin(const CVector3* segment, const CVector3& centre, float radius) {
+    const CVector3& a = segment[0];
+    const CVector3& b = segment[1];
+    return std::min(a.x, b.x) - radius <= centre.x && centre.x <= std::max(a.x, b.x) + radius &&
+           std::min(a.y, b.y) - radius <= centre.y && centre.y <= std::max(a.y, b.y) + radius &&
+           std::min(a.z, b.z) - radius <= centre.z && centre.z <= std::max(a.z, b.z) + radius;
+}
+
 }  // namespace
 
 bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const CVector3& direction) {
@@ -112,6 +127,7 @@ int32_t CBullet::LaunchEntry(CFrame* muzzle, CUnit* target) {
         entry.Target = target;
         entry.FallSpeed = 0.0f;
         m_current[i] = boxmath::Row(entry.Matrix, 4);
+        m_previous[i] = m_current[i];  // no step yet: none from where an earlier flight ended
         ++m_activeCount;
         return int32_t(i);
     }
@@ -131,32 +147,55 @@ void CBullet::StepEntry(int32_t index) {
     entry.Distance += m_speed;
 }
 
-bool CBullet::TestUnitEntries(CUnit* unit, uint8_t damage) {
+bool TakeUnitTarget(CUnit* unit, UnitTarget* target) {
     const CModel* model = unit ? unit->GetModel() : nullptr;
     if (!model) {
         return false;
     }
-    BoxVolume box;
-    model->GetBoxCornersAndPlanes(box.corners, box.planes);
-    CVector3 centre;
-    model->GetCenter(&centre);
-    const float radius = model->GetRadius();
+    target->Unit = unit;
+    model->GetBoxCornersAndPlanes(target->Box.corners, target->Box.planes);
+    model->GetCenter(&target->Centre);
+    target->Radius = model->GetRadius();
+    return true;
+}
+
+bool CBullet::HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) {
+    bool hit = false;
+    for (size_t k = 0; k < count; ++k) {
+        hit = HitTestUnit(targets[k].Unit, damage) || hit;
+    }
+    return hit;
+}
+
+bool CBullet::TestUnitEntries(CUnit* unit, uint8_t damage) {
+    UnitTarget target;
+    return TakeUnitTarget(unit, &target) && TestUnitEntries(&target, 1, damage);
+}
+
+bool CBullet::TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t damage) {
     bool hit = false;
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         if (m_entries[i].State != kProjectileFlying) {
             continue;
         }
-        // One-sided on purpose: the differences are compared as they are.
-        const CVector3 d = centre - m_current[i];
-        if (d.x > radius || d.y > radius || d.z > radius) {
-            continue;
+        const CVector3 step[2] = {m_previous[i], m_current[i]};
+        const UnitTarget* first = nullptr;
+        float firstAlong = 2.0f;
+        for (size_t k = 0; k < count; ++k) {
+            const UnitTarget& target = targets[k];
+            if (!PassesWithin(step, target.Centre, target.Radius)) {
+                continue;
+            }
+            const float along = SegmentEntry(step, target.Box);
+            if (along >= 0.0f && along < firstAlong) {
+                first = &target;
+                firstAlong = along;
+            }
         }
-        const CVector3 segment[2] = {m_previous[i], m_current[i]};
-        if (!IsInFrustum(segment, box)) {
-            continue;
+        if (first) {
+            hit = true;
+            OnUnitHit(int32_t(i), first->Unit, damage, PointAlong(step, firstAlong));
         }
-        hit = true;
-        OnUnitHit(int32_t(i), unit, damage);
     }
     return hit;
 }

@@ -3,6 +3,7 @@
 // flown and drawn by it, and hit-tested by the bullet manager once per frame. An ended entry
 // is free for a later shot; nothing is allocated while a battle runs. Made by
 // BulletMgr::CreateBullet; the weapon holds the one reference and the manager's list links it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,17 @@ bool HasLandingSound(const CBattleMap& map, float x, float z);
 // the collision data does not have are skipped.
 bool RayHitsObject(const CBuildingObject& object, const CVector3& origin, const CVector3& direction);
 
+// A unit as the hit tests see it: its model's box, centre and radius.
+struct UnitTarget {
+    CUnit* Unit = nullptr;
+    BoxVolume Box{};
+    CVector3 Centre;
+    float Radius = 0.0f;
+};
+
+// The unit's target; false (target untouched) for a unit without a model, which cannot be hit.
+bool TakeUnitTarget(CUnit* unit, UnitTarget* target);
+
 class CBullet : public CRefObject {
 public:
     // The weapon may also come later with Configure.
@@ -86,6 +98,9 @@ public:
     // Every flying entry against one unit; damages it only when damage is non-zero. True when
     // any entry hit.
     virtual bool HitTestUnit(CUnit* unit, uint8_t damage) = 0;
+    // Every flying entry against the targets at once; true when any entry hit. Pools that fly
+    // take the first target along each entry's last step; the others test one unit at a time.
+    virtual bool HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage);
     // Every flying entry against the ground and the map objects; true when any entry hit.
     virtual bool HitTestMap(CBattleMap* map) = 0;
     // Whizzes of projectiles passing the listener; nothing for most pools.
@@ -130,15 +145,17 @@ protected:
     int32_t LaunchEntry(CFrame* muzzle, CUnit* target);
     // One straight step of a flying entry along its forward axis.
     void StepEntry(int32_t index);
-    // The unit test every flying entry goes through (OnUnitHit for each hit); false for a unit
-    // without a model.
+    // The unit test every flying entry goes through: an entry whose last step, from its previous
+    // to its current position, meets a target's box hits the first one it meets along the step
+    // (OnUnitHit, at the point where it meets it). False for a unit without a model.
     bool TestUnitEntries(CUnit* unit, uint8_t damage);
+    bool TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t damage);
     // The ground and map-object test of every flying entry (OnGroundHit, OnObjectHit). After
     // the first hit of a call the later entries are tested against the ground only.
     bool TestMapEntries(CBattleMap* map);
     // Where the entry is for the units' missile records: its position, or its model's centre.
     virtual CVector3 GetEntryCentre(int32_t index) const { return m_current[size_t(index)]; }
-    virtual void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage) {}
+    virtual void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {}
     virtual void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) {}
     virtual void OnObjectHit(int32_t index, CBuildingObject* object) {}
 

@@ -133,35 +133,31 @@ void BulletMgr::ListenForWhizzes() {
     });
 }
 
-// A unit's hits can only come from pools whose flights reach its box: the others (and pools
-// with nothing in flight) are passed over, which leaves every hit and the order of the hits as
-// testing them all gives.
+// The live units are taken once, as they stand when the check starts. Each pool then tests its
+// flights against the units they may reach (boxes apart cannot meet), its shooter aside, and each
+// round hits the first of them along its step.
 void BulletMgr::HitTestUnits() {
-    m_flights.clear();
-    ForEachPool(*this, [this](CBullet* pool) {
-        FlightBounds flight = pool->GetFlightBounds();
-        if (!flight.IsEmpty()) m_flights.push_back({pool, flight});
-    });
-    if (m_flights.empty()) return;
+    m_units.clear();
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
-        FlightBounds reach = ReachOf(unit);
-        for (const PoolFlight& flight : m_flights) {
-            if (reach.MayMeet(flight.bounds) && flight.pool->GetShooter() != unit &&
-                flight.pool->HitTestUnit(unit, m_damageFlag)) {
-                reach = ReachOf(unit);  // taken again in case the hit changed the unit
-            }
+        UnitReach unitReach;
+        if (TakeUnitTarget(unit, &unitReach.target)) {
+            unitReach.reach = FlightBounds::AroundVolume(unitReach.target.Box);
+            m_units.push_back(unitReach);
         }
     });
-}
-
-FlightBounds BulletMgr::ReachOf(const CUnit* unit) {
-    const CModel* model = unit->GetModel();
-    if (!model) {
-        return {};  // a unit without a model cannot be hit
-    }
-    BoxVolume box;
-    model->GetBoxCornersAndPlanes(box.corners, box.planes);
-    return FlightBounds::AroundVolume(box);
+    ForEachPool(*this, [this](CBullet* pool) {
+        const FlightBounds flight = pool->GetFlightBounds();
+        const CUnit* shooter = pool->GetShooter();
+        m_poolTargets.clear();
+        for (const UnitReach& unitReach : m_units) {
+            if (unitReach.target.Unit != shooter && unitReach.reach.MayMeet(flight)) {
+                m_poolTargets.push_back(unitReach.target);
+            }
+        }
+        if (!m_poolTargets.empty()) {
+            pool->HitTestUnits(m_poolTargets.data(), m_poolTargets.size(), m_damageFlag);
+        }
+    });
 }
 
 void BulletMgr::HitTestMap() {

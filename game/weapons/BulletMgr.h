@@ -69,8 +69,6 @@ private:
     CBullet* Adopt(CBullet* pool);
     void ListenForWhizzes();
     void HitTestUnits();
-    // Where the unit's box can take a hit; empty without a model.
-    static FlightBounds ReachOf(const CUnit* unit);
     void HitTestMap();
     void RebuildIncomingMissiles();
 
@@ -81,10 +79,11 @@ private:
     EffectMgr* m_effects;
     std::unique_ptr<CBulletData> m_bulletData;
     uint8_t m_damageFlag = 1;
-    struct PoolFlight {
-        CBullet* pool;
-        FlightBounds bounds;
+    struct UnitReach {
+        UnitTarget target;
+        FlightBounds reach;  // where its box can take a hit
     };
-    std::vector<PoolFlight> m_flights;  // pools with entries in flight, in list order, during the unit hit tests
+    std::vector<UnitReach> m_units;        // the live units with a model, during the unit hit tests
+    std::vector<UnitTarget> m_poolTargets;  // those one pool's flights may reach, its shooter aside
     std::vector<CBullet*> m_missilePools;  // missile pools in list order, while the incoming records are rebuilt
 };

@@ -23,10 +23,9 @@ void CGrenade::Blast(const CVector3& point) {
 }
 
 // The blast decides the damage (and checks the manager's damage flag itself).
-void CGrenade::OnUnitHit(int32_t index, CUnit*, uint8_t) {
-    const CVector3 at = GetEntryCentre(index);
-    Blast(at);
-    Finish(index, at, m_hitSound);
+void CGrenade::OnUnitHit(int32_t index, CUnit*, uint8_t, const CVector3& point) {
+    Blast(point);
+    Finish(index, point, m_hitSound);
 }
 
 void CGrenade::OnGroundHit(int32_t index, CBattleMap*, const CVector3& point) {

@@ -221,12 +221,11 @@ void CModelBullet::Finish(int32_t index, const CVector3& point, CSoundEffect* so
     }
 }
 
-void CModelBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage) {
-    const CVector3 at = GetEntryCentre(index);
+void CModelBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {
     if (damage != 0) {
-        unit->Damage(m_damage, &at, this);
+        unit->Damage(m_damage, &point, this);
     }
-    Finish(index, at, m_hitSound);
+    Finish(index, point, m_hitSound);
 }
 
 void CModelBullet::OnGroundHit(int32_t index, CBattleMap*, const CVector3& point) { Finish(index, point, EndSound()); }

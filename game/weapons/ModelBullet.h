@@ -28,6 +28,9 @@ public:
     bool Update() override;
     bool Draw() override;
     bool HitTestUnit(CUnit* unit, uint8_t damage) override { return TestUnitEntries(unit, damage); }
+    bool HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) override {
+        return TestUnitEntries(targets, count, damage);
+    }
     bool HitTestMap(CBattleMap* map) override { return TestMapEntries(map); }
 
     int32_t GetTrailFrameIndex() const { return m_trailFrame; }
@@ -46,7 +49,7 @@ protected:
     virtual bool HasFlame() const { return false; }
 
     CVector3 GetEntryCentre(int32_t index) const override;
-    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage) override;
+    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) override;
     void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) override;
     void OnObjectHit(int32_t index, CBuildingObject* object) override;
 

@@ -168,13 +168,17 @@ bool CRifleBullet::Draw() {
 
 bool CRifleBullet::HitTestUnit(CUnit* unit, uint8_t damage) { return TestUnitEntries(unit, damage); }
 
+bool CRifleBullet::HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) {
+    return TestUnitEntries(targets, count, damage);
+}
+
 bool CRifleBullet::HitTestMap(CBattleMap* map) { return TestMapEntries(map); }
 
-void CRifleBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage) {
+void CRifleBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {
     if (damage != 0) {
-        unit->Damage(m_damage, &m_previous[size_t(index)], this);
+        unit->Damage(m_damage, &point, this);
     }
-    PlayAt(m_hitSound, m_current[size_t(index)]);
+    PlayAt(m_hitSound, point);
     End(index);
 }
 

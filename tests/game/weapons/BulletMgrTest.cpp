@@ -41,6 +41,16 @@ protected:
         world->GetUnitMgr()->GetUnitList().AddTail(&unit);
     }
     BulletMgr& Bullets() { return *world->GetBulletMgr(); }
+    // A rifle pool of the weapon whose rounds take 25.
+    CBullet* RiflePool(CWeapon& owner, int32_t entries, float speed, float range) {
+        BulletSetup setup;
+        setup.EntryCount = entries;
+        setup.Damage = 25;
+        setup.Speed = speed;
+        setup.Range = range;
+        setup.Weapon = &owner;
+        return Bullets().CreateBullet(setup);
+    }
 
     std::unique_ptr<CBattleWorld> world;
 };
@@ -84,13 +94,7 @@ TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
         Join(shooter);  // tested first: were it not spared, it would take the bullet
         Join(mate);
         shooter.Durability = 1000;
-        BulletSetup setup;
-        setup.EntryCount = 4;
-        setup.Damage = 25;
-        setup.Speed = 0.01f;
-        setup.Range = 100.0f;
-        setup.Weapon = &weapon;
-        CBullet* pool = Bullets().CreateBullet(setup);
+        CBullet* pool = RiflePool(weapon, 4, 0.01f, 100.0f);
         ASSERT_NE(pool, nullptr);
         CVector3 centre;
         mate.GetModel()->GetCenter(&centre);
@@ -110,6 +114,43 @@ TEST_F(BulletMgrTest, HitsSpareTheShooterAndFollowTheDamageFlag) {
         world->GetUnitMgr()->GetUnitList().Erase(&shooter);
         mate.Release();
         shooter.Release();
+    }
+}
+
+// A round whose step passes through two units hits the first along the step, whichever the
+// unit list names first, and only that one.
+TEST_F(BulletMgrTest, ARoundHitsTheFirstUnitAlongItsStep) {
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst);
+        loader_test::TestLoader& near = MakeLoader(CVector3(300, 0, 300));
+        loader_test::TestLoader far;
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
+        desc.animationChannels = 12;
+        far.Attach(models.CreateModel(desc), map.get());
+        ASSERT_TRUE(far.LoadFrameInfo(kFrameInfo));
+        far.Spec.MaxDurability = 1000;
+        far.SetDurability(1000);
+        far.SetPlace(CVector3(300, 0, 320));
+        Join(nearFirst ? near : far);
+        Join(nearFirst ? far : near);
+        CWeapon stray(0, 0);  // no owner: nobody is spared
+        CBullet* pool = RiflePool(stray, 1, 100.0f, 1000.0f);
+        ASSERT_NE(pool, nullptr);
+        CVector3 centre;
+        near.GetModel()->GetCenter(&centre);
+        Aim(muzzle, CVector3(centre.x, centre.y, 250), CVector3(0, 0, 1));
+        ASSERT_TRUE(pool->Fire(&muzzle, nullptr));
+        pool->Update();  // from z 250 to 350, through both
+        Bullets().CheckHits();
+        EXPECT_EQ(pool->GetActiveCount(), 0);
+        EXPECT_EQ(near.GetDurability(), 975);
+        EXPECT_EQ(far.GetDurability(), 1000);
+        pool->Release();
+        world->GetUnitMgr()->GetUnitList().Erase(&near);
+        world->GetUnitMgr()->GetUnitList().Erase(&far);
+        near.Release();
+        far.Release();
     }
 }
 

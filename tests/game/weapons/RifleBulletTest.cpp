@@ -106,18 +106,38 @@ TEST_F(RifleBulletTest, AUnitHitEndsTheBulletAndDamagesOnlyWithTheFlag) {
     }
 }
 
-// The quick rejection compares the signed differences with the radius, and only the end points
-// of a move count: a bullet that steps over the whole unit in one frame passes through it.
-TEST_F(RifleBulletTest, OnlyTheEndPointsOfAMoveCount) {
+// A bullet that steps over the whole unit in one frame, both end points outside its box, hits
+// it, whichever way it flies; one that passes beside it within the radius misses.
+TEST_F(RifleBulletTest, AStepOverTheWholeUnitHitsItFromEverySide) {
     loader_test::TestLoader& target = MakeLoader(CVector3(500, 0, 500));
     CVector3 centre;
     target.GetModel()->GetCenter(&centre);
     const float r = target.GetModel()->GetRadius();
-    CRifleBullet& rifle = MakePool(1, 4.0f * r, 1000.0f, false);
-    ASSERT_TRUE(FireFrom(CVector3(centre.x, centre.y, centre.z - 2.0f * r), CVector3(0, 0, 1)));
-    rifle.Update();  // from 2r before the centre to 2r past it
-    EXPECT_FALSE(rifle.HitTestUnit(&target, 1));
-    EXPECT_EQ(target.GetDurability(), 1000);
+    const struct {
+        const char* name;
+        CVector3 dir;
+        CVector3 offset;  // of the line from the centre
+        bool hits;
+    } cases[] = {
+        {"north", CVector3(0, 0, 1), CVector3(), true},
+        {"south", CVector3(0, 0, -1), CVector3(), true},
+        {"east", CVector3(1, 0, 0), CVector3(), true},
+        {"west", CVector3(-1, 0, 0), CVector3(), true},
+        {"down", CVector3(0, -1, 0), CVector3(), true},
+        {"south, beside the box within the radius", CVector3(0, 0, -1), CVector3(0.9f * r, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.SetDurability(1000);
+        CRifleBullet& rifle = MakePool(1, 4.0f * r, 1000.0f, false);
+        const CVector3 through(centre.x + c.offset.x, centre.y + c.offset.y, centre.z + c.offset.z);
+        ASSERT_TRUE(FireFrom(CVector3(through.x - c.dir.x * 2.0f * r, through.y - c.dir.y * 2.0f * r,
+                                      through.z - c.dir.z * 2.0f * r),
+                             c.dir));
+        rifle.Update();  // from 2r before the centre to 2r past it
+        EXPECT_EQ(rifle.HitTestUnit(&target, 1), c.hits);
+        EXPECT_EQ(target.GetDurability(), c.hits ? 1000 - 30 : 1000);
+    }
 }
 
 TEST_F(RifleBulletTest, ABulletIntoABuildingDamagesIt) {

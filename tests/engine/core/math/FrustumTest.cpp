@@ -112,6 +112,37 @@ TEST_F(FrustumTest, SegmentMeetsTheVolumeAnywhereAlongIt) {
     }
 }
 
+// The entry is the fraction of the segment before it first lies inside: 0 from inside, -1 when
+// it never gets in.
+TEST_F(FrustumTest, SegmentEntryIsWhereItFirstLiesInside) {
+    const BoxVolume box = MakeBox(CVector3(-1, -1, -1), CVector3(1, 1, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        CVector3 from, to;
+        float entry;
+    } cases[] = {
+        {"starts inside", CVector3(0, 0, 0), CVector3(10, 0, 0), 0.0f},
+        {"ends inside", CVector3(-5, 0, 0), CVector3(0, 0, 0), 0.8f},
+        {"through along +x", CVector3(-3, 0, 0), CVector3(5, 0, 0), 0.25f},
+        {"through along -x", CVector3(5, 0, 0), CVector3(-3, 0, 0), 0.5f},
+        {"through along -z", CVector3(0.5f, 0.5f, 4), CVector3(0.5f, 0.5f, -4), 0.375f},
+        {"through a corner region diagonally", CVector3(-3, -3, 0), CVector3(3, 3, 0), 1.0f / 3.0f},
+        {"passes the corner outside", CVector3(-3, 0, 0), CVector3(0, 3, 0), -1.0f},
+        {"stops short", CVector3(-5, 0, 0), CVector3(-2, 0, 0), -1.0f},
+        {"beside", CVector3(-5, 2, 0), CVector3(5, 2, 0), -1.0f},
+        {"not a number", CVector3(nan, 0, 0), CVector3(0, 0, 0), -1.0f},
+    };
+    for (const auto& c : cases) {
+        const CVector3 segment[2] = {c.from, c.to};
+        EXPECT_NEAR(SegmentEntry(segment, box), c.entry, 1e-5f) << c.name;
+    }
+    // A slanted frustum: the entry point lies on its near plane.
+    const CVector3 segment[2] = {CVector3(0, 0, -5), CVector3(0.5f, 0, 30)};
+    const float entry = SegmentEntry(segment, frustum);
+    EXPECT_NEAR(-5.0f + 35.0f * entry, 1.0f, 1e-4f);
+}
+
 TEST_F(FrustumTest, BoxResults) {
     CMatrix diamond;  // a box turned 45 degrees about z, set beside the x = y = 1 edge
     diamond.RotationZ(0x2000);
