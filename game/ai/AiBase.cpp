@@ -4,6 +4,7 @@
 
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
+#include "engine/render/Model.h"
 #include "game/ai/AiContacts.h"
 #include "game/ai/AiTurret.h"
 #include "game/battle/BattleMap.h"
@@ -23,6 +24,8 @@ constexpr float kFormationArrival = 4.0f;
 constexpr float kFormationDetourArrival = 2.0f;
 constexpr float kLinedUp = 0.03f;
 constexpr float kAlignTurn = 0.5f;
+// How far, per unit of distance, a line of fire swings with one frame's turn at full rate.
+constexpr float kAimSlack = 0.0125f;
 
 CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
@@ -515,9 +518,44 @@ void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
         (weapon->GetType() == kWeaponBodyMissile && weapon->GetAimMode() != kAimTarget)) {
         return;  // a weapon being raised is only selected
     }
-    if (weapon->CheckLineOfFire()) {
+    if (LineOfFireClear(*weapon)) {
         Control.Fire = 1;
     } else {
         Control.Strafe = 1.0f;  // a squad mate in the way: the turret turns on
     }
+}
+
+bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
+    if (!weapon.CheckLineOfFire()) {
+        return false;
+    }
+    const CFrame* muzzle = weapon.GetFrame(0);
+    const CSquad* squad = Unit ? Unit->GetSquad() : nullptr;
+    if (!muzzle || !squad) {
+        return true;
+    }
+    const CMatrix& m = muzzle->GetWorldMatrix();
+    const CVector3 from(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
+    const CVector3 along(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
+    const WeaponParam& data = weapon.GetData();
+    const float velocity = std::max(data.MuzzleVelocity, 1.0f);
+    for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
+        const CSquadMember* member = squad->GetMember(slot);
+        const CUnit* mate = member ? member->GetUnit() : nullptr;
+        if (!mate || mate == Unit || !mate->IsAlive() || !mate->GetModel()) {
+            continue;
+        }
+        CVector3 centre;
+        mate->GetModel()->GetCenter(&centre);
+        const CVector3 offset = centre - from;
+        const float reach = std::clamp(offset.Dot(along), 0.0f, data.Range);
+        const CVector3 nearest(from.x + along.x * reach, from.y + along.y * reach, from.z + along.z * reach);
+        const CVector3 gap = centre - nearest;
+        const float walk = mate->GetParam()->ForwardSpeed * (reach / velocity);
+        const float clearance = mate->GetModel()->GetRadius() + walk + reach * kAimSlack;
+        if (gap.LengthSq() < clearance * clearance) {
+            return false;
+        }
+    }
+    return true;
 }
