@@ -222,9 +222,10 @@ protected:
     // is blocked or no weapon the gunner fires reaches the target; an attack order waits.
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
-    // check passes, and no living mate comes near the line from the muzzle to the end of the
-    // range: within the mate's bounding sphere, widened by how far the mate can walk while a
-    // round flies to it and by the turn the unit may make before the shot leaves.
+    // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate
+    // comes near the line from the muzzle to the end of the range: within the mate's bounding
+    // sphere, widened by how far the mate can walk while a round flies to it and by the turn the
+    // unit may make before the shot leaves.
     bool LineOfFireClear(CWeapon& weapon) const;
 
     uint32_t ThinkCounter = 0;
