@@ -30,7 +30,7 @@ constexpr float kAlignTurn = 0.5f;
 // How far, per unit of distance, a line of fire swings with one frame's turn at full rate.
 constexpr float kAimSlack = 0.0125f;
 // Room kept round a mate's footprint besides: a step aside or a dash starts within a frame.
-constexpr float kMateMargin = 1.5f;
+constexpr float kMateMargin = 3.0f;
 
 CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
