@@ -1,9 +1,12 @@
 #include "BattleStats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/battle/BattleWorld.h"
+#include "game/weapons/Bullet.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
 
@@ -19,9 +22,16 @@ std::string ByKind(const std::map<int32_t, Count>& counts) {
     return out.empty() ? "-" : out;
 }
 
+// A kind of round by the bullet list's section; a grenade harms only by its blast.
+const char* RoundName(int32_t round) {
+    static const char* const kNames[kBulletTypeCount] = {"rifle", "cannon", "grenade-blast", "missile", "rocket", "probe"};
+    return round >= 0 && round < kBulletTypeCount ? kNames[round] : "other";
+}
+
 }  // namespace
 
 void CBattleStats::Step(const CBattleWorld& world) {
+    m_player = world.GetPlayerUnit();
     for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
         const CUnit* unit = world.GetUnitAt(i);
         if (!unit) continue;
@@ -43,8 +53,12 @@ void CBattleStats::OnDamage(const DamageEvent& event) {
     ++m_units[event.target].hits[kind];
     m_damage[kind] += event.taken;
     const CUnit* attacker = event.weapon ? event.weapon->GetOwner() : nullptr;
-    if (attacker && event.target && attacker->GetSide() == event.target->GetSide()) ++m_units[event.target].ownHits;
-    else if (attacker) ++m_units[attacker].scored;
+    if (attacker && event.target && attacker->GetSide() == event.target->GetSide()) {
+        ++m_units[event.target].ownHits;
+        ++m_ownSide[{event.target, attacker, kind, event.weapon->GetData().BulletType}];
+    } else if (attacker) {
+        ++m_units[attacker].scored;
+    }
     if (event.destroyed && attacker) ++m_units[attacker].kills;
 }
 
@@ -62,4 +76,27 @@ void CBattleStats::Print(const CBattleWorld& world) const {
                     stats.scored, ByKind(stats.hits).c_str(), stats.start, stats.ownHits);
     }
     std::printf("damage %s\n", ByKind(m_damage).c_str());
+    PrintOwnSideHits(world);
+}
+
+void CBattleStats::PrintOwnSideHits(const CBattleWorld& world) const {
+    struct Line {
+        int32_t target, attacker, kind, round;
+        bool player, mate;
+        uint32_t hits;
+    };
+    std::vector<Line> lines;
+    for (const auto& [key, hits] : m_ownSide) {
+        const auto& [target, attacker, kind, round] = key;
+        lines.push_back({world.GetUnitIndex(target), world.GetUnitIndex(attacker), kind, round, attacker == m_player,
+                         attacker->GetSquad() == target->GetSquad(), hits});
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return std::tie(a.target, a.attacker, a.kind, a.round) < std::tie(b.target, b.attacker, b.kind, b.round);
+    });
+    for (const Line& line : lines) {
+        std::printf("own-side hit unit %d by unit %d %s %s weapon %d %s hits %u\n", line.target, line.attacker,
+                    line.player ? "player" : "computer", line.mate ? "squad-mate" : "other-squad", line.kind,
+                    RoundName(line.round), line.hits);
+    }
 }

@@ -2,9 +2,11 @@
 // What a person checking a battle needs of it: per unit its side, kind, whether it is alive,
 // its durability (and the one it started with), the rounds it fired by weapon kind and the hits
 // they scored on the other side, the hits it took by weapon kind and those from its own side,
-// and its kills; per battle the damage dealt by weapon kind (-1: by nothing known).
+// and its kills; per battle the damage dealt by weapon kind (-1: by nothing known); and who
+// fired each hit on a unit of the firer's own side.
 #include <cstdint>
 #include <map>
+#include <tuple>
 
 #include "game/units/DamageWatch.h"
 #include "game/units/Unit.h"
@@ -22,7 +24,9 @@ public:
     void Step(const CBattleWorld& world);
     void OnDamage(const DamageEvent& event) override;
     // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... scored N
-    // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...".
+    // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...", then per hit
+    // unit, firer and weapon "own-side hit unit I by unit J player|computer squad-mate|other-squad
+    // weapon K ROUND hits N" (ROUND: rifle, cannon, grenade-blast, missile, rocket, probe).
     void Print(const CBattleWorld& world) const;
 
 private:
@@ -36,7 +40,13 @@ private:
         bool seen[kWeaponSlots]{};
     };
 
+    // Hits on the own side: (hit unit, firer, weapon kind, round kind) -> count.
+    using OwnSideKey = std::tuple<const CUnit*, const CUnit*, int32_t, int32_t>;
+    void PrintOwnSideHits(const CBattleWorld& world) const;
+
     // Units are looked up by address only; output follows the world's order.
     std::map<const CUnit*, UnitStats> m_units;
     std::map<int32_t, int64_t> m_damage;
+    std::map<OwnSideKey, uint32_t> m_ownSide;
+    const CUnit* m_player = nullptr;
 };

@@ -181,17 +181,22 @@ std::vector<SquadPlan> EnemySquads(int index) {
                     AtHeight(Enemy("敵ヘリ隊", kHeli, 1, 1250, 1200), kLowFlight),
                     Enemy("敵増援部隊Ａ", kPowerLoader, 1, 717, 1160)};
         case 8:
+            // The helicopter hovers low over the fortress's north end and answers fire: the squad sees
+            // it waiting and chooses when to take it on.
             return {Enemy("対空高射砲", kAntiAir, 4, 1300, 1400, kAntiAirGun),   Inert("ＳＳＭ－３４", kSeifert, kMapObject, 4, 1400, 1500, kDummyMissile),
                     WithKit(Enemy("敵第１小隊", kPowerLoader, 2, 1100, 1300), kRifleKit), Enemy("敵戦車隊", kTank, 1, 1500, 1200),
                     Enemy("敵装甲車隊", kTracked, 2, 1200, 1600),     Enemy("敵対空車両", kAntiAir, 2, 1600, 1500),
-                    Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  Enemy("敵ヘリ隊", kHeli, 1, 1400, 1700),
+                    Enemy("敵第２小隊", kPowerLoader, 4, 900, 1500),  AnswersFire(AtHeight(Enemy("敵ヘリ隊", kHeli, 1, 1400, 1700), kLowFlight)),
                     Enemy("敵砲台", kBattery, 2, 1000, 1200)};
         case 9:
+            // The last stand: a full guard of riflemen and machine gunners at the gate, the tanks west
+            // of the fence and an anti-aircraft screen behind the pads; the vehicle and the helicopters
+            // the script sends once the launchers are lost.
             return {Enemy("発射台Ａ", kLauncher, 1, 1400, 1400), Enemy("発射台Ｂ", kLauncher, 1, 1500, 1300),
                     Enemy("発射台Ｃ", kLauncher, 1, 1300, 1600), Enemy("発射台Ｄ", kLauncher, 1, 1600, 1500),
-                    Enemy("守備隊", kPowerLoader, 2, 1200, 1300),   Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700),
+                    WithKit(Enemy("守備隊", kPowerLoader, 4, 1420, 1180), kRifleKit), Enemy("発射台Ｅ", kLauncher, 1, 1500, 1700),
                     Enemy("敵戦車隊", kTank, 2, 1100, 1500),        Enemy("歩兵戦闘車", kTracked, 1, 987, 942),
-                    Enemy("敵ヘリ隊", kHeli, 2, 987, 400)};
+                    Enemy("敵ヘリ隊", kHeli, 2, 987, 400),          Enemy("敵対空車両", kAntiAir, 2, 1550, 1600)};
         default:
             return {};
     }

@@ -1,9 +1,12 @@
 #include "game/ai/AiBase.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Frustum.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
+#include "engine/render/Model.h"
 #include "game/ai/AiContacts.h"
 #include "game/ai/AiTurret.h"
 #include "game/battle/BattleMap.h"
@@ -12,6 +15,7 @@
 #include "game/battle/SquadMember.h"
 #include "game/units/Unit.h"
 #include "game/units/VectorOps.h"
+#include "game/weapons/Bullet.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -23,8 +27,25 @@ constexpr float kFormationArrival = 4.0f;
 constexpr float kFormationDetourArrival = 2.0f;
 constexpr float kLinedUp = 0.03f;
 constexpr float kAlignTurn = 0.5f;
+// How far, per unit of distance, a line of fire swings with one frame's turn at full rate.
+constexpr float kAimSlack = 0.0125f;
+// Room kept round a mate's footprint besides: a step aside or a dash starts within a frame.
+constexpr float kMateMargin = 3.0f;
 
 CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// Half the diagonal of a box's footprint on the ground: how near its centre a round passing at
+// its height comes to it.
+float HalfFootprint(const BoxVolume& box) {
+    const float dx = box.corners[7].x - box.corners[0].x, dz = box.corners[7].z - box.corners[0].z;
+    return 0.5f * std::sqrt(dx * dx + dz * dz);
+}
+
+// Rounds that fly on along the muzzle's line: guided missiles turn onto their target, grenades
+// fall in an arc, and probes are no weapons.
+bool FliesStraight(int32_t bulletType) {
+    return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
+}
 
 }  // namespace
 
@@ -515,9 +536,48 @@ void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
         (weapon->GetType() == kWeaponBodyMissile && weapon->GetAimMode() != kAimTarget)) {
         return;  // a weapon being raised is only selected
     }
-    if (weapon->CheckLineOfFire()) {
+    if (LineOfFireClear(*weapon)) {
         Control.Fire = 1;
     } else {
         Control.Strafe = 1.0f;  // a squad mate in the way: the turret turns on
     }
+}
+
+bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
+    if (!weapon.CheckLineOfFire()) {
+        return false;
+    }
+    const CFrame* muzzle = weapon.GetFrame(0);
+    const CSquad* squad = Unit ? Unit->GetSquad() : nullptr;
+    if (!muzzle || !squad || !FliesStraight(weapon.GetData().BulletType)) {
+        return true;
+    }
+    const CMatrix& m = muzzle->GetWorldMatrix();
+    const CVector3 from(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
+    const CVector3 along(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
+    const WeaponParam& data = weapon.GetData();
+    const float velocity = std::max(data.MuzzleVelocity, 1.0f);
+    for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
+        const CSquadMember* member = squad->GetMember(slot);
+        const CUnit* mate = member ? member->GetUnit() : nullptr;
+        if (!mate || mate == Unit || !mate->IsAlive() || !mate->GetModel()) {
+            continue;
+        }
+        BoxVolume box;
+        mate->GetModel()->GetBoxCornersAndPlanes(box.corners, box.planes);
+        const CVector3& low = box.corners[0];
+        const CVector3& high = box.corners[7];
+        const CVector3 centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+        const float halfWidth = HalfFootprint(box);
+        const CVector3 offset = centre - from;
+        const float reach = std::clamp(offset.Dot(along), 0.0f, data.Range);
+        const CVector3 nearest(from.x + along.x * reach, from.y + along.y * reach, from.z + along.z * reach);
+        const CVector3 gap = centre - nearest;
+        const float walk = mate->GetParam()->ForwardSpeed * (reach / velocity);
+        const float clearance = halfWidth + kMateMargin + 2.0f * walk + reach * kAimSlack;
+        if (gap.LengthSq() < clearance * clearance) {
+            return false;
+        }
+    }
+    return true;
 }

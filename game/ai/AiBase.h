@@ -53,6 +53,7 @@ enum AiAxis : int32_t {
 };
 
 class CFrame;
+class CWeapon;
 struct UnitContact;
 
 class CAiBase : public CUnitController {
@@ -220,6 +221,12 @@ protected:
     // and it is ready. An attack answering fire as a task ends when its target is gone, the line
     // is blocked or no weapon the gunner fires reaches the target; an attack order waits.
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
+    // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
+    // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate
+    // comes near the line from the muzzle to the end of the range: within the mate's bounding
+    // sphere, widened by how far the mate can walk while a round flies to it and by the turn the
+    // unit may make before the shot leaves.
+    bool LineOfFireClear(CWeapon& weapon) const;
 
     uint32_t ThinkCounter = 0;
     uint32_t ThinkInterval = kThinkInterval;

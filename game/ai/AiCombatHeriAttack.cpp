@@ -95,7 +95,7 @@ bool CAiCombatHeri::CheckTarget() {
 }
 
 void CAiCombatHeri::Fire(CWeapon* weapon, float& fallback) {
-    if (weapon->CheckLineOfFire()) {
+    if (LineOfFireClear(*weapon)) {
         Control.Fire = 1;
     } else {
         fallback = 1.0f;

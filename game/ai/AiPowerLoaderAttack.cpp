@@ -177,7 +177,7 @@ void CAiPowerLoader::AimPitch(float bias) {
 }
 
 void CAiPowerLoader::FireWhenClear(CWeapon* weapon) {
-    if (weapon->CheckLineOfFire()) {
+    if (LineOfFireClear(*weapon)) {
         Control.Fire = 1;
     } else {
         ProbeAndSetAxis(kAxisSide, 1.0f);  // steps aside

@@ -5,9 +5,13 @@
 // the table as measured, to replace the kept one when the change explains it.
 // Every unit of every run starts whole, and every kept win is a fight: both sides fire, the
 // enemy loses units and the squad a machine (where the win is a scan or a recovery, the enemy's
-// fire at least finds the squad).
+// fire at least finds the squad). No computer-driven unit's rifle rounds hit a squad mate. Each
+// row keeps the rounds the enemy fired, so that the last mission's win is checked to be fought
+// at least as hard as the median of the others; mission 09's leader still stands above three
+// quarters of his durability at step 600, before its helicopter's missiles can reach him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +30,8 @@ struct CampaignRun {
     int budget = 0;       // steps at most
     std::string endStep;  // the step the end state was set in, "-" for none
     std::string checksum;
-    std::string arguments;  // battlerun's further arguments: input, kill orders
+    uint64_t enemyRounds = 0;  // rounds the enemy fired, all weapon kinds
+    std::string arguments;     // battlerun's further arguments: input, kill orders
 };
 
 std::vector<CampaignRun> ReadTable(const std::string& path, std::vector<std::string>& comments) {
@@ -40,7 +45,7 @@ std::vector<CampaignRun> ReadTable(const std::string& path, std::vector<std::str
         }
         std::istringstream fields(line);
         CampaignRun row;
-        fields >> row.index >> row.outcome >> row.budget >> row.endStep >> row.checksum;
+        fields >> row.index >> row.outcome >> row.budget >> row.endStep >> row.checksum >> row.enemyRounds;
         std::getline(fields, row.arguments);
         rows.push_back(row);
     }
@@ -93,6 +98,20 @@ std::vector<UnitLine> Units(const std::string& output) {
     return units;
 }
 
+// "own-side hit ..." lines of battlerun's output: a computer-driven unit's rifle rounds hitting a
+// mate of its own squad.
+std::vector<std::string> ComputerRifleOwnSideHits(const std::string& output) {
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("own-side hit ", 0) == 0 && line.find(" computer squad-mate ") != std::string::npos &&
+            line.find(" rifle ") != std::string::npos)
+            found.push_back(line);
+    }
+    return found;
+}
+
 // What a kept win must show of each side.
 struct SideTally {
     uint64_t shots = 0;
@@ -119,36 +138,45 @@ SideTally Tally(const std::vector<UnitLine>& units, int side) {
 // the squad, though the enemy hits it.
 bool WonByScanOrRecovery(int index) { return index == 1 || index == 3 || index == 5; }
 
+constexpr int kLastMission = 9;     // mission 10, the launch site
+constexpr int kFortressMission = 8;  // mission 09
+
 std::string MissionName(int index) {
     char name[16];
     std::snprintf(name, sizeof name, "mission%02d", index == 10 ? 0 : index + 1);
     return name;
 }
 
+// battlerun's output of the row's mission and arguments run for `steps` steps.
+std::string RunRow(const CampaignRun& row, int steps) {
+    const std::string command = "cd '" CAMPAIGN_DIR "' && ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" GM_SAMPLE_GAME_DIR
+                                "' --mission 0:" + std::to_string(row.index) + " --steps " + std::to_string(steps) +
+                                " --after-end 0" + row.arguments;
+    return RunToolCommand(command).output;
+}
+
 // The row as this run measured it.
 CampaignRun Measure(const CampaignRun& row, std::string& output) {
-    const std::string command = "cd '" CAMPAIGN_DIR "' && ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" GM_SAMPLE_GAME_DIR
-                                "' --mission 0:" + std::to_string(row.index) + " --steps " + std::to_string(row.budget) +
-                                " --after-end 0" + row.arguments;
-    const ToolRun run = RunToolCommand(command);
-    output = run.output;
+    const std::string run{RunRow(row, row.budget)};
+    output = run;
     CampaignRun measured = row;
-    const std::string end = Value(run.output, "end state");
+    const std::string end = Value(run, "end state");
     // A mission whose script never sends success is won by withdrawing with every primary
     // objective achieved.
-    const std::string primary = Value(run.output, "script primary");
+    const std::string primary = Value(run, "script primary");
     const bool achieved = !primary.empty() && primary.find_first_not_of("3 ") == std::string::npos;
-    const bool withdrawnWon = Value(run.output, "withdrawn") == "yes" && achieved;
+    const bool withdrawnWon = Value(run, "withdrawn") == "yes" && achieved;
     measured.outcome = end == "1 (success)" || withdrawnWon ? "win" : end == "2 (failure)" ? "loss" : "running";
-    measured.endStep = Value(run.output, "end step");
-    measured.checksum = Value(run.output, "checksum");
+    measured.endStep = Value(run, "end step");
+    measured.checksum = Value(run, "checksum");
+    measured.enemyRounds = Tally(Units(run), 1).shots;
     return measured;
 }
 
 std::string Format(const CampaignRun& row) {
-    char head[96];
-    std::snprintf(head, sizeof head, "%-2d %-4s %6d %6s %s", row.index, row.outcome.c_str(), row.budget, row.endStep.c_str(),
-                  row.checksum.c_str());
+    char head[128];
+    std::snprintf(head, sizeof head, "%-2d %-4s %6d %6s %s %5llu", row.index, row.outcome.c_str(), row.budget,
+                  row.endStep.c_str(), row.checksum.c_str(), static_cast<unsigned long long>(row.enemyRounds));
     return head + row.arguments;
 }
 
@@ -183,6 +211,42 @@ protected:
 
 TEST(CampaignTable, HasRows) { EXPECT_FALSE(Table().rows.empty()); }
 
+// The last mission is the campaign's hardest fight: its kept win shows the enemy firing at least
+// as many rounds as the median of the other kept wins (each row's rounds are measured by its run).
+TEST(CampaignTable, LastMissionFightsBackHardest) {
+    std::vector<uint64_t> others;
+    uint64_t last = 0;
+    bool lastFound = false;
+    for (const CampaignRun& row : Table().rows) {
+        if (row.outcome != "win") continue;
+        if (row.index == kLastMission) last = row.enemyRounds, lastFound = true;
+        else others.push_back(row.enemyRounds);
+    }
+    ASSERT_TRUE(lastFound);
+    ASSERT_FALSE(others.empty());
+    std::sort(others.begin(), others.end());
+    const size_t n = others.size();
+    const double median = n % 2 ? double(others[n / 2]) : (double(others[n / 2 - 1]) + double(others[n / 2])) / 2.0;
+    EXPECT_GE(double(last), median) << "mission 10's enemy fired " << last << " rounds";
+}
+
+// Mission 09's helicopter leaves the leader time to see it coming: in every kept run of the
+// mission he stands above three quarters of his durability at step 600.
+TEST(CampaignTable, FortressLeaderWholeAtStep600) {
+    int runs = 0;
+    for (const CampaignRun& row : Table().rows) {
+        if (row.index != kFortressMission) continue;
+        ++runs;
+        const std::string output = RunRow(row, 600);
+        const std::vector<UnitLine> units = Units(output);
+        ASSERT_FALSE(units.empty()) << output;
+        const UnitLine& leader = units.front();
+        EXPECT_GT(leader.durability * 4, leader.max * 3)
+            << "mission09 " << row.outcome << ": the leader at " << leader.durability << "/" << leader.max << "\n" << output;
+    }
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
     const CampaignRun& row = Table().rows[GetParam()];
     const std::string name = MissionName(row.index) + " " + row.outcome;
@@ -194,6 +258,7 @@ TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
     ASSERT_FALSE(units.empty()) << name << "\n" << output;
     const SideTally squad = Tally(units, 0), enemy = Tally(units, 1);
     EXPECT_EQ(squad.startedWorn + enemy.startedWorn, 0) << name << ": every unit starts whole\n" << output;
+    for (const std::string& hit : ComputerRifleOwnSideHits(output)) ADD_FAILURE() << name << ": " << hit;
     if (row.outcome == "win") {
         EXPECT_GT(squad.shots, 0u) << name << ": the squad fires\n" << output;
         EXPECT_GT(enemy.shots, 0u) << name << ": the enemy fires back\n" << output;
@@ -204,6 +269,7 @@ TEST_P(CampaignRuns, EndsByItsRuleAsKept) {
         }
         EXPECT_GE(enemy.lost, 1) << name << ": the squad destroys enemy units\n" << output;
     }
+    EXPECT_EQ(now.enemyRounds, row.enemyRounds) << name << ": the enemy's rounds as kept";
     if (now.endStep != row.endStep || now.checksum != row.checksum) {
         const bool bothEnded = now.endStep != "-" && row.endStep != "-";
         ADD_FAILURE() << name << " changed: checksum " << row.checksum << " -> " << now.checksum << ", end "
