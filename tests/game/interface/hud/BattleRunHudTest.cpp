@@ -52,7 +52,7 @@ TEST(BattleRunHudTest, TheBattleViewShowsTheReticleAndTheSquadMatesMarkers) {
     EXPECT_GT(Count(shot, 370, 100, 430, 200, HudGreen), 40);
     // The friend markers' corner brackets over the mates ahead, and no enemy marker.
     EXPECT_GT(Count(shot, 250, 50, 550, 350, FriendBlue), 150);
-    EXPECT_EQ(Count(shot, 160, 60, 700, 420, EnemyRed), 0) << "over the battle view, clear of the console";
+    EXPECT_EQ(Count(shot, 160, 60, 640, 420, EnemyRed), 0) << "over the battle view, clear of the console and the mates' portraits";
 }
 
 }  // namespace

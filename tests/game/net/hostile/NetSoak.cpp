@@ -244,7 +244,8 @@ private:
             return;
         }
         if (now < m_nextAction) return;
-        m_nextAction = now + 20 + m_random() % 60;
+        // A click every 100-200 ms: as fast as a person clicks, within the host's lobby rate.
+        m_nextAction = now + 100 + m_random() % 100;
         if (Chance(3)) {
             m.net.SendChat(0, 0, ("chat from " + m_name).c_str());
             ++m_soak.chats;
