@@ -129,11 +129,11 @@ uint32_t PeerIndexOf(const uint8_t* data, size_t size) {
 // Whether a datagram asks for a new connection.
 bool IsConnectRequest(const uint8_t* data, size_t size) { return PeerIndexOf(data, size) == ENET_PROTOCOL_MAXIMUM_PEER_ID; }
 
-// The size of an ENet datagram's header, 0 when it is compressed (this host takes no compression)
-// or too short.
+// The size of an ENet datagram's header with its checksum, 0 when it is compressed (this host
+// takes no compression) or too short.
 size_t EnetHeaderSize(const uint8_t* data, size_t size) {
     if (size < 2 || (data[0] & (ENET_PROTOCOL_HEADER_FLAG_COMPRESSED >> 8)) != 0) return 0;
-    const size_t header = (data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8)) != 0 ? 4 : 2;
+    const size_t header = ((data[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8)) != 0 ? 4 : 2) + sizeof(enet_uint32);
     return size >= header ? header : 0;
 }
 
@@ -822,6 +822,13 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
         net->host = enet_host_create(&any, 1, kChannelCount, 0, 0);
         if (net->host == nullptr) return false;
     }
+    // Every datagram carries a checksum seeded with its connection's connectID, which only the two
+    // ends have seen (ENet drops one that does not match): without it, anyone who guesses a
+    // player's address, peer index and 2-bit session could send as that player, or past its rate
+    // so that the host turns it out. ENet draws connectIDs from this seed (the host's address and
+    // the time of day unless set), so it is drawn at random here.
+    net->host->checksum = enet_crc32;
+    net->host->randomSeed = RandomWord();
     net->host->maximumPacketSize = kPacketLimit;
     net->host->maximumWaitingData = kWaitingDataLimit;
     net->host->intercept = Intercept;

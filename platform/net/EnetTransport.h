@@ -6,10 +6,12 @@
 // receives at its address), connecting with it, and answering the host's challenge with a hello
 // (application, instance, name, password proof) on the control channel, which the host answers
 // with a welcome (the ids) or a refusal. Both ends mark their disconnects with the ticket; a
-// disconnect without it is dropped. Limits: packets of at most kPacketLimit bytes, 64 KiB of
-// waiting data per peer, a per-player rate, a hello within five seconds of the request and a few
-// connections without one per address (the oldest goes when the slots run short), each player's
-// own share of the inbox. A client takes no connection but the one it makes.
+// disconnect without it is dropped. Every datagram of a connection carries ENet's checksum over
+// the connection's random connectID, so that none a stranger sends is taken. Limits: packets of
+// at most kPacketLimit bytes, 64 KiB of waiting data per peer, a per-player rate, a hello within
+// five seconds of the request and a few connections without one per address (the oldest goes
+// when the slots run short), each player's own share of the inbox. A client takes no connection
+// but the one it makes.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

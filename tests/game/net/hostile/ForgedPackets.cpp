@@ -38,6 +38,26 @@ void KeepRate(const std::atomic<bool>& stop, std::atomic<uint64_t>& sent, uint32
     }
 }
 
+// The header's peer field: the peer's index and its 2-bit session.
+uint16_t PeerField(uint16_t index, uint8_t session) {
+    return static_cast<uint16_t>(index | (session & 3u) << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+}
+
+// A datagram of ENet's: the header (with a sent time when asked), then the commands; the header's
+// checksum is ENet's own over the datagram with checksumSeed in its place.
+Bytes Sealed(uint16_t peerField, bool sentTime, uint32_t checksumSeed, const Bytes& commands) {
+    Bytes bytes;
+    Append(bytes, htons(peerField | (sentTime ? uint16_t(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) : uint16_t(0))));
+    if (sentTime) Append(bytes, htons(1));
+    const size_t checksumAt = bytes.size();
+    Append(bytes, checksumSeed);
+    bytes.insert(bytes.end(), commands.begin(), commands.end());
+    ENetBuffer buffer{bytes.data(), bytes.size()};
+    const uint32_t checksum = enet_crc32(&buffer, 1);
+    std::memcpy(bytes.data() + checksumAt, &checksum, sizeof checksum);
+    return bytes;
+}
+
 }  // namespace
 
 ForgedSender::ForgedSender() {
@@ -83,9 +103,6 @@ void ForgedSender::Send(uint32_t fromAddress, uint16_t fromPort, uint16_t toPort
 }
 
 Bytes EnetConnectRequest(uint32_t connectId, uint32_t data) {
-    ENetProtocolHeader header{};
-    header.peerID = htons(uint16_t(ENET_PROTOCOL_MAXIMUM_PEER_ID) | uint16_t(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
-    header.sentTime = htons(1);
     ENetProtocolConnect connect{};
     connect.header.command = uint8_t(ENET_PROTOCOL_COMMAND_CONNECT) | uint8_t(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
     connect.header.channelID = 0xFF;
@@ -100,30 +117,35 @@ Bytes EnetConnectRequest(uint32_t connectId, uint32_t data) {
     connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
     connect.connectID = htonl(connectId);
     connect.data = htonl(data);
-    Bytes bytes;
-    Append(bytes, header);
-    Append(bytes, connect);
-    return bytes;
+    Bytes command;
+    Append(command, connect);
+    return Sealed(ENET_PROTOCOL_MAXIMUM_PEER_ID, true, 0, command);
 }
 
-Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t data, bool reliable) {
-    const uint16_t peer = static_cast<uint16_t>(index | (session & 3u) << ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t guessedId, uint32_t data, bool reliable) {
     ENetProtocolDisconnect disconnect{};
     disconnect.header.command = uint8_t(ENET_PROTOCOL_COMMAND_DISCONNECT) | (reliable ? uint8_t(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) : 0);
     disconnect.header.channelID = 0xFF;
     disconnect.header.reliableSequenceNumber = htons(reliable ? 2 : 0);
     disconnect.data = htonl(data);
-    Bytes bytes;
-    if (reliable) {
-        ENetProtocolHeader header{};
-        header.peerID = htons(peer | uint16_t(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
-        header.sentTime = htons(1);
-        Append(bytes, header);
-    } else {
-        Append(bytes, htons(peer));
+    Bytes command;
+    Append(command, disconnect);
+    return Sealed(PeerField(index, session), reliable, guessedId, command);
+}
+
+Bytes EnetUnreliableSends(uint16_t index, uint8_t session, uint32_t guessedId, uint8_t channel, uint16_t firstSequence,
+                          uint16_t count, const Bytes& payload) {
+    Bytes commands;
+    for (uint16_t i = 0; i < count; ++i) {
+        ENetProtocolSendUnreliable send{};
+        send.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
+        send.header.channelID = channel;
+        send.unreliableSequenceNumber = htons(uint16_t(firstSequence + i));
+        send.dataLength = htons(uint16_t(payload.size()));
+        Append(commands, send);
+        commands.insert(commands.end(), payload.begin(), payload.end());
     }
-    Append(bytes, disconnect);
-    return bytes;
+    return Sealed(PeerField(index, session), false, guessedId, commands);
 }
 
 ForgedFlood::ForgedFlood(const ForgedSender& sender, uint16_t port, uint32_t perSecond, std::function<Forged(uint64_t)> make)

@@ -26,11 +26,19 @@ private:
     int m_socket = -1;
 };
 
+// ENet's datagrams as the game's hosts send them, with the checksum in the header. A connection
+// request's is seeded with 0, so anyone makes it right; any other's with the connection's
+// connectID, which the forger only guesses (guessedId).
+
 // ENet's connection request, as a fresh peer sends it.
 Bytes EnetConnectRequest(uint32_t connectId, uint32_t data);
 // ENet's disconnect for the peer at index with the 2-bit session given; reliable (as ENet's
 // own) or not.
-Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t data, bool reliable);
+Bytes EnetDisconnect(uint16_t index, uint8_t session, uint32_t guessedId, uint32_t data, bool reliable);
+// `count` unreliable sends of payload on channel to the peer at index with the session given, in
+// one datagram, numbered on from firstSequence (each must be above the channel's last).
+Bytes EnetUnreliableSends(uint16_t index, uint8_t session, uint32_t guessedId, uint8_t channel, uint16_t firstSequence,
+                          uint16_t count, const Bytes& payload);
 
 // One forged datagram of a flood: its sender and bytes.
 struct Forged {

@@ -12,6 +12,7 @@
 #include "ForgedPackets.h"
 #include "HostilePeers.h"
 #include "LobbyMachine.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
@@ -38,6 +39,12 @@ protected:
         if (!PumpUntil({host.get(), &honest}, [&] { return host->menus.Room().size() == 2; })) return false;
         honest.net.SetRole(kNetRoleClient);  // leaves
         return PumpUntil({host.get()}, [&] { return host->menus.Room().size() == 1; });
+    }
+
+    // The victim joins and is seen in the host's room: its port, 0 when it did not get in.
+    uint16_t JoinVictim(HostileClient& victim) {
+        if (!victim.Join(port, "Victim") || !PumpUntil({host.get()}, [&] { return host->menus.Room().size() == 2; })) return 0;
+        return victim.Transport().GetPort();
     }
 
     // Whether an honest search of five tries over five seconds finds the session.
@@ -99,9 +106,7 @@ TEST_F(ForgedPackets, HalfOpenConnectionFloodsKeepNoHonestJoinOut) {
 // the host, throw nobody out, and a player's own leave is still seen at once.
 TEST_F(ForgedPackets, ForgedDisconnectsThrowNoPlayerOut) {
     HostileClient victim;
-    ASSERT_TRUE(victim.Join(port, "Victim"));
-    ASSERT_TRUE(PumpUntil({host.get()}, [&] { return host->menus.Room().size() == 2; }));
-    const uint16_t victimPort = victim.Transport().GetPort();
+    const uint16_t victimPort = JoinVictim(victim);
     ASSERT_NE(victimPort, 0);
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
@@ -109,8 +114,9 @@ TEST_F(ForgedPackets, ForgedDisconnectsThrowNoPlayerOut) {
             for (uint8_t session = 0; session < 4; ++session) {
                 for (bool reliable : {false, true}) {
                     const uint32_t data = round == 0 ? 1 : uint32_t(random());  // ENet's bye data, or a guess
-                    forger.Send(LoopbackHost(0, 0, 1), victimPort, port, EnetDisconnect(index, session, data, reliable));
-                    forger.Send(LoopbackHost(0, 0, 1), port, victimPort, EnetDisconnect(index, session, data, reliable));
+                    const uint32_t guessedId = uint32_t(random());
+                    forger.Send(LoopbackHost(0, 0, 1), victimPort, port, EnetDisconnect(index, session, guessedId, data, reliable));
+                    forger.Send(LoopbackHost(0, 0, 1), port, victimPort, EnetDisconnect(index, session, guessedId, data, reliable));
                 }
             }
         }
@@ -126,6 +132,51 @@ TEST_F(ForgedPackets, ForgedDisconnectsThrowNoPlayerOut) {
     victim.Transport().Close();
     EXPECT_TRUE(PumpUntil({host.get()}, [&] { return host->menus.Room().size() == 1; }, 2000)) << "a real leave went unseen";
     EXPECT_LT(NowMs() - start, 2000);
+}
+
+// Any other command of ENet's names no more than the player's address, port, peer index and
+// 2-bit session either: sends forged as from the player for the host's first peer indexes (the
+// player came first and took the first) and every session, each datagram a chat line in its name
+// seven times over (as many as fit), past the player's packet rate. None is taken: the player
+// stays, nothing is refused it, no forged line is heard, and its own lines arrive.
+TEST_F(ForgedPackets, ForgedSendsNeitherSpeakForAPlayerNorThrowItOut) {
+    HostileClient victim;
+    const uint16_t victimPort = JoinVictim(victim);
+    ASSERT_NE(victimPort, 0);
+    constexpr uint32_t kTargets = 4 * 4;  // peer indexes and sessions
+    constexpr uint16_t kSendsPerDatagram = 7;  // within ENet's largest datagram
+    constexpr uint8_t kSequencedChannel = 1;  // the victim sends nothing reliable on it
+    const Bytes forgedLine = EncodeChatRequestMsg(0, 0, "forged");
+    std::mt19937 random(17);  // the flood's thread alone draws from it
+    std::vector<std::string> honestLines;
+    {
+        // Every target gets a hundred datagrams a second, unreliable sends numbered on.
+        ForgedFlood flood(forger, port, 100 * kTargets, [&](uint64_t n) {
+            const uint32_t target = uint32_t(n % kTargets);
+            const uint16_t first = uint16_t(n / kTargets * kSendsPerDatagram + 1);
+            return Forged{LoopbackHost(0, 0, 1), victimPort,
+                          EnetUnreliableSends(uint16_t(target / 4), uint8_t(target % 4), uint32_t(random()), kSequencedChannel,
+                                              first, kSendsPerDatagram, forgedLine)};
+        });
+        const int64_t start = NowMs();
+        while (NowMs() - start < 3000) {
+            if (honestLines.size() < size_t((NowMs() - start) / 500 + 1)) {
+                honestLines.push_back("honest " + std::to_string(honestLines.size()));
+                victim.Send(EncodeChatRequestMsg(0, 0, honestLines.back().c_str()));
+            }
+            PumpUntil({host.get()}, [] { return false; }, 20);
+        }
+        EXPECT_GE(flood.Sent(), 100u * kTargets * 2) << "the flood fell behind";
+    }
+    PumpUntil({host.get()}, [] { return false; }, 500);
+    EXPECT_EQ(host->menus.Room().size(), 2u) << "the host let the victim go";
+    EXPECT_FALSE(victim.IsTurnedOut());
+    EXPECT_EQ(host->net.GetServer()->GetRefusedCount(victim.Id()), 0);
+    std::vector<std::string> heard;
+    for (const ChatLogLine& line : host->menus.roster.GetChatLog()) {
+        if (line.playerId == int32_t(victim.Id())) heard.push_back(line.text);
+    }
+    EXPECT_EQ(heard, honestLines) << "the host heard forged lines or lost honest ones";
 }
 
 // Search requests by the thousand, with the victim's own address and port or from thousands of

@@ -27,6 +27,13 @@ int64_t Now() {
 
 void Nap() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
+// A bare ENet host that speaks as the game's own: four channels and ENet's checksum.
+ENetHost* GameEnetHost(const ENetAddress* address, size_t peers) {
+    ENetHost* host = enet_host_create(address, peers, 4, 0, 0);
+    if (host != nullptr) host->checksum = enet_crc32;
+    return host;
+}
+
 // The join tickets hosts gave each ENet host of this thread, caught in its intercept.
 thread_local std::map<const ENetHost*, uint32_t> t_tickets;
 
@@ -145,7 +152,7 @@ RawEnetPeer::RawEnetPeer(const char* bindAddress) {
     enet_initialize();
     ENetAddress address{};
     if (bindAddress != nullptr) enet_address_set_host_ip(&address, bindAddress);
-    m_host = enet_host_create(bindAddress != nullptr ? &address : nullptr, 1, 4, 0, 0);
+    m_host = GameEnetHost(bindAddress != nullptr ? &address : nullptr, 1);
     if (m_host != nullptr) m_host->intercept = CatchTicket;
 }
 
@@ -263,7 +270,7 @@ void HandshakeChurn::Run(std::string bindAddress, uint16_t port, size_t connecti
     enet_address_set_host_ip(&local, bindAddress.c_str());
     // Room for the connections and for those the host has dropped without a word, until they
     // time out here.
-    ENetHost* host = enet_host_create(&local, connections * 8, 4, 0, 0);
+    ENetHost* host = GameEnetHost(&local, connections * 8);
     if (host == nullptr) return;
     host->intercept = CatchTicket;
     ENetAddress to{};
@@ -351,7 +358,7 @@ RawEnetHost::RawEnetHost() {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = 0;
-    m_host = enet_host_create(&address, 4, 4, 0, 0);
+    m_host = GameEnetHost(&address, 4);
     if (m_host == nullptr) return;
     m_host->intercept = Intercept;
     ENetAddress bound{};
