@@ -10,8 +10,8 @@ class CMenuScript;
 class CGameApplication : public CApplication {
 public:
     // The script and the port go to the game's main procedure (CGameMain). started (may be
-    // null) is set when that procedure brought its contexts up and ran the main loop; it stays
-    // as it is when the window or the render context could not be made.
+    // null) gets whether that procedure brought its contexts up and ran its main loop; it is
+    // left untouched when the window could not be made.
     explicit CGameApplication(CMenuScript* script = nullptr, int32_t port = -1, bool* started = nullptr);
     ~CGameApplication() override;
     void Main() override;

@@ -11,7 +11,6 @@
 #include "platform/window/WindowMessages.h"
 
 #include <cstdint>
-#include <string>
 
 struct SDL_Window;
 union SDL_Event;
