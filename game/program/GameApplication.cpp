@@ -19,7 +19,8 @@
 #include "platform/window/DisplayCheck.h"
 #include "platform/window/NativeWindow.h"
 
-CGameApplication::CGameApplication(CMenuScript* script, int32_t port) : m_script(script), m_port(port) {}
+CGameApplication::CGameApplication(CMenuScript* script, int32_t port, bool* started)
+    : m_script(script), m_port(port), m_started(started) {}
 
 CGameApplication::~CGameApplication() { m_main.Clear(); }
 
@@ -74,6 +75,7 @@ void CGameApplication::Main() {
     m_main.Clear();
     m_main.Reset(new CGameMain(m_script, m_port), true);
     m_main->Start();
+    if (m_started) *m_started = m_main->Started();
 }
 
 bool CGameApplication::OnExit() {
@@ -92,6 +94,13 @@ void ReportRunningCopy(bool raised) {
                           "(it may still be starting).");
 }
 
+// The window or its drawing could not be made: the game ended before its first screen.
+void ReportNoWindow() {
+    std::string reason = platform::VideoFailure();
+    if (reason.empty()) reason = "the graphics set-up failed";
+    std::fprintf(stderr, "glenmarrow: the game window could not be opened for drawing (%s)\n", reason.c_str());
+}
+
 }  // namespace
 
 int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
@@ -102,6 +111,8 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
     }
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
     CMutex mutex;
+    bool launched = false;
+    bool started = false;  // set on the application thread, read once it has ended
     {
         // Ending, the initializer waits for the application thread: the lock is held until then.
         AppInitializer initializer(nullptr, nullptr, commandLine, 1);
@@ -113,11 +124,16 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
             platform::RemoveStaleReplacingFiles(platform::GetProgramFolder());
             // The sound library starts up on a thread of its own while the window opens.
             platform::StartSoundLibraries();
-            RegistThread(new CGameApplication(script, port));
+            RegistThread(new CGameApplication(script, port, &started));
+            launched = true;
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));
             ReportRunningCopy(mutex.RaisedRunningCopy());
         }
+    }
+    if (launched && !started) {
+        ReportNoWindow();
+        return 1;
     }
     return script && !script->Passed() ? 1 : 0;
 }

@@ -9,8 +9,10 @@ class CMenuScript;
 
 class CGameApplication : public CApplication {
 public:
-    // The script and the port go to the game's main procedure (CGameMain).
-    explicit CGameApplication(CMenuScript* script = nullptr, int32_t port = -1);
+    // The script and the port go to the game's main procedure (CGameMain). started (may be
+    // null) gets whether that procedure brought its contexts up and ran its main loop; it is
+    // left untouched when the window could not be made.
+    explicit CGameApplication(CMenuScript* script = nullptr, int32_t port = -1, bool* started = nullptr);
     ~CGameApplication() override;
     void Main() override;
     bool SetupWindow(CWindowDesc& desc) override;
@@ -27,9 +29,11 @@ private:
     CCountedPtr<CGameMain> m_main;
     CMenuScript* m_script;
     int32_t m_port;
+    bool* m_started;
 };
 
 // The program entry: single-instance check, the application thread, and the wait for it.
-// 0, unless a script was given that did not pass (1). port is the network port (negative: the
-// game's own).
+// 0, unless there is no display, the game window could not be opened or could not draw
+// (each said in one line on standard error), or a script was given that did not pass (1).
+// port is the network port (negative: the game's own).
 int GameEntry(const char* commandLine, CMenuScript* script = nullptr, int32_t port = -1);

@@ -37,7 +37,7 @@ CInputDesc CGameMain::InputDesc() { return CInputDesc{800, 600, 0, 0}; }
 
 void CGameMain::Run() {
     const VisualContextDesc render = RenderDesc();
-    RunGameProcedure({
+    m_started = RunGameProcedure({
         .prepare =
             [this] {
                 SetMain(true);

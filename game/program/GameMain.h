@@ -20,6 +20,8 @@ public:
     explicit CGameMain(CMenuScript* script = nullptr, int32_t port = -1);
     ~CGameMain() override;
     void Run() override;
+    // Whether Run brought the render and sound contexts up and ran the main loop.
+    bool Started() const { return m_started; }
 
     // The start descriptions the contexts are given.
     static VisualContextDesc RenderDesc();
@@ -35,4 +37,5 @@ private:
     CImeEdit m_ime;
     CNetGame m_net;
     CMenuScript* m_script;
+    bool m_started = false;
 };

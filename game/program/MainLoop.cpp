@@ -15,13 +15,15 @@ long RunMainLoop(const MainLoopSteps& steps, CFrameRateInterface& pacer) {
     return frames;
 }
 
-void RunGameProcedure(const GameProcedureSteps& steps) {
+bool RunGameProcedure(const GameProcedureSteps& steps) {
     steps.prepare();
-    if (steps.initRender() && steps.initSound()) {
+    const bool started = steps.initRender() && steps.initSound();
+    if (started) {
         steps.initInput();
         steps.initIme();
         steps.initFlow();
         steps.loop();
     }
     steps.finish();
+    return started;
 }

@@ -28,4 +28,5 @@ struct GameProcedureSteps {
     std::function<void()> finish;  // math tables, message filter unhooked, game flow released
 };
 
-void RunGameProcedure(const GameProcedureSteps& steps);
+// True when the render and the sound contexts came up and the loop ran.
+bool RunGameProcedure(const GameProcedureSteps& steps);

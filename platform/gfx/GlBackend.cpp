@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/Surface.h"
@@ -131,9 +132,18 @@ HRESULT GlBackend::Create(const D3DPRESENT_PARAMETERS& params) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     m_context = SDL_GL_CreateContext(m_window);
-    if (!m_context) return D3DERR_NOTAVAILABLE;
+    if (!m_context) {
+        platform::NoteVideoFailure("no OpenGL 2.1 context");
+        return D3DERR_NOTAVAILABLE;
+    }
     KeepDriverMemory();
-    if (!MakeCurrent() || !gl.Load()) {
+    if (!MakeCurrent()) {
+        platform::NoteVideoFailure("OpenGL context not usable");
+        DestroyContext();
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!gl.Load()) {
+        platform::NoteVideoFailure("OpenGL 2.1 functions missing", "the driver does not offer them all");
         DestroyContext();
         return D3DERR_NOTAVAILABLE;
     }
@@ -141,6 +151,8 @@ HRESULT GlBackend::Create(const D3DPRESENT_PARAMETERS& params) {
     gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
     gl.GetIntegerv(GL_DEPTH_BITS, &depthBits);
     if (params.EnableAutoDepthStencil && (depthBits < 16 || stencilBits < 8)) {
+        const std::string bits = "depth " + std::to_string(depthBits) + " bits, stencil " + std::to_string(stencilBits);
+        platform::NoteVideoFailure("no OpenGL depth and stencil buffer", bits.c_str());
         DestroyContext();
         return D3DERR_NOTAVAILABLE;
     }

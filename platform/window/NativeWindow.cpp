@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -134,14 +135,40 @@ SDL_Window* CreateSdlWindow(const NativeWindowDesc& desc, bool& glCapable) {
         KeepGlLoaderResident();
     }
     if (window == nullptr) {
+        NoteVideoFailure("no OpenGL window");
         // A driver without GL (SDL's dummy driver) still gets a window for headless runs.
         window = SDL_CreateWindow(desc.captionUtf8.c_str(), SdlPosition(desc.x),
                                   SdlPosition(desc.y), w, h, flags);
+        if (window == nullptr) {
+            NoteVideoFailure("no window");
+        }
     }
     return window;
 }
 
+std::mutex& VideoFailureLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& VideoFailureText() {
+    static std::string text;
+    return text;
+}
+
 }  // namespace
+
+void NoteVideoFailure(const char* what, const char* why) {
+    // SDL keeps its error per thread, and the next failing call overwrites it.
+    std::string reason = std::string(what) + ": " + (why != nullptr ? why : SDL_GetError());
+    std::lock_guard hold(VideoFailureLock());
+    VideoFailureText() = std::move(reason);
+}
+
+std::string VideoFailure() {
+    std::lock_guard hold(VideoFailureLock());
+    return VideoFailureText();
+}
 
 HWND CreateNativeWindow(const NativeWindowDesc& desc, WNDPROC proc) {
     if (proc == nullptr) {

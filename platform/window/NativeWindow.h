@@ -55,6 +55,11 @@ bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
 bool IsGlCapable(HWND hwnd);
 
+// Why the last window or GL context that could not be made was refused, in SDL's words after
+// what was asked for ("no OpenGL window: GLX is not supported"); empty while none was. Any
+// thread.
+std::string VideoFailure();
+
 // A pointer the window keeps for its owner (the engine's CWindow).
 void SetWindowUserData(HWND hwnd, void* data);
 void* GetWindowUserData(HWND hwnd);

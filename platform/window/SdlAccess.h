@@ -24,6 +24,10 @@ SDL_Window* GetSdlWindow(HWND hwnd);
 // The live window with this SDL window id, or null.
 HWND FindWindowBySdlId(std::uint32_t sdlWindowId);
 
+// Keeps "what: why" as the reason VideoFailure reports; why is SDL's current error when
+// null. Any thread.
+void NoteVideoFailure(const char* what, const char* why = nullptr);
+
 class EventListener {
 public:
     virtual void OnSdlEvent(const SDL_Event& event) = 0;

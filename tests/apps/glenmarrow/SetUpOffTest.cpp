@@ -1,5 +1,6 @@
 // The game started as a newcomer may start it with the set-up a little off: with no display
-// it says so in one line and ends with a failure status instead of playing unseen; without
+// it says so in one line and ends with a failure status instead of playing unseen; at a
+// display where its window cannot draw with OpenGL it says why in one line and fails; without
 // its Data folder every message box's text reaches standard error readable, and SIGTERM ends
 // the game while a box stands.
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/apps/glenmarrow/GameCopyTest.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+    // The exit status, or -3 when the game still ran after a minute (it is killed then).
+    static int ExitCodeWithin(pid_t game) {
+        for (int i = 0; i < 1200; ++i) {
+            int status = 0;
+            if (waitpid(game, &status, WNOHANG) == game) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(game, SIGKILL);
+        ExitCode(game);
+        return -3;
     }
     static bool HasDisplay() {
         const char* display = std::getenv("DISPLAY");
@@ -63,6 +77,37 @@ TEST_F(SetUpOffTest, WithoutADisplayTheGameSaysSoInOneLineAndFails) {
         EXPECT_EQ(said.rfind("glenmarrow: no screen to show the window on (", 0), 0u) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than one line:\n" << said;
         EXPECT_NE(said.find(*display ? "DISPLAY=:97 does not answer" : "DISPLAY is not set"), std::string::npos) << said;
+    }
+}
+
+TEST_F(SetUpOffTest, WhereTheWindowCannotDrawTheGameSaysWhyInOneLineAndFails) {
+    // Plain windows open on it, OpenGL windows do not.
+    const VirtualDisplay noGlx({"-extension", "GLX", "-nolisten", "tcp"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        const char* reason;  // a word of SDL's reason that must reach the line
+    };
+    const Case cases[] = {
+        {"the offscreen driver without its EGL library",
+         {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1"},
+         "EGL"},
+        // An empty SDL_VIDEODRIVER leaves SDL to choose, as for a player.
+        {"an X display without GLX", {"DISPLAY=" + noGlx.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, "GLX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.env.front() == "DISPLAY=") GTEST_SKIP() << "Xvfb did not start: " << c.name << " not tried";
+        std::vector<std::string> env = c.env;
+        env.push_back("ALSOFT_DRIVERS=null");
+        // No script: a game that did start would play on until killed.
+        const pid_t game = Start({}, logs_.Path() / "game.txt", env);
+        ASSERT_GT(game, 0);
+        EXPECT_EQ(ExitCodeWithin(game), 1);
+        const std::string said = Said();
+        EXPECT_EQ(said.rfind("glenmarrow: the game window could not be opened for drawing (", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line:\n" << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     }
 }
 

@@ -72,16 +72,17 @@ TEST(MainLoopTest, StartUpOrderAndContextsThatCannotStart) {
         const char* name;
         bool render, sound;
         const char* trace;
+        bool started;
     };
     const Case cases[] = {
-        {"all start", true, true, "prepare render sound input ime flow loop finish "},
-        {"no render context", false, true, "prepare render finish "},
-        {"no sound context", true, false, "prepare render sound finish "},
+        {"all start", true, true, "prepare render sound input ime flow loop finish ", true},
+        {"no render context", false, true, "prepare render finish ", false},
+        {"no sound context", true, false, "prepare render sound finish ", false},
     };
     for (const Case& c : cases) {
         std::string trace;
         const auto note = [&trace](const char* step) { trace += std::string(step) + " "; };
-        RunGameProcedure({
+        const bool started = RunGameProcedure({
             .prepare = [&] { note("prepare"); },
             .initRender =
                 [&] {
@@ -100,6 +101,7 @@ TEST(MainLoopTest, StartUpOrderAndContextsThatCannotStart) {
             .finish = [&] { note("finish"); },
         });
         EXPECT_EQ(trace, c.trace) << c.name;
+        EXPECT_EQ(started, c.started) << c.name;
     }
 }
 

@@ -7,13 +7,7 @@
 // its end.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,8 +21,7 @@
 #include "launcher/Launcher.h"
 #include "platform/desktop/DesktopWindows.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -38,33 +31,6 @@ using std::chrono::milliseconds;
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// A program started with its output thrown away, ended (SIGTERM) and waited for with this.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& args) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // An environment variable set (or removed, for null) until the end of the scope.
 class ScopedEnv {
@@ -90,16 +56,6 @@ bool Soon(Check check) {
         std::this_thread::sleep_for(milliseconds(10));
     }
     return check();
-}
-
-// The free display number Xvfb chose (-displayfd), or nothing after ten seconds.
-std::optional<std::string> ReadDisplayNumber(int fd) {
-    std::string number;
-    pollfd wait{fd, POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') number += c;
-    if (c != '\n' || number.empty()) return std::nullopt;
-    return number;
 }
 
 std::vector<Window> WindowList(Display* display, Window window, const char* property) {
@@ -142,15 +98,9 @@ protected:
         if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         const char* manager = GetParam().manager;
         if (manager != nullptr && !OnPath(manager)) GTEST_SKIP() << manager << " is not installed";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                                  "640x480x24", "-nolisten", "tcp"});
-        close(fds[1]);
-        const std::optional<std::string> number = ReadDisplayNumber(fds[0]);
-        close(fds[0]);
-        ASSERT_TRUE(m_server->Started() && number) << "Xvfb did not start";
-        m_displayEnv.emplace("DISPLAY", (":" + *number).c_str());
+        m_server.emplace(std::vector<std::string>{"-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        ASSERT_FALSE(m_server->Name().empty()) << "Xvfb did not start";
+        m_displayEnv.emplace("DISPLAY", m_server->Name().c_str());
         m_waylandEnv.emplace("WAYLAND_DISPLAY", nullptr);
         m_display = XOpenDisplay(nullptr);
         ASSERT_NE(m_display, nullptr);
@@ -198,7 +148,7 @@ protected:
     std::unique_ptr<platform::DesktopWindows> m_windows;
 
 private:
-    std::optional<Child> m_server;
+    std::optional<VirtualDisplay> m_server;
     std::optional<Child> m_manager;
     std::optional<ScopedEnv> m_displayEnv;
     std::optional<ScopedEnv> m_waylandEnv;
