@@ -158,15 +158,17 @@ TEST_F(ForgedPackets, ForgedSendsNeitherSpeakForAPlayerNorThrowItOut) {
                           EnetUnreliableSends(uint16_t(target / 4), uint8_t(target % 4), uint32_t(random()), kSequencedChannel,
                                               first, kSendsPerDatagram, forgedLine)};
         });
+        // Three seconds, longer on a busy machine until the flood has sent two seconds' worth.
+        constexpr uint64_t kEnough = 100u * kTargets * 2;
         const int64_t start = NowMs();
-        while (NowMs() - start < 3000) {
+        while ((NowMs() - start < 3000 || flood.Sent() < kEnough) && NowMs() - start < 20000) {
             if (honestLines.size() < size_t((NowMs() - start) / 500 + 1)) {
                 honestLines.push_back("honest " + std::to_string(honestLines.size()));
                 victim.Send(EncodeChatRequestMsg(0, 0, honestLines.back().c_str()));
             }
             PumpUntil({host.get()}, [] { return false; }, 20);
         }
-        EXPECT_GE(flood.Sent(), 100u * kTargets * 2) << "the flood fell behind";
+        EXPECT_GE(flood.Sent(), kEnough) << "the flood fell behind";
     }
     PumpUntil({host.get()}, [] { return false; }, 500);
     EXPECT_EQ(host->menus.Room().size(), 2u) << "the host let the victim go";
