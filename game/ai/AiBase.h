@@ -223,9 +223,9 @@ protected:
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
     // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate
-    // comes near the line from the muzzle to the end of the range: within the mate's bounding
-    // sphere, widened by how far the mate can walk while a round flies to it and by the turn the
-    // unit may make before the shot leaves.
+    // comes near the line from the muzzle to the end of the range: within half its footprint's
+    // diagonal and a margin, widened by how far the mate can walk while a round flies to it and by
+    // the turn the unit may make before the shot leaves.
     bool LineOfFireClear(CWeapon& weapon) const;
 
     uint32_t ThinkCounter = 0;
