@@ -1,5 +1,7 @@
 #include "game/menus/MenuFrontEnd.h"
 
+#include <cstdio>
+
 #include "engine/core/DirectInput.h"
 #include "engine/core/InputBlocks.h"
 #include "engine/core/PackFile.h"
@@ -48,6 +50,10 @@ constexpr int32_t kCursorRect[4] = {1, 1, 16, 21};
 // Save slots the battles read the squad from.
 constexpr int kBattleSlot = 2;
 
+// A recording holds up to five minutes of changed input at 60 frames a second.
+constexpr uint32_t kReplayFrames = 18000;
+constexpr const char* kReplayFile = "\\MenuReplay.dat";
+
 }  // namespace
 
 CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
@@ -71,6 +77,7 @@ CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound,
 }
 
 CMenuFrontEnd::~CMenuFrontEnd() {
+    if (m_recorder && m_replayMode == kRecorderRecord) SaveReplay();
     End();
     if (m_net) m_net->Detach();
     for (CSoundEffect*& sound : m_sounds) {
@@ -93,6 +100,7 @@ CPlayerData* CMenuFrontEnd::GetPlayerData(int index) const {
 bool CMenuFrontEnd::Start(int32_t screen, int32_t replayMode) {
     m_replayMode = replayMode;
     m_recorder = std::make_unique<CInputRecorder>(m_input);
+    if (!StartReplay()) return false;
     SetRenderStates();
     CreateCommonSprites();
     m_players[0]->Load(screen == kResult || screen == kSingleTop ? kBattleSlot : 0);
@@ -103,6 +111,22 @@ bool CMenuFrontEnd::Start(int32_t screen, int32_t replayMode) {
     }
     ChangeScreen(screen);
     return true;
+}
+
+bool CMenuFrontEnd::StartReplay() {
+    if (m_replayMode == kRecorderRecord) return m_recorder->StartRecording(kReplayFrames);
+    if (m_replayMode != kRecorderPlay) return true;
+    const std::string path = m_folder + kReplayFile;
+    if (m_recorder->LoadReplay(path.c_str()) && m_recorder->IsWholeReplay()) return true;
+    std::fprintf(stderr, "glenmarrow: the menu replay %s is missing, damaged or cut short; the menus do not start\n",
+                 platform::Cp932ToUtf8(path).c_str());
+    return false;
+}
+
+void CMenuFrontEnd::SaveReplay() {
+    const std::string path = m_folder + kReplayFile;
+    if (m_recorder->SaveReplay(path.c_str())) return;
+    std::fprintf(stderr, "glenmarrow: the menu replay %s could not be written\n", platform::Cp932ToUtf8(path).c_str());
 }
 
 void CMenuFrontEnd::End() {

@@ -57,6 +57,9 @@ public:
     CMenuFrontEnd(const CMenuFrontEnd&) = delete;
     CMenuFrontEnd& operator=(const CMenuFrontEnd&) = delete;
 
+    // Replay mode 1 records the menus' input into MenuReplay.dat in the folder (written when
+    // the front end is deleted), 2 plays that file back in place of the live input; false, and
+    // no screen, when the file cannot be played.
     bool Start(int32_t screen, int32_t replayMode);
     void End();
     bool Update();
@@ -134,6 +137,8 @@ protected:
     virtual std::unique_ptr<CMenuScreen> CreateScreen(int32_t screen);
 
 private:
+    bool StartReplay();
+    void SaveReplay();
     void SetRenderStates();
     void CreateCommonSprites();
     void PlayMenuMusic(int32_t index, bool restart);

@@ -73,6 +73,24 @@ bool SameBlocks(const InputFrame& frame, const KeyboardBlock& keyboard, const Mo
            std::memcmp(&frame.mouse, &mouse, sizeof mouse) == 0;
 }
 
+// A replay file of exactly the frames its count announces, all of them decoded.
+bool HoldsItsCount(std::string_view bytes, size_t decoded) {
+    CByteReader in(bytes);
+    int32_t count = 0;
+    return in.I32(count) && count >= 0 && static_cast<size_t>(count) == decoded &&
+           in.Remaining() == decoded * kInputFrameBytes;
+}
+
+// Frame numbers from 0 up, each above the one before, as a recording stores them.
+bool IsRising(const std::vector<InputFrame>& frames) {
+    int32_t last = -1;
+    for (const InputFrame& frame : frames) {
+        if (frame.frame <= last) return false;
+        last = frame.frame;
+    }
+    return true;
+}
+
 }  // namespace
 
 CInputRecorder::CInputRecorder(CDirectInput* input) : m_input(input) {}
@@ -92,6 +110,7 @@ bool CInputRecorder::StartRecording(uint32_t capacity) {
 
 bool CInputRecorder::LoadReplay(const char* path) {
     m_mode = kRecorderPlay;
+    m_wholeReplay = false;
     m_position = 0;
     m_frames.clear();
     m_capacity = 0;
@@ -101,6 +120,7 @@ bool CInputRecorder::LoadReplay(const char* path) {
         return false;
     }
     m_capacity = static_cast<uint32_t>(m_frames.size());
+    m_wholeReplay = HoldsItsCount(bytes, m_frames.size()) && IsRising(m_frames);
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     // Play mode from a replay file (CP932 game path). False when the file cannot be read or
     // does not hold a count; the recorder then plays nothing.
     bool LoadReplay(const char* path);
+    // Whether the loaded file held exactly the frames its count announced, in rising frame
+    // order: a file cut short or padded plays only part of a session.
+    bool IsWholeReplay() const { return m_wholeReplay; }
     // Writes the recorded frames (record mode only); false, and the old file kept, otherwise.
     bool SaveReplay(const char* path) const;
     void SetKeyConfig(const int32_t (&keys)[kActionCount]);
@@ -91,4 +94,5 @@ private:
     uint32_t m_capacity = 0;
     uint32_t m_position = 0;
     std::vector<InputFrame> m_frames;
+    bool m_wholeReplay = false;
 };
