@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -72,7 +73,7 @@ std::string FindOpener() {
         }
         start = end + 1;
     }
-    return std::string("/usr/bin/") + kOpenerName;
+    return {};
 }
 
 bool IsFolder(const std::string& path) {
@@ -92,35 +93,71 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Starts program with the one argument (when given); -1 when it cannot be started.
-pid_t Start(const std::string& program, const std::string* argument) {
+// Starts program with the one argument (when given); -1, and the reason in error, when it
+// cannot be started.
+pid_t Start(const std::string& program, const std::string* argument, int& error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     if (argument != nullptr) argv.push_back(const_cast<char*>(argument->c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    return error == 0 ? pid : -1;
 }
 
 void Log(std::FILE* log, const char* what, const std::string& detail) {
     if (log != nullptr) std::fprintf(log, "launcher: %s %s\n", what, detail.c_str());
 }
 
+// Why a program could not be run, for the failure line; spawnError is what starting it
+// gave, when it was tried.
+std::string WhyNotRunnable(const std::string& program, int spawnError) {
+    if (!IsAbsolute(program)) return "not an absolute path";
+    struct stat info {};
+    if (stat(program.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "not a file";
+    if (access(program.c_str(), X_OK) != 0) return "not executable";
+    return spawnError != 0 ? std::strerror(spawnError) : "it did not start";
+}
+
+void InstallerFailed(std::FILE* errors, const std::string& installer, int spawnError) {
+    if (errors == nullptr) return;
+    std::fprintf(errors, "launcher: could not start the installer %s: %s\n",
+                 installer.empty() ? kInstallerName : installer.c_str(), WhyNotRunnable(installer, spawnError).c_str());
+    std::fflush(errors);
+}
+
+void OpenerFailed(std::FILE* errors, const std::string& opener, const std::string& readme, int spawnError) {
+    if (errors == nullptr) return;
+    if (opener.empty()) {
+        std::fprintf(errors, "launcher: could not open %s: no %s in the folders of PATH (Debian package xdg-utils)\n",
+                     readme.c_str(), kOpenerName);
+    } else {
+        std::fprintf(errors, "launcher: could not open %s: could not start %s: %s\n", readme.c_str(), opener.c_str(),
+                     WhyNotRunnable(opener, spawnError).c_str());
+    }
+    std::fflush(errors);
+}
+
 // Whether the installer ran: it started, and it and the processes it started have ended.
-bool WaitForInstallerProcesses(const Paths& paths, std::FILE* log) {
+bool WaitForInstallerProcesses(const Paths& paths, std::FILE* log, std::FILE* errors) {
     Log(log, "starting and waiting for", paths.installer);
     if (IsAbsolute(paths.installer) && platform::RunProcessTree(paths.installer)) return true;
-    Log(log, "could not start", paths.installer);
+    InstallerFailed(errors, paths.installer, 0);
     return false;
 }
 
 // Whether the installer ran: it started and, after the grace period, a look at the desktop
 // every interval has found its window gone. An installer that does not start is looked for
 // all the same.
-bool WatchInstallerWindow(const Paths& paths, const Watch& watch, std::FILE* log) {
-    const pid_t installer = IsAbsolute(paths.installer) ? Start(paths.installer, nullptr) : -1;
-    Log(log, installer > 0 ? "watching for the window of" : "could not start", paths.installer);
+bool WatchInstallerWindow(const Paths& paths, const Watch& watch, std::FILE* log, std::FILE* errors) {
+    int spawnError = 0;
+    const pid_t installer = IsAbsolute(paths.installer) ? Start(paths.installer, nullptr, spawnError) : -1;
+    if (installer > 0) {
+        Log(log, "watching for the window of", paths.installer);
+    } else {
+        InstallerFailed(errors, paths.installer, spawnError);
+    }
     std::this_thread::sleep_for(watch.grace);
     do {
         std::this_thread::sleep_for(watch.interval);
@@ -156,10 +193,10 @@ std::optional<std::string> ReadInstallFolder(const std::string& keyFile) {
     return folder;
 }
 
-Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch) {
+Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch, std::FILE* errors) {
     Outcome outcome;
-    outcome.installerRan =
-        watch.windows != nullptr ? WatchInstallerWindow(paths, watch, log) : WaitForInstallerProcesses(paths, log);
+    outcome.installerRan = watch.windows != nullptr ? WatchInstallerWindow(paths, watch, log, errors)
+                                                    : WaitForInstallerProcesses(paths, log, errors);
     const std::optional<std::string> folder = ReadInstallFolder(paths.keyFile);
     if (!folder) {
         Log(log, "no installed folder in", paths.keyFile);
@@ -170,8 +207,10 @@ Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch) {
         Log(log, "no read-me at", readme);
         return outcome;
     }
-    if (!IsAbsolute(paths.opener) || (outcome.opener = Start(paths.opener, &readme)) < 0) {
-        Log(log, "could not start", paths.opener);
+    int spawnError = 0;
+    if (!IsAbsolute(paths.opener) || (outcome.opener = Start(paths.opener, &readme, spawnError)) < 0) {
+        outcome.openerFailed = true;
+        OpenerFailed(errors, paths.opener, readme, spawnError);
         return outcome;
     }
     Log(log, "opened", readme);

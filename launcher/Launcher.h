@@ -36,7 +36,7 @@ struct Paths {
 
 // The installer "gm6setup2" beside the launcher's own executable, the key file
 // "brisen/glenmarrow6-trial/AppPath" in the user's configuration folder, and "xdg-open" from
-// the absolute folders of PATH.
+// the absolute folders of PATH (empty when none of them holds it).
 Paths DefaultPaths();
 
 // The key file holds at most this many bytes.
@@ -50,10 +50,16 @@ struct Outcome {
     bool installerRan = false;  // the installer started (and has ended, or its window has gone)
     std::string readme;         // the path given to the opener; empty when nothing was opened
     pid_t opener = -1;          // the opener's process, not waited for
+    bool openerFailed = false;  // a read-me was there but the opener could not be started
+
+    // The installer could not be started or the read-me could not be opened.
+    bool Failed() const { return !installerRan || openerFailed; }
 };
 
 // One run: start the installer and wait for it as watch says, then open "<folder>/readme.txt"
-// when the key file names a folder that holds it. log, when given, receives one line per step.
-Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch = {});
+// when the key file names a folder that holds it. log, when given, receives one line per step;
+// errors, when given, a line for each failure (at once: an installer that could not be started
+// is still waited for as the watch says, in case its window shows up all the same).
+Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch = {}, std::FILE* errors = nullptr);
 
 }  // namespace launcher

@@ -16,6 +16,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libjpeg-dev libpng-dev zlib1g-dev
   libx11-dev
+  xdg-utils  # xdg-open, with which the launcher opens the read-me
 )
 if [ "${1:-}" = xvfb ]; then PACKAGES+=(xvfb xauth openbox icewm); fi
 

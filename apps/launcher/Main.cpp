@@ -1,5 +1,6 @@
 // launcher [--log]: runs the game's installer and opens the installed game's read-me. It prints
-// nothing unless --log asks for its steps on standard error, and exits 0 once it has run.
+// nothing unless --log asks for its steps on standard error, or it could not start the
+// installer or the read-me's opener: then it says so there and exits 1.
 #include <cstring>
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: launcher [--log]\n"
     "  runs the installer gm6setup2 beside the launcher, waits for it to end and opens the\n"
-    "  installed game's readme.txt; --log prints its steps on standard error\n";
+    "  installed game's readme.txt with xdg-open; --log prints its steps on standard error.\n"
+    "  Exits 1, naming the program, when the installer or xdg-open could not be started.\n";
 
 }  // namespace
 
@@ -23,6 +25,5 @@ int main(int argc, char** argv) {
     const std::unique_ptr<platform::DesktopWindows> windows = platform::OpenDesktopWindows();
     launcher::Watch watch;
     watch.windows = windows.get();
-    launcher::Run(launcher::DefaultPaths(), log ? stderr : nullptr, watch);
-    return 0;
+    return launcher::Run(launcher::DefaultPaths(), log ? stderr : nullptr, watch, stderr).Failed() ? 1 : 0;
 }
