@@ -57,6 +57,10 @@ public:
     CMenuFrontEnd(const CMenuFrontEnd&) = delete;
     CMenuFrontEnd& operator=(const CMenuFrontEnd&) = delete;
 
+    // The sprite pack every screen draws from, below the front end's folder.
+    static constexpr const char* kSpritePack = "\\Data\\Sprite.dat";
+
+    // Start and ChangeScreen: false when the screen opened could not load what it shows.
     bool Start(int32_t screen, int32_t replayMode);
     void End();
     bool Update();
