@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/unittool/UnitScene.h"
 #include "platform/files/FileIo.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    std::optional<int> frames;
+    if (argc == 5 && !(frames = ReadToolNumber("unittool", "frame count", argv[4], 0, UnitScene::kMaxFrames))) return 2;
+    if (!GameFolderExists("unittool", argv[1])) return 1;
     std::string text;
     if (!platform::ReadWholeFile(argv[3], 1 << 20, text)) {
         std::fprintf(stderr, "unittool: cannot read %s\n", argv[3]);
@@ -34,9 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unittool: %s\n", error.c_str());
         return 1;
     }
-    if (argc == 5) {
-        scene.SetFrames(std::atoi(argv[4]) > 0 ? std::atoi(argv[4]) : 0);
-    }
+    if (frames) scene.SetFrames(*frames);
     if (!scene.Setup(argv[2], &error)) {
         std::fprintf(stderr, "unittool: %s\n", error.c_str());
         return 1;
