@@ -1,7 +1,8 @@
 // The tools given bad input name it in one line that begins with the tool's name and end with a
 // failure status: unittool, listtool and sounddemo each bad argument (without a sound device
-// too); a good unittool run reports no list as unopenable; mkdata refuses an output folder it
-// cannot write in before it runs any step.
+// too), renderdemo and the game an unknown scene or argument; a good unittool run reports no
+// list as unopenable; mkdata refuses an output folder it cannot write in before it runs any
+// step.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -83,26 +84,27 @@ TEST(ToolRefusals, EachBadInputIsNamedInOneLineWithAFailureStatus) {
     }
 }
 
-// Unknown commands, kinds and the damaged list: the line that names it comes first (the
-// usage, or the list loader's own lines, may follow).
-TEST(ToolRefusals, ListtoolNamesTheUnknownAndWhatDoesNotLoad) {
-    const struct Case {
-        const char* arguments;
-        int status;
-        const char* said;
-    } cases[] = {
-        {"frobnicate unit x", 2, "listtool: unknown command frobnicate\nusage: listtool"},
-        {"dump nothing x", 2, "listtool: unknown kind nothing\nusage: listtool"},
-        {"compile mapobject IN/bullet.txt OUT/x.dat", 2, "listtool: the kind mapobject is dumped only\nusage: listtool"},
-        {"dump unit IN/damaged.dat", 1, "listtool: the list IN/damaged.dat does not load\n"},
+// Unknown words (commands, kinds, scenes, stray arguments) and a damaged list: the line that
+// names it comes first (the usage, or the list loader's own lines, may follow).
+TEST(ToolRefusals, UnknownWordsAndWhatDoesNotLoadAreNamed) {
+    const ToolRefusal cases[] = {
+        {LISTTOOL_EXE, "frobnicate unit x", 2, "listtool: unknown command frobnicate\nusage: listtool"},
+        {LISTTOOL_EXE, "dump nothing x", 2, "listtool: unknown kind nothing\nusage: listtool"},
+        {LISTTOOL_EXE, "compile mapobject IN/bullet.txt OUT/x.dat", 2,
+         "listtool: the kind mapobject is dumped only\nusage: listtool"},
+        {LISTTOOL_EXE, "dump unit IN/damaged.dat", 1, "listtool: the list IN/damaged.dat does not load\n"},
+        {RENDERDEMO_EXE, "--scene bogus --shot OUT/x.bmp", 2, "renderdemo: unknown scene bogus\nusage: renderdemo"},
+        {RENDERDEMO_EXE, "--scene quads", 2, "renderdemo: no --shot FILE.bmp given\nusage: renderdemo"},
+        {GAME_EXE, "foo", 2, "glenmarrow: unexpected argument foo\nusage: glenmarrow [-D]"},
+        {GAME_EXE, "-D foo", 2, "glenmarrow: unexpected argument foo\nusage: glenmarrow [-D]"},
     };
     CTempFolder inputs;
     WriteInputs(inputs.Path());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
+    for (const ToolRefusal& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
         CTempFolder temp;
         const std::string out = temp.Path().string();
-        const ToolRun run = RunToolIn(out, LISTTOOL_EXE, Replaced(c.arguments, "IN", inputs.Path().string()));
+        const ToolRun run = RunToolIn(out, c.tool, Replaced(c.arguments, "IN", inputs.Path().string()));
         EXPECT_EQ(run.status, c.status) << run.output;
         const std::string said = WithOut(Replaced(c.said, "IN", inputs.Path().string()), out);
         if (c.status == 2) EXPECT_EQ(run.output.rfind(said, 0), 0u) << run.output;
