@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: maptool [-f PROGRAM_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
+constexpr const char* kUsage = "usage: maptool [-f GAME_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);

@@ -1,7 +1,7 @@
 // unittool: places probe units from a text description on a map of a game folder, runs the
 // contact update headless for a number of frames and prints every unit's contacts and flags.
 //
-//   unittool <game folder> <map folder, e.g. Data\Map\Terrain1024> <description file> [frames]
+//   unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]   (see kUsage)
 #include <cstdio>
 #include <string>
 
@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: unittool <game folder> <map folder> <description file> [frames]\n";
+constexpr const char* kUsage =
+    "usage: unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]\n"
+    "  places units from the DESCRIPTION file on a map of the game folder (MAP_FOLDER a game path\n"
+    "  such as Data\\Map\\Field01), runs the contact update for FRAMES frames (0 to 1000000;\n"
+    "  by default the description's \"frames\", else 1) and prints each unit's contacts and flags\n";
 
 }  // namespace
 
