@@ -30,7 +30,8 @@ constexpr const char* kUsage = R"(usage: battlerun [options]
                         model and the weapons it carries), to see what the machine hides
   --kill S:M@STEP       destroys the unit of squad S, member M before step STEP (repeatable)
   --autopilot PLAN      a developer's pilot plays the player's machine by the plan file
-                        (phases goto, walk, wait, hunt, scan, quit; see Autopilot.h)
+                        (phases goto, walk, wait, hunt, await, scan, shoot, quit, press,
+                        call, set; see Autopilot.h)
   --pilot-out FILE      writes the input the pilot pressed as an input script for --input
   --net N               a network battle of N players (2 to 8; the host plays) in this one
                         process over the in-memory network, each with the --input script;

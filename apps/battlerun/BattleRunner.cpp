@@ -158,13 +158,7 @@ void PrintMapObjects(const CBattleWorld& world) {
 void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t steps, int32_t endStep, const ShotCount& shots,
               const CBattleStats& stats) {
     const CBattleWorld* world = scene.GetWorld();
-    const int32_t end = world->GetEndState();
-    std::printf("steps %d\n", steps);
-    std::printf("frame %u\n", unsigned(world->GetFrame()));
-    std::printf("end state %d (%s)\n", end, end >= 0 && end <= 2 ? kEndStates[end] : "?");
-    if (endStep >= 0) std::printf("end step %d\n", endStep);
-    else std::printf("end step -\n");
-    std::printf("withdrawn %s\n", scene.IsWithdrawn() ? "yes" : "no");
+    PrintEndState(scene, steps, endStep);
     std::printf("units %d\n", world->GetUnitCount());
     const CUnit* player = world->GetPlayerUnit();
     std::printf("player unit %s\n", player ? (player->IsAlive() ? "alive" : "lost") : "none");
@@ -181,6 +175,25 @@ void PrintEnd(const RunOptions& options, const CBattleScene& scene, int32_t step
     if (options.missionGiven) std::printf("mission %d:%d\n", options.section, options.index);
     PrintScriptStates(world->GetScript());
 }
+
+}  // namespace
+
+void PrintEndState(const CBattleScene& scene, int32_t steps, int32_t endStep) {
+    const CBattleWorld* world = scene.GetWorld();
+    const int32_t end = world->GetEndState();
+    std::printf("steps %d\n", steps);
+    std::printf("frame %u\n", unsigned(world->GetFrame()));
+    std::printf("end state %d (%s)\n", end, end >= 0 && end <= 2 ? kEndStates[end] : "?");
+    if (endStep >= 0) std::printf("end step %d\n", endStep);
+    else std::printf("end step -\n");
+    std::printf("withdrawn %s\n", scene.IsWithdrawn() ? "yes" : "no");
+}
+
+bool BattleEnded(const CBattleScene& scene) {
+    return scene.GetWorld()->GetEndState() != kEndRunning || scene.IsWithdrawn();
+}
+
+namespace {
 
 // The steps of a run without a window; 0 or the exit status.
 int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, const CInputScript* script,
@@ -204,8 +217,7 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         scene.Update();
         shots.Step(scene.GetWorld()->GetPlayerUnit());
         stats.Step(*scene.GetWorld());
-        const bool ended = scene.GetWorld()->GetEndState() != kEndRunning || scene.IsWithdrawn();
-        if (endStep < 0 && ended) endStep = step;
+        if (endStep < 0 && BattleEnded(scene)) endStep = step;
         if (!options.shot.empty() && step == shotStep) {
             if (!WriteShot(context, scene, options)) return Fail("cannot write " + options.shot);
             shotWritten = true;

@@ -68,3 +68,8 @@ int32_t StartMode(const RunOptions& options);
 bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options);
 // Copies the recording the scene wrote when it went to the --record file; true without one.
 bool RecordWritten(const RunOptions& options);
+// Prints the lines every run begins its end with: steps, frame, end state, end step (the step
+// after which the end state was first set or the player withdrew; negative: none) and withdrawn.
+void PrintEndState(const CBattleScene& scene, int32_t steps, int32_t endStep);
+// Whether the battle has ended: an end state is set or the player withdrew.
+bool BattleEnded(const CBattleScene& scene);

@@ -42,6 +42,7 @@ public:
             }
             const int32_t shotStep = m_options.shotStep >= 0 ? m_options.shotStep : m_options.steps - 1;
             int32_t steps = 0;
+            int32_t endStep = -1;
             CFrameRate pacer;
             pacer.SetFps(60);
             RunMainLoop({[this] { return IsRunning(); }, [this] { m_input.Refresh(); },
@@ -51,6 +52,7 @@ public:
                              // is drawn in time.
                              if (!m_options.shot.empty() && steps == shotStep)
                                  shotWritten = WriteShot(m_visual, scene, m_options);
+                             if (endStep < 0 && BattleEnded(scene)) endStep = steps;
                              if (++steps >= m_options.steps || scene.IsWithdrawn()) Interrupt();
                          },
                          [&] {
@@ -58,9 +60,8 @@ public:
                              m_visual.Present();
                          }},
                         pacer);
-            std::printf("steps %d\nframe %u\nend state %d\nchecksum %016llx\n", steps,
-                        unsigned(scene.GetWorld()->GetFrame()), scene.GetWorld()->GetEndState(),
-                        static_cast<unsigned long long>(BattleChecksum::Compute(*scene.GetWorld())));
+            PrintEndState(scene, steps, endStep);
+            std::printf("checksum %016llx\n", static_cast<unsigned long long>(BattleChecksum::Compute(*scene.GetWorld())));
         }
         // Every output asked for is written, or the run fails.
         if (!m_options.shot.empty() && !shotWritten) Fail("cannot write " + m_options.shot);

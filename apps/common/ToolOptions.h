@@ -1,7 +1,8 @@
 #pragma once
 // The options every program of apps/ answers alike, before it reads or writes anything:
 // --help (or -h) prints its usage on standard output and ends with status 0; an option it does
-// not know prints the usage on standard error and ends with status 2.
+// not know prints "NAME: unknown option OPTION" (NAME the program's file name, as every other
+// message of the program begins) and the usage on standard error and ends with status 2.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -28,7 +29,8 @@ inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* us
             if (std::strcmp(candidate.name, arg) == 0) option = &candidate;
         }
         if (option == nullptr) {
-            std::fprintf(stderr, "%s: unknown option %s\n", argv[0], arg);
+            const char* slash = std::strrchr(argv[0], '/');
+            std::fprintf(stderr, "%s: unknown option %s\n", slash != nullptr ? slash + 1 : argv[0], arg);
             std::fputs(usage, stderr);
             return 2;
         }

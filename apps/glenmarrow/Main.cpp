@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
             if (!ReadScript(argv[++i], script.emplace())) return 2;
         } else if (arg == "--port" && i + 1 < argc) {
             if (!ReadPort(argv[++i], port)) return 2;
+        } else if (arg == "-D") {
+            commandLine = arg;
         } else {
-            if (!commandLine.empty()) commandLine += ' ';
-            commandLine += arg;
+            std::fprintf(stderr, "glenmarrow: unexpected argument %s\n", arg.c_str());
+            std::fputs(kUsage, stderr);
+            return 2;
         }
     }
     return GameEntry(commandLine.c_str(), script ? &*script : nullptr, port);

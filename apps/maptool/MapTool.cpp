@@ -3,6 +3,7 @@
 //   maptool [-f PROGRAM_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
 // The program folder defaults to the current folder. Nothing opens a window: the data files'
 // error messages go to standard error.
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/maptool/MapReport.h"
 #include "game/battle/BattleMap.h"
@@ -11,7 +12,7 @@
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
-#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: maptool [-f PROGRAM_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
+constexpr const char* kUsage = "usage: maptool [-f GAME_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -47,11 +48,9 @@ bool MapFileOfMission(int index, std::string& mapFile) {
 
 // A mission index: a whole non-negative number.
 bool ReadIndex(const char* text, int& index) {
-    const char* end = text + std::strlen(text);
-    const auto [at, ec] = std::from_chars(text, end, index);
-    if (ec == std::errc() && at == end && index >= 0) return true;
-    std::fprintf(stderr, "maptool: not a mission index: %s\n", text);
-    return false;
+    const std::optional<int> read = ReadToolNumber("maptool", "mission index", text, 0, INT_MAX);
+    index = read.value_or(0);
+    return read.has_value();
 }
 
 }  // namespace
@@ -76,11 +75,7 @@ int main(int argc, char** argv) {
     if (mapFile.empty() == !mission) return Usage();
     int index = 0;
     if (mission && !ReadIndex(mission, index)) return 2;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        std::fprintf(stderr, "maptool: the game folder %s does not exist\n", folder.c_str());
-        return 1;
-    }
+    if (!GameFolderExists("maptool", folder)) return 1;
     platform::SetProgramFolder(folder);
     if (mission && !MapFileOfMission(index, mapFile)) return 1;
 

@@ -17,7 +17,9 @@
 #include "apps/mkdata/WeaponSteps.h"
 #include "apps/mkdata/WorldSteps.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "apps/common/ToolOptions.h"
@@ -82,6 +84,33 @@ bool CheckSource(const fs::path& source) {
     return missing.empty();
 }
 
+// Whether files can be made in the folder: a probe file is made and removed at once.
+bool CanWriteIn(const fs::path& folder) {
+    const fs::path probe = folder / ".mkdata-write-check";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "mkdata: cannot write in %s: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::fclose(file);
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return true;
+}
+
+// The output folder is made, and it and an existing Data in it are writable, before any step.
+bool PrepareOutput(const fs::path& out) {
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "mkdata: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        return false;
+    }
+    if (!CanWriteIn(out)) return false;
+    const fs::path data = out / "Data";
+    return !fs::is_directory(data, ec) || CanWriteIn(data);
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
@@ -97,12 +126,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     BuildContext context{argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR), fs::absolute(argv[1], ec)};
-    if (!CheckSource(context.source)) return 1;
-    fs::create_directories(context.out, ec);
-    if (ec) {
-        std::fprintf(stderr, "mkdata: cannot create %s\n", argv[1]);
-        return 1;
-    }
+    if (!CheckSource(context.source) || !PrepareOutput(context.out)) return 1;
     int failed = 0;
     for (const BuildStep& step : AllSteps()) {
         const bool ok = step.run(context);

@@ -1,7 +1,8 @@
 // modelview FILE --shot OUT.bmp [--time T]: loads an engine model file with shadows, plays its
 // animation for a while (or holds every channel at time T), draws it lit with its stencil
-// shadow on a hidden window and writes the screenshot. FILE and OUT are taken relative to the current folder, which becomes the program
-// folder (the game's paths stay inside it).
+// shadow on a hidden window and writes the screenshot. FILE and OUT are the user's own paths,
+// absolute or relative to the current folder; the program folder is the root folder, so that
+// the game's paths reach them (the model's textures are looked for beside it).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Camera.h"
@@ -37,14 +39,15 @@ int Usage() {
     return 2;
 }
 
-// The game path (CP932, backslashes) of a file below the current folder; empty outside it.
-std::string GamePathOf(const char* file) {
-    std::filesystem::path relative = std::filesystem::absolute(file).lexically_relative(std::filesystem::current_path());
-    std::string text = relative.generic_string();
-    if (relative.empty() || text.rfind("..", 0) == 0) return {};
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return platform::Utf8ToCp932(text);
+// The game path of a file for a model name, or nothing (said on standard error).
+std::optional<std::string> ModelPathOf(const char* file) {
+    std::optional<std::string> path = GamePathFromRoot("modelview", file);
+    if (path && path->size() >= sizeof(ModelDesc{}.name)) {
+        std::fprintf(stderr, "modelview: the path %s is too long (at most %zu bytes from the root folder)\n", file,
+                     sizeof(ModelDesc{}.name) - 1);
+        return std::nullopt;
+    }
+    return path;
 }
 
 void SetUpScene(CY3DVisualContext& context, const CModel& model) {
@@ -153,13 +156,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[4], "--time") != 0 || end == argv[5] || *end != 0 || !(time >= 0)) return Usage();
     }
     InitMathTables();
-    platform::SetProgramFolder(std::filesystem::current_path());
-    std::string modelName = GamePathOf(argv[1]);
-    std::string shotName = GamePathOf(argv[3]);
-    if (modelName.empty() || shotName.empty() || modelName.size() >= sizeof(ModelDesc{}.name)) {
-        std::fprintf(stderr, "modelview: files must lie below the current folder\n");
-        return 2;
-    }
+    platform::SetProgramFolder("/");
+    const std::optional<std::string> modelPath = ModelPathOf(argv[1]);
+    const std::optional<std::string> shotPath = GamePathFromRoot("modelview", argv[3]);
+    if (!modelPath || !shotPath) return 2;
+    const std::string& modelName = *modelPath;
+    const std::string& shotName = *shotPath;
     HiddenRenderContext render(800, 600);
     VisualContextDesc desc = GameVisualContextDesc();
     desc.fullScreen = 0;
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
     if (floor) floor->Release();
     model->Release();
     if (!written) {
-        std::fprintf(stderr, "modelview: the screenshot could not be written\n");
+        std::fprintf(stderr, "modelview: the screenshot %s could not be written\n", argv[3]);
         return 1;
     }
     return 0;

@@ -47,9 +47,15 @@ void DrawFrame(CY3DVisualContext& context) {
     context.DrawFade(0, 0, 0, 64);
 }
 
-constexpr const char* kUsage = "usage: renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp\n";
+constexpr const char* kUsage =
+    "usage: renderdemo [--scene quads|sprites|meshes|widgets|world] --shot FILE.bmp\n"
+    "  draws one frame through the render context and saves it: quads (2D quads and a fade; the\n"
+    "  default), sprites (sprites and text), meshes (lit, fogged meshes), widgets (a screen of menu\n"
+    "  widgets) or world (terrain under a sky box with a model on it)\n";
 
-int Usage() {
+// The usage on standard error, after the problem when there is one.
+int Usage(const char* problem = nullptr, const char* what = "") {
+    if (problem != nullptr) std::fprintf(stderr, "renderdemo: %s%s\n", problem, what);
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -67,14 +73,16 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = argv[i + 1];
         else
-            return Usage();
+            return Usage("unexpected argument ", argv[i]);
     }
     bool sprites = std::strcmp(scene, "sprites") == 0;
     bool meshes = std::strcmp(scene, "meshes") == 0;
     bool widgets = std::strcmp(scene, "widgets") == 0;
     bool world = std::strcmp(scene, "world") == 0;
-    if (!shot || argc % 2 == 0 || (!sprites && !meshes && !widgets && !world && std::strcmp(scene, "quads") != 0))
-        return Usage();
+    if (!sprites && !meshes && !widgets && !world && std::strcmp(scene, "quads") != 0)
+        return Usage("unknown scene ", scene);
+    if (argc % 2 == 0) return Usage("unexpected argument ", argv[argc - 1]);
+    if (!shot) return Usage("no --shot FILE.bmp given");
     // Screenshots are written inside the program folder: make it the shot's folder.
     std::filesystem::path shotPath = std::filesystem::absolute(shot);
     platform::SetProgramFolder(shotPath.parent_path());

@@ -1,16 +1,18 @@
 // sounddemo FILE: plays a sound file (WAV, MP3, Ogg Vorbis) on the default sound device
-// through the engine's sound manager, and returns when it has finished.
+// through the engine's sound manager, and returns when it has finished. A file that is no
+// sound and a missing sound device are failures.
 #include "apps/common/ToolOptions.h"
 #include "engine/core/SoundMgr.h"
 #include "engine/core/Y3DSoundContext.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,13 +20,31 @@ namespace {
 
 const CSoundSettings kSettings = {1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0};
 
+// Far above any sound the game plays; a larger file is refused rather than read.
+constexpr size_t kMaxFileBytes = 256u << 20;
+
+// The file is read and its first frames decoded before any device is asked for: a file that
+// is no sound is refused with a sound device or without one.
+bool Decodes(const std::filesystem::path& file)
+{
+    std::string bytes;
+    if (std::filesystem::is_directory(file) || !platform::ReadWholeFile(file, kMaxFileBytes, bytes)) {
+        std::fprintf(stderr, "sounddemo: cannot read %s\n", file.string().c_str());
+        return false;
+    }
+    CAudioDecoder decoder(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+    std::int16_t samples[2 * 1024];  // the decoder gives at most two channels
+    if (!decoder.IsOpen() || decoder.Read(samples, 1024) <= 0) {
+        std::fprintf(stderr, "sounddemo: %s is not a sound file it can play (WAV, MP3 or Ogg Vorbis)\n",
+                     file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
 int Play(const std::filesystem::path& file)
 {
-    // The file first: without a sound device nothing else would look at it.
-    if (!std::ifstream(file, std::ios::binary) || std::filesystem::is_directory(file)) {
-        std::fprintf(stderr, "sounddemo: cannot read %s\n", file.string().c_str());
-        return 1;
-    }
+    if (!Decodes(file)) return 1;
     // Game paths live inside the program folder: the file's folder stands in for it.
     std::filesystem::path absolute = std::filesystem::absolute(file);
     platform::SetProgramFolder(absolute.parent_path());
@@ -34,8 +54,8 @@ int Play(const std::filesystem::path& file)
     context.Initialize(kSettings);
     SoundMgr* mgr = context.GetSoundMgr();
     if (!mgr->IsSoundReady()) {
-        std::fprintf(stderr, "sounddemo: no sound device; nothing is played\n");
-        return 0;
+        std::fprintf(stderr, "sounddemo: no sound device could be opened; %s was not played\n", file.string().c_str());
+        return 1;
     }
     StreamDesc desc{};
     std::strncpy(desc.name, name.c_str(), sizeof desc.name - 1);

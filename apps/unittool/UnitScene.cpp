@@ -22,8 +22,6 @@ struct UnitScene::Kill {
 
 namespace {
 
-constexpr int32_t kMaxFrames = 1000000;
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line.substr(0, line.find('#')));
     std::vector<std::string> words;
@@ -138,7 +136,8 @@ int32_t UnitScene::IndexOf(const std::string& name) const {
 bool UnitScene::Setup(const char* mapFolder, std::string* error) {
     m_data = std::make_unique<CMapData>();
     m_data->SetMapFolder(mapFolder);
-    m_map = std::make_unique<CBattleMap>();
+    // The map's effect and sound lists lie below the program folder ("." in the game's text).
+    m_map = std::make_unique<CBattleMap>(nullptr, nullptr, ".");
     if (!m_map->Load(*m_data, false)) {
         *error = std::string("no terrain in ") + mapFolder;
         return false;

@@ -7,6 +7,7 @@
 //   unit <name> x=<x> z=<z> [y=<clearance>] [yaw=<degrees>] [sensor=<range>] [angle=<degrees>]
 //        [radar=<range>] [on] [conceal=<n>] [squad=<n>] [speed=<units per frame>]
 //   kill <name> <frame>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ class UnitMgr;
 
 class UnitScene {
 public:
+    static constexpr int32_t kMaxFrames = 1000000;
+
     UnitScene();
     ~UnitScene();
 

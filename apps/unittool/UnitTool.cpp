@@ -1,10 +1,11 @@
 // unittool: places probe units from a text description on a map of a game folder, runs the
 // contact update headless for a number of frames and prints every unit's contacts and flags.
 //
-//   unittool <game folder> <map folder, e.g. Data\Map\Terrain1024> <description file> [frames]
+//   unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]   (see kUsage)
 #include <cstdio>
 #include <string>
 
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/unittool/UnitScene.h"
 #include "platform/files/FileIo.h"
@@ -12,7 +13,11 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: unittool <game folder> <map folder> <description file> [frames]\n";
+constexpr const char* kUsage =
+    "usage: unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]\n"
+    "  places units from the DESCRIPTION file on a map of the game folder (MAP_FOLDER a game path\n"
+    "  such as Data\\Map\\Field01), runs the contact update for FRAMES frames (0 to 1000000;\n"
+    "  by default the description's \"frames\", else 1) and prints each unit's contacts and flags\n";
 
 }  // namespace
 
@@ -22,6 +27,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    std::optional<int> frames;
+    if (argc == 5 && !(frames = ReadToolNumber("unittool", "frame count", argv[4], 0, UnitScene::kMaxFrames))) return 2;
+    if (!GameFolderExists("unittool", argv[1])) return 1;
     std::string text;
     if (!platform::ReadWholeFile(argv[3], 1 << 20, text)) {
         std::fprintf(stderr, "unittool: cannot read %s\n", argv[3]);
@@ -34,9 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unittool: %s\n", error.c_str());
         return 1;
     }
-    if (argc == 5) {
-        scene.SetFrames(std::atoi(argv[4]) > 0 ? std::atoi(argv[4]) : 0);
-    }
+    if (frames) scene.SetFrames(*frames);
     if (!scene.Setup(argv[2], &error)) {
         std::fprintf(stderr, "unittool: %s\n", error.c_str());
         return 1;

@@ -71,7 +71,7 @@ CMenuFrontEnd::CMenuFrontEnd(CY3DVisualContext* visual, CY3DSoundContext* sound,
     m_effectMgr = std::make_unique<SoundEffectMgr>(m_sound, settings->quality, m_folder.c_str());
     m_effectMgr->SetEnable(settings->soundEffects != 0);
     m_pack = std::make_unique<CPackFile>();
-    m_pack->Open((m_folder + "\\Data\\Sprite.dat").c_str());
+    m_pack->Open((m_folder + kSpritePack).c_str());
     m_unitModels = std::make_unique<MenuUnitMgr>(m_visual, m_folder.c_str());
     m_weaponModels = std::make_unique<MenuWeaponMgr>(m_visual, m_folder.c_str());
 }
@@ -109,8 +109,7 @@ bool CMenuFrontEnd::Start(int32_t screen, int32_t replayMode) {
     for (int32_t i = 0; i < 4; ++i) {
         if (!m_sounds[i]) m_sounds[i] = m_effectMgr->CreateSoundEffect(SoundKey{0, i + 1, 0});
     }
-    ChangeScreen(screen);
-    return true;
+    return ChangeScreen(screen);
 }
 
 bool CMenuFrontEnd::StartReplay() {
@@ -253,7 +252,7 @@ bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
         m_screen = CreateScreen(kTitle);
         screen = kTitle;
     }
-    m_screen->Load();
+    const bool loaded = m_screen->Load();
     switch (screen) {
     case kTitle: PlayMenuMusic(0, false); break;
     case kSingleTop:
@@ -274,7 +273,7 @@ bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
         break;
     default: break;
     }
-    return true;
+    return loaded;
 }
 
 // Plays menu track index, looped; a track already playing is kept unless restart is asked.

@@ -57,9 +57,13 @@ public:
     CMenuFrontEnd(const CMenuFrontEnd&) = delete;
     CMenuFrontEnd& operator=(const CMenuFrontEnd&) = delete;
 
+    // The sprite pack every screen draws from, below the front end's folder.
+    static constexpr const char* kSpritePack = "\\Data\\Sprite.dat";
+
     // Replay mode 1 records the menus' input into MenuReplay.dat in the folder (written when
-    // the front end is deleted), 2 plays that file back in place of the live input; false, and
-    // no screen, when the file cannot be played.
+    // the front end is deleted), 2 plays that file back in place of the live input. Start and
+    // ChangeScreen: false, and no screen, when the replay cannot be played or the screen
+    // opened could not load what it shows.
     bool Start(int32_t screen, int32_t replayMode);
     void End();
     bool Update();

@@ -23,11 +23,13 @@ CTitleScreen::CTitleScreen(CMenuFrontEnd* owner) : CMenuScreen(owner) {}
 CTitleScreen::~CTitleScreen() { Release(); }
 
 bool CTitleScreen::Load() {
+    bool pictured = true;
     if (m_visual && m_visual->GetSpriteMgr()) {
         m_sprites = m_visual->GetSpriteMgr()->CreateSprite(1 + kButtons, 1);
     }
     if (m_sprites) {
-        CTexture* texture = m_visual->GetTextureMgr()->CreateTexture(m_owner->GetSpritePack(), "Title02.tga", false, false);
+        CTexture* texture = m_visual->GetTextureMgr()->CreateTexture(m_owner->GetSpritePack(), kPicture, false, false);
+        pictured = texture != nullptr;
         m_sprites->SetTexture(texture);
         if (texture) texture->Release();
         m_background = m_sprites->AddSprite(kBackground, 0, 0, 1, true);
@@ -53,7 +55,7 @@ bool CTitleScreen::Load() {
     m_nextParam = 0;
     m_phase = kFadeIn;
     FadeIn();
-    return true;
+    return pictured;
 }
 
 void CTitleScreen::Release() {

@@ -12,10 +12,13 @@ public:
     static constexpr int32_t kButtons = 3;
     // The screen each button leads to (exit closes the window as well).
     static constexpr int32_t kButtonScreens[kButtons] = {2, 1, 11};
+    // The screen's picture in the sprite pack (CMenuFrontEnd::kSpritePack).
+    static constexpr const char* kPicture = "Title02.tga";
 
     explicit CTitleScreen(CMenuFrontEnd* owner);
     ~CTitleScreen() override;
 
+    // False when the screen's picture does not load (with a sprite manager to draw it).
     bool Load() override;
     void Release() override;
     bool Draw() override;

@@ -1,17 +1,22 @@
 #include "game/program/GameApplication.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/ThreadManager.h"
 #include "engine/core/ThreadSystem.h"
+#include "game/menus/MenuFrontEnd.h"
+#include "game/menus/TitleScreen.h"
 #include "game/program/GameMain.h"
 #include "game/program/MenuScript.h"
 #include "platform/audio/QuietSoundLibraries.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -19,8 +24,8 @@
 #include "platform/window/DisplayCheck.h"
 #include "platform/window/NativeWindow.h"
 
-CGameApplication::CGameApplication(CMenuScript* script, int32_t port, bool* started)
-    : m_script(script), m_port(port), m_started(started) {}
+CGameApplication::CGameApplication(CMenuScript* script, int32_t port, GameProcedureEnd* end)
+    : m_script(script), m_port(port), m_end(end) {}
 
 CGameApplication::~CGameApplication() { m_main.Clear(); }
 
@@ -75,7 +80,7 @@ void CGameApplication::Main() {
     m_main.Clear();
     m_main.Reset(new CGameMain(m_script, m_port), true);
     m_main->Start();
-    if (m_started) *m_started = m_main->Started();
+    if (m_end) *m_end = m_main->End();
 }
 
 bool CGameApplication::OnExit() {
@@ -94,6 +99,35 @@ void ReportRunningCopy(bool raised) {
                           "(it may still be starting).");
 }
 
+// The game's paths match names without regard to letter case: "data" serves as well.
+bool IsDataFolder(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_directory(error)) return false;
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name == "data";
+}
+
+// Without its Data folder the game has nothing to show: a box says where it was looked for.
+bool HasDataFolder() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::GetProgramFolder(), error))
+        if (IsDataFolder(entry)) return true;
+    const std::string folder = (platform::GetProgramFolder() / "Data").string();
+    const std::string text = "no Data folder at " + folder +
+                             ": the game reads its data files from there (the sample Data is built by mkdata)";
+    platform::MessageBox(nullptr, platform::Utf8ToCp932(text).c_str(), "glenmarrow", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+}
+
+// The title screen had nothing to show: the game ended before its first screen.
+void ReportNoFirstScreen() {
+    std::string pack = CMenuFrontEnd::kSpritePack;
+    std::replace(pack.begin(), pack.end(), '\\', '/');
+    std::fprintf(stderr, "glenmarrow: the title screen cannot be shown: its picture %s does not load from %s\n",
+                 CTitleScreen::kPicture, (platform::GetProgramFolder().string() + pack).c_str());
+}
+
 // The window or its drawing could not be made: the game ended before its first screen.
 void ReportNoWindow() {
     std::string reason = platform::VideoFailure();
@@ -109,10 +143,12 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
         std::fprintf(stderr, "glenmarrow: %s\n", missing.c_str());
         return 1;
     }
+    if (!HasDataFolder()) return 1;
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
     CMutex mutex;
     bool launched = false;
-    bool started = false;  // set on the application thread, read once it has ended
+    // Set on the application thread, read once it has ended.
+    GameProcedureEnd end = GameProcedureEnd::NoContexts;
     {
         // Ending, the initializer waits for the application thread: the lock is held until then.
         AppInitializer initializer(nullptr, nullptr, commandLine, 1);
@@ -124,15 +160,19 @@ int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
             platform::RemoveStaleReplacingFiles(platform::GetProgramFolder());
             // The sound library starts up on a thread of its own while the window opens.
             platform::StartSoundLibraries();
-            RegistThread(new CGameApplication(script, port, &started));
+            RegistThread(new CGameApplication(script, port, &end));
             launched = true;
         } else {
             DebugLog.Write(SJIS("\n● 二重起動検出"));
             ReportRunningCopy(mutex.RaisedRunningCopy());
         }
     }
-    if (launched && !started) {
+    if (launched && end == GameProcedureEnd::NoContexts) {
         ReportNoWindow();
+        return 1;
+    }
+    if (launched && end == GameProcedureEnd::NoFirstScreen) {
+        ReportNoFirstScreen();
         return 1;
     }
     return script && !script->Passed() ? 1 : 0;

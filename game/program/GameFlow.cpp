@@ -21,8 +21,7 @@ bool CGameFlow::Initialize(CY3DVisualContext* visual, CY3DSoundContext* sound, C
     DebugLog.Write("\n============================================== Initialize GlenMarrow");
     m_visual = visual, m_sound = sound, m_input = input, m_ime = ime, m_net = net;
     if (m_visual) m_visual->SetShadowEnable(true);
-    OpenMenus(CMenuFrontEnd::kTitle);
-    return true;
+    return OpenMenus(CMenuFrontEnd::kTitle);
 }
 
 void CGameFlow::Release() {
@@ -64,10 +63,10 @@ bool CGameFlow::StartBattle(bool network) {
     return true;
 }
 
-void CGameFlow::OpenMenus(int32_t screen) {
+bool CGameFlow::OpenMenus(int32_t screen) {
     m_frontEnd.reset();
     m_frontEnd = CreateFrontEnd();
-    m_frontEnd->Start(screen, 0);
+    return m_frontEnd->Start(screen, 0);
 }
 
 // The battle is given these entries and the session's mission, which outlive the front end.

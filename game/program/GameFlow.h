@@ -26,7 +26,8 @@ public:
     CGameFlow& operator=(const CGameFlow&) = delete;
 
     void SetOwner(CGameMain* owner) { m_owner = owner; }
-    // Stores the contexts and opens the menus at the title screen.
+    // Stores the contexts and opens the menus at the title screen; false when the title screen
+    // could not load its picture (the game has nothing to show).
     bool Initialize(CY3DVisualContext* visual, CY3DSoundContext* sound, CDirectInput* input, CImeEdit* ime,
                     CNetGame* net);
     void Release();
@@ -57,7 +58,7 @@ protected:
     virtual void WaitAfterNetworkBattle();
 
 private:
-    void OpenMenus(int32_t screen);
+    bool OpenMenus(int32_t screen);
     void CopyLobby();
     void UpdateMenus();
     void UpdateBattle();

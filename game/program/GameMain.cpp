@@ -37,7 +37,7 @@ CInputDesc CGameMain::InputDesc() { return CInputDesc{800, 600, 0, 0}; }
 
 void CGameMain::Run() {
     const VisualContextDesc render = RenderDesc();
-    m_started = RunGameProcedure({
+    m_end = RunGameProcedure({
         .prepare =
             [this] {
                 SetMain(true);
@@ -54,7 +54,7 @@ void CGameMain::Run() {
             },
         .initInput = [this] { m_input.Init(InputDesc()); },
         .initIme = [this] { m_ime.Initialize(GetMainWindow(), 0, 255); },
-        .initFlow = [this] { m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net); },
+        .initFlow = [this] { return m_flow.Initialize(&m_visual, &m_sound, &m_input, &m_ime, &m_net); },
         .loop =
             [this] {
                 CFrameRate pacer;

@@ -10,6 +10,7 @@
 #include "game/net/NetGame.h"
 #include "game/program/GameFlow.h"
 #include "game/program/GameMsgFilter.h"
+#include "game/program/MainLoop.h"
 
 class CMenuScript;
 
@@ -20,8 +21,9 @@ public:
     explicit CGameMain(CMenuScript* script = nullptr, int32_t port = -1);
     ~CGameMain() override;
     void Run() override;
-    // Whether Run brought the render and sound contexts up and ran the main loop.
-    bool Started() const { return m_started; }
+    // How Run ended: without the render or sound context, without the first screen, or after
+    // running the main loop.
+    GameProcedureEnd End() const { return m_end; }
 
     // The start descriptions the contexts are given.
     static VisualContextDesc RenderDesc();
@@ -37,5 +39,5 @@ private:
     CImeEdit m_ime;
     CNetGame m_net;
     CMenuScript* m_script;
-    bool m_started = false;
+    GameProcedureEnd m_end = GameProcedureEnd::NoContexts;
 };

@@ -15,15 +15,18 @@ long RunMainLoop(const MainLoopSteps& steps, CFrameRateInterface& pacer) {
     return frames;
 }
 
-bool RunGameProcedure(const GameProcedureSteps& steps) {
+GameProcedureEnd RunGameProcedure(const GameProcedureSteps& steps) {
     steps.prepare();
-    const bool started = steps.initRender() && steps.initSound();
-    if (started) {
+    GameProcedureEnd end = GameProcedureEnd::NoContexts;
+    if (steps.initRender() && steps.initSound()) {
         steps.initInput();
         steps.initIme();
-        steps.initFlow();
-        steps.loop();
+        end = GameProcedureEnd::NoFirstScreen;
+        if (steps.initFlow()) {
+            steps.loop();
+            end = GameProcedureEnd::Ran;
+        }
     }
     steps.finish();
-    return started;
+    return end;
 }

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "apps/battlerun/InputScript.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/ToolRun.h"
+#include "tests/apps/battlerun2/BattleRunCopy.h"
 
 namespace {
 
@@ -42,22 +41,7 @@ TEST(InputScriptMend, OverlappingMotionIsClampedNotWrapped) {
     }
 }
 
-// A copy of the sample game for each run's files.
-class BattleRunOutputsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
-        fs::create_directories(temp_.Path() / "game");
-        fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp_.Path() / "game" / "Data", fs::copy_options::recursive);
-    }
-    ToolRun Run(const std::string& arguments) {
-        return RunToolCommand("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" +
-                              (temp_.Path() / "game").string() + "' " + arguments);
-    }
-    fs::path Shot(const char* name) const { return temp_.Path() / name; }
-
-    CTempFolder temp_;
-};
+class BattleRunOutputsTest : public BattleRunCopyTest {};
 
 // A picture asked for is written, in a window as without one; a picture of a step the run
 // never reaches fails the run.

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +88,24 @@ protected:
         int status = 0;
         if (waitpid(pid, &status, 0) != pid) return -2;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The exit status, or -3 when the copy still ran after a minute (it is killed then).
+    static int ExitCodeWithin(pid_t pid) {
+        for (int i = 0; i < 1200; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        ExitCode(pid);
+        return -3;
+    }
+    // What the copy wrote to a file (its standard error).
+    static std::string ReadText(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     CTempFolder game_;

@@ -1,8 +1,8 @@
 // The game started as a newcomer may start it with the set-up a little off: with no display
 // it says so in one line and ends with a failure status instead of playing unseen; at a
-// display where its window cannot draw with OpenGL it says why in one line and fails; without
-// its Data folder every message box's text reaches standard error readable, and SIGTERM ends
-// the game while a box stands.
+// display where its window cannot draw with OpenGL it says why in one line and fails; with the
+// data lists missing from its Data folder every message box's text reaches standard error
+// readable, and SIGTERM ends the game while a box stands.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -26,12 +26,7 @@ namespace {
 
 class SetUpOffTest : public GameCopyTest {
 protected:
-    std::string Said() const {
-        std::ifstream in(logs_.Path() / "game.txt");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Said() const { return ReadText(logs_.Path() / "game.txt"); }
     // Waits until standard error holds `what` or the game ended (bounded: a broken start
     // must not hang the test).
     bool WaitFor(pid_t game, const std::string& what) const {
@@ -41,17 +36,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
-    }
-    // The exit status, or -3 when the game still ran after a minute (it is killed then).
-    static int ExitCodeWithin(pid_t game) {
-        for (int i = 0; i < 1200; ++i) {
-            int status = 0;
-            if (waitpid(game, &status, WNOHANG) == game) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(game, SIGKILL);
-        ExitCode(game);
-        return -3;
     }
     static bool HasDisplay() {
         const char* display = std::getenv("DISPLAY");
@@ -111,8 +95,12 @@ TEST_F(SetUpOffTest, WhereTheWindowCannotDrawTheGameSaysWhyInOneLineAndFails) {
     }
 }
 
-TEST_F(SetUpOffTest, WithoutDataEveryBoxIsReadOnStandardErrorAndSigtermEndsTheGame) {
-    fs::remove_all(game_.Path() / "Data");
+TEST_F(SetUpOffTest, WithoutTheDataListsEveryBoxIsReadOnStandardErrorAndSigtermEndsTheGame) {
+    std::vector<fs::path> lists;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game_.Path() / "Data"))
+        if (entry.path().filename().string().find("リスト") != std::string::npos) lists.push_back(entry.path());
+    ASSERT_FALSE(lists.empty());
+    for (const fs::path& list : lists) fs::remove(list);
     // At a display the boxes are drawn in a window (and stand until answered); without one
     // they go to standard error alone.
     const std::string driver = HasDisplay() ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=offscreen";

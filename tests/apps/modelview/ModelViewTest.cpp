@@ -105,3 +105,22 @@ TEST(ModelViewTest, RefusesMissingFilesAndBadArguments) {
     int missing = RunToolCommand(cd + MODELVIEW_EXE " none.yxf --shot out.bmp").status;
     EXPECT_TRUE(missing == 1 || missing == 77);
 }
+
+// The user's own files anywhere: an absolute path and one above the current folder are taken
+// for the model and the picture alike; a picture that cannot be written is named.
+TEST(ModelViewTest, TakesPathsOutsideTheCurrentFolder) {
+    CTempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "models");
+    std::filesystem::create_directories(folder.Path() / "elsewhere");
+    WriteBobbingBox(folder.Path() / "models" / "a.yxf");
+    const std::string cd = "cd '" + (folder.Path() / "elsewhere").string() + "' && ";
+    ToolRun run = RunToolCommand(cd + "{ ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE " '" + (folder.Path() / "models" / "a.yxf").string() +
+                                 "' --shot ../out.bmp 2>&1; }");
+    if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "out.bmp"), 54u + 800 * 600 * 3);
+    run = RunToolCommand(cd + "{ ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE " ../models/a.yxf --shot /nonexistent/out.bmp 2>&1; }");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("modelview: the screenshot /nonexistent/out.bmp could not be written"), std::string::npos)
+        << run.output;
+}

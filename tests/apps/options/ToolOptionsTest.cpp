@@ -1,6 +1,7 @@
 // Every program of apps/, asked for --help, prints its usage on standard output and ends with
 // status 0; given an option it does not know, it prints its usage on standard error and ends
-// with status 2. Either way it writes nothing: in the current folder, the user's or its own.
+// with status 2, the refusal beginning "NAME: " as every other message of the program. Either
+// way it writes nothing: in the current folder, the user's or its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +61,8 @@ TEST_P(ToolOptions, HelpAndUnknownOptionsPrintTheUsageAndWriteNothing) {
         const ToolRun run = RunToolCommand(command);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.output.find(std::string("usage: ") + tool.name), std::string::npos) << run.output;
+        // The refusal begins as every other message of the tool does.
+        if (!c.usageOnStdout) EXPECT_EQ(run.output.rfind(std::string(tool.name) + ": unknown option -", 0), 0u) << run.output;
         EXPECT_TRUE(fs::is_empty(cwd)) << "wrote in its folder";
         EXPECT_TRUE(fs::is_empty(home)) << "wrote in the user's";
     }

@@ -6,20 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/apps/refusals/ToolInFolder.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(MissingInput, ToolsNameWhatIsMissingFailAndWriteNothing) {
-    const struct Case {
-        const char* tool;
-        const char* arguments;  // "OUT" stands for a folder that must stay empty
-        int status;
-        const char* said;
-    } cases[] = {
+    const ToolRefusal cases[] = {
         {MKDATA_EXE, "OUT/game /nonexistent-source", 1, "mkdata: the source folder /nonexistent-source does not exist"},
         {MKDATA_EXE, "OUT/game OUT", 1, "mkdata: the source folder lacks OUT/lists/"},
         {MAPTOOL_EXE, "-f OUT x3", 2, "maptool: not a mission index: x3"},
@@ -28,20 +23,13 @@ TEST(MissingInput, ToolsNameWhatIsMissingFailAndWriteNothing) {
         {SOUNDDEMO_EXE, "OUT/missing.wav", 1, "sounddemo: cannot read OUT/missing.wav"},
         {SOUNDDEMO_EXE, "OUT", 1, "sounddemo: cannot read OUT"},
     };
-    for (const Case& c : cases) {
+    for (const ToolRefusal& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
         CTempFolder temp;
         const std::string out = temp.Path().string();
-        auto expand = [&](std::string text) {
-            for (size_t at = text.find("OUT"); at != std::string::npos; at = text.find("OUT", at + out.size()))
-                text.replace(at, 3, out);
-            return text;
-        };
-        // Standard error goes to standard output.
-        const ToolRun run = RunToolCommand("cd '" + out + "' && { ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
-                                           c.tool + "' " + expand(c.arguments) + " 2>&1; }");
+        const ToolRun run = RunToolIn(out, c.tool, c.arguments);
         EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_NE(run.output.find(expand(c.said)), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(WithOut(c.said, out)), std::string::npos) << run.output;
         EXPECT_TRUE(fs::is_empty(temp.Path())) << "wrote something";
     }
 }

@@ -70,19 +70,21 @@ TEST(MainLoopTest, FramesRunInOrderAndLateFramesAreNotDrawn) {
 TEST(MainLoopTest, StartUpOrderAndContextsThatCannotStart) {
     struct Case {
         const char* name;
-        bool render, sound;
+        bool render, sound, flow;
         const char* trace;
-        bool started;
+        GameProcedureEnd end;
     };
     const Case cases[] = {
-        {"all start", true, true, "prepare render sound input ime flow loop finish ", true},
-        {"no render context", false, true, "prepare render finish ", false},
-        {"no sound context", true, false, "prepare render sound finish ", false},
+        {"all start", true, true, true, "prepare render sound input ime flow loop finish ", GameProcedureEnd::Ran},
+        {"no render context", false, true, true, "prepare render finish ", GameProcedureEnd::NoContexts},
+        {"no sound context", true, false, true, "prepare render sound finish ", GameProcedureEnd::NoContexts},
+        {"no first screen", true, true, false, "prepare render sound input ime flow finish ",
+         GameProcedureEnd::NoFirstScreen},
     };
     for (const Case& c : cases) {
         std::string trace;
         const auto note = [&trace](const char* step) { trace += std::string(step) + " "; };
-        const bool started = RunGameProcedure({
+        const GameProcedureEnd end = RunGameProcedure({
             .prepare = [&] { note("prepare"); },
             .initRender =
                 [&] {
@@ -96,12 +98,16 @@ TEST(MainLoopTest, StartUpOrderAndContextsThatCannotStart) {
                 },
             .initInput = [&] { note("input"); },
             .initIme = [&] { note("ime"); },
-            .initFlow = [&] { note("flow"); },
+            .initFlow =
+                [&] {
+                    note("flow");
+                    return c.flow;
+                },
             .loop = [&] { note("loop"); },
             .finish = [&] { note("finish"); },
         });
         EXPECT_EQ(trace, c.trace) << c.name;
-        EXPECT_EQ(started, c.started) << c.name;
+        EXPECT_EQ(end, c.end) << c.name;
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// The public format test files beside the checkout (GM_CORPORA_DIR) and their manifests:
+// The public format test files and their manifests: the folder named by the environment
+// variable GM_CORPORA_DIR, else the one the build was configured with (GM_CORPORA_DIR, beside
+// the checkout by default). Tests that read them skip without the folder. Manifests have
 // one row per file, tab-separated FILE, EXPECT (ok, fail, bad, any), tolerance, references
 // (comma-separated), note; rows starting with '#' are comments.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,9 +14,18 @@
 
 namespace corpora {
 
-inline std::filesystem::path Dir() { return GM_CORPORA_DIR; }
+inline std::filesystem::path Dir() {
+    const char* chosen = std::getenv("GM_CORPORA_DIR");
+    return chosen != nullptr && chosen[0] != '\0' ? std::filesystem::path(chosen) : std::filesystem::path(GM_CORPORA_DIR);
+}
 
 inline bool Present() { return std::filesystem::is_directory(Dir()); }
+
+// The skip line of a test that needs the folder.
+inline std::string MissingReason() {
+    return "no corpora folder at " + Dir().string() +
+           " (set GM_CORPORA_DIR to a folder of the public format test files to run this case)";
+}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -144,7 +144,7 @@ std::vector<fs::path> ImageManifests() {
 }
 
 void CheckSet(const std::string& name) {
-    if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+    if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
     fs::path manifest = corpora::Dir() / name / "manifest.txt";
     ASSERT_TRUE(fs::exists(manifest)) << manifest;
     std::vector<corpora::Row> rows = corpora::ReadManifest(manifest);
@@ -162,7 +162,7 @@ TEST(ImageCorpora, Dds) { CheckSet("dds"); }
 TEST(ImageCorpora, Jpeg) { CheckSet("jpeg"); }
 
 TEST(ImageCorpora, EveryManifestIsWalked) {
-    if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+    if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
     std::vector<fs::path> manifests = ImageManifests();
     EXPECT_FALSE(manifests.empty());
     for (const fs::path& m : manifests)

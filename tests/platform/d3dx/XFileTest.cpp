@@ -322,7 +322,7 @@ TEST(XFileRead, CutOrCorruptedFilesNeverCrash) {
 // ---- the public test files ----
 
 TEST(XFileCorpora, FilesLoadWithWhatTheyHold) {
-    if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+    if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
     fs::path dir = corpora::Dir() / "x";
     auto load = [&dir](const char* name, XFileScene* s) {
         SCOPED_TRACE(name);
@@ -368,7 +368,7 @@ TEST(XFileCorpora, FilesLoadWithWhatTheyHold) {
 }
 
 TEST(XFileCorpora, TextBinaryAndCompressedCubesAreTheSame) {
-    if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+    if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
     fs::path dir = corpora::Dir() / "x";
     XFileScene text, binary, compressed;
     ASSERT_TRUE(Read(corpora::ReadBytes(dir / "test_cube_text.x"), &text));
@@ -381,7 +381,7 @@ TEST(XFileCorpora, TextBinaryAndCompressedCubesAreTheSame) {
 }
 
 TEST(XFileCorpora, DamagedFilesFailAndNoFileCrashes) {
-    if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+    if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
     XFileScene s;
     std::string bytes = corpora::ReadBytes(corpora::Dir() / "x" / "OV_GetNextToken");
     ASSERT_FALSE(bytes.empty());

@@ -340,7 +340,7 @@ TEST_F(XModelTest, DamagedFilesFailAndUnloadableMeshesAreSkipped) {
 class XModelCorpora : public XModelTest {
 protected:
     void SetUp() override {
-        if (!corpora::Present()) GTEST_SKIP() << "no corpora folder at " << corpora::Dir();
+        if (!corpora::Present()) GTEST_SKIP() << corpora::MissingReason();
         platform::SetProgramFolder(corpora::Dir() / "x");
         Start();
     }
