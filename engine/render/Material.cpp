@@ -108,9 +108,11 @@ void CMaterial::SetBlendType(uint32_t stage, uint32_t blendType) {
 CTextureAnim* CMaterial::AddTextureAnim(uint32_t type) {
     if (type == 0) return nullptr;
     CTextureAnim* anim = new CTextureAnim(type);
-    m_textureAnims.AddTail(anim);
+    AppendTextureAnim(anim);
     return anim;
 }
+
+void CMaterial::AppendTextureAnim(CTextureAnim* anim) { m_textureAnims.AddTail(anim); }
 
 void CMaterial::EvaluateTextureAnim(uint32_t index, uint32_t time, float* uv) {
     if (index >= uint32_t(m_textureAnims.GetCount())) return;

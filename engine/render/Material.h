@@ -33,6 +33,8 @@ public:
     virtual void SetBlendType(uint32_t stage, uint32_t blendType);
     // Null for type 0.
     virtual CTextureAnim* AddTextureAnim(uint32_t type);
+    // Appends a texture animation of any type, taking over the caller's reference.
+    void AppendTextureAnim(CTextureAnim* anim);
     // uv receives the offset of the animation at index; nothing past the end of the list.
     virtual void EvaluateTextureAnim(uint32_t index, uint32_t time, float* uv);
     virtual void SetTextureOffset(float u, float v);

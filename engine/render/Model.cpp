@@ -76,10 +76,12 @@ CMaterial* BuildMaterial(CY3DVisualContext* context, const CModelCache::Material
         material->SetTexture(stage, texture, record.blendTypes[stage]);
         texture->Release();
     }
+    // One animation per record, whatever its type, so that indices into the list hold.
     for (const CModelCache::TextureAnim& stored : record.textureAnims) {
-        CTextureAnim* anim = material->AddTextureAnim(stored.type);
-        if (anim && anim->GetParameterSize() == stored.parameters.size() * 4)
+        auto* anim = new CTextureAnim(stored.type);
+        if (anim->GetParameterSize() == stored.parameters.size() * 4)
             std::copy(stored.parameters.begin(), stored.parameters.end(), anim->GetParameters());
+        material->AppendTextureAnim(anim);
     }
     return material;
 }

@@ -147,7 +147,8 @@ void CBattleMap::ReleaseLandscape() {
 }
 
 bool CBattleMap::FitsGrid(const CMapData& data) const {
-    return m_terrain && data.GetWidth() == m_width && data.GetHeight() == m_height;
+    const bool noGrid = data.GetWidth() == 0 && data.GetHeight() == 0;
+    return m_terrain && (noGrid || (data.GetWidth() == m_width && data.GetHeight() == m_height));
 }
 
 // The file's grid only when it has the terrain's size; otherwise the cells come from the terrain.

@@ -94,7 +94,8 @@ public:
     int32_t GetSizeClass() const { return m_sizeClass; }
     int32_t GetCellsX() const { return m_width; }
     int32_t GetCellsZ() const { return m_height; }
-    // Whether the data's cell grid is the terrain's (a map file must fit its terrain).
+    // Whether the data has no cell grid (W = H = 0: the cells come from the terrain) or one of
+    // the terrain's size; a map file must fit its terrain.
     bool FitsGrid(const CMapData& data) const;
     int32_t GetSectorsX() const { return m_sectorsX; }
     int32_t GetSectorsZ() const { return m_sectorsZ; }

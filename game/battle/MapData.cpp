@@ -76,13 +76,15 @@ void WriteSectors(CFileOut& out, const SectorTable& table, int32_t sectorCount) 
     }
 }
 
-// The table holds one list per sector of the grid (none for a grid without sectors): a table
-// of another count would leave the map without the buildings or walls of its sectors. Every
-// index must lie below indexLimit. A list count below 1 is an empty sector.
+// A table count below 1 ends the block: the map has no such table. Otherwise the table holds
+// one list per sector of the grid: a table of another count would leave the map without the
+// buildings or walls of some sectors. Every index must lie below indexLimit. A list count
+// below 1 is an empty sector.
 bool ReadSectors(CFileIn& in, SectorTable& table, int32_t sectorCount, int32_t indexLimit) {
     int32_t count = 0;
     in.I32(count);
-    if (in.Ok() && count == 0 && sectorCount == 0) {
+    if (in.Ok() && count < 1) {
+        table.clear();
         return true;
     }
     if (!in.Ok() || count != sectorCount || !in.Fits(count, count, sizeof(int32_t))) {

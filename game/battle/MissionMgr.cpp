@@ -121,8 +121,9 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     return m_world;
 }
 
-// A map file is used whole and must fit its terrain; otherwise the battle is refused, with a
-// message naming the file.
+// A map file is used whole, and a cell grid it holds must fit its terrain (a file without one
+// takes the cells from the terrain); otherwise the battle is refused, with a message naming
+// the file.
 bool CMissionMgr::LoadMap(const char* mapFile, bool fixedPalette) {
     const std::string path = MissionPath(mapFile);
     CMapData mapData;

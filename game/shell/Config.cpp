@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int32_t kDefaultKeys[kActionCount] = {17, 31, 30, 32, 0x20000, 0x10000, 0x30000, 57, 19, 18, 46, 29};
-// Config.dat is never larger than this; anything larger is not a settings file.
-constexpr size_t kMaxConfigFileBytes = 4096;
 
 }  // namespace
 
@@ -70,7 +68,8 @@ bool CConfig::Load() {
     m_block = Defaults();
     std::string bytes;
     ConfigBlock read{};
-    if (!ReadGameFile(FilePath(), kMaxConfigFileBytes, bytes) || !Decode(bytes, read)) {
+    // The record is the start of the file; whatever follows it is not read.
+    if (!ReadGameFileStart(FilePath(), kConfigFileBytes, bytes) || !Decode(bytes, read)) {
         return true;
     }
     for (int i = 0; i < kActionCount; ++i) {

@@ -25,8 +25,9 @@ public:
     explicit CConfig(const char* folder);
     virtual ~CConfig();
 
-    // Reads folder\Config.dat. A missing, unreadable or short file gives the defaults; a key
-    // code that binds nothing valid takes its default. Always true.
+    // Reads the 56-byte record at the start of folder\Config.dat; what follows it is not read.
+    // A missing, unreadable or short file gives the defaults; a key code that binds nothing
+    // valid takes its default. Always true.
     bool Load();
     // Writes folder\Config.dat through a temporary file; false (the old file kept) when it
     // cannot be written.

@@ -9,6 +9,12 @@ bool ReadGameFile(const std::string& cp932Path, size_t maxBytes, std::string& ou
     return path && platform::ReadWholeFile(*path, maxBytes, out);
 }
 
+bool ReadGameFileStart(const std::string& cp932Path, size_t maxBytes, std::string& out) {
+    out.clear();
+    const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Read);
+    return path && platform::ReadFileStart(*path, maxBytes, out);
+}
+
 bool WriteGameFile(const std::string& cp932Path, std::string_view bytes) {
     const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Write);
     return path && platform::WriteFileReplacing(*path, bytes);

@@ -9,6 +9,11 @@
 // file or larger than maxBytes (out is then empty).
 bool ReadGameFile(const std::string& cp932Path, size_t maxBytes, std::string& out);
 
+// At most maxBytes from the start of the file at the CP932 game path (less when the file is
+// shorter; what follows is not read); false when it is refused, missing or not a regular file
+// (out is then empty).
+bool ReadGameFileStart(const std::string& cp932Path, size_t maxBytes, std::string& out);
+
 // Replaces the file at the CP932 game path with bytes; false (and the old file kept) when the
 // path is refused or the new file cannot be written completely.
 bool WriteGameFile(const std::string& cp932Path, std::string_view bytes);

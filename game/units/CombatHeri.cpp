@@ -33,6 +33,7 @@ bool CCombatHeri::Init() {
 
 bool CCombatHeri::LoadFrameInfo(const char* path) {
     int32_t values[9];
+    PresetFrameInfo(values, {}, {});
     if (!ReadFrameInfo(path, values)) {
         return false;
     }

@@ -27,6 +27,7 @@ bool CGGHoudai::Init() {
 
 bool CGGHoudai::LoadFrameInfo(const char* path) {
     int32_t values[kRanges * 2 + 3];
+    PresetFrameInfo(values, AnimStart, AnimEnd);
     if (!ReadFrameInfo(path, values)) {
         return false;
     }

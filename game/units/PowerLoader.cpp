@@ -91,7 +91,8 @@ bool CPowerLoader::Init() {
 }
 
 bool CPowerLoader::LoadFrameInfo(const char* path) {
-    int32_t values[kFrameInfoValues] = {};
+    int32_t values[kFrameInfoValues];
+    PresetFrameInfo(values, AnimStart, AnimEnd);
     if (!ReadFrameInfo(path, values)) {
         return false;
     }

@@ -38,8 +38,9 @@ public:
 
     bool Init() override;
     // Reads the 192-byte frame-information file: version 1, 17 range starts, 17 range ends,
-    // the upper-body and leg frames, the 11 mount frames. False for a missing, short or
-    // other-version file (nothing is changed then).
+    // the upper-body and leg frames, the 11 mount frames (bytes after them are not read). A
+    // file that ends early sets what it holds. False for a missing or other-version file
+    // (nothing is changed then).
     bool LoadFrameInfo(const char* path) override;
     bool Update() override;
     void DrawCarried() override;

@@ -39,6 +39,7 @@ bool CCaterpillarVehicle::Init() {
 
 bool CTankBase::LoadFrameInfo(const char* path) {
     int32_t values[kRanges * 2 + 3];
+    PresetFrameInfo(values, AnimStart, AnimEnd);
     if (!ReadFrameInfo(path, values)) {
         return false;
     }

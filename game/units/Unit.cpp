@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t kFrameInfoVersion = 1;
-constexpr size_t kFrameInfoMaxBytes = 4096;
 
 }  // namespace
 
@@ -196,7 +195,9 @@ bool CUnit::ApplyDamage(int32_t amount, CBullet* source, bool keepAlive) {
 bool CUnit::ReadFrameInfo(const char* path, std::span<int32_t> classValues) {
     auto resolved = platform::ResolveGamePath(path ? path : "", platform::PathUse::Read);
     std::string bytes;
-    if (!resolved || !platform::ReadWholeFile(*resolved, kFrameInfoMaxBytes, bytes)) {
+    const size_t recordBytes = 4 * (1 + classValues.size() + kWeaponSlots);
+    // The record is the start of the file; whatever follows it is not read.
+    if (!resolved || !platform::ReadFileStart(*resolved, recordBytes, bytes)) {
         return false;
     }
     CByteReader in(bytes);
@@ -204,17 +205,26 @@ bool CUnit::ReadFrameInfo(const char* path, std::span<int32_t> classValues) {
     if (!in.I32(version) || version != kFrameInfoVersion) {
         return false;
     }
-    std::vector<int32_t> values(classValues.size() + kWeaponSlots);
-    for (int32_t& value : values) {
+    // A file that ends early sets what it holds: the class values it does not reach keep what
+    // the caller put there, the mount frames it does not reach are none.
+    for (int32_t& value : classValues) {
         if (!in.I32(value)) {
-            return false;
+            break;
         }
     }
-    std::copy_n(values.begin(), classValues.size(), classValues.begin());
     for (int slot = 0; slot < kWeaponSlots; ++slot) {
-        WeaponFrames[slot] = FrameAt(values[classValues.size() + size_t(slot)]);
+        int32_t position = -1;
+        in.I32(position);
+        WeaponFrames[slot] = FrameAt(position);
     }
     return true;
+}
+
+void CUnit::PresetFrameInfo(std::span<int32_t> values, std::span<const int32_t> animStart,
+                            std::span<const int32_t> animEnd) {
+    std::fill(values.begin(), values.end(), -1);
+    std::copy(animStart.begin(), animStart.end(), values.begin());
+    std::copy(animEnd.begin(), animEnd.end(), values.begin() + std::ptrdiff_t(animStart.size()));
 }
 
 CFrame* CUnit::FrameAt(int32_t position) const {

@@ -197,8 +197,14 @@ protected:
     // and no attacker mark is made.
     bool ApplyDamage(int32_t amount, CBullet* source, bool keepAlive);
     // Reads a frame-information file: version 1, the class's own values, then the 11 mount
-    // frames. False (and nothing changed) for a missing, short or other-version file.
+    // frames; bytes after them are not read. A file that ends early sets what it holds: the
+    // class values past its end keep what the caller put in, the mount frames past it are
+    // none. False (and nothing changed) for a missing file or one without version 1.
     bool ReadFrameInfo(const char* path, std::span<int32_t> classValues);
+    // What a frame-information file that ends early leaves in the class values: the animation
+    // ranges as they are, -1 (no frame) for the rest.
+    static void PresetFrameInfo(std::span<int32_t> values, std::span<const int32_t> animStart,
+                                std::span<const int32_t> animEnd);
     // Model frame at a 0-based position of the frame list; null for -1 or outside.
     CFrame* FrameAt(int32_t position) const;
     // Chase camera: behind the frame (null: the model's first frame), eyeHeight above the model.

@@ -24,6 +24,7 @@ bool CWheelVehicle::Init() {
 bool CWheelVehicle::LoadFrameInfo(const char* path) {
     constexpr int kFrames = 1 + kSpareFrames + kWheelFrames;
     int32_t values[kRanges * 2 + kFrames];
+    PresetFrameInfo(values, AnimStart, AnimEnd);
     if (!ReadFrameInfo(path, values)) {
         return false;
     }

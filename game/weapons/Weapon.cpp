@@ -74,10 +74,11 @@ bool CWeapon::ReadFrameInfo(const char* path, bool ejectionPorts) {
     if (!in.I32(version) || version != kFrameInfoVersion) {
         return false;
     }
+    // A file that ends early sets the frames it holds; the others are none.
     const int count = kWeaponFrames + (ejectionPorts ? kEjectionFrames : 0);
     for (int i = 0; i < count; ++i) {
         if (!in.I32(positions[i])) {
-            return false;  // a damaged file sets no frame at all
+            break;
         }
     }
     auto frameAt = [this](int32_t position) { return m_model && position >= 0 ? m_model->GetFrame(position) : nullptr; };

@@ -95,8 +95,9 @@ public:
     CWeapon& operator=(const CWeapon&) = delete;
 
     // Reads the frame-information file (the model's path with the extension "PRM"): version
-    // 1, then eight frame positions and two ejection-port positions, -1 for none. False, with
-    // every frame none, for a missing, short or other-version file.
+    // 1, then eight frame positions and two ejection-port positions, -1 for none; bytes after
+    // them are not read. A file that ends early sets the frames it holds and the others are
+    // none. False, with every frame none, for a missing or other-version file.
     virtual bool LoadFrameInfo(const char* path);
     // Full magazine, the class's aim mode, firing, ready and class state cleared.
     virtual void Reload();

@@ -144,9 +144,9 @@ TEST(MapDataTest, AbsentSectorTablesAreWrittenAsEmptyLists) {
     EXPECT_EQ(copy.Encode(), bytes);
 }
 
-// A table count below one would leave a grid with sectors without its sector table (the
-// buildings could no longer be hit): such a file is refused. Without sectors there is none.
-TEST(MapDataTest, TableCountsBelowOneAreRefusedForAGridWithSectors) {
+// A table count below one ends its block: the map has no such table, also for a grid with
+// sectors. Without sectors there is none either.
+TEST(MapDataTest, TableCountsBelowOneLeaveTheTableAbsent) {
     CMapData map;
     map.SetGrid(kGrid, kGrid);
     std::string bytes = map.Encode();
@@ -154,7 +154,9 @@ TEST(MapDataTest, TableCountsBelowOneAreRefusedForAGridWithSectors) {
     bytes.resize(objectLists);
     bytes += std::string("\xFF\xFF\xFF\xFF", 4) + std::string(4, '\0');
     CMapData copy;
-    EXPECT_FALSE(copy.Decode(bytes));
+    ASSERT_TRUE(copy.Decode(bytes));
+    EXPECT_TRUE(copy.SectorObjects().empty());
+    EXPECT_EQ(copy.GetWidth(), int32_t(kGrid));
     CMapData empty;
     ASSERT_TRUE(copy.Decode(empty.Encode()));
     EXPECT_TRUE(copy.SectorObjects().empty());

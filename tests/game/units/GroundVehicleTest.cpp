@@ -309,7 +309,7 @@ TEST_F(GroundVehicleTest, FrameInformationFiles) {
         bool loads;
         bool turret;
     };
-    for (Case c : {Case{"Tank.PRM", true, true}, Case{"V2.PRM", false, false}, Case{"Short.PRM", false, false},
+    for (Case c : {Case{"Tank.PRM", true, true}, Case{"V2.PRM", false, false}, Case{"Short.PRM", true, true},
                    Case{"Missing.PRM", false, false}, Case{"Far.PRM", true, false}}) {
         SCOPED_TRACE(c.file);
         auto tank = Make<CTank>({500, kGround, 500});

@@ -197,11 +197,13 @@ TEST_F(LoaderMoveTest, FrameInformationNamesRangesFramesAndMounts) {
     EXPECT_EQ(l.GetLegFrame(), l.GetModel()->GetFrame(loader_model::kLegsFrame));
     EXPECT_EQ(l.GetWeaponFrame(10), l.GetModel()->GetFrame(loader_model::kFirstMountFrame + 10));
 
-    // Outside input: a short file or another version fails and changes nothing; negative or
-    // unknown frame positions name no frame.
+    // Outside input: another version fails and changes nothing; a short file sets what it
+    // holds; negative or unknown frame positions name no frame.
     const std::string good = LoaderFrameInfo();
     folder.Write("Data/Unit/Short.PRM", good.substr(0, 191));
-    EXPECT_FALSE(l.LoadFrameInfo("Data\\Unit\\Short.PRM"));
+    EXPECT_TRUE(l.LoadFrameInfo("Data\\Unit\\Short.PRM"));
+    EXPECT_EQ(l.GetWeaponFrame(10), nullptr);
+    EXPECT_EQ(l.GetWeaponFrame(9), l.GetModel()->GetFrame(loader_model::kFirstMountFrame + 9));
     std::string other = good;
     other[0] = 2;
     folder.Write("Data/Unit/Other.PRM", other);

@@ -198,7 +198,7 @@ TEST(UnitBase, HitWithoutASourceOrWithAnUnknownAttackerMarksNothing) {
     }
 }
 
-TEST(UnitBase, FrameInformationNeedsVersionOneAndEveryValue) {
+TEST(UnitBase, FrameInformationNeedsVersionOne) {
     UnitFolder folder;
     folder.WriteBoxModel("Box.yxf");
     CModelMgr models(nullptr);
@@ -217,7 +217,7 @@ TEST(UnitBase, FrameInformationNeedsVersionOneAndEveryValue) {
     } cases[] = {
         {"Good.PRM", file(1, 11), true},
         {"Version2.PRM", file(2, 11), false},
-        {"Short.PRM", file(1, 10), false},
+        {"Short.PRM", file(1, 10), true},  // the last mount is none
     };
     for (const Case& c : cases) {
         folder.WriteFrameInfo(c.name, c.values);

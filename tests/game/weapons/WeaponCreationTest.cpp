@@ -284,7 +284,7 @@ protected:
     std::unique_ptr<CWeapon, Releaser> weapon;
 };
 
-TEST_F(FrameInfoTest, DamagedFilesSetNoFrame) {
+TEST_F(FrameInfoTest, DamagedFilesSetTheFramesTheyHold) {
     CByteWriter pastEnd;
     pastEnd.I32(1);
     for (int32_t position : {99, 3, -1, -1, -1, -1, -1, -1, 4, 77}) pastEnd.I32(position);
@@ -296,7 +296,7 @@ TEST_F(FrameInfoTest, DamagedFilesSetNoFrame) {
     } cases[] = {
         {"Data\\Weapon\\AR21_R.PRM", true, true, true, true, true},
         {"Data\\Weapon\\PastEnd.PRM", true, false, true, true, false},
-        {"Data\\Weapon\\Test_Short.PRM", false, false, false, false, false},
+        {"Data\\Weapon\\Test_Short.PRM", true, true, true, false, false},  // frames 0 to 3 only
         {"Data\\Weapon\\Test_Old.PRM", false, false, false, false, false},
         {"Data\\Weapon\\Missing.PRM", false, false, false, false, false},
         {nullptr, false, false, false, false, false},

@@ -1,5 +1,5 @@
-// Map data files are used to their end and must fit their terrain: a damaged one of any kind
-// gives no battle and a message naming the file. The map report counts placements by item
+// Map data files are used to their end and a cell grid they hold must fit their terrain: a
+// damaged one of any kind gives no battle and a message naming the file. The map report counts placements by item
 // number whatever the numbers are.
 #include <gtest/gtest.h>
 
@@ -66,29 +66,12 @@ TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
         const char* file;
         std::function<std::string()> bytes;
     } cases[] = {
-        {"GridNone.dat", [&] { return regrid(0); }},
         {"GridHalf.dat", [&] { return regrid(sample.GetWidth() / 2); }},
         {"GridLarger.dat", [&] { return regrid(sample.GetWidth() == 1024 ? 768 : sample.GetWidth() + 256); }},
-        {"NoObjectTable.dat",
-         [&] {
-             std::string b = good;
-             PutI32(b, at.objectTable, -1);
-             return b;
-         }},
         {"NegativeWalls.dat",
          [&] {
              std::string b = good.substr(0, at.wallCount + 4);
              PutI32(b, at.wallCount, -1);
-             return b;
-         }},
-        {"NoWallTable.dat",
-         [&] {
-             CMapData map = sample;
-             map.SectorWalls().clear();
-             std::string b = map.Encode();
-             const size_t wallTable = at.wallCount + 4 + map.Walls().size() * CMapData::kWallBytes;
-             b.resize(wallTable + 4);
-             PutI32(b, wallTable, 0);
              return b;
          }},
         {"Longer.dat", [&] { return good + std::string(4, '\0'); }},
