@@ -538,7 +538,7 @@ void CBattleWorld::HandOverDepartedPlayers() {
                 setup.Squad = squad;
                 setup.Member = member;
                 setup.Unit = member->GetUnit();
-                member->AttachController(m_aiMgr->CreateController(setup));
+                member->HandOverController(m_aiMgr->CreateController(setup));
                 // Nobody drives it any more: it stops where it is.
                 if (CUnit* unit = member->GetUnit()) {
                     const ControlBlock still{};

@@ -121,7 +121,7 @@ public:
     int32_t GetPlayerTargetIndex() const;
     // A remote player has left: at the start of the next step, every member that player's
     // remote controller drives is handed to an inert controller (the remote one is released
-    // then, never during a step).
+    // then, never during a step); the machine keeps its durability and its crew's factors.
     void ReleaseRemotePlayer(int32_t player);
 
     const char* GetBaseDirectory() const { return m_baseDirectory.c_str(); }

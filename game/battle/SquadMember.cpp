@@ -61,11 +61,15 @@ bool CSquadMember::Deliver(const CMessage& message) {
 }
 
 void CSquadMember::AttachController(CUnitController* controller) {
+    HandOverController(controller);
+    ApplyCrewSkill();
+}
+
+void CSquadMember::HandOverController(CUnitController* controller) {
     if (Controller && Controller != controller) {
         Controller->Release();
     }
     Controller = controller;
-    ApplyCrewSkill();
 }
 
 void CSquadMember::ApplyCrewSkill() {

@@ -34,6 +34,9 @@ public:
     // Takes ownership (a controller attached before is released); a power loader of
     // country 0 gets its crew's skill factors.
     void AttachController(CUnitController* controller);
+    // The same mid-battle, for a new driver of the crew aboard: the skill factors, applied at
+    // set-up, are not applied again.
+    void HandOverController(CUnitController* controller);
     void SetName(const char* name);
 
     const char* GetName() const { return Name; }

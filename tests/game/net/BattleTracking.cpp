@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "apps/battlerun/NetBattleRig.h"
 #include "game/battle/BattleWorld.h"
@@ -50,6 +51,7 @@ int32_t CorrectionCheck::Check(int32_t frame) {
     for (size_t m = 0; m < m_rig.GetCount(); ++m) {
         if (!m_rig.At(m)->World()) continue;
         const auto& received = m_traffic(m).received;
+        std::set<int32_t> told;  // units whose durability came in
         for (size_t& seen = m_seen[m]; seen < received.size(); ++seen) {
             const GameMessage& msg = received[seen].message;
             if ((msg.id == kMsgUnitState || msg.id == kMsgUnitStates) && !msg.states.empty()) {
@@ -63,8 +65,12 @@ int32_t CorrectionCheck::Check(int32_t frame) {
                 std::erase_if(m_pending, [&](const Pending& q) { return q.machine == m && q.taken == frame && q.units == p.units; });
                 m_pending.push_back(p);
             }
-            if (m != 0 && msg.id == kMsgDurability) checks += CheckDurability(m, msg, frame);
+            if (m != 0 && msg.id == kMsgDurability) {
+                checks += CheckDurability(m, msg, frame);
+                told.insert(msg.unit);
+            }
         }
+        if (m != 0) CheckUntold(m, told, frame);
     }
     for (auto p = m_pending.begin(); p != m_pending.end();) {
         if (!m_history[p->sender].count(p->after)) {
@@ -94,6 +100,21 @@ int32_t CorrectionCheck::CheckDurability(size_t machine, const GameMessage& mess
               ": durability " + std::to_string(now) + " the host never sent");
     }
     return 1;
+}
+
+void CorrectionCheck::CheckUntold(size_t machine, const std::set<int32_t>& told, int32_t frame) {
+    // A client's projectiles do no damage: a durability changes only as the host tells it.
+    const auto& history = m_history[machine];
+    const auto before = history.find(frame - 1), after = history.find(frame);
+    if (before == history.end() || after == history.end()) return;
+    const std::vector<int32_t>& was = before->second.durabilities;
+    const std::vector<int32_t>& is = after->second.durabilities;
+    for (size_t u = 0; u < std::min(was.size(), is.size()); ++u) {
+        if (was[u] != is[u] && !told.count(int32_t(u))) {
+            Fault("machine " + std::to_string(machine) + " unit " + std::to_string(u) + " frame " + std::to_string(frame) +
+                  ": durability " + std::to_string(was[u]) + " became " + std::to_string(is[u]) + " untold by the host");
+        }
+    }
 }
 
 int32_t CorrectionCheck::CheckPositions(const Pending& p) {

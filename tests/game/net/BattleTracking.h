@@ -3,12 +3,13 @@
 // machine's transport that writes down every game message it sent and received with the rig
 // frame it happened in, and the check of the corrections the machines take: once a machine has
 // taken a round of unit states and stepped on, each unit is within kNear of the sender's unit
-// as sent or one step later, and a client's durabilities equal the host's in the round that
-// sent them.
+// as sent or one step later, a client's durabilities equal the host's in the round that
+// sent them, and they change in no other frame.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,9 @@ private:
     };
     CBattleWorld& World(size_t machine) const;
     int32_t CheckDurability(size_t machine, const GameMessage& message, int32_t frame);
+    // Every durability of a client machine that changed in frame without the host naming the
+    // unit in a durability message it took then is a fault.
+    void CheckUntold(size_t machine, const std::set<int32_t>& told, int32_t frame);
     int32_t CheckPositions(const Pending& pending);
     // The host's frames that sent unit states and durabilities, up to f.
     std::vector<int32_t> Rounds(int32_t f) const;

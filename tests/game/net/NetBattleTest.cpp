@@ -326,6 +326,41 @@ TEST_F(NetBattle, AClientLeavingMidBattleLeavesItsMachineStillAndTheBattleGoesOn
     EXPECT_LT(Distance(World(0).GetUnitAt(unit)->GetPosition(), stopped), 1.0f);
 }
 
+TEST_F(NetBattle, ADepartedPlayersMachineKeepsItsDurabilityAndItsCrewOnEveryMachine) {
+    // The machines hand a departed player's machine to nobody, each when it learns of the
+    // departure; its crew stays aboard. Giving it the crew skills of nobody again healed it on
+    // each machine in its own frame (and scaled it once more): a client showed a durability the
+    // host never sent until the next round.
+    OnHub();
+    Begin(3, 0);
+    const int32_t unit = OwnUnit(2);
+    const CSquadMember* member = World(0).GetMember(World(2).GetPlayerSquadIndex(), World(2).GetPlayerSlot());
+    ASSERT_EQ(member->GetUnit()->GetType(), kUnitPowerLoader);
+    ASSERT_EQ(member->GetCountry(), 0) << "a crew whose skills count";
+    const auto run = [&](int32_t steps) {
+        for (int32_t n = 0; n < steps; ++n) {
+            Step();
+            check->Check(frame);
+        }
+    };
+    run(40);
+    World(0).GetUnitAt(unit)->SetDurability(500);
+    run(22);  // the round of frame 60 brings it to the clients
+    ASSERT_EQ(World(1).GetUnitAt(unit)->GetDurability(), 500);
+    const UnitSpec spec = *World(0).GetUnitAt(unit)->GetParam();
+    rig->Leave(2);
+    run(40);  // the hand-over on both machines, and the round of frame 90
+    for (size_t m : {size_t(0), size_t(1)}) {
+        const CSquadMember* left = World(m).GetMember(member->GetSquad()->GetIndex(), member->GetSlot());
+        EXPECT_EQ(left->GetController()->GetKind(), kControllerInert) << "machine " << m;
+        const CUnit& machine = *World(m).GetUnitAt(unit);
+        EXPECT_EQ(machine.GetDurability(), 500) << "machine " << m;
+        EXPECT_EQ(machine.GetParam()->MaxDurability, spec.MaxDurability) << "machine " << m;
+        EXPECT_EQ(machine.GetParam()->RadarRange, spec.RadarRange) << "machine " << m;
+    }
+    EXPECT_EQ(check->GetFaults(), std::vector<std::string>{});
+}
+
 TEST_F(NetBattle, SpoofedMessagesChangeNothingAndCountAgainstTheSender) {
     OnHub();
     Begin(3, 0);

@@ -12,7 +12,8 @@
 // Reports rounds, battles, joins, leaves and the live heap per round and after each
 // lobby-and-battle cycle; every finding (a roster that is not a one-to-one map, a refused
 // honest message, an honest player dropped, a lobby that stops starting, a unit beyond the
-// correction bounds after a correction or a durability the host never sent, a machine whose
+// correction bounds after a correction, a durability the host never sent or a client's
+// durability that changed in a frame that brought it none, a machine whose
 // battle falls behind the host's, heap growth over the bounds) is printed and makes the exit
 // status 1. Crashes and sanitizer reports end the process.
 #include <malloc.h>
