@@ -7,6 +7,7 @@
 // stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ForgedPackets.h"
 #include "HostilePeers.h"
 #include "LobbyMachine.h"
 #include "game/net/EngineMessages.h"
@@ -470,8 +472,8 @@ TEST_F(HostUnderAttack, ConnectionsThatNeverSpeakAreDroppedAndTheirPlacesFreed) 
 // messages: each shows what the honest player gets.
 
 TEST_F(HostUnderAttack, ChurningHandshakesFromOneAddressKeepNoHonestJoinOut) {
-    // Eight bare connections from another address that never say hello and connect again as
-    // soon as they find themselves dropped. Six honest players in turn each get in within the
+    // Eight bare connections from another address (each from a port of its own) that never say
+    // hello and connect again as soon as they find themselves dropped. Six honest players in turn each get in within the
     // join's own time limit, and leave again.
     HandshakeChurn churn("127.0.0.2", port, 8);
     ASSERT_TRUE(PumpUntil(All(), [&] { return churn.Connected() >= 8; })) << "the churn is under way";
@@ -487,8 +489,53 @@ TEST_F(HostUnderAttack, ChurningHandshakesFromOneAddressKeepNoHonestJoinOut) {
         // The next comes a while later, into the churn of dropped connections coming back.
         PumpUntil(All(), [] { return false; }, 600);
     }
-    EXPECT_GT(churn.Connected(), 8u) << "dropped connections came back all along";
+    // Each is dropped five seconds after its request, and comes back.
+    EXPECT_TRUE(PumpUntil(All(), [&] { return churn.Connected() > 8; }, 8000)) << "dropped connections came back";
     Marker();
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, AFloodFromTheHonestPlayersOwnAddressKeepsNoJoinOut) {
+    // Players behind one router share its address. A flooder there fetches tickets for three
+    // ports of its own and sends 5,000 connection requests a second that it never acknowledges.
+    // A handshake under way from that address when the flood starts is not dropped for the
+    // newcomers: its hello a while later is welcomed. Ten honest players from that address in
+    // turn join within the join's own five seconds (nine at least), and leave again.
+    const auto inRoom = [&](const std::string& name) {
+        const std::vector<std::string> room = host->menus.Room();
+        return std::find(room.begin(), room.end(), name) != room.end();
+    };
+    const platform::net::Guid instance = FindSession(port).instance;
+    RawEnetPeer early;  // from 127.0.0.1
+    ASSERT_TRUE(early.Connect(port, platform::net::kControlMagic));
+    ASSERT_TRUE(early.WaitChallenge(3000));
+    TicketedHalfOpenFlood flood(port, 5000, "127.0.0.1", 3);
+    // Every wait services the early connection too, so that it keeps its place once welcomed.
+    const auto pump = [&](std::vector<LobbyMachine*> machines, const auto& done) {
+        return PumpUntil(machines, [&] {
+            early.Service(0);
+            return done();
+        }, 3000);
+    };
+    ASSERT_TRUE(PumpUntil(All(), [&] {
+        early.Service(1);
+        return flood.Sent() >= 2500;
+    }, 20000)) << "the flood did not start";
+    early.SendHello(instance, "Early");
+    EXPECT_TRUE(pump(All(), [&] { return inRoom("Early"); })) << "the handshake under way was dropped";
+    int32_t joined = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Honest" + std::to_string(i);
+        LobbyMachine honest(kNetRoleClient);
+        std::vector<LobbyMachine*> everyone = All();
+        everyone.push_back(&honest);
+        if (!JoinLobby(honest, port, name.c_str()) || !pump(everyone, [&] { return inRoom(name); })) continue;
+        ++joined;
+        honest.net.SetRole(kNetRoleClient);  // leaves
+        EXPECT_TRUE(pump(All(), [&] { return !inRoom(name); })) << name;
+    }
+    EXPECT_GE(joined, 9) << "honest joins from the flooder's address, of 10 (" << flood.Sent() << " requests flooded)";
+    EXPECT_TRUE(pump(All(), [&] { return inRoom("Early"); })) << "the early player was lost";
     ExpectWholeRosters();
 }
 
