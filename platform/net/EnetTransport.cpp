@@ -558,6 +558,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         event.kind = NetEvent::Kind::PlayerCreated;
         event.player = ps.id;
         event.name = hello->name;
+        event.address = AddressText(peer->address);
         Push(std::move(event));
         return;
     }

@@ -94,7 +94,7 @@ struct SessionFound {
 
 struct NetEvent {
     enum class Kind : uint8_t {
-        PlayerCreated,    // host: a player joined (player, name)
+        PlayerCreated,    // host: a player joined (player, name, address)
         PlayerDestroyed,  // host: a player left (player, reason)
         Received,         // bytes from a player (host) or from the host (client)
         Terminated,       // client: the session ended (reason)
@@ -103,6 +103,7 @@ struct NetEvent {
     Kind kind = Kind::Received;
     PlayerId player = 0;
     std::string name;
+    std::string address;  // PlayerCreated: where the player joined from (its host, without the port)
     std::vector<uint8_t> data;
     Channel channel = Channel::Reliable;
     Reason reason = Reason::None;

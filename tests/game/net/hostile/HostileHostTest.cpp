@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -621,13 +622,18 @@ TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
         able->net.SendChat(0, 0, said.back().c_str());
         HostileClient spammer;
         ASSERT_TRUE(spammer.Join(port, "Spammer"));
-        ASSERT_TRUE(spammer.Send(Seat(kMsgJoinSquad, 0, 1, 2)));
-        // (The slot keeps the ready flag an earlier spammer left there.)
-        ASSERT_TRUE(PumpUntil(All(), [&] {
+        // (The slot keeps the ready flag an earlier spammer left there. A spammer takes on the
+        // allowance the last one left behind at this address: its seat may wait for it to fill.)
+        const auto seated = [&] {
             for (LobbyMachine* m : All())
                 if (m->menus.Slots().find("| Baker, Mallory, Spammer") == std::string::npos) return false;
             return true;
-        })) << host->menus.Slots();
+        };
+        for (int tries = 0; tries < 10 && !seated(); ++tries) {
+            ASSERT_TRUE(spammer.Send(Seat(kMsgJoinSquad, 0, 1, 2)));
+            PumpUntil(All(), seated, 300);
+        }
+        ASSERT_TRUE(seated()) << host->menus.Slots();
         const int32_t ableHeard = able->menus.reports;
         const int64_t start = NowMs();
         int64_t sent = 0;
@@ -682,6 +688,40 @@ TEST_F(HostUnderAttack, AnHonestPlayerClickingFastIsNeverTurnedOut) {
         EXPECT_EQ(host->net.GetServer()->GetRefusedCount(m->OwnId()), 0) << m->OwnName();
     Marker();
     EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
+    ExpectWholeRosters();
+}
+
+// A flooder on the honest players' own address joins, sends forty member modes and forty chat
+// lines at once, leaves and joins again, twelve times over. Each join is a new player, yet its
+// allowances stay with the address: over all its cycles the host passed on no more of either
+// than one burst and the rate over the time taken, and the honest players keep their own.
+TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
+    const int32_t statusesBefore = able->menus.statuses;
+    std::set<int32_t> flooders;
+    const int64_t start = NowMs();
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        HostileClient flooder;
+        ASSERT_TRUE(flooder.Join(port, "Flooder")) << cycle;
+        flooders.insert(int32_t(flooder.Id()));
+        for (int i = 0; i < 40; ++i) {
+            flooder.Send(Flag(kMsgMemberMode, 0, i % 2 == 0 ? 15u : 16u));
+            flooder.Send(EncodeChatRequestMsg(0, 0, "flood"));
+        }
+        PumpUntil(All(), [&] { return flooder.IsTurnedOut(); }, 300);
+        flooder.Transport().Close();  // leaves, if still in
+        ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
+    }
+    Marker();
+    const double seconds = double(NowMs() - start) / 1000.0;
+    int32_t chats = 0;
+    for (const ChatLogLine& line : able->menus.roster.GetChatLog()) chats += flooders.count(line.playerId) != 0 ? 1 : 0;
+    const int32_t statuses = able->menus.statuses - statusesBefore;
+    EXPECT_LE(statuses, CNetServer::kLobbyBurst + CNetServer::kLobbyActionsPerSecond * seconds)
+        << "lobby actions passed on in " << seconds << " s";
+    EXPECT_LE(chats, CNetServer::kChatBurst + CNetServer::kChatLinesPerSecond * seconds)
+        << "chat lines passed on in " << seconds << " s";
+    EXPECT_GT(statuses, 0);
+    EXPECT_GT(chats, 0);
     ExpectWholeRosters();
 }
 
