@@ -17,7 +17,7 @@ using PlayerId = uint32_t;  // never 0; 0 as a recipient means every player
 
 // The port a host listens on when it asks for none, and that a search for a named host asks.
 inline constexpr uint16_t kDefaultPort = 2309;
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 // Longest name (session or player) in bytes, without its terminator.
 inline constexpr size_t kNameLimit = 31;
 inline constexpr size_t kAppDataLimit = 1024;

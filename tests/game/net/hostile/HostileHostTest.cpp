@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -812,6 +813,38 @@ TEST(HostWithAPassword, OnlyAFreshProofOfTheRightPasswordGetsIn) {
         return host.menus.Room() == std::vector<std::string>{"Boss", "Honest", "Right"};
     }));
     EXPECT_EQ(RosterFault(host), "");
+}
+
+// What whoever overheard one join must do for each guess of the password: the key is the
+// password hash (Argon2id) of the guess salted by the session's instance, at no less than three
+// passes over 32 MiB (tens of milliseconds a guess; bench_net_password measures it). Its known
+// answers fix the function and its cost; the instance salts it. Over the network the right
+// password still joins and a wrong one is refused.
+TEST(HostWithAPassword, EachGuessOfThePasswordCostsAPasswordHash) {
+    using namespace platform::net;
+    EXPECT_GE(kPasswordHashPasses, 3u);
+    EXPECT_GE(kPasswordHashMemory, size_t(32) << 20);
+    Guid instance;
+    for (uint8_t i = 0; i < 16; ++i) instance.bytes[i] = uint8_t(i + 1);
+    const auto hex = [](const std::optional<PasswordKey>& key) {
+        std::string text;
+        for (size_t i = 0; key && i < key->size(); ++i) text += "0123456789abcdef"[(*key)[i] >> 4], text += "0123456789abcdef"[(*key)[i] & 15];
+        return text;
+    };
+    EXPECT_EQ(hex(MakePasswordKey(instance, "heather")), "387ea15b527bd81e14a51b491e0bd31a055ed73af98c4bd7c49b0cde69cdda31");
+    EXPECT_EQ(hex(MakePasswordKey(instance, "")), "beb80fba31785f736807682cc045e4356692f924b963cade4b0fc7a7f5010dc6");
+    Guid other = instance;
+    other.bytes[15] ^= 1;
+    EXPECT_NE(MakePasswordKey(other, "heather"), MakePasswordKey(instance, "heather")) << "unsalted";
+
+    LobbyMachine host(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8, 2, "heather"));
+    const uint16_t port = HostPort(host);
+    HostileClient right, wrong;
+    EXPECT_FALSE(wrong.Join(port, "Wrong", "heathen"));
+    EXPECT_EQ(wrong.LastJoin(), JoinResult::WrongPassword);
+    EXPECT_TRUE(right.Join(port, "Right", "heather"));
+    EXPECT_TRUE(PumpUntil({&host}, [&] { return host.menus.Room() == std::vector<std::string>{"Boss", "Right"}; }));
 }
 
 TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {
