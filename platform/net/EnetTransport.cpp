@@ -306,8 +306,8 @@ struct EnetTransport::Network {
     size_t HandshakesFrom(uint32_t address) const;
     // Whether the sender (address and port) has one.
     bool HasHandshake(const ENetAddress& from) const;
-    // The oldest of an address holding more of them than the newcomer's address will with the
-    // newcomer; null when there is none.
+    // Of those from addresses other than the newcomer's, one from the busiest address, the oldest
+    // among equals; null when there is none.
     ENetPeer* CrowdedHandshake(uint32_t newcomer) const;
     void DropHandshake(ENetPeer* peer);
     void Tick();
@@ -407,8 +407,9 @@ bool EnetTransport::Network::IsTicket(const ENetAddress& address, uint32_t ticke
 // Half-open connections hold ENet's peers until they time out, so a request gets a peer only
 // when its sender showed it receives at its address (the ticket). A handshake so admitted is
 // never dropped for a newcomer from its own address: a sender gets one at a time, an address a
-// few, and a request beyond them waits for ENet to send it again. When no peer is left, an
-// address holding more than the newcomer's gives up its oldest; a lone one is kept.
+// few, and a request beyond them waits for ENet to send it again. When no peer is left, the
+// busiest other address gives up its oldest: refusing newcomers instead would let a handful of
+// addresses hold the host, where this way a flood from many must outpace an honest handshake.
 bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size) {
     const std::optional<ConnectRequest> request = ReadConnectRequest(data, size);
     if (!request || !IsTicket(from, request->data)) return false;
@@ -507,12 +508,13 @@ bool EnetTransport::Network::HasHandshake(const ENetAddress& from) const {
 }
 
 ENetPeer* EnetTransport::Network::CrowdedHandshake(uint32_t newcomer) const {
-    const size_t fairShare = HandshakesFrom(newcomer) + 1;
     ENetPeer* dropped = nullptr;
+    size_t most = 0;
     uint64_t arrival = 0;
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0 || HandshakesFrom(state.address) <= fairShare) continue;
-        if (dropped == nullptr || state.arrival < arrival) dropped = peer, arrival = state.arrival;
+        if (state.id != 0 || state.address == newcomer) continue;
+        const size_t count = HandshakesFrom(state.address);
+        if (count > most || (count == most && state.arrival < arrival)) dropped = peer, most = count, arrival = state.arrival;
     }
     return dropped;
 }
