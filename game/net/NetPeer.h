@@ -21,6 +21,7 @@ struct NetPlayerMessage {
     uint32_t id;
     SessionPlayer* player;  // the player's record
     platform::net::Reason reason;
+    const char* address = "";  // kNetMsgCreatePlayer: where the player joined from
 };
 
 struct NetReceiveMessage {

@@ -81,7 +81,10 @@ bool CNetServer::OnMessage(uint32_t type, const void* message) {
     if (message == nullptr) return false;
     switch (type) {
     case kNetMsgCreatePlayer: {
-        SessionPlayer* player = static_cast<const NetPlayerMessage*>(message)->player;
+        const auto* m = static_cast<const NetPlayerMessage*>(message);
+        SessionPlayer* player = m->player;
+        m_chatRate.Join(m->id, m->address != nullptr ? m->address : "");
+        m_lobbyRate.Join(m->id, m->address != nullptr ? m->address : "");
         {
             SessionGuard guard(*m_session);
             if (Menu() != nullptr) Menu()->OnPlayerEnter(player);
@@ -99,8 +102,8 @@ bool CNetServer::OnMessage(uint32_t type, const void* message) {
         // Its machine stops at the next step; nothing keeps the player's record.
         if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(m->id));
         m_refused.erase(m->id);
-        m_chatRate.Forget(m->id);
-        m_lobbyRate.Forget(m->id);
+        m_chatRate.Leave(m->id);
+        m_lobbyRate.Leave(m->id);
         if (m_session->GetLocalRole() == CYPlaySession::kHostAndPlayer) SetVoiceTarget(m_voiceMode, m_voiceGroup);
         return true;
     }

@@ -11,7 +11,9 @@
 // counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond after that, far above
 // what anyone types or pastes, are refused and counted likewise: a flooder is soon turned out.
 // Lobby actions (joins and leaves, taken slots among them, squad names, equipment, modes and
-// ready flags) are limited the same way by kLobbyBurst and kLobbyActionsPerSecond.
+// ready flags) are limited the same way by kLobbyBurst and kLobbyActionsPerSecond. Both
+// allowances stay with the player's address when it leaves (CPlayerRate): joining again buys
+// nothing.
 // In battle it feeds each remote player's input into its world and on to the other players,
 // applies each player's own machine state and target, sends every remote player the state of
 // all other machines and every player each unit's durability every kStateInterval frames, and

@@ -204,7 +204,7 @@ void CYPlayServer::OnPlayerCreated(const NetEvent& event) {
     SendCreatePlayerMsg(player, 0);
     SendPlayerId(event.player);
     if (m_handler != nullptr) {
-        const NetPlayerMessage message{event.player, player, event.reason};
+        const NetPlayerMessage message{event.player, player, event.reason, event.address.c_str()};
         m_handler->OnMessage(kNetMsgCreatePlayer, &message);
     }
 }

@@ -41,9 +41,10 @@ constexpr size_t kWaitingDataLimit = 64 * 1024;
 // Only a player that fills its own share is turned out, whatever the others send.
 constexpr size_t kInboxShareBytes = 2 * 1024 * 1024;
 constexpr int32_t kPlayersLimit = 64;
-// Connections that have not said hello yet: at most this many from one address, and beside the
-// players' own slots the host keeps this many for them.
-constexpr size_t kHandshakesPerAddress = 2;
+// Connections that have not said hello yet: one at a time from one sender (address and port,
+// whose ticket it shows), at most this many from one address (players behind one router share
+// it), and beside the players' own slots the host keeps this many for them.
+constexpr size_t kHandshakesPerAddress = 8;
 constexpr size_t kHandshakeSlots = 8;
 
 struct Command {
@@ -61,6 +62,7 @@ struct PeerState {
     PlayerId id = 0;  // 0 until welcomed
     uint64_t arrival = 0;  // connections in the order they came
     uint32_t address = 0;  // the connection's host address (ENet's order)
+    uint16_t port = 0;
     uint32_t ticket = 0;   // the join ticket it connected with
     Clock::time_point helloDeadline;
     Clock::time_point window;
@@ -302,10 +304,11 @@ struct EnetTransport::Network {
     void SendHello(const Challenge& challenge);
     // Connections from an address that have not been welcomed.
     size_t HandshakesFrom(uint32_t address) const;
-    // The oldest of them; null when there is none.
-    ENetPeer* OldestHandshake(uint32_t address) const;
-    // Of all of them, one from the busiest address, the oldest among equals.
-    ENetPeer* CrowdedHandshake() const;
+    // Whether the sender (address and port) has one.
+    bool HasHandshake(const ENetAddress& from) const;
+    // Of those from addresses other than the newcomer's, one from the busiest address, the oldest
+    // among equals; null when there is none.
+    ENetPeer* CrowdedHandshake(uint32_t newcomer) const;
     void DropHandshake(ENetPeer* peer);
     void Tick();
     void CloseGracefully();
@@ -402,9 +405,11 @@ bool EnetTransport::Network::IsTicket(const ENetAddress& address, uint32_t ticke
 }
 
 // Half-open connections hold ENet's peers until they time out, so a request gets a peer only
-// when its sender showed it receives at its address (the ticket), and only a few from one
-// address at a time; when no peer is left for it, another connection that has not said hello
-// makes room.
+// when its sender showed it receives at its address (the ticket). A handshake so admitted is
+// never dropped for a newcomer from its own address: a sender gets one at a time, an address a
+// few, and a request beyond them waits for ENet to send it again. When no peer is left, the
+// busiest other address gives up its oldest: refusing newcomers instead would let a handful of
+// addresses hold the host, where this way a flood from many must outpace an honest handshake.
 bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size) {
     const std::optional<ConnectRequest> request = ReadConnectRequest(data, size);
     if (!request || !IsTicket(from, request->data)) return false;
@@ -415,13 +420,14 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
             return true;
         }
     }
-    while (HandshakesFrom(from.host) >= kHandshakesPerAddress) DropHandshake(OldestHandshake(from.host));
-    if (FreeSlot(host) == nullptr) DropHandshake(CrowdedHandshake());
+    if (HasHandshake(from) || HandshakesFrom(from.host) >= kHandshakesPerAddress) return false;
+    if (FreeSlot(host) == nullptr) DropHandshake(CrowdedHandshake(from.host));
     ENetPeer* slot = FreeSlot(host);  // the peer ENet takes for it
     if (slot == nullptr) return false;
     PeerState ps;
     ps.arrival = ++arrivals;
     ps.address = from.host;
+    ps.port = from.port;
     ps.ticket = request->data;
     ps.helloDeadline = Clock::now() + kHelloTimeout;
     peers[slot] = ps;
@@ -494,23 +500,19 @@ size_t EnetTransport::Network::HandshakesFrom(uint32_t address) const {
     return count;
 }
 
-ENetPeer* EnetTransport::Network::OldestHandshake(uint32_t address) const {
-    ENetPeer* oldest = nullptr;
-    uint64_t arrival = 0;
+bool EnetTransport::Network::HasHandshake(const ENetAddress& from) const {
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0 || state.address != address) continue;
-        if (oldest == nullptr || state.arrival < arrival) oldest = peer, arrival = state.arrival;
+        if (state.id == 0 && state.address == from.host && state.port == from.port) return true;
     }
-    return oldest;
+    return false;
 }
 
-// An honest join says hello within two round trips of its request, so it is seldom the oldest.
-ENetPeer* EnetTransport::Network::CrowdedHandshake() const {
+ENetPeer* EnetTransport::Network::CrowdedHandshake(uint32_t newcomer) const {
     ENetPeer* dropped = nullptr;
     size_t most = 0;
     uint64_t arrival = 0;
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0) continue;
+        if (state.id != 0 || state.address == newcomer) continue;
         const size_t count = HandshakesFrom(state.address);
         if (count > most || (count == most && state.arrival < arrival)) dropped = peer, most = count, arrival = state.arrival;
     }
@@ -558,6 +560,7 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         event.kind = NetEvent::Kind::PlayerCreated;
         event.player = ps.id;
         event.name = hello->name;
+        event.address = AddressText(peer->address);
         Push(std::move(event));
         return;
     }

@@ -9,9 +9,9 @@
 // disconnect without it is dropped. Every datagram of a connection carries ENet's checksum over
 // the connection's random connectID, so that none a stranger sends is taken. Limits: packets of
 // at most kPacketLimit bytes, 64 KiB of waiting data per peer, a per-player rate, a hello within
-// five seconds of the request and a few connections without one per address (the oldest goes
-// when the slots run short), each player's own share of the inbox. A client takes no connection
-// but the one it makes.
+// five seconds of the request, one connection without one per sender and a few per address
+// (more wait; when the slots run short the busiest other address gives up its oldest), each
+// player's own share of the inbox. A client takes no connection but the one it makes.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

@@ -192,6 +192,7 @@ private:
         event.kind = NetEvent::Kind::PlayerCreated;
         event.player = id;
         event.name = std::move(name);
+        event.address = "hub:" + std::to_string(number);  // each endpoint a machine of its own
         Push(std::move(event));
     }
     void Forget(PlayerId id, Reason reason) {

@@ -24,11 +24,12 @@ std::optional<Challenge> NewChallenge() {
 }
 
 std::optional<PasswordKey> MakePasswordKey(const Guid& instance, const std::string& password) {
-    static_assert(sizeof instance.bytes >= crypto_generichash_KEYBYTES_MIN);
-    if (!HashingReady()) return std::nullopt;
+    static_assert(sizeof instance.bytes == crypto_pwhash_SALTBYTES);
+    static_assert(kPasswordHashPasses >= crypto_pwhash_OPSLIMIT_MIN && kPasswordHashMemory >= crypto_pwhash_MEMLIMIT_MIN);
+    if (!HashingReady() || password.size() > crypto_pwhash_PASSWD_MAX) return std::nullopt;
     PasswordKey key;
-    if (crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(password.data()), password.size(),
-                           instance.bytes, sizeof instance.bytes) != 0) {
+    if (crypto_pwhash(key.data(), key.size(), password.data(), password.size(), instance.bytes, kPasswordHashPasses,
+                      kPasswordHashMemory, crypto_pwhash_ALG_ARGON2ID13) != 0) {
         return std::nullopt;
     }
     return key;

@@ -17,7 +17,7 @@ using PlayerId = uint32_t;  // never 0; 0 as a recipient means every player
 
 // The port a host listens on when it asks for none, and that a search for a named host asks.
 inline constexpr uint16_t kDefaultPort = 2309;
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 // Longest name (session or player) in bytes, without its terminator.
 inline constexpr size_t kNameLimit = 31;
 inline constexpr size_t kAppDataLimit = 1024;
@@ -94,7 +94,7 @@ struct SessionFound {
 
 struct NetEvent {
     enum class Kind : uint8_t {
-        PlayerCreated,    // host: a player joined (player, name)
+        PlayerCreated,    // host: a player joined (player, name, address)
         PlayerDestroyed,  // host: a player left (player, reason)
         Received,         // bytes from a player (host) or from the host (client)
         Terminated,       // client: the session ended (reason)
@@ -103,6 +103,7 @@ struct NetEvent {
     Kind kind = Kind::Received;
     PlayerId player = 0;
     std::string name;
+    std::string address;  // PlayerCreated: where the player joined from (its host, without the port)
     std::vector<uint8_t> data;
     Channel channel = Channel::Reliable;
     Reason reason = Reason::None;

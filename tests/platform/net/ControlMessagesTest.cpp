@@ -17,7 +17,7 @@ Guid MakeGuid(uint8_t first) {
     return guid;
 }
 
-std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x02, 0x00, static_cast<uint8_t>(type), 0x00}; }
+std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x03, 0x00, static_cast<uint8_t>(type), 0x00}; }
 
 void Append(std::vector<uint8_t>& bytes, const Guid& guid) { bytes.insert(bytes.end(), guid.bytes, guid.bytes + 16); }
 

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/net/ControlMessages.h"
 
@@ -163,47 +165,55 @@ void ForgedFlood::Run(const ForgedSender& sender, uint16_t port, uint32_t perSec
     });
 }
 
-TicketedHalfOpenFlood::TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond)
-    : m_thread([this, port, perSecond] { Run(port, perSecond); }) {}
+TicketedHalfOpenFlood::TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, const char* bindAddress, size_t senders)
+    : m_thread([this, port, perSecond, address = std::string(bindAddress), senders] { Run(port, perSecond, address, senders); }) {}
 
 TicketedHalfOpenFlood::~TicketedHalfOpenFlood() {
     m_stop = true;
     m_thread.join();
 }
 
-void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond) {
+void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::string& bindAddress, size_t senders) {
     enet_initialize();
-    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    if (socket == ENET_SOCKET_NULL) return;
-    enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
     ENetAddress local{};
-    enet_address_set_host_ip(&local, "127.0.0.8");
+    enet_address_set_host_ip(&local, bindAddress.c_str());
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
     to.port = port;
-    if (enet_socket_bind(socket, &local) != 0) {
-        enet_socket_destroy(socket);
-        return;
+    struct Sender {
+        ENetSocket socket;
+        std::optional<uint32_t> ticket;
+    };
+    std::vector<Sender> sockets;
+    for (size_t i = 0; i < senders; ++i) {
+        const ENetSocket socket = BoundUdpSocket(local);
+        if (socket == ENET_SOCKET_NULL) break;
+        sockets.push_back({socket, std::nullopt});
     }
-    const auto sendBytes = [&](const Bytes& bytes) {
+    const auto sendBytes = [&](ENetSocket socket, const Bytes& bytes) {
         ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
         enet_socket_send(socket, &to, &buffer, 1);
     };
-    std::optional<uint32_t> ticket;
     int64_t ask = 0;
     std::atomic<uint64_t> attempts{0};
     KeepRate(m_stop, attempts, perSecond, [&](uint64_t n) {
-        if (ClockMs() >= ask) sendBytes(platform::net::EncodeTicketRequest({})), ask = ClockMs() + 1000;
-        // Take the ticket; the host's answers to the requests go unacknowledged.
-        uint8_t received[2048];
-        ENetBuffer buffer{received, sizeof received};
-        ENetAddress from{};
-        for (int size; (size = enet_socket_receive(socket, &from, &buffer, 1)) > 0;) {
-            if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) ticket = answer->ticket;
+        if (sockets.empty()) return;
+        const bool asking = ClockMs() >= ask;
+        if (asking) ask = ClockMs() + 1000;
+        for (Sender& sender : sockets) {
+            if (asking) sendBytes(sender.socket, platform::net::EncodeTicketRequest({}));
+            // Take the ticket; the host's answers to the requests go unacknowledged.
+            uint8_t received[2048];
+            ENetBuffer buffer{received, sizeof received};
+            ENetAddress from{};
+            for (int size; (size = enet_socket_receive(sender.socket, &from, &buffer, 1)) > 0;) {
+                if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) sender.ticket = answer->ticket;
+            }
         }
-        if (!ticket) return;
-        sendBytes(EnetConnectRequest(uint32_t(n) * 2654435761u + 1, *ticket));
+        const Sender& sender = sockets[n % sockets.size()];
+        if (!sender.ticket) return;
+        sendBytes(sender.socket, EnetConnectRequest(uint32_t(n) * 2654435761u + 1, *sender.ticket));
         ++m_sent;
     });
-    enet_socket_destroy(socket);
+    for (const Sender& sender : sockets) enet_socket_destroy(sender.socket);
 }

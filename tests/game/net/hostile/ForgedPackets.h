@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "HostilePeers.h"
@@ -64,12 +65,12 @@ private:
     std::thread m_thread;
 };
 
-// ENet connection requests from one real sender at 127.0.0.8 that asks for the host's ticket as
-// the game does, then never acknowledges the host's answers: `perSecond` a second, on a thread
-// of their own while the object lives.
+// ENet connection requests from real senders at one address (each a port of its own, taken in
+// turn) that ask for the host's tickets as the game does, then never acknowledge the host's
+// answers: `perSecond` a second, on a thread of their own while the object lives.
 class TicketedHalfOpenFlood {
 public:
-    TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond);
+    TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, const char* bindAddress = "127.0.0.8", size_t senders = 1);
     ~TicketedHalfOpenFlood();
     TicketedHalfOpenFlood(const TicketedHalfOpenFlood&) = delete;
     TicketedHalfOpenFlood& operator=(const TicketedHalfOpenFlood&) = delete;
@@ -77,7 +78,7 @@ public:
     uint64_t Sent() const { return m_sent; }
 
 private:
-    void Run(uint16_t port, uint32_t perSecond);
+    void Run(uint16_t port, uint32_t perSecond, const std::string& bindAddress, size_t senders);
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_sent{0};
     std::thread m_thread;

@@ -7,14 +7,18 @@
 // stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ForgedPackets.h"
 #include "HostilePeers.h"
 #include "LobbyMachine.h"
 #include "game/net/EngineMessages.h"
@@ -470,8 +474,8 @@ TEST_F(HostUnderAttack, ConnectionsThatNeverSpeakAreDroppedAndTheirPlacesFreed) 
 // messages: each shows what the honest player gets.
 
 TEST_F(HostUnderAttack, ChurningHandshakesFromOneAddressKeepNoHonestJoinOut) {
-    // Eight bare connections from another address that never say hello and connect again as
-    // soon as they find themselves dropped. Six honest players in turn each get in within the
+    // Eight bare connections from another address (each from a port of its own) that never say
+    // hello and connect again as soon as they find themselves dropped. Six honest players in turn each get in within the
     // join's own time limit, and leave again.
     HandshakeChurn churn("127.0.0.2", port, 8);
     ASSERT_TRUE(PumpUntil(All(), [&] { return churn.Connected() >= 8; })) << "the churn is under way";
@@ -487,8 +491,53 @@ TEST_F(HostUnderAttack, ChurningHandshakesFromOneAddressKeepNoHonestJoinOut) {
         // The next comes a while later, into the churn of dropped connections coming back.
         PumpUntil(All(), [] { return false; }, 600);
     }
-    EXPECT_GT(churn.Connected(), 8u) << "dropped connections came back all along";
+    // Each is dropped five seconds after its request, and comes back.
+    EXPECT_TRUE(PumpUntil(All(), [&] { return churn.Connected() > 8; }, 8000)) << "dropped connections came back";
     Marker();
+    ExpectWholeRosters();
+}
+
+TEST_F(HostUnderAttack, AFloodFromTheHonestPlayersOwnAddressKeepsNoJoinOut) {
+    // Players behind one router share its address. A flooder there fetches tickets for three
+    // ports of its own and sends 5,000 connection requests a second that it never acknowledges.
+    // A handshake under way from that address when the flood starts is not dropped for the
+    // newcomers: its hello a while later is welcomed. Ten honest players from that address in
+    // turn join within the join's own five seconds (nine at least), and leave again.
+    const auto inRoom = [&](const std::string& name) {
+        const std::vector<std::string> room = host->menus.Room();
+        return std::find(room.begin(), room.end(), name) != room.end();
+    };
+    const platform::net::Guid instance = FindSession(port).instance;
+    RawEnetPeer early;  // from 127.0.0.1
+    ASSERT_TRUE(early.Connect(port, platform::net::kControlMagic));
+    ASSERT_TRUE(early.WaitChallenge(3000));
+    TicketedHalfOpenFlood flood(port, 5000, "127.0.0.1", 3);
+    // Every wait services the early connection too, so that it keeps its place once welcomed.
+    const auto pump = [&](std::vector<LobbyMachine*> machines, const auto& done) {
+        return PumpUntil(machines, [&] {
+            early.Service(0);
+            return done();
+        }, 3000);
+    };
+    ASSERT_TRUE(PumpUntil(All(), [&] {
+        early.Service(1);
+        return flood.Sent() >= 2500;
+    }, 20000)) << "the flood did not start";
+    early.SendHello(instance, "Early");
+    EXPECT_TRUE(pump(All(), [&] { return inRoom("Early"); })) << "the handshake under way was dropped";
+    int32_t joined = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Honest" + std::to_string(i);
+        LobbyMachine honest(kNetRoleClient);
+        std::vector<LobbyMachine*> everyone = All();
+        everyone.push_back(&honest);
+        if (!JoinLobby(honest, port, name.c_str()) || !pump(everyone, [&] { return inRoom(name); })) continue;
+        ++joined;
+        honest.net.SetRole(kNetRoleClient);  // leaves
+        EXPECT_TRUE(pump(All(), [&] { return !inRoom(name); })) << name;
+    }
+    EXPECT_GE(joined, 9) << "honest joins from the flooder's address, of 10 (" << flood.Sent() << " requests flooded)";
+    EXPECT_TRUE(pump(All(), [&] { return inRoom("Early"); })) << "the early player was lost";
     ExpectWholeRosters();
 }
 
@@ -574,13 +623,18 @@ TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
         able->net.SendChat(0, 0, said.back().c_str());
         HostileClient spammer;
         ASSERT_TRUE(spammer.Join(port, "Spammer"));
-        ASSERT_TRUE(spammer.Send(Seat(kMsgJoinSquad, 0, 1, 2)));
-        // (The slot keeps the ready flag an earlier spammer left there.)
-        ASSERT_TRUE(PumpUntil(All(), [&] {
+        // (The slot keeps the ready flag an earlier spammer left there. A spammer takes on the
+        // allowance the last one left behind at this address: its seat may wait for it to fill.)
+        const auto seated = [&] {
             for (LobbyMachine* m : All())
                 if (m->menus.Slots().find("| Baker, Mallory, Spammer") == std::string::npos) return false;
             return true;
-        })) << host->menus.Slots();
+        };
+        for (int tries = 0; tries < 10 && !seated(); ++tries) {
+            ASSERT_TRUE(spammer.Send(Seat(kMsgJoinSquad, 0, 1, 2)));
+            PumpUntil(All(), seated, 300);
+        }
+        ASSERT_TRUE(seated()) << host->menus.Slots();
         const int32_t ableHeard = able->menus.reports;
         const int64_t start = NowMs();
         int64_t sent = 0;
@@ -635,6 +689,40 @@ TEST_F(HostUnderAttack, AnHonestPlayerClickingFastIsNeverTurnedOut) {
         EXPECT_EQ(host->net.GetServer()->GetRefusedCount(m->OwnId()), 0) << m->OwnName();
     Marker();
     EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
+    ExpectWholeRosters();
+}
+
+// A flooder on the honest players' own address joins, sends forty member modes and forty chat
+// lines at once, leaves and joins again, twelve times over. Each join is a new player, yet its
+// allowances stay with the address: over all its cycles the host passed on no more of either
+// than one burst and the rate over the time taken, and the honest players keep their own.
+TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
+    const int32_t statusesBefore = able->menus.statuses;
+    std::set<int32_t> flooders;
+    const int64_t start = NowMs();
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        HostileClient flooder;
+        ASSERT_TRUE(flooder.Join(port, "Flooder")) << cycle;
+        flooders.insert(int32_t(flooder.Id()));
+        for (int i = 0; i < 40; ++i) {
+            flooder.Send(Flag(kMsgMemberMode, 0, i % 2 == 0 ? 15u : 16u));
+            flooder.Send(EncodeChatRequestMsg(0, 0, "flood"));
+        }
+        PumpUntil(All(), [&] { return flooder.IsTurnedOut(); }, 300);
+        flooder.Transport().Close();  // leaves, if still in
+        ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
+    }
+    Marker();
+    const double seconds = double(NowMs() - start) / 1000.0;
+    int32_t chats = 0;
+    for (const ChatLogLine& line : able->menus.roster.GetChatLog()) chats += flooders.count(line.playerId) != 0 ? 1 : 0;
+    const int32_t statuses = able->menus.statuses - statusesBefore;
+    EXPECT_LE(statuses, CNetServer::kLobbyBurst + CNetServer::kLobbyActionsPerSecond * seconds)
+        << "lobby actions passed on in " << seconds << " s";
+    EXPECT_LE(chats, CNetServer::kChatBurst + CNetServer::kChatLinesPerSecond * seconds)
+        << "chat lines passed on in " << seconds << " s";
+    EXPECT_GT(statuses, 0);
+    EXPECT_GT(chats, 0);
     ExpectWholeRosters();
 }
 
@@ -725,6 +813,38 @@ TEST(HostWithAPassword, OnlyAFreshProofOfTheRightPasswordGetsIn) {
         return host.menus.Room() == std::vector<std::string>{"Boss", "Honest", "Right"};
     }));
     EXPECT_EQ(RosterFault(host), "");
+}
+
+// What whoever overheard one join must do for each guess of the password: the key is the
+// password hash (Argon2id) of the guess salted by the session's instance, at no less than three
+// passes over 32 MiB (tens of milliseconds a guess; bench_net_password measures it). Its known
+// answers fix the function and its cost; the instance salts it. Over the network the right
+// password still joins and a wrong one is refused.
+TEST(HostWithAPassword, EachGuessOfThePasswordCostsAPasswordHash) {
+    using namespace platform::net;
+    EXPECT_GE(kPasswordHashPasses, 3u);
+    EXPECT_GE(kPasswordHashMemory, size_t(32) << 20);
+    Guid instance;
+    for (uint8_t i = 0; i < 16; ++i) instance.bytes[i] = uint8_t(i + 1);
+    const auto hex = [](const std::optional<PasswordKey>& key) {
+        std::string text;
+        for (size_t i = 0; key && i < key->size(); ++i) text += "0123456789abcdef"[(*key)[i] >> 4], text += "0123456789abcdef"[(*key)[i] & 15];
+        return text;
+    };
+    EXPECT_EQ(hex(MakePasswordKey(instance, "heather")), "387ea15b527bd81e14a51b491e0bd31a055ed73af98c4bd7c49b0cde69cdda31");
+    EXPECT_EQ(hex(MakePasswordKey(instance, "")), "beb80fba31785f736807682cc045e4356692f924b963cade4b0fc7a7f5010dc6");
+    Guid other = instance;
+    other.bytes[15] ^= 1;
+    EXPECT_NE(MakePasswordKey(other, "heather"), MakePasswordKey(instance, "heather")) << "unsalted";
+
+    LobbyMachine host(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8, 2, "heather"));
+    const uint16_t port = HostPort(host);
+    HostileClient right, wrong;
+    EXPECT_FALSE(wrong.Join(port, "Wrong", "heathen"));
+    EXPECT_EQ(wrong.LastJoin(), JoinResult::WrongPassword);
+    EXPECT_TRUE(right.Join(port, "Right", "heather"));
+    EXPECT_TRUE(PumpUntil({&host}, [&] { return host.menus.Room() == std::vector<std::string>{"Boss", "Right"}; }));
 }
 
 TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {

@@ -268,35 +268,55 @@ void HandshakeChurn::Run(std::string bindAddress, uint16_t port, size_t connecti
     enet_initialize();
     ENetAddress local{};
     enet_address_set_host_ip(&local, bindAddress.c_str());
-    // Room for the connections and for those the host has dropped without a word, until they
-    // time out here.
-    ENetHost* host = GameEnetHost(&local, connections * 8);
-    if (host == nullptr) return;
-    host->intercept = CatchTicket;
+    // Each connection from a port of its own, with room for those the host has dropped without a
+    // word, until they time out here.
+    std::vector<ENetHost*> hosts;
+    for (size_t i = 0; i < connections; ++i) {
+        ENetHost* host = GameEnetHost(&local, 8);
+        if (host == nullptr) break;
+        host->intercept = CatchTicket;
+        hosts.push_back(host);
+    }
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
     to.port = port;
-    std::vector<ENetPeer*> live;
+    std::vector<ENetPeer*> live(hosts.size(), nullptr);
     ENetEvent event;
     for (int64_t ask = 0; !m_stop;) {
-        // The game's connects, with a ticket for this address, asked for again now and then.
-        if (Now() >= ask) AskTicket(host, port), ask = Now() + 1000;
-        const auto ticket = t_tickets.find(host);
-        while (ticket != t_tickets.end() && live.size() < connections) {
-            ENetPeer* peer = enet_host_connect(host, &to, 4, ticket->second);
-            if (peer == nullptr) break;
-            // A dropped connection is noticed within a second: the host answers nothing more.
-            enet_peer_timeout(peer, 4, 300, 1000);
-            live.push_back(peer);
+        // The game's connects, with a ticket for each port, asked for again now and then.
+        const bool asking = Now() >= ask;
+        if (asking) ask = Now() + 1000;
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            if (asking) AskTicket(hosts[i], port);
+            const auto ticket = t_tickets.find(hosts[i]);
+            if (live[i] == nullptr && ticket != t_tickets.end()) {
+                live[i] = enet_host_connect(hosts[i], &to, 4, ticket->second);
+                // A dropped connection is noticed within a second: the host answers nothing more.
+                if (live[i] != nullptr) enet_peer_timeout(live[i], 4, 300, 1000);
+            }
+            while (enet_host_service(hosts[i], &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) ++m_connected;
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == live[i]) live[i] = nullptr;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
         }
-        while (enet_host_service(host, &event, 2) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) ++m_connected;
-            if (event.type == ENET_EVENT_TYPE_DISCONNECT) std::erase(live, event.peer);
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-        }
+        Nap();
     }
-    t_tickets.erase(host);
-    enet_host_destroy(host);
+    for (ENetHost* host : hosts) {
+        t_tickets.erase(host);
+        enet_host_destroy(host);
+    }
+}
+
+ENetSocket BoundUdpSocket(const ENetAddress& local) {
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (socket == ENET_SOCKET_NULL) return socket;
+    enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+    if (enet_socket_bind(socket, &local) != 0) {
+        enet_socket_destroy(socket);
+        return ENET_SOCKET_NULL;
+    }
+    return socket;
 }
 
 SearchFlood::SearchFlood(uint16_t port, uint32_t perSecond, uint32_t senders)
@@ -314,14 +334,8 @@ void SearchFlood::Run(uint16_t port, uint32_t perSecond, uint32_t senders) {
         ENetAddress local{};
         const std::string address = "127.0.1." + std::to_string(i);
         enet_address_set_host_ip(&local, address.c_str());
-        ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-        if (socket == ENET_SOCKET_NULL) continue;
-        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
-        if (enet_socket_bind(socket, &local) != 0) {
-            enet_socket_destroy(socket);
-            continue;
-        }
-        sockets.push_back(socket);
+        const ENetSocket socket = BoundUdpSocket(local);
+        if (socket != ENET_SOCKET_NULL) sockets.push_back(socket);
     }
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");

@@ -85,8 +85,9 @@ private:
     platform::net::Challenge m_challenge{};
 };
 
-// Bare connections from one address that never say hello and connect again as soon as they
-// find themselves dropped, on a thread of their own while the object lives.
+// Bare connections from one address, each from a port of its own, that never say hello and
+// connect again as soon as they find themselves dropped, on a thread of their own while the
+// object lives.
 class HandshakeChurn {
 public:
     HandshakeChurn(const char* bindAddress, uint16_t port, size_t connections);
@@ -102,6 +103,9 @@ private:
     std::atomic<size_t> m_connected{0};
     std::thread m_thread;
 };
+
+// A non-blocking UDP socket bound to local; ENET_SOCKET_NULL when it cannot be had.
+ENetSocket BoundUdpSocket(const ENetAddress& local);
 
 // Search requests of the game for the host at 127.0.0.1:port, `perSecond` a second, each from
 // another sender (round the loopback addresses 127.0.1.1 to 127.0.1.senders, as forged senders

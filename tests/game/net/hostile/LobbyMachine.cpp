@@ -73,6 +73,7 @@ bool RosterMenus::OnNetEvent3(SessionPlayer* player, const void* unit, const voi
 
 bool RosterMenus::OnStatus(SessionPlayer* player, int32_t status) {
     ++reports;
+    ++statuses;
     return roster.OnStatus(player, status, nullptr);
 }
 

@@ -54,6 +54,7 @@ public:
     // Every report that reached the menus, and those naming a squad or slot outside the table.
     int32_t reports = 0;
     int32_t outsideTable = 0;
+    int32_t statuses = 0;  // member modes among the reports
     int32_t missionStarts = 0;
     int32_t serverClosed = 0;
     std::string lastSquadName;
