@@ -241,6 +241,7 @@ bool ShowWindow(HWND hwnd, int command) {
         return false;
     }
     const bool wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+    w->hiddenByProgram = command == SW_HIDE;
     switch (command) {
     case SW_HIDE:
         SDL_HideWindow(w->sdl);
@@ -269,6 +270,11 @@ bool ShowWindow(HWND hwnd, int command) {
 bool IsWindowVisible(HWND hwnd) {
     WindowPtr w = OwnWindow(hwnd);
     return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool IsHiddenByProgram(HWND hwnd) {
+    WindowPtr w = OwnWindow(hwnd);
+    return !w || w->hiddenByProgram;
 }
 
 bool IsIconic(HWND hwnd) {

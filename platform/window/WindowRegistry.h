@@ -24,6 +24,9 @@ struct NativeWindow {
     std::uint32_t style = 0;  // as last set; state bits are read from SDL
     bool glCapable = false;
     bool destroying = false;  // window thread only
+    // Hidden by the program itself (made hidden, or SW_HIDE), not by the window manager:
+    // a window the manager minimised counts as hidden in SDL's flags too. Window thread only.
+    bool hiddenByProgram = true;
 };
 
 using WindowPtr = std::shared_ptr<NativeWindow>;
@@ -62,6 +65,10 @@ private:
 };
 
 inline WindowRegistry& Registry() { return WindowRegistry::Instance(); }
+
+// Whether the program hid the window (or never showed it); a window the window manager
+// minimised is not. Window thread only; true for a dead handle.
+bool IsHiddenByProgram(HWND hwnd);
 
 // Drops the queued messages of a window that is being destroyed; senders waiting on them get 0.
 void DropPostedMessages(HWND hwnd);
