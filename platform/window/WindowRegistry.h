@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,23 @@ private:
 };
 
 inline WindowRegistry& Registry() { return WindowRegistry::Instance(); }
+
+// A line of text kept for any thread to read (why video or a window was refused).
+class SharedText {
+public:
+    void Set(std::string text) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        text_ = std::move(text);
+    }
+    std::string Get() const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
 
 // Whether the program hid the window (or never showed it); a window the window manager
 // minimised is not. Window thread only; true for a dead handle.
