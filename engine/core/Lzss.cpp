@@ -104,7 +104,11 @@ int CLzss::Window::DecodeBytes(const unsigned char* source, unsigned sourceSize,
         const size_t written = size_t(output - outputStart);
         const unsigned r = unsigned(kFirstPosition + written) & kRingMask;
         const size_t back = ((r - position - 1) & kRingMask) + 1;  // 1 to 4096
-        if (back <= written) {
+        if (back <= written && back >= kMaxMatch && size_t(outputEnd - output) >= kMaxMatch) {
+            // Far enough back not to read what it writes: the longest match's bytes move at
+            // once; those past this match's end are written again by what follows.
+            std::memcpy(output, output - back, kMaxMatch);
+        } else if (back <= written) {
             // Byte by byte: a match may read what it writes.
             const unsigned char* from = output - back;
             for (size_t k = 0; k < count; ++k) {

@@ -130,6 +130,11 @@ void ReportNoFirstScreen() {
 
 // The window or its drawing could not be made: the game ended before its first screen.
 void ReportNoWindow() {
+    // A game nobody could see is not started.
+    if (const std::string missing = platform::MissingDisplay(); !missing.empty()) {
+        std::fprintf(stderr, "glenmarrow: %s\n", missing.c_str());
+        return;
+    }
     std::string reason = platform::VideoFailure();
     if (reason.empty()) reason = "the graphics set-up failed";
     std::fprintf(stderr, "glenmarrow: the game window could not be opened for drawing (%s)\n", reason.c_str());
@@ -138,11 +143,8 @@ void ReportNoWindow() {
 }  // namespace
 
 int GameEntry(const char* commandLine, CMenuScript* script, int32_t port) {
-    // A game nobody can see would run on for ever.
-    if (const std::string missing = platform::MissingDisplay(); !missing.empty()) {
-        std::fprintf(stderr, "glenmarrow: %s\n", missing.c_str());
-        return 1;
-    }
+    // A game nobody can see would run on for ever: its window is refused without a screen.
+    platform::RequireVisibleScreen();
     if (!HasDataFolder()) return 1;
     if (commandLine && std::strcmp(commandLine, "-D") == 0) DebugLog.Write(SJIS("\n○ DebugLog初期化完了"));
     CMutex mutex;

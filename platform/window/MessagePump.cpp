@@ -268,7 +268,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ShowWindow(hwnd, SW_MAXIMIZE);
             break;
         case SC_RESTORE:
-            if (IsWindowVisible(hwnd)) {
+            // Minimised by the window manager, or shown: restored and raised alike.
+            if (!IsHiddenByProgram(hwnd)) {
                 ShowWindow(hwnd, SW_RESTORE);
                 SetForegroundWindow(hwnd);
             }

@@ -146,13 +146,8 @@ SDL_Window* CreateSdlWindow(const NativeWindowDesc& desc, bool& glCapable) {
     return window;
 }
 
-std::mutex& VideoFailureLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::string& VideoFailureText() {
-    static std::string text;
+SharedText& VideoFailureText() {
+    static SharedText text;
     return text;
 }
 
@@ -160,15 +155,10 @@ std::string& VideoFailureText() {
 
 void NoteVideoFailure(const char* what, const char* why) {
     // SDL keeps its error per thread, and the next failing call overwrites it.
-    std::string reason = std::string(what) + ": " + (why != nullptr ? why : SDL_GetError());
-    std::lock_guard hold(VideoFailureLock());
-    VideoFailureText() = std::move(reason);
+    VideoFailureText().Set(std::string(what) + ": " + (why != nullptr ? why : SDL_GetError()));
 }
 
-std::string VideoFailure() {
-    std::lock_guard hold(VideoFailureLock());
-    return VideoFailureText();
-}
+std::string VideoFailure() { return VideoFailureText().Get(); }
 
 HWND CreateNativeWindow(const NativeWindowDesc& desc, WNDPROC proc) {
     if (proc == nullptr) {
@@ -241,6 +231,7 @@ bool ShowWindow(HWND hwnd, int command) {
         return false;
     }
     const bool wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+    w->hiddenByProgram = command == SW_HIDE;
     switch (command) {
     case SW_HIDE:
         SDL_HideWindow(w->sdl);
@@ -269,6 +260,11 @@ bool ShowWindow(HWND hwnd, int command) {
 bool IsWindowVisible(HWND hwnd) {
     WindowPtr w = OwnWindow(hwnd);
     return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool IsHiddenByProgram(HWND hwnd) {
+    WindowPtr w = OwnWindow(hwnd);
+    return !w || w->hiddenByProgram;
 }
 
 bool IsIconic(HWND hwnd) {

@@ -102,7 +102,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // when the window does not exist.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Asks the running program to bring its windows to the front: posts WM_SYSCOMMAND(SC_RESTORE)
-// to every live window (the default procedure restores and raises a shown window). False when
+// to every live window (the default procedure restores and raises every window the program
+// has not hidden itself, a minimised one included). False when
 // there is no window yet.
 bool PostRaiseRequest();
 // Makes the calling thread's next pump or wait report WM_QUIT.

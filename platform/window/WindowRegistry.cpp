@@ -1,5 +1,7 @@
 #include "platform/window/WindowRegistry.h"
 
+#include "platform/window/DisplayCheck.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -21,7 +23,7 @@ bool WindowRegistry::AcquireVideo() {
     }
     // The window manager's close button closes a window; SDL_QUIT comes only from signals.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo()) {
         return false;
     }
     // Text input stays off until an edit field asks for it.

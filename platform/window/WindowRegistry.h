@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct NativeWindow {
     std::uint32_t style = 0;  // as last set; state bits are read from SDL
     bool glCapable = false;
     bool destroying = false;  // window thread only
+    // Hidden by the program itself (made hidden, or SW_HIDE), not by the window manager:
+    // a window the manager minimised counts as hidden in SDL's flags too. Window thread only.
+    bool hiddenByProgram = true;
 };
 
 using WindowPtr = std::shared_ptr<NativeWindow>;
@@ -62,6 +66,27 @@ private:
 };
 
 inline WindowRegistry& Registry() { return WindowRegistry::Instance(); }
+
+// A line of text kept for any thread to read (why video or a window was refused).
+class SharedText {
+public:
+    void Set(std::string text) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        text_ = std::move(text);
+    }
+    std::string Get() const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+// Whether the program hid the window (or never showed it); a window the window manager
+// minimised is not. Window thread only; true for a dead handle.
+bool IsHiddenByProgram(HWND hwnd);
 
 // Drops the queued messages of a window that is being destroyed; senders waiting on them get 0.
 void DropPostedMessages(HWND hwnd);

@@ -20,58 +20,13 @@
 
 #include "launcher/Launcher.h"
 #include "platform/desktop/DesktopWindows.h"
+#include "support/DesktopDisplay.h"
 #include "support/TempFolder.h"
-#include "support/VirtualDisplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An environment variable set (or removed, for null) until the end of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-// Polls until check() holds, up to ten seconds.
-template <class Check>
-bool Soon(Check check) {
-    for (int i = 0; i < 1000; ++i) {
-        if (check()) return true;
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    return check();
-}
-
-std::vector<Window> WindowList(Display* display, Window window, const char* property) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Window> out;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32) {
-        out.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
-    }
-    if (data != nullptr) XFree(data);
-    return out;
-}
 
 // How many windows lie between the window and the root, plus one (a child of the root: 1).
 int Depth(Display* display, Window window) {
@@ -95,39 +50,20 @@ struct Case {
 class LauncherUnderWindowManager : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        const char* manager = GetParam().manager;
-        if (manager != nullptr && !OnPath(manager)) GTEST_SKIP() << manager << " is not installed";
-        m_server.emplace(std::vector<std::string>{"-screen", "0", "640x480x24", "-nolisten", "tcp"});
-        ASSERT_FALSE(m_server->Name().empty()) << "Xvfb did not start";
-        m_displayEnv.emplace("DISPLAY", m_server->Name().c_str());
-        m_waylandEnv.emplace("WAYLAND_DISPLAY", nullptr);
-        m_display = XOpenDisplay(nullptr);
-        ASSERT_NE(m_display, nullptr);
-        if (manager != nullptr) StartWindowManager(manager);
+        m_desktop.emplace(GetParam().manager);
+        if (!m_desktop->Missing().empty()) GTEST_SKIP() << m_desktop->Missing();
+        ASSERT_TRUE(m_desktop->Ready()) << "the desktop did not start";
+        m_display = m_desktop->Connection();
+        if (GetParam().hideClientList) {
+            XDeleteProperty(m_display, m_desktop->Root(), XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False));
+            XSync(m_display, False);
+        }
         m_windows = platform::OpenDesktopWindows();
         ASSERT_TRUE(m_windows);
     }
     void TearDown() override {
         m_windows.reset();
-        m_manager.reset();
-        if (m_display != nullptr) XCloseDisplay(m_display);
-        m_waylandEnv.reset();
-        m_displayEnv.reset();
-        m_server.reset();
-    }
-
-    // Started once it names its check window on the root.
-    void StartWindowManager(const char* program) {
-        m_manager.emplace(std::vector<std::string>{program});
-        ASSERT_TRUE(m_manager->Started());
-        const Window root = DefaultRootWindow(m_display);
-        ASSERT_TRUE(Soon([&] { return WindowList(m_display, root, "_NET_SUPPORTING_WM_CHECK").size() == 1; }))
-            << program << " did not start";
-        if (GetParam().hideClientList) {
-            XDeleteProperty(m_display, root, XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False));
-            XSync(m_display, False);
-        }
+        m_desktop.reset();
     }
 
     // Shows the installer's window (in the background) until `ready` is removed.
@@ -138,20 +74,13 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
-    // The windows the window manager put in its client list, read straight from the root.
-    std::vector<Window> ManagedWindows() {
-        Window root = DefaultRootWindow(m_display);
-        return WindowList(m_display, root, "_NET_CLIENT_LIST");
-    }
+    std::vector<Window> ManagedWindows() { return m_desktop->ManagedWindows(); }
 
     Display* m_display = nullptr;
     std::unique_ptr<platform::DesktopWindows> m_windows;
 
 private:
-    std::optional<VirtualDisplay> m_server;
-    std::optional<Child> m_manager;
-    std::optional<ScopedEnv> m_displayEnv;
-    std::optional<ScopedEnv> m_waylandEnv;
+    std::optional<DesktopDisplay> m_desktop;
 };
 
 // The installer's window is up (a program that may take a while to start on a loaded machine

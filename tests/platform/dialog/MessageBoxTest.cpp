@@ -1,6 +1,7 @@
 #include "platform/dialog/MessageBox.h"
 
 #include "platform/encoding/Encoding.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,6 @@
 #include <string>
 
 namespace {
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(MessageBox, HeadlessBoxWritesUtf8ToStandardErrorAndAnswersTheDefaultButton) {
     ScopedEnv headless("GM_HEADLESS", "1");

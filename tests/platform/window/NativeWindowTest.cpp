@@ -248,6 +248,12 @@ TEST_F(NativeWindowTest, RaiseRequestReachesEveryWindowAsRestoreCommand) {
     EXPECT_EQ(got[0].message, WM_SYSCOMMAND);
     EXPECT_EQ(got[0].wParam, SC_RESTORE);
     EXPECT_TRUE(platform::IsWindowVisible(hwnd_));
+
+    // A window the program hid itself stays hidden.
+    platform::ShowWindow(hwnd_, SW_HIDE);
+    platform::PostRaiseRequest();
+    platform::PumpMessages();
+    EXPECT_FALSE(platform::IsWindowVisible(hwnd_));
 }
 
 class CountingListener : public platform::EventListener {

@@ -125,10 +125,12 @@ TEST(Lzss, EncodeRoundTrips) {
         unsigned codeSize = 0;
         ASSERT_EQ(lzss.Encode(input.data(), &output, static_cast<unsigned>(input.size()), &codeSize, true), 0);
         std::unique_ptr<char[]> code(output);
-        std::string decoded(input.size(), '\0');
+        // Nothing is written past the length asked for.
+        std::string decoded(input.size() + 32, '#');
         char* target = decoded.data();
         EXPECT_EQ(lzss.Decode(code.get(), codeSize, &target, static_cast<unsigned>(input.size()), false), 0);
-        EXPECT_TRUE(decoded == input);
+        EXPECT_TRUE(decoded.substr(0, input.size()) == input);
+        EXPECT_EQ(decoded.substr(input.size()), std::string(32, '#'));
     }
 }
 
