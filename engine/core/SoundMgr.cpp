@@ -12,8 +12,10 @@
 
 namespace {
 
-// Sound and music files are read whole; nothing the game ships comes near this.
-constexpr size_t kMaxSoundFileBytes = 64u << 20;
+// Sound and music files are read whole (a stream plays from the file's bytes in memory). The
+// cap only keeps a foreign or damaged file from taking all memory: music may be uncompressed
+// WAV, about 10 MB a minute, and half an hour of it stays below the cap.
+constexpr size_t kMaxSoundFileBytes = 512u << 20;
 
 int MapOutput(int32_t kind)
 {

@@ -30,7 +30,8 @@ constexpr float kDistanceStep = 0.5f;
 constexpr int32_t kFullTurn = 65536;
 // The eye never goes below the ground plus this.
 constexpr float kAboveGround = 1.0f;
-// 4-byte count; a path of 18000 records takes 504 KB.
+// The most of a camera replay that is read: a 4-byte count and a million records (a path of
+// 18000 records takes 504 KB); what follows the counted records is ignored.
 constexpr size_t kMaxReplayFileBytes = 4 + 1000000 * kCameraRecordBytes;
 
 bool Held(const KeyboardBlock& keys, int key) { return (keys.keys[key] & 0x80) != 0; }
@@ -246,7 +247,7 @@ bool CBattleCamera::ReadCameraReplay(const char* path) {
     std::string bytes;
     int32_t count = 0;
     std::vector<CameraRecord> records;
-    if (!path || !ReadGameFile(path, kMaxReplayFileBytes, bytes) || !DecodeReplay(bytes, count, records)) return false;
+    if (!path || !ReadGameFileStart(path, kMaxReplayFileBytes, bytes) || !DecodeReplay(bytes, count, records)) return false;
     // Only the records the file holds are kept: a count beyond the file's end allocates
     // nothing for records that are not there.
     m_records = std::move(records);

@@ -220,11 +220,9 @@ bool CMapData::Decode(std::string_view image) {
     if (!ReadSectors(in, next.m_sectorObjects, next.GetSectorCount(), placementCount)) {
         return false;
     }
+    // A wall count below 1 ends the file: the map has no walls and no sector wall table.
     int32_t wallCount = 0;
     in.I32(wallCount);
-    if (wallCount < 0) {
-        in.Fail();
-    }
     if (in.Ok() && wallCount > 0) {
         if (!in.Fits(wallCount, kMaxWalls, kWallBytes)) {
             return false;

@@ -74,11 +74,11 @@ public:
     void SetDefaults();
 
     // Reads a whole map file (a game path). A sector table count below 1 leaves that table
-    // absent. False for a null path, a missing file or a damaged one (counts past its end,
-    // sector tables of another positive count than the grid's sectors, a negative wall count,
-    // indices outside their lists, bytes after its end, a position, wall end, height scale,
-    // light angle or fog value that is not finite); the object then keeps its previous
-    // contents (only the path is stored).
+    // absent; a wall count below 1 ends the file with no walls. False for a null path, a
+    // missing file or a damaged one (counts past its end, sector tables of another positive
+    // count than the grid's sectors, indices outside their lists, bytes after its end, a
+    // position, wall end, height scale, light angle or fog value that is not finite); the
+    // object then keeps its previous contents (only the path is stored).
     bool Read(const char* path);
     // Stores the path and writes; false for a null path.
     bool WriteTo(const char* path);

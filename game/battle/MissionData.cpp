@@ -13,6 +13,8 @@ namespace {
 // Far beyond any mission; keeps a damaged count from asking for a huge allocation.
 constexpr int32_t kMaxSquads = 1024;
 constexpr int32_t kMaxListEntries = 65536;
+// The most of a mission file that is read, above the largest the counts allow; what follows
+// the two lists is ignored.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;
 
 template <class V, class H>
@@ -192,7 +194,7 @@ bool CMissionData::Read(const char* path) {
     m_path = path;
     m_squads.clear();
     std::string image;
-    if (!ReadGameFile(m_path, kMaxMissionFileBytes, image) || !Decode(image)) {
+    if (!ReadGameFileStart(m_path, kMaxMissionFileBytes, image) || !Decode(image)) {
         return false;
     }
     // A game path is CP932: the byte of '\' may end a double-byte character.

@@ -104,7 +104,7 @@ bool CMenuUnit::ReadFrameTable(const std::string& path) {
     const auto resolved = platform::ResolveGamePath(path, platform::PathUse::Read);
     std::string bytes;
     menu_models::FrameTable table;
-    if (!resolved || !platform::ReadWholeFile(*resolved, menu_models::kFrameTableBytes * 4, bytes) || !menu_models::ParseFrameTable(bytes, table))
+    if (!resolved || !platform::ReadFileStart(*resolved, menu_models::kFrameTableBytes, bytes) || !menu_models::ParseFrameTable(bytes, table))
         return false;
     m_table = table;
     auto frameAt = [&](int32_t position) { return position >= 0 ? m_model->GetFrame(position) : nullptr; };

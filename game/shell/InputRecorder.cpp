@@ -12,7 +12,8 @@ using namespace platform;
 
 namespace {
 
-// Replay files above this size are not read (18000 recorded frames take 6.7 MB).
+// The most of a replay file that is read (18000 recorded frames take 6.7 MB); the frames its
+// count announces are read from its start and what follows them is ignored.
 constexpr size_t kMaxReplayFileBytes = 64u << 20;
 
 // Actions sampled while held; the others count only in the frame they are pressed.
@@ -115,7 +116,7 @@ bool CInputRecorder::LoadReplay(const char* path) {
     m_frames.clear();
     m_capacity = 0;
     std::string bytes;
-    if (path == nullptr || !ReadGameFile(path, kMaxReplayFileBytes, bytes) || !DecodeReplay(bytes, m_frames)) {
+    if (path == nullptr || !ReadGameFileStart(path, kMaxReplayFileBytes, bytes) || !DecodeReplay(bytes, m_frames)) {
         m_frames.clear();
         return false;
     }

@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kCrewCount = 11;
 constexpr int32_t kNewGameProgress = 10;
-// Save files above this size are not read (a campaign's save is a few kilobytes).
+// The most of a save file that is read (a campaign's save is a few kilobytes); its parts are read
+// by their counts from the start and what follows them is ignored.
 constexpr size_t kMaxSaveFileBytes = 16u << 20;
 
 // Weapon stock entries that share their counts: {type, entry, entry}.
@@ -179,7 +180,7 @@ bool CPlayerData::Load(int slot) {
     const std::string name = SlotFileName(slot);
     std::string bytes;
     PlayerState loaded;
-    if (name.empty() || !ReadGameFile(m_folder + name, kMaxSaveFileBytes, bytes) || !DecodeSave(bytes, loaded)) {
+    if (name.empty() || !ReadGameFileStart(m_folder + name, kMaxSaveFileBytes, bytes) || !DecodeSave(bytes, loaded)) {
         return false;
     }
     m_state = std::move(loaded);

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr int32_t kPoolParamVersion = 1;
-constexpr size_t kPoolParamMaxBytes = 4096;
+// The parameter record: version and trail frame index; what follows it is not read.
+constexpr size_t kPoolParamBytes = 8;
 constexpr uint32_t kBulletModelUserValue = 512;
 constexpr int32_t kWeaponSounds = 2;
 
@@ -115,7 +116,7 @@ void CModelBullet::Build(BulletMgr& manager, const BulletRecord& record, bool gr
 bool CModelBullet::LoadParam(const char* path) {
     auto resolved = platform::ResolveGamePath(path != nullptr ? path : "", platform::PathUse::Read);
     std::string bytes;
-    if (!resolved || !platform::ReadWholeFile(*resolved, kPoolParamMaxBytes, bytes)) {
+    if (!resolved || !platform::ReadFileStart(*resolved, kPoolParamBytes, bytes)) {
         return false;
     }
     CByteReader in(bytes);

@@ -1,5 +1,6 @@
 #include "platform/files/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -106,10 +107,11 @@ bool ReadFileStart(const fs::path& path, size_t maxBytes, std::string& out) {
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    out.resize(maxBytes);
-    size_t got = 0;
-    while (got < maxBytes) {
-        ssize_t n = ::read(fd.Get(), out.data() + got, maxBytes - got);
+    // The file's size only sizes the first allocation: a cap far above the file costs nothing.
+    out.reserve(std::min(maxBytes, static_cast<size_t>(std::max<off_t>(info.st_size, 0))));
+    char buffer[65536];
+    while (out.size() < maxBytes) {
+        ssize_t n = ::read(fd.Get(), buffer, std::min(sizeof buffer, maxBytes - out.size()));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -120,9 +122,8 @@ bool ReadFileStart(const fs::path& path, size_t maxBytes, std::string& out) {
         if (n == 0) {
             break;
         }
-        got += static_cast<size_t>(n);
+        out.append(buffer, static_cast<size_t>(n));
     }
-    out.resize(got);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Map data files without a cell grid (W = H = 0) take their cells from the terrain and build
 // a battle; a sector table count below 1 ends that block and leaves the map without the
-// table; a grid that is present must still fit the terrain.
+// table, and a wall count below 1 ends the file with no walls; a grid that is present must
+// still fit the terrain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,7 @@ TEST_F(MapGridMendTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
         const char* file;
         std::string bytes;
         bool objects, walls;  // the tables the map keeps
+        bool wallList = true;  // whether it keeps its walls
     } cases[] = {
         {"ObjectsMinusOne.dat", withoutObjects + I32(-1) + afterObjects, false, true},
         {"ObjectsZero.dat", withoutObjects + I32(0) + afterObjects, false, true},
@@ -141,6 +143,10 @@ TEST_F(MapGridMendTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
         {"WallsZero.dat", withoutWallTable + I32(0), true, false},
         {"WallsMinusOne.dat", withoutWallTable + I32(-1), true, false},
         {"Neither.dat", withoutObjects + I32(0) + good.substr(wallCount, wallTable - wallCount) + I32(0), false, false},
+        // A wall count below 1 ends the file: no walls and no sector wall table.
+        {"NoWalls.dat", good.substr(0, wallCount) + I32(0), true, false, false},
+        {"WallCountMinusOne.dat", good.substr(0, wallCount) + I32(-1), true, false, false},
+        {"WallCountMinimum.dat", withoutObjects + I32(0) + I32(INT32_MIN), false, false, false},
     };
     std::vector<std::pair<std::string, std::string>> maps;
     for (const auto& c : cases) maps.push_back({c.file, c.bytes});
@@ -159,7 +165,8 @@ TEST_F(MapGridMendTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
         ASSERT_TRUE(data.Decode(maps[i].second));
         EXPECT_EQ(data.SectorObjects().empty(), !whole && !cases[i].objects);
         EXPECT_EQ(data.SectorWalls().empty(), !whole && !cases[i].walls);
-        EXPECT_EQ(data.Walls().size(), sample.Walls().size());
+        const bool wallList = whole || cases[i].wallList;
+        EXPECT_EQ(data.Walls().size(), wallList ? sample.Walls().size() : 0u);
 
         CBattleWorld* world = manager.BuildMission(0, int32_t(i), nullptr);
         ASSERT_NE(world, nullptr);
@@ -167,6 +174,7 @@ TEST_F(MapGridMendTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->GetSectorObjects(objectX, objectZ) != nullptr, whole || cases[i].objects);
         EXPECT_EQ(map->GetSectorEntry(wallX, wallZ) != nullptr, whole || cases[i].walls);
+        EXPECT_EQ(map->GetWallCount(), wallList ? int32_t(sample.Walls().size()) : 0);
         for (int frame = 0; frame < 5; ++frame) world->Update();
     }
 }

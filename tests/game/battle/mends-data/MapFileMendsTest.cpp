@@ -68,9 +68,9 @@ TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
     } cases[] = {
         {"GridHalf.dat", [&] { return regrid(sample.GetWidth() / 2); }},
         {"GridLarger.dat", [&] { return regrid(sample.GetWidth() == 1024 ? 768 : sample.GetWidth() + 256); }},
-        {"NegativeWalls.dat",
+        {"NegativeWallsThenWalls.dat",
          [&] {
-             std::string b = good.substr(0, at.wallCount + 4);
+             std::string b = good;  // a negative wall count ends the file: the walls are left over
              PutI32(b, at.wallCount, -1);
              return b;
          }},
