@@ -580,13 +580,17 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
 }
 
 bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate) {
-    const CVector3 offset = mate.centre - flight.from;
-    const float reach = offset.Dot(flight.along);
-    if (!(reach > 0.0f) || reach > flight.range) {
-        return false;  // beside or behind the muzzle, or past the range: no round gets there
+    const float reach = (mate.centre - flight.from).Dot(flight.along);
+    if (reach > flight.range) {
+        return false;  // past the range: no round gets there
     }
-    const CVector3 nearest = Plus(flight.from, Times(flight.along, reach));
-    const float walk = mate.speed * (reach / flight.velocity);
-    const float clearance = mate.halfWidth + kMateMargin + 2.0f * walk + reach * kAimSlack;
-    return (mate.centre - nearest).LengthSq() < clearance * clearance;
+    // Beside or behind the muzzle only a footprint over the muzzle itself is in the way.
+    const float ahead = std::max(reach, 0.0f);
+    const CVector3 nearest = Plus(flight.from, Times(flight.along, ahead));
+    const float walk = mate.speed * (ahead / flight.velocity);
+    const float clearance =
+        reach > 0.0f ? mate.halfWidth + kMateMargin + 2.0f * walk + ahead * kAimSlack : mate.halfWidth;
+    // Measured across the ground: the footprint stands in the way at whatever height the round passes.
+    const float dx = mate.centre.x - nearest.x, dz = mate.centre.z - nearest.z;
+    return dx * dx + dz * dz < clearance * clearance;
 }

@@ -73,10 +73,11 @@ struct MateFootprint {
     float speed = 0.0f;
 };
 
-// Whether the round could meet the mate: the mate's centre lies ahead of the muzzle, no further
-// along than the range, and near the line, within half its footprint's diagonal and a margin,
-// widened by how far it can walk while a round flies to it and by the turn the shooter may make
-// before the shot leaves. A mate beside or behind the muzzle, or past the range, is safe.
+// Whether the round could meet the mate, measured across the ground (a footprint stands in the
+// way at any height): a mate whose centre lies ahead of the muzzle, no further along than the
+// range, when near the line, within half its footprint's diagonal and a margin, widened by how far
+// it can walk while a round flies to it and by the turn the shooter may make before the shot
+// leaves; a mate beside or behind the muzzle only when its footprint covers the muzzle.
 bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate);
 
 class CAiBase : public CUnitController {

@@ -35,6 +35,7 @@ TEST(MateNearLineOfFire, OnlyAMateARoundCouldReachHoldsTheFire) {
         const char* where;
         float across, ahead;  // the mate's centre from the muzzle: to the side, along the line
         bool holds;
+        float below = 0.0f;   // and under the muzzle's height
     };
     const MateCase cases[] = {
         {"ahead on the line", 0.0f, 40.0f, true},
@@ -43,7 +44,10 @@ TEST(MateNearLineOfFire, OnlyAMateARoundCouldReachHoldsTheFire) {
         {"ahead, far out on the line", 0.0f, 590.0f, true},
         {"ahead off the line", 15.0f, 40.0f, false},
         {"ahead off the line, close to the muzzle", 8.0f, 2.0f, false},
+        {"ahead near the line, its centre well below the muzzle", 3.0f, 40.0f, true, 4.0f},
+        {"beside the muzzle, its footprint over it and its centre below", 1.5f, -0.5f, true, 3.7f},
         {"beside the muzzle", 4.0f, 0.0f, false},
+        {"beside the muzzle, its footprint over it", 1.5f, -0.5f, true},
         {"beside the muzzle, half a step back", 3.0f, -0.5f, false},
         {"just behind the muzzle", 0.0f, -3.0f, false},
         {"behind", 0.0f, -20.0f, false},
@@ -51,7 +55,9 @@ TEST(MateNearLineOfFire, OnlyAMateARoundCouldReachHoldsTheFire) {
         {"far beyond the range", 0.0f, 900.0f, false},
     };
     for (const MateCase& c : cases) {
-        EXPECT_EQ(MateNearLineOfFire(RifleFlight(), MateAt(c.across, c.ahead)), c.holds) << c.where;
+        MateFootprint mate = MateAt(c.across, c.ahead);
+        mate.centre.y -= c.below;
+        EXPECT_EQ(MateNearLineOfFire(RifleFlight(), mate), c.holds) << c.where;
     }
 }
 
