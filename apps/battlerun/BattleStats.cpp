@@ -58,6 +58,7 @@ void CBattleStats::OnDamage(const DamageEvent& event) {
         ++m_ownSide[{event.target, attacker, kind, event.weapon->GetData().BulletType}];
     } else if (attacker) {
         ++m_units[attacker].scored;
+        ++m_scoredOn[{attacker, event.target}];
     }
     if (event.destroyed && attacker) ++m_units[attacker].kills;
 }
@@ -76,7 +77,19 @@ void CBattleStats::Print(const CBattleWorld& world) const {
                     stats.scored, ByKind(stats.hits).c_str(), stats.start, stats.ownHits);
     }
     std::printf("damage %s\n", ByKind(m_damage).c_str());
+    PrintScoredOn(world);
     PrintOwnSideHits(world);
+}
+
+void CBattleStats::PrintScoredOn(const CBattleWorld& world) const {
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> lines;
+    for (const auto& [key, hits] : m_scoredOn) {
+        lines.emplace_back(world.GetUnitIndex(key.first), world.GetUnitIndex(key.second), hits);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& [firer, target, hits] : lines) {
+        std::printf("scored by unit %d on unit %d hits %u\n", firer, target, hits);
+    }
 }
 
 void CBattleStats::PrintOwnSideHits(const CBattleWorld& world) const {

@@ -2,11 +2,12 @@
 // What a person checking a battle needs of it: per unit its side, kind, whether it is alive,
 // its durability (and the one it started with), the rounds it fired by weapon kind and the hits
 // they scored on the other side, the hits it took by weapon kind and those from its own side,
-// and its kills; per battle the damage dealt by weapon kind (-1: by nothing known); and who
-// fired each hit on a unit of the firer's own side.
+// and its kills; per battle the damage dealt by weapon kind (-1: by nothing known); who scored
+// on whom of the other side; and who fired each hit on a unit of the firer's own side.
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "game/units/DamageWatch.h"
 #include "game/units/Unit.h"
@@ -24,8 +25,9 @@ public:
     void Step(const CBattleWorld& world);
     void OnDamage(const DamageEvent& event) override;
     // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... scored N
-    // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...", then per hit
-    // unit, firer and weapon "own-side hit unit I by unit J player|computer squad-mate|other-squad
+    // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...", then per firer
+    // and unit of the other side it hit "scored by unit J on unit I hits N", then per hit unit,
+    // firer and weapon "own-side hit unit I by unit J player|computer squad-mate|other-squad
     // weapon K ROUND hits N" (ROUND: rifle, cannon, grenade-blast, missile, rocket, probe).
     void Print(const CBattleWorld& world) const;
 
@@ -43,10 +45,13 @@ private:
     // Hits on the own side: (hit unit, firer, weapon kind, round kind) -> count.
     using OwnSideKey = std::tuple<const CUnit*, const CUnit*, int32_t, int32_t>;
     void PrintOwnSideHits(const CBattleWorld& world) const;
+    void PrintScoredOn(const CBattleWorld& world) const;
 
     // Units are looked up by address only; output follows the world's order.
     std::map<const CUnit*, UnitStats> m_units;
     std::map<int32_t, int64_t> m_damage;
     std::map<OwnSideKey, uint32_t> m_ownSide;
+    // Hits on the other side: (firer, hit unit) -> count.
+    std::map<std::pair<const CUnit*, const CUnit*>, uint32_t> m_scoredOn;
     const CUnit* m_player = nullptr;
 };

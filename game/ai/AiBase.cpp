@@ -553,10 +553,11 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         return true;
     }
     const CMatrix& m = muzzle->GetWorldMatrix();
-    const CVector3 from(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
-    const CVector3 along(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
-    const WeaponParam& data = weapon.GetData();
-    const float velocity = std::max(data.MuzzleVelocity, 1.0f);
+    StraightFlight flight;
+    flight.from = CVector3(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
+    flight.along = CVector3(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
+    flight.range = weapon.GetData().Range;
+    flight.velocity = std::max(weapon.GetData().MuzzleVelocity, 1.0f);
     for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* mate = member ? member->GetUnit() : nullptr;
@@ -567,17 +568,29 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         mate->GetModel()->GetBoxCornersAndPlanes(box.corners, box.planes);
         const CVector3& low = box.corners[0];
         const CVector3& high = box.corners[7];
-        const CVector3 centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
-        const float halfWidth = HalfFootprint(box);
-        const CVector3 offset = centre - from;
-        const float reach = std::clamp(offset.Dot(along), 0.0f, data.Range);
-        const CVector3 nearest(from.x + along.x * reach, from.y + along.y * reach, from.z + along.z * reach);
-        const CVector3 gap = centre - nearest;
-        const float walk = mate->GetParam()->ForwardSpeed * (reach / velocity);
-        const float clearance = halfWidth + kMateMargin + 2.0f * walk + reach * kAimSlack;
-        if (gap.LengthSq() < clearance * clearance) {
+        MateFootprint footprint;
+        footprint.centre = CVector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+        footprint.halfWidth = HalfFootprint(box);
+        footprint.speed = mate->GetParam()->ForwardSpeed;
+        if (MateNearLineOfFire(flight, footprint)) {
             return false;
         }
     }
     return true;
+}
+
+bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate) {
+    const float reach = (mate.centre - flight.from).Dot(flight.along);
+    if (reach > flight.range) {
+        return false;  // past the range: no round gets there
+    }
+    // Beside or behind the muzzle only a footprint over the muzzle itself is in the way.
+    const float ahead = std::max(reach, 0.0f);
+    const CVector3 nearest = Plus(flight.from, Times(flight.along, ahead));
+    const float walk = mate.speed * (ahead / flight.velocity);
+    const float clearance =
+        reach > 0.0f ? mate.halfWidth + kMateMargin + 2.0f * walk + ahead * kAimSlack : mate.halfWidth;
+    // Measured across the ground: the footprint stands in the way at whatever height the round passes.
+    const float dx = mate.centre.x - nearest.x, dz = mate.centre.z - nearest.z;
+    return dx * dx + dz * dz < clearance * clearance;
 }

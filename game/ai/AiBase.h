@@ -56,6 +56,30 @@ class CFrame;
 class CWeapon;
 struct UnitContact;
 
+// A round that flies straight on from the muzzle: where it leaves, its direction (unit length),
+// how far it flies and how far it flies in a frame.
+struct StraightFlight {
+    CVector3 from;
+    CVector3 along;
+    float range = 0.0f;
+    float velocity = 1.0f;
+};
+
+// A squad mate as such a round may meet it: the centre of its box, half its footprint's diagonal
+// and how far it walks in a frame.
+struct MateFootprint {
+    CVector3 centre;
+    float halfWidth = 0.0f;
+    float speed = 0.0f;
+};
+
+// Whether the round could meet the mate, measured across the ground (a footprint stands in the
+// way at any height): a mate whose centre lies ahead of the muzzle, no further along than the
+// range, when near the line, within half its footprint's diagonal and a margin, widened by how far
+// it can walk while a round flies to it and by the turn the shooter may make before the shot
+// leaves; a mate beside or behind the muzzle only when its footprint covers the muzzle.
+bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate);
+
 class CAiBase : public CUnitController {
 public:
     static constexpr uint32_t kThinkInterval = 60;
@@ -223,9 +247,7 @@ protected:
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
     // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate
-    // comes near the line from the muzzle to the end of the range: within half its footprint's
-    // diagonal and a margin, widened by how far the mate can walk while a round flies to it and by
-    // the turn the unit may make before the shot leaves.
+    // is near the line of fire ahead of the muzzle (MateNearLineOfFire).
     bool LineOfFireClear(CWeapon& weapon) const;
 
     uint32_t ThinkCounter = 0;

@@ -9,6 +9,18 @@ constexpr int32_t kLastAircraftType = 19;   // transport helicopter
 
 bool IsOtherSide(const UnitContact& entry, int32_t side) { return entry.Unit && entry.Unit->GetSide() != side; }
 
+bool IsKnownEnemy(const UnitContact& entry, int32_t side) {
+    return IsOtherSide(entry, side) && entry.KnownToSquad && entry.Unit->GetType() != kUnitMapObject &&
+           entry.Unit->IsAlive();
+}
+
+// The first entry is kept on equal distances.
+void KeepNearer(const UnitContact& entry, const UnitContact*& nearest) {
+    if (!nearest || entry.Distance < nearest->Distance) {
+        nearest = &entry;
+    }
+}
+
 }  // namespace
 
 bool IsAircraftType(int32_t type) { return type >= kFirstAircraftType && type <= kLastAircraftType; }
@@ -32,15 +44,26 @@ const UnitContact* FindAttackerOrNearestDetected(std::span<const UnitContact> co
 const UnitContact* FindNearestKnownEnemy(std::span<const UnitContact> contacts, int32_t side) {
     const UnitContact* nearest = nullptr;
     for (const UnitContact& entry : contacts) {
-        if (!IsOtherSide(entry, side) || !entry.KnownToSquad || entry.Unit->GetType() == kUnitMapObject ||
-            !entry.Unit->IsAlive()) {
-            continue;
-        }
-        if (!nearest || entry.Distance < nearest->Distance) {
-            nearest = &entry;
+        if (IsKnownEnemy(entry, side)) {
+            KeepNearer(entry, nearest);
         }
     }
     return nearest;
+}
+
+const UnitContact* FindNearestKnownEnemyInSight(std::span<const UnitContact> contacts, int32_t side) {
+    const UnitContact* nearest = nullptr;
+    const UnitContact* nearestSeen = nullptr;
+    for (const UnitContact& entry : contacts) {
+        if (!IsKnownEnemy(entry, side)) {
+            continue;
+        }
+        KeepNearer(entry, nearest);
+        if (!entry.SightBlocked) {
+            KeepNearer(entry, nearestSeen);
+        }
+    }
+    return nearestSeen ? nearestSeen : nearest;
 }
 
 const UnitContact* FindLastAttacker(std::span<const UnitContact> contacts, int32_t side, AttackerFilter filter) {

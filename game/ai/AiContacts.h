@@ -20,6 +20,10 @@ const UnitContact* FindAttackerOrNearestDetected(std::span<const UnitContact> co
 // distances); map objects are passed over. Null for none.
 const UnitContact* FindNearestKnownEnemy(std::span<const UnitContact> contacts, int32_t side);
 
+// The same, but the owner's choice: the nearest of those it has a clear sight of comes before a
+// nearer one behind the ground or a building; the nearest of all when it sees none of them.
+const UnitContact* FindNearestKnownEnemyInSight(std::span<const UnitContact> contacts, int32_t side);
+
 // Who may count as an attacker in FindLastAttacker.
 struct AttackerFilter {
     bool knownOnly;  // only units the squad knows about

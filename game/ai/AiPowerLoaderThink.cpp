@@ -1,6 +1,6 @@
 // The power loader's decision step, every 60 updates: whether to fight the nearest enemy the
-// squad knows about or whoever is shooting at the unit, and otherwise keeping the movement on
-// course.
+// squad knows about (one the unit has in sight before one hidden from it) or whoever is shooting
+// at the unit, and otherwise keeping the movement on course.
 #include "game/ai/AiContacts.h"
 #include "game/ai/AiPowerLoader.h"
 #include "game/battle/BattleWorld.h"
@@ -22,7 +22,7 @@ void CAiPowerLoader::Think() {
     if (approaching) {
         CheckApproach();
     }
-    const UnitContact* enemy = FindNearestKnownEnemy(Contacts(), Side);
+    const UnitContact* enemy = FindNearestKnownEnemyInSight(Contacts(), Side);
     if (enemy && AttackMode != kAttackCeaseFire) {
         if (enemy->Unit != LastFoundEnemy) {
             if (enemy->Detected) {

@@ -16,9 +16,7 @@
 
 namespace {
 
-// Faces whose normal rises more steeply than this are floors: the machine stands on them. Any
-// other face only pushes it aside; standing on the plane of a face that leans back would drop
-// the machine far under the ground (or, nearly upright, throw it into the sky).
+// Faces whose normal rises more steeply than this are floors that catch a descending machine.
 constexpr float kFloorNormalY = 0.7f;
 constexpr float kWallStepBack = 3.0f;
 
@@ -68,6 +66,18 @@ bool NearEdge(const Face& f, const CVector3& p, const CVector3& centre, float h)
 
 // The height of the face's plane at (x, z).
 float PlaneHeight(const Face& f, float x, float z) { return (-f.n.x * x - f.n.z * z - f.d) / f.n.y; }
+
+// A face that pushes the machine and leans back lets it ride up onto its plane, to the plane's
+// height under the machine, when that height neither lowers the machine nor lies beyond the
+// face's own height: the plane of a steep face runs far below (or above) the face under the
+// machine and would sink it into the ground or throw it into the sky.
+bool StandsOnPushingFace(const Face& f, const CVector3& position, float* height) {
+    if (!(f.n.y > 0.0f)) {
+        return false;
+    }
+    *height = PlaneHeight(f, position.x, position.z);
+    return *height >= position.y && WithinHeightOf(*height, f.a, f.b, f.c);
+}
 
 }  // namespace
 
@@ -121,10 +131,11 @@ bool CPowerLoader::CollideMapObjects() {
             const float pen = h - dc;
             Position.x += pen * n.x;
             Position.z += pen * n.z;
-            if (n.y > kFloorNormalY) {
+            float height = 0.0f;
+            if (StandsOnPushingFace(face, Position, &height)) {
                 VerticalSpeed = 0.0f;
                 OnGround = 1;
-                Position.y = PlaneHeight(face, Position.x, Position.z);
+                Position.y = height;
             }
             return true;
         }

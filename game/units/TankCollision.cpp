@@ -13,9 +13,7 @@
 
 namespace {
 
-// Faces whose normal rises more steeply than this are floors the tank stands on; it is only
-// pushed out of the others (standing on the plane of a face that leans back would drop it far
-// under the ground, or lift it by a huge height when the face is nearly upright).
+// Faces whose normal rises more steeply than this are floors that catch a descending tank.
 constexpr float kFloorNormalY = 0.7f;
 constexpr float kWallSetBack = 3.0f;
 
@@ -111,10 +109,17 @@ bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float
         const float p = r - s;
         position.x += p * n.x;
         position.z += p * n.z;
-        if (n.y > kFloorNormalY && p > 0.0f) {
-            verticalSpeed = 0.0f;
-            onGround = 1;
-            position.y = PlaneHeight(n, plane.d, position.x, position.z);
+        // A face that leans back lets the tank ride up onto its plane, to the plane's height
+        // under the tank, when that height neither lowers the tank nor lies beyond the face's
+        // own height: the plane of a steep face runs far below (or above) the face under the
+        // tank and would sink it into the ground or lift it into the sky.
+        if (n.y > 0.0f && p > 0.0f) {
+            const float height = PlaneHeight(n, plane.d, position.x, position.z);
+            if (height >= position.y && WithinHeightOf(height, corners[0], corners[1], corners[2])) {
+                verticalSpeed = 0.0f;
+                onGround = 1;
+                position.y = height;
+            }
         }
         return true;
     }

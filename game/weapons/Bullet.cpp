@@ -162,7 +162,9 @@ bool TakeUnitTarget(CUnit* unit, UnitTarget* target) {
 bool CBullet::HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) {
     bool hit = false;
     for (size_t k = 0; k < count; ++k) {
-        hit = HitTestUnit(targets[k].Unit, damage) || hit;
+        if (targets[k].Unit->IsAlive()) {
+            hit = HitTestUnit(targets[k].Unit, damage) || hit;
+        }
     }
     return hit;
 }
@@ -183,7 +185,8 @@ bool CBullet::TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t d
         float firstAlong = 2.0f;
         for (size_t k = 0; k < count; ++k) {
             const UnitTarget& target = targets[k];
-            if (!PassesWithin(step, target.Centre, target.Radius)) {
+            // An earlier round may have destroyed the unit: a wreck stops no round.
+            if (!target.Unit->IsAlive() || !PassesWithin(step, target.Centre, target.Radius)) {
                 continue;
             }
             const float along = SegmentEntry(step, target.Box);

@@ -134,8 +134,9 @@ void BulletMgr::ListenForWhizzes() {
 }
 
 // The live units are taken once, as they stand when the check starts. Each pool then tests its
-// flights against the units they may reach (boxes apart cannot meet), its shooter aside, and each
-// round hits the first of them along its step.
+// flights against the units they may reach (boxes apart cannot meet), its shooter aside and any
+// unit an earlier pool's blast has destroyed meanwhile, and each round hits the first of them
+// along its step.
 void BulletMgr::HitTestUnits() {
     m_units.clear();
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
@@ -150,7 +151,8 @@ void BulletMgr::HitTestUnits() {
         const CUnit* shooter = pool->GetShooter();
         m_poolTargets.clear();
         for (const UnitReach& unitReach : m_units) {
-            if (unitReach.target.Unit != shooter && unitReach.reach.MayMeet(flight)) {
+            const CUnit* unit = unitReach.target.Unit;
+            if (unit != shooter && unit->IsAlive() && unitReach.reach.MayMeet(flight)) {
                 m_poolTargets.push_back(unitReach.target);
             }
         }

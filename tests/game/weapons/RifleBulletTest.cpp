@@ -107,30 +107,44 @@ TEST_F(RifleBulletTest, AUnitHitEndsTheBulletAndDamagesOnlyWithTheFlag) {
 }
 
 // A bullet that steps over the whole unit in one frame, both end points outside its box, hits
-// it, whichever way it flies; one that passes beside it within the radius misses.
+// it, whichever way it flies (level, straight up or down, slanting) and however the unit is
+// turned; one that passes beside it within the radius misses.
 TEST_F(RifleBulletTest, AStepOverTheWholeUnitHitsItFromEverySide) {
     loader_test::TestLoader& target = MakeLoader(CVector3(500, 0, 500));
-    CVector3 centre;
-    target.GetModel()->GetCenter(&centre);
-    const float r = target.GetModel()->GetRadius();
+    const float kDiagonal = 0.70710678f;
+    const float kSlant = 0.57735027f;
     const struct {
         const char* name;
         CVector3 dir;
-        CVector3 offset;  // of the line from the centre
+        CVector3 offset;  // of the line from the centre, in units of the radius
+        int32_t yaw;      // the unit's heading
         bool hits;
     } cases[] = {
-        {"north", CVector3(0, 0, 1), CVector3(), true},
-        {"south", CVector3(0, 0, -1), CVector3(), true},
-        {"east", CVector3(1, 0, 0), CVector3(), true},
-        {"west", CVector3(-1, 0, 0), CVector3(), true},
-        {"down", CVector3(0, -1, 0), CVector3(), true},
-        {"south, beside the box within the radius", CVector3(0, 0, -1), CVector3(0.9f * r, 0, 0), false},
+        {"north", CVector3(0, 0, 1), CVector3(), 0, true},
+        {"south", CVector3(0, 0, -1), CVector3(), 0, true},
+        {"east", CVector3(1, 0, 0), CVector3(), 0, true},
+        {"west", CVector3(-1, 0, 0), CVector3(), 0, true},
+        {"down", CVector3(0, -1, 0), CVector3(), 0, true},
+        {"up", CVector3(0, 1, 0), CVector3(), 0, true},
+        {"north-east", CVector3(kDiagonal, 0, kDiagonal), CVector3(), 0, true},
+        {"south-west", CVector3(-kDiagonal, 0, -kDiagonal), CVector3(), 0, true},
+        {"north-west and down", CVector3(-kSlant, -kSlant, kSlant), CVector3(), 0, true},
+        {"south-east and up", CVector3(kSlant, kSlant, -kSlant), CVector3(), 0, true},
+        {"north at a unit turned an eighth", CVector3(0, 0, 1), CVector3(), 0x2000, true},
+        {"east at a unit turned a quarter", CVector3(1, 0, 0), CVector3(), 0x4000, true},
+        {"north-east at a unit turned a sixth", CVector3(kDiagonal, 0, kDiagonal), CVector3(), 0x2AAA, true},
+        {"south, beside the box within the radius", CVector3(0, 0, -1), CVector3(0.9f, 0, 0), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        target.SetPlace(CVector3(500, 0, 500), c.yaw);
+        target.GetModel()->UpdateMatrix(0);
         target.SetDurability(1000);
+        CVector3 centre;
+        target.GetModel()->GetCenter(&centre);
+        const float r = target.GetModel()->GetRadius();
         CRifleBullet& rifle = MakePool(1, 4.0f * r, 1000.0f, false);
-        const CVector3 through(centre.x + c.offset.x, centre.y + c.offset.y, centre.z + c.offset.z);
+        const CVector3 through(centre.x + c.offset.x * r, centre.y + c.offset.y * r, centre.z + c.offset.z * r);
         ASSERT_TRUE(FireFrom(CVector3(through.x - c.dir.x * 2.0f * r, through.y - c.dir.y * 2.0f * r,
                                       through.z - c.dir.z * 2.0f * r),
                              c.dir));

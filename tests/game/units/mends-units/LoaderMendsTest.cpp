@@ -8,73 +8,31 @@
 #include <limits>
 
 #include "game/weapons/RifleBullet.h"
+#include "tests/game/units/LeaningWallFixture.h"
 #include "tests/game/units/LoaderTestSupport.h"
 
 using namespace loader_test;
 
 namespace {
 
-constexpr int32_t kQuarterTurn = 16384;  // heading +x
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// A building whose -x face rises from x = 559.5 on the ground and leans back so that its
-// normal's height is `up`; the loader walks into it from the west.
-class LeaningFaceTest : public LoaderFixture {
-protected:
-    void BuildLeaningWall(float up, const std::string& file) {
-        mapData.SetGrid(kSide, kSide);
-        mapData.SectorObjects().assign(size_t(mapData.GetSectorCount()), {});
-        mapData.SectorWalls().assign(size_t(mapData.GetSectorCount()), {});
-        CModelCache wall;
-        FillModelParts(wall, {ModelPart{.name = "Root"}, ModelPart{.name = "Box", .parent = 0, .size = {1, 10, 20}}});
-        const float back = 10.0f * up / std::sqrt(1.0f - up * up);  // how far the top leans back
-        CModelCache::Level& level = wall.groups[0].levels[0];
-        level.collisionVertices = {-0.5f, 0, -10, -0.5f, 0, 10, -0.5f + back, 10, -10, -0.5f + back, 10, 10};
-        level.collisionFaces = {0, 1, 2, 1, 3, 2};
-        ASSERT_TRUE(WriteModelImage(folder.Path() / "Data" / "Map" / "Test" / "MapObject" / file, wall));
-        MapObjectPlacement p;
-        std::strcpy(p.Name, "building");
-        p.Type = 2;
-        p.Position = CVector3(560, 0, 500);
-        mapData.Placements().push_back(p);
-        for (int32_t row = (500 - 32) / 16; row <= (500 + 32) / 16; ++row)
-            for (int32_t col = (560 - 32) / 16; col <= (560 + 32) / 16; ++col)
-                mapData.SectorObjects()[size_t(row * (kSide / 4) + col)].push_back(0);
-        const std::string list = "＜フリーオブジェクト＞\n総数 : 0\n＜木オブジェクト＞\n総数 : 0\n"
-                                 "＜建物オブジェクト＞\n総数 : 1\n(1)\n名称       : building\nファイル名 : " +
-                                 file + "\n＜橋オブジェクト＞\n総数 : 0\n";
-        folder.Write("Data/Map/Test/MapObject/" + platform::Utf8ToCp932("マップオブジェクトリスト.txt"),
-                     platform::Utf8ToCp932(list));
-        LoadMap();
-        ASSERT_EQ(map->GetMapObjectCount(), 1);
-    }
-};
+using LeaningFaceTest = LeaningWallFixture;
 
 // Faces too steep to stand on only push the loader aside, however little they lean back; it
-// neither sinks under the ground nor rises while it presses against them.
+// neither sinks under the ground nor rises while it presses against them. (Faces that lean back
+// further let it ride up: the stand-on-face table.)
 TEST_F(LeaningFaceTest, FacesTooSteepToStandOnOnlyPush) {
     int n = 0;
-    for (float up : {0.0011f, 0.01f, 0.05f, 0.196f, 0.4f, 0.69f}) {
+    for (float up : {0.0011f, 0.01f, 0.05f, 0.196f, 0.4f}) {
         SCOPED_TRACE(up);
-        loader.reset();
-        map.reset();
-        mapData = CMapData();
-        BuildLeaningWall(up, "lean" + std::to_string(++n) + ".yxf");
-        TestLoader& l = MakeLoader(CVector3(540, 0, 500));
-        l.SetPlace(l.Position, kQuarterTurn);
-        float lowest = 0, highest = 0, furthest = 0;
-        for (int i = 0; i < 150; ++i) {
-            Step(Axes(1, 0));
-            lowest = std::min(lowest, l.Position.y);
-            highest = std::max(highest, l.Position.y);
-            furthest = std::max(furthest, l.Position.x);
-        }
-        EXPECT_EQ(lowest, 0.0f);
-        EXPECT_EQ(highest, 0.0f);
+        const Walk walk = WalkIntoFace(up, "lean" + std::to_string(++n) + ".yxf", 150);
+        EXPECT_EQ(walk.lowest, 0.0f);
+        EXPECT_EQ(walk.highest, 0.0f);
         const float back = 10.0f * up / std::sqrt(1.0f - up * up);
-        EXPECT_LT(furthest, 559.5f + back) << "it never passed the face";
-        EXPECT_GT(l.Position.x, 550.0f) << "it walked up to the face";
+        EXPECT_LT(walk.furthest, 559.5f + back) << "it never passed the face";
+        EXPECT_GT(walk.last, 550.0f) << "it walked up to the face";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/units/Tank.h"
 #include "game/units/TankCollision.h"
 #include "game/units/WheelVehicle.h"
+#include "tests/game/units/TankFacePass.h"
 #include "tests/game/units/VehicleTestSupport.h"
 
 using namespace vehicle_test;
@@ -103,20 +104,14 @@ TEST(TankLeaningFacesTest, FacesTooSteepToStandOnPushWithoutLowering) {
         const float across = std::sqrt(1.0f - up * up);
         const float back = 30.0f * up / across;
         const CVector3 corners[3] = {{0, -10, -10}, {0, -10, 20}, {back, 20, -10}};
-        const uint16_t indices[] = {0, 1, 2};
-        const TankCollision::FaceSet faces{corners, 3, indices, 1};
         // 0.7 in front of the face's point at height 0.
         const CVector3 centre(back / 3.0f - 0.7f * across, 0.7f * up, 0.0f);
-        const CVector3 motion(0.5f, 0.0f, 0.0f);
-        CVector3 position(centre.x, 0.0f, 0.0f);
-        TankCollision collision(nullptr, centre, 2.0f, position - motion, motion);
-        float verticalSpeed = -0.5f;
-        uint8_t onGround = 0;
-        EXPECT_TRUE(collision.CollideFaces(faces, position, verticalSpeed, onGround));
-        EXPECT_NEAR(position.x, centre.x - 0.3f * across, 1e-4f) << "pushed back out of the face";
-        EXPECT_EQ(position.y, 0.0f);
-        EXPECT_EQ(onGround, 0);
-        EXPECT_EQ(verticalSpeed, -0.5f);
+        const TankFacePass pass = PassTankByFace(corners, centre);
+        EXPECT_TRUE(pass.stopped);
+        EXPECT_NEAR(pass.position.x, centre.x - 0.3f * across, 1e-4f) << "pushed back out of the face";
+        EXPECT_EQ(pass.position.y, 0.0f);
+        EXPECT_EQ(pass.onGround, 0);
+        EXPECT_EQ(pass.verticalSpeed, -0.5f);
     }
 }
 
