@@ -44,10 +44,10 @@ protected:
         const BuildContext context{GM_SAMPLE_DATA_DIR, data_->Path()};
         const std::set<std::string> lists = {"unit list", "weapon list", "bullet list", "effect list", "sound list"};
         for (const BuildStep& step : ListBuildSteps())
-            if (lists.count(step.name)) ASSERT_TRUE(step.run(context)) << step.name;
+            if (lists.count(step.name)) { ASSERT_TRUE(step.run(context)) << step.name; }
         for (const BuildStep& step : EffectBuildSteps()) ASSERT_TRUE(step.run(context)) << step.name;
         for (const BuildStep& step : SoundBuildSteps())
-            if (std::strcmp(step.name, "sound samples") == 0) ASSERT_TRUE(step.run(context));
+            if (std::strcmp(step.name, "sound samples") == 0) { ASSERT_TRUE(step.run(context)); }
     }
     static void TearDownTestSuite() {
         delete data_;

@@ -78,7 +78,7 @@ protected:
                 const std::string path = "Data\\Mission\\" + std::string(record->MissionFile);
                 // Every campaign mission has its file; the network missions where the sample has one.
                 const bool read = file.data.Read(path.c_str());
-                if (section == kCampaignSection) ASSERT_TRUE(read) << file.name;
+                if (section == kCampaignSection) { ASSERT_TRUE(read) << file.name; }
                 if (!read) missions_.pop_back();
             }
         }
@@ -151,7 +151,9 @@ TEST_F(SampleUnitsTest, EveryWeaponKindThatMakesAWeaponIsCarriedInTheCampaign) {
         }
     });
     for (int32_t type = 0; type < kWeaponTypeCount; ++type) {
-        if (ClassOfType(type) != WeaponClass::kNone) EXPECT_EQ(carried.count(type), 1u) << "nobody carries kind " << type;
+        if (ClassOfType(type) != WeaponClass::kNone) {
+            EXPECT_EQ(carried.count(type), 1u) << "nobody carries kind " << type;
+        }
     }
 }
 

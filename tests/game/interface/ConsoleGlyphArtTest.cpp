@@ -37,8 +37,9 @@ TEST(ConsoleGlyphArt, EveryGlyphFitsItsCellAndDiffersFromTheOthers) {
         const uint32_t columns = InkedColumns(g);
         EXPECT_NE(columns, 0u);
         EXPECT_EQ(columns >> font::Width(g), 0u) << "ink beyond the glyph's width";
-        if (std::isalnum(static_cast<unsigned char>(c)) && c != 'l')
+        if (std::isalnum(static_cast<unsigned char>(c)) && c != 'l') {
             EXPECT_EQ(columns >> (font::Width(g) - 1), 0u) << "no clear column before the next glyph";
+        }
         const auto [at, added] = seen.emplace(art::Rows(g), g);
         EXPECT_TRUE(added) << "looks like glyph " << at->second;
     }

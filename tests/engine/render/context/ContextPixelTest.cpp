@@ -160,7 +160,7 @@ TEST_F(ContextPixelTest, ShadowPassMarksOnlyItsOwnVolumes) {
             float left;
         } passes[] = {{true, 10}, {true, 110}, {false, 210}};
         for (size_t i = 0; i < std::size(passes); ++i) {
-            if (passes[i].newFrame) ASSERT_TRUE(f.context->ClearZBuffer());
+            if (passes[i].newFrame) { ASSERT_TRUE(f.context->ClearZBuffer()); }
             f.context->ClearScreen();
             model->MoveTo(passes[i].left, 10, passes[i].left + 50, 60);
             ASSERT_TRUE(f.context->DrawShadowVolumes());

@@ -345,7 +345,7 @@ TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
             MoveTo(model, random);
         }
         for (int i = 0; i < 4; ++i) every->GetFrame(i)->GetWorldMatrix();
-        if (held) EXPECT_TRUE(same(*held, every->GetFrame(2)->GetWorldMatrix()));
+        if (held) { EXPECT_TRUE(same(*held, every->GetFrame(2)->GetWorldMatrix())); }
         if (update % 3 == 2) continue;  // not asked: the next update replaces them
         BoundsOf(every->GetFrame(3)->GetWorldMatrix(), *mesh, mesh->GetCollisionVertexCount(),
                  mesh->GetCollisionFaceCount())
@@ -459,7 +459,7 @@ TEST_F(ModelTest, NamesSelectTheLoader) {
         EXPECT_EQ(model != nullptr, c.made) << c.name;
         if (!model) continue;
         EXPECT_EQ(model->GetFrameCount(), c.frames) << c.name;
-        if (c.frames == 0) EXPECT_STREQ(model->GetName(), "") << c.name;
+        if (c.frames == 0) { EXPECT_STREQ(model->GetName(), "") << c.name; }
         model->Release();
     }
     Mgr()->ReleaseModel(nullptr);

@@ -57,7 +57,7 @@ TEST_F(LauncherTest, CadenceAndFullPoolTimelines) {
         EXPECT_EQ(gun->GetAmmo(), 10u - uint32_t(c.shots.size()));
         EXPECT_EQ(pool ? pool->calls.size() : 0u, c.asked);
         EXPECT_EQ(thrown->ports.size(), c.shots.size());
-        if (flashes) EXPECT_EQ(flash->starts.size(), c.shots.size());
+        if (flashes) { EXPECT_EQ(flash->starts.size(), c.shots.size()); }
         EXPECT_EQ(gun->IsFiring(), c.firingAfter);
     }
 }
