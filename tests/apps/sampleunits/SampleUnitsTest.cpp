@@ -101,8 +101,6 @@ protected:
     std::vector<MissionFile> missions_;
 };
 
-}  // namespace
-
 TEST_F(SampleUnitsTest, EverySquadIsOfTheListedKindItsNameSays) {
     int members = 0;
     ForEachMember([&](const MissionFile& file, const MissionSquad& squad, const UnitSetup& unit) {
@@ -185,3 +183,5 @@ TEST_F(SampleUnitsTest, EveryListedModelIsPictured) {
         fs::copy_file(folder.Path() / (stem + ".bmp"), shots / (stem + ".bmp"), fs::copy_options::overwrite_existing);
     }
 }
+
+}  // namespace

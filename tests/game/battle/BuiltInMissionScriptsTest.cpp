@@ -193,10 +193,6 @@ TEST_P(CampaignScriptTest, ReachesItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignScriptTest, ::testing::Range<size_t>(0, Cases().size()));
 
-}  // namespace
-
-namespace {
-
 // Two network squads of two units each; member 0 of each squad listens.
 class NetworkScriptTest : public CampaignWorld {
 protected:
@@ -220,8 +216,6 @@ protected:
     }
     CMissionData mission;
 };
-
-}  // namespace
 
 TEST_F(NetworkScriptTest, WatchesTheOpposingSquadAndTicksSquadZero) {
     EXPECT_EQ(NetworkScriptSquad(true, false), 1);
@@ -285,3 +279,5 @@ TEST(BuiltInScripts, MessagesNameWhatTheScriptHas) {
             for (const ScriptTerm& term : r.Conditions) EXPECT_GE(term.Index, 0) << index;
     }
 }
+
+}  // namespace

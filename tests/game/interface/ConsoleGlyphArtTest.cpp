@@ -93,10 +93,10 @@ protected:
     CTempFolder temp;
 };
 
-}  // namespace
-
 TEST_F(ConsoleGlyphArtPack, TheFontRowsHoldTheGlyphs) {
     const d3dx::Image weapons = Entry("Keiki01.tga"), target = Entry("Keiki02.tga");
     for (int32_t variant = 0; variant < 4; ++variant) ExpectFont(weapons, 18 * variant);
     ExpectFont(target, 0);
 }
+
+}  // namespace

@@ -132,8 +132,6 @@ protected:
 };
 
 
-}  // namespace
-
 TEST_F(NetBattle, InputStatesAndDurabilitiesReachEveryPlayer) {
     OnHub();
     Begin(3, 0);
@@ -485,3 +483,5 @@ TEST_F(NetBattle, EightPlayersOverEnetOnLoopback) {
     Begin(8, 2);
     EXPECT_GT(RunChecked(300), 0);
 }
+
+}  // namespace

@@ -106,8 +106,6 @@ protected:
     ContextFixture f{false};
 };
 
-}  // namespace
-
 TEST_F(ContextPixelTest, ClearScreenFillsTheFrame) {
     f.context->SetClearColor(0xFF336699);
     ASSERT_TRUE(f.context->ClearScreen());
@@ -279,3 +277,5 @@ TEST(ContextFullScreenPixelTest, FullScreenShotIsThePresentedFrame) {
     EXPECT_EQ(bmp[55], 0x80);
     EXPECT_EQ(bmp[56], 0x00);
 }
+
+}  // namespace
