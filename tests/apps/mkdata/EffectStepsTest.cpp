@@ -224,7 +224,8 @@ TEST_F(EffectStepsTest, ProjectileTrailsFollowTheFlameAtTheTail) {
         for (const BulletRecord& record : bullets.GetSection(section)) {
             SCOPED_TRACE(platform::Cp932ToUtf8(record.FileName));
             ModelDesc desc;
-            std::snprintf(desc.name, sizeof desc.name, "Data\\Bullet\\%s", record.FileName);
+            const int length = std::snprintf(desc.name, sizeof desc.name, "Data\\Bullet\\%s", record.FileName);
+            ASSERT_LT(length, int(sizeof desc.name));
             desc.unique = 1;
             CModel* model = gfx_.context->GetModelMgr()->CreateModel(desc);
             ASSERT_NE(model, nullptr);

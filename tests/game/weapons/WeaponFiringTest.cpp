@@ -243,9 +243,7 @@ TEST_F(GunTest, SquadMatesOnTheLineOfFireBlockIt) {
         CSquad& mates = c.sameSquad ? squad : other;
         mate.SetSquad(&mates, mates.GetMember(1), 0);
         mates.GetMember(1)->SetUnit(&mate);
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-        mate.SetModelForTest(models.CreateModel(desc));
+        mate.SetModelForTest(FirstWeaponModel());
         const float d = 50.0f * c.along;
         const CVector3 at(m.Get(4, 1) + m.Get(3, 1) * d, m.Get(4, 2) + m.Get(3, 2) * d - 0.1f,
                           m.Get(4, 3) + m.Get(3, 3) * d);

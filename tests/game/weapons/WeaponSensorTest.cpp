@@ -133,9 +133,7 @@ TEST_F(SensorTest, TheProbeLauncherDropsFromItsOwnersBody) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Owner owner(0, 1.0f);
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-        owner.SetModelForTest(models.CreateModel(desc));
+        owner.SetModelForTest(FirstWeaponModel());
         Owner target(0, 1.0f);
         if (c.target) owner.SetTarget(&target);
         auto* launcher = Made<CWeaponPocketProve>(kWeaponProbe);
