@@ -72,7 +72,7 @@ std::string FindOpener() {
         }
         start = end + 1;
     }
-    return std::string("/usr/bin/") + kOpenerName;
+    return Join("/usr/bin", kOpenerName);
 }
 
 bool IsFolder(const std::string& path) {
