@@ -49,7 +49,7 @@ void BM_EnetInboxEvents(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     JoinAnswer answer;
-    if (client.Join({kBenchApp, found.instance, found.address, found.port, "bench"}, answer) != JoinResult::Joined) {
+    if (client.Join({kBenchApp, found.instance, found.address, found.port, "bench", ""}, answer) != JoinResult::Joined) {
         state.SkipWithError("no join");
         return;
     }

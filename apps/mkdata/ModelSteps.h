@@ -31,7 +31,7 @@ struct ModelPart {
     float size[3] = {};
     uint32_t colour = 0xFF808080;
     Solid solid = Solid::kBox;
-    std::string texture;  // a texture file beside the model, times the colour; empty for none
+    std::string texture{};  // a texture file beside the model, times the colour; empty for none
 };
 
 // A part at (x, y, z) from its parent carrying a w x h x d box (none when a size is zero).

@@ -52,7 +52,7 @@ CMesh::~CMesh() {
 
 void CMesh::SetName(const char* name) {
     std::memset(m_name, 0, sizeof m_name);
-    std::strncpy(m_name, name, sizeof m_name - 1);
+    std::memcpy(m_name, name, strnlen(name, sizeof m_name - 1));
 }
 
 uint32_t CMesh::VertexSizeOf(uint32_t kinds) {

@@ -512,7 +512,7 @@ namespace {
 
 void CopyText(char* field, size_t size, const char* text) {
     std::memset(field, 0, size);
-    if (text) std::strncpy(field, text, size - 1);
+    if (text) std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 // Path components with "." and empty parts dropped and each ".." taking back the part before

@@ -32,7 +32,7 @@ MissionSquad* FindSquad(CMissionData& data, int32_t type) {
 template <size_t N>
 void CopyText(char (&to)[N], const char* from) {
     std::memset(to, 0, N);
-    std::strncpy(to, from, N - 1);
+    std::memcpy(to, from, strnlen(from, N - 1));
 }
 
 // What each mission type takes of a member's set-up beyond its name and unit.

@@ -192,7 +192,7 @@ void CSquadScreen::FillMemberList() {
 
 // The member's row: its crew's name in single play, the seat's player in network play.
 void CSquadScreen::WriteMemberRow(int32_t member) {
-    char text[160];
+    char text[sizeof(AiRecord::Name) + 32];  // the longest crew name after "Fox %d : "
     if (m_network) {
         const SessionPlayer* player =
             m_owner ? m_owner->GetRoster().GetSlotPlayerId(m_owner->GetRoster().GetLocalSquad(), member) : nullptr;

@@ -25,7 +25,7 @@ struct MissionResult {
     std::vector<ObjectiveResult> secondary;
     int32_t points = 0;
     MemberResult members[kMemberResults] = {};
-    char squadName[16] = {};  // the player's squad as the battle named it ("Fox", "Hound")
+    char squadName[64] = {};  // the player's squad as the battle named it ("Fox", "Hound")
     int32_t elapsedSeconds = 0;
     // False when the battle could not be built: it ended before it began.
     bool complete = true;

@@ -464,7 +464,7 @@ public:
     __m128 Word(int w) const { return _mm_castsi128_ps(m_words[size_t(w)]); }
 
 private:
-    std::array<__m128i, 5> m_words{};
+    __m128i m_words[5] = {};
 };
 
 // Which of four 64-bit pointers, two in each half, equal p: all bits set in the lane.

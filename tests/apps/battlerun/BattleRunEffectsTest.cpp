@@ -108,7 +108,7 @@ TEST_F(BattleRunEffectsTest, TheBattleShowsMissileTrailsBurstsAndExplosions) {
         const Brightened b = Compare(quiet, shown, c.region);
         EXPECT_GT(b.fire, 300) << "the fire of the burst";
         EXPECT_GT(b.fireInRegion * 10, b.fire * 9) << "where the event happens";
-        if (c.trail) EXPECT_GT(b.all - b.fire, 100) << "the smoke trail";
+        if (c.trail) { EXPECT_GT(b.all - b.fire, 100) << "the smoke trail"; }
     }
 }
 

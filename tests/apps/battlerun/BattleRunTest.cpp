@@ -89,7 +89,7 @@ TEST_F(BattleRunTest, HoldingForwardMovesTheLoaderItsWalkSpeedEveryStep) {
         std::istringstream(Line(walked.output, "player position")) >> x1 >> y1 >> z1;
         std::istringstream(Line(walked.output, "player walk speed")) >> speed;
         ASSERT_GT(speed, 0.0f) << walked.output;
-        if (c.turnSteps == 0) EXPECT_FLOAT_EQ(x1, x0);
+        if (c.turnSteps == 0) { EXPECT_FLOAT_EQ(x1, x0); }
         EXPECT_NEAR(std::hypot(x1 - x0, z1 - z0), float(c.walkSteps) * speed, 0.001f * float(c.walkSteps));
     }
 }

@@ -65,7 +65,7 @@ TEST_F(BattleRunOutputsTest, ARequestedPictureIsWrittenOrTheRunFails) {
         if (run.status == 77) GTEST_SKIP() << "no OpenGL display";
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(fs::exists(Shot(c.file)), c.status == 0);
-        if (c.status == 0) EXPECT_GT(fs::file_size(Shot(c.file)), 800u * 600u * 3u);
+        if (c.status == 0) { EXPECT_GT(fs::file_size(Shot(c.file)), 800u * 600u * 3u); }
     }
 }
 

@@ -142,7 +142,7 @@ constexpr int kLastMission = 9;     // mission 10, the launch site
 constexpr int kFortressMission = 8;  // mission 09
 
 std::string MissionName(int index) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "mission%02d", index == 10 ? 0 : index + 1);
     return name;
 }

@@ -61,8 +61,6 @@ protected:
     d3dx::ImageLevel level_;
 };
 
-}  // namespace
-
 TEST_F(CampaignConsole, EveryUnitPictureFitsTheTargetPanel) {
     int records = 0;
     for (int section = 0; section < CUnitData::kSectionCount; ++section) {
@@ -138,3 +136,5 @@ TEST(CampaignSights, TheFarCanyonWallFadesIntoTheHaze) {
     }
     EXPECT_LE(largestStep, 24) << "an edge between the far wall and the sky";
 }
+
+}  // namespace

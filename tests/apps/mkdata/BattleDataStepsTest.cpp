@@ -165,7 +165,7 @@ TEST_F(BattleDataStepsTest, EveryMissionHasItsOwnBattlefield) {
             EXPECT_TRUE(image.Read((folder + "\\MapObject\\" + file).c_str())) << file;
         }
         ASSERT_EQ(map.SectorObjects().size(), size_t(map.GetSectorCount()));
-        if (!map.Walls().empty()) ASSERT_EQ(map.SectorWalls().size(), size_t(map.GetSectorCount()));
+        if (!map.Walls().empty()) { ASSERT_EQ(map.SectorWalls().size(), size_t(map.GetSectorCount())); }
         size_t listed = 0;
         for (const auto& sector : map.SectorObjects()) listed += sector.size();
         EXPECT_GE(listed, map.Placements().size()) << "every object stands in a sector";

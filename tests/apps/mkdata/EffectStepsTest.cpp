@@ -44,10 +44,10 @@ protected:
         const BuildContext context{GM_SAMPLE_DATA_DIR, data_->Path()};
         const std::set<std::string> lists = {"unit list", "weapon list", "bullet list", "effect list", "sound list"};
         for (const BuildStep& step : ListBuildSteps())
-            if (lists.count(step.name)) ASSERT_TRUE(step.run(context)) << step.name;
+            if (lists.count(step.name)) { ASSERT_TRUE(step.run(context)) << step.name; }
         for (const BuildStep& step : EffectBuildSteps()) ASSERT_TRUE(step.run(context)) << step.name;
         for (const BuildStep& step : SoundBuildSteps())
-            if (std::strcmp(step.name, "sound samples") == 0) ASSERT_TRUE(step.run(context));
+            if (std::strcmp(step.name, "sound samples") == 0) { ASSERT_TRUE(step.run(context)); }
     }
     static void TearDownTestSuite() {
         delete data_;
@@ -224,7 +224,8 @@ TEST_F(EffectStepsTest, ProjectileTrailsFollowTheFlameAtTheTail) {
         for (const BulletRecord& record : bullets.GetSection(section)) {
             SCOPED_TRACE(platform::Cp932ToUtf8(record.FileName));
             ModelDesc desc;
-            std::snprintf(desc.name, sizeof desc.name, "Data\\Bullet\\%s", record.FileName);
+            const int length = std::snprintf(desc.name, sizeof desc.name, "Data\\Bullet\\%s", record.FileName);
+            ASSERT_LT(length, int(sizeof desc.name));
             desc.unique = 1;
             CModel* model = gfx_.context->GetModelMgr()->CreateModel(desc);
             ASSERT_NE(model, nullptr);

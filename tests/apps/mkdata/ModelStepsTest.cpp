@@ -52,8 +52,6 @@ BoxModelDesc Building() {
     return desc;
 }
 
-}  // namespace
-
 TEST_F(ModelStepsTest, BoxModelLoadsWithItsFramesAndOutwardCollisionFaces) {
     ASSERT_TRUE(WriteBoxModel(folder.Path() / "Data" / "Model" / "box.yxf", Building()));
     CModel* model = Load("Data\\Model\\box.yxf");
@@ -178,3 +176,5 @@ TEST(ModelStepsImageTest, BoxModelImageSurvivesTheFileRoundTrip) {
     EXPECT_EQ(again.frames.size(), 4u);
     EXPECT_EQ(again.groups[0].levels[0].indices.size(), 36u);
 }
+
+}  // namespace

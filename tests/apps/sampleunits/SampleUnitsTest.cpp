@@ -78,7 +78,7 @@ protected:
                 const std::string path = "Data\\Mission\\" + std::string(record->MissionFile);
                 // Every campaign mission has its file; the network missions where the sample has one.
                 const bool read = file.data.Read(path.c_str());
-                if (section == kCampaignSection) ASSERT_TRUE(read) << file.name;
+                if (section == kCampaignSection) { ASSERT_TRUE(read) << file.name; }
                 if (!read) missions_.pop_back();
             }
         }
@@ -100,8 +100,6 @@ protected:
     CUnitData units_;
     std::vector<MissionFile> missions_;
 };
-
-}  // namespace
 
 TEST_F(SampleUnitsTest, EverySquadIsOfTheListedKindItsNameSays) {
     int members = 0;
@@ -151,7 +149,9 @@ TEST_F(SampleUnitsTest, EveryWeaponKindThatMakesAWeaponIsCarriedInTheCampaign) {
         }
     });
     for (int32_t type = 0; type < kWeaponTypeCount; ++type) {
-        if (ClassOfType(type) != WeaponClass::kNone) EXPECT_EQ(carried.count(type), 1u) << "nobody carries kind " << type;
+        if (ClassOfType(type) != WeaponClass::kNone) {
+            EXPECT_EQ(carried.count(type), 1u) << "nobody carries kind " << type;
+        }
     }
 }
 
@@ -183,3 +183,5 @@ TEST_F(SampleUnitsTest, EveryListedModelIsPictured) {
         fs::copy_file(folder.Path() / (stem + ".bmp"), shots / (stem + ".bmp"), fs::copy_options::overwrite_existing);
     }
 }
+
+}  // namespace

@@ -160,7 +160,7 @@ TEST_F(BattleSceneTest, SinglePlaySetsUpTheFoxSquadFromThePlayerData) {
     EXPECT_STREQ(fox.Members[0].Name, "Fox 1");
     EXPECT_STREQ(fox.Members[3].Name, "Fox 4");
     for (const MemberSetup& member : fox.Members) {
-        if (member.Type != -1) EXPECT_EQ(member.ControllerKind, 1);
+        if (member.Type != -1) { EXPECT_EQ(member.ControllerKind, 1); }
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(BattleSceneTest, NetworkSquadsGiveTheLocalPlayerTheOnlyPlayerController) 
     EXPECT_STREQ(scene->setups[1].Name, "Hound");
     EXPECT_EQ(scene->setups[1].Side, 1);
     for (const MemberSetup& member : scene->setups[1].Members) {
-        if (member.Type != -1) EXPECT_EQ(member.ControllerKind, 3);
+        if (member.Type != -1) { EXPECT_EQ(member.ControllerKind, 3); }
     }
 }
 

@@ -193,10 +193,6 @@ TEST_P(CampaignScriptTest, ReachesItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignScriptTest, ::testing::Range<size_t>(0, Cases().size()));
 
-}  // namespace
-
-namespace {
-
 // Two network squads of two units each; member 0 of each squad listens.
 class NetworkScriptTest : public CampaignWorld {
 protected:
@@ -220,8 +216,6 @@ protected:
     }
     CMissionData mission;
 };
-
-}  // namespace
 
 TEST_F(NetworkScriptTest, WatchesTheOpposingSquadAndTicksSquadZero) {
     EXPECT_EQ(NetworkScriptSquad(true, false), 1);
@@ -271,11 +265,11 @@ TEST(BuiltInScripts, MessagesNameWhatTheScriptHas) {
         for (const ScriptRule& r : t.Rules)
             for (const CMessage& m : r.Messages) messages.push_back(&m);
         for (const CMessage* m : messages) {
-            if (m->Code == kMsgRadio) EXPECT_NE(mission.GetRadioMessage(m->Param), nullptr) << index;
-            if (m->Code == kMsgPrimaryAchieved) EXPECT_LT(size_t(m->Param), t.Primary.size()) << index;
-            if (m->Code == kMsgSecondaryAchieved) EXPECT_LT(size_t(m->Param), t.Secondary.size()) << index;
-            if (m->Code == kMsgRoute) EXPECT_TRUE(m->Param >= 1 && m->Param <= kRoutePoints) << index;
-            if (m->Code != kMsgNone) EXPECT_EQ(m->Issuer, kIssuerScript) << index;
+            if (m->Code == kMsgRadio) { EXPECT_NE(mission.GetRadioMessage(m->Param), nullptr) << index; }
+            if (m->Code == kMsgPrimaryAchieved) { EXPECT_LT(size_t(m->Param), t.Primary.size()) << index; }
+            if (m->Code == kMsgSecondaryAchieved) { EXPECT_LT(size_t(m->Param), t.Secondary.size()) << index; }
+            if (m->Code == kMsgRoute) { EXPECT_TRUE(m->Param >= 1 && m->Param <= kRoutePoints) << index; }
+            if (m->Code != kMsgNone) { EXPECT_EQ(m->Issuer, kIssuerScript) << index; }
         }
         for (int32_t i = 0; i < mission.GetRadioCount(); ++i) {
             const int32_t next = mission.GetRadioMessage(i)->Next;
@@ -285,3 +279,5 @@ TEST(BuiltInScripts, MessagesNameWhatTheScriptHas) {
             for (const ScriptTerm& term : r.Conditions) EXPECT_GE(term.Index, 0) << index;
     }
 }
+
+}  // namespace

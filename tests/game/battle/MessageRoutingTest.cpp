@@ -46,8 +46,6 @@ CMessage Order(int32_t code, int32_t destination, int32_t squad) {
     return message;
 }
 
-}  // namespace
-
 TEST(MessageRecord, LayoutAndZeroStart) {
     EXPECT_EQ(sizeof(CMessage), 108u);
     EXPECT_EQ(offsetof(CMessage, Squad), 16u);
@@ -176,3 +174,5 @@ TEST_F(WorldTest, PlayerIsTheFirstPlayerControllerInAPlayerSquad) {
     EXPECT_EQ(world.GetPlayerSquadIndex(), 1);
     EXPECT_EQ(world.GetPlayerCountry(), 1);
 }
+
+}  // namespace

@@ -74,8 +74,6 @@ TimerTrigger Timer(uint32_t frame, int32_t param, int32_t state = kScriptArmed) 
     return timer;
 }
 
-}  // namespace
-
 TEST_F(ScriptTest, StartTakesInitialStatesAndRulesStartArmed) {
     tables.Primary.resize(2);
     tables.Primary[1].InitialState = kScriptDormant;
@@ -175,8 +173,6 @@ TEST_F(ScriptTest, ObjectivePanelLinesFromTheTables) {
     EXPECT_EQ(panel->GetSecondary(1)->State, kLineEmpty);
 }
 
-namespace {
-
 AreaTrigger Area(int32_t shape, int32_t mode, int32_t members, std::initializer_list<float> area, int32_t squad = 1) {
     AreaTrigger trigger;
     trigger.Shape = shape;
@@ -187,8 +183,6 @@ AreaTrigger Area(int32_t shape, int32_t mode, int32_t members, std::initializer_
     trigger.Message = Code(kMsgRadio, 7);
     return trigger;
 }
-
-}  // namespace
 
 // Enemy members 0 and 1 stand at (10, 10) and (30, 10); slots 2 and 3 have no unit.
 TEST_F(ScriptTest, AreaTriggersByShapeModeAndMembers) {
@@ -379,3 +373,5 @@ TEST_F(ScriptTest, TermsOutsideTheTablesAreSkipped) {
     RunFrames(2, 60);
     EXPECT_EQ(Received(kMsgRadio), (std::vector<int32_t>{2, 1}));
 }
+
+}  // namespace

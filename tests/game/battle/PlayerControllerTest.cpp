@@ -85,8 +85,6 @@ protected:
     CPlayerController* player = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PlayerTest, StartState) {
     EXPECT_EQ(world.GetPlayerController(), player);
     EXPECT_EQ(player->GetRadarOrder(), -1);
@@ -583,3 +581,5 @@ TEST_F(PlayerTest, RadioChainWritesEachLineOnce) {
     player->HandleOrder(Order(kMsgRadio, 4));
     EXPECT_EQ(log->GetLineCount(), 5);
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ protected:
     CRemoteController* remote = nullptr;
 };
 
-}  // namespace
-
 TEST_F(RemoteTest, FactoryCopiesTheSetUp) {
     EXPECT_EQ(remote->GetKind(), kControllerRemote);
     EXPECT_EQ(remote->GetSide(), 1);
@@ -176,3 +174,5 @@ TEST_F(WorldTest, InertControllerDrivesNothingAndIgnoresOrders) {
     const unsigned char zero[sizeof(ControlBlock)] = {};
     EXPECT_EQ(std::memcmp(&unit->GetControl(), zero, sizeof(ControlBlock)), 0);
 }
+
+}  // namespace

@@ -37,8 +37,9 @@ TEST(ConsoleGlyphArt, EveryGlyphFitsItsCellAndDiffersFromTheOthers) {
         const uint32_t columns = InkedColumns(g);
         EXPECT_NE(columns, 0u);
         EXPECT_EQ(columns >> font::Width(g), 0u) << "ink beyond the glyph's width";
-        if (std::isalnum(static_cast<unsigned char>(c)) && c != 'l')
+        if (std::isalnum(static_cast<unsigned char>(c)) && c != 'l') {
             EXPECT_EQ(columns >> (font::Width(g) - 1), 0u) << "no clear column before the next glyph";
+        }
         const auto [at, added] = seen.emplace(art::Rows(g), g);
         EXPECT_TRUE(added) << "looks like glyph " << at->second;
     }
@@ -92,10 +93,10 @@ protected:
     CTempFolder temp;
 };
 
-}  // namespace
-
 TEST_F(ConsoleGlyphArtPack, TheFontRowsHoldTheGlyphs) {
     const d3dx::Image weapons = Entry("Keiki01.tga"), target = Entry("Keiki02.tga");
     for (int32_t variant = 0; variant < 4; ++variant) ExpectFont(weapons, 18 * variant);
     ExpectFont(target, 0);
 }
+
+}  // namespace

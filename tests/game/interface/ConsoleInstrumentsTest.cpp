@@ -171,7 +171,7 @@ TEST_F(MemberStatusTest, BlocksShowTheOtherMembers) {
         EXPECT_EQ(Panel().GetMemberFace(b.block, &member, at), b.portrait);
         EXPECT_EQ(member, squad->GetMember(b.slot));
         EXPECT_EQ(Text(b.block, CMemberStatusPanel::kNameLine), "Mate " + std::to_string(b.slot));
-        if (b.portrait) EXPECT_EQ((Point{at[0], at[1]}), (Point{649, 161 + 63 * b.block}));
+        if (b.portrait) { EXPECT_EQ((Point{at[0], at[1]}), (Point{649, 161 + 63 * b.block})); }
     }
     // The console hides the scene under the two portraits shown (a picture without alpha); the
     // rest lets it show through here (images with alpha, no target, no map under the radar).

@@ -83,7 +83,7 @@ TEST(BriefingScriptTest, EveryMissionHasTheCampaignShape) {
                 const auto& line = std::get<BriefTextLine>(event.actions[0].data);
                 EXPECT_EQ(line.framesPerChar, 3);
                 EXPECT_EQ(Chars(line.text), 25) << "page " << p << " line " << k << " " << Utf8(line.text);
-                if (p < narrative) EXPECT_FALSE(Trimmed(line.text).empty()) << "page " << p << " line " << k;
+                if (p < narrative) { EXPECT_FALSE(Trimmed(line.text).empty()) << "page " << p << " line " << k; }
                 ++lines;
                 for (size_t a = 1; a < event.actions.size(); ++a) {
                     const BriefAction& action = event.actions[a];
@@ -102,7 +102,7 @@ TEST(BriefingScriptTest, EveryMissionHasTheCampaignShape) {
                     } else {
                         EXPECT_EQ(show.cell, shown);
                         shown = -1;
-                        if (p == narrative - 1) EXPECT_EQ(event.frame, 0);
+                        if (p == narrative - 1) { EXPECT_EQ(event.frame, 0); }
                     }
                 }
                 if (p < narrative && k == 0) {
@@ -124,7 +124,7 @@ TEST(BriefingScriptTest, EveryMissionHasTheCampaignShape) {
         EXPECT_EQ(text(objectives, objectives->events.size() - 2), "セカンダリターゲット：");
         const std::string indent = row.mission == 2 || row.mission == 3 ? "　　　" : "　　";
         EXPECT_EQ(text(objectives, 1).rfind(indent, 0), 0u);
-        if (row.mission >= 4 && row.mission <= 9) EXPECT_EQ(text(objectives, objectives->events.size() - 3), "");
+        if (row.mission >= 4 && row.mission <= 9) { EXPECT_EQ(text(objectives, objectives->events.size() - 3), ""); }
         ASSERT_EQ(conditions->events.size(), 2u);
         EXPECT_EQ(text(conditions, 0), "付帯条件：");
         EXPECT_EQ(text(conditions, 1), "　　ミッション開始より１時間経過でミッション失敗");
@@ -182,7 +182,7 @@ TEST(BriefingScriptTest, PictureChangesFallOnTheirFrames) {
     for (int32_t p = 0; p < script.GetPageCount(); ++p)
         for (const BriefEvent& event : script.GetPage(p)->events)
             for (const BriefAction& action : event.actions)
-                if (action.type == kBriefShowCell) EXPECT_NE(std::get<BriefShow>(action.data).cell, 7);
+                if (action.type == kBriefShowCell) { EXPECT_NE(std::get<BriefShow>(action.data).cell, 7); }
 }
 
 TEST(BriefingScriptTest, AccessorsStopAtTheirBoundsAndRebuildsReplaceEverything) {

@@ -131,7 +131,7 @@ TEST(GameProtocol, GoldenBytesBothWaysForEveryMessage) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(why, Refusal::None);
         EXPECT_EQ(EncodeGameMessage(*decoded), row.bytes) << "decoding keeps every field";
-        if (const size_t fixed = FixedSizeOf(row.message.id)) EXPECT_EQ(row.bytes.size(), fixed);
+        if (const size_t fixed = FixedSizeOf(row.message.id)) { EXPECT_EQ(row.bytes.size(), fixed); }
     }
 }
 

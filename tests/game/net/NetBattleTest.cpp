@@ -132,8 +132,6 @@ protected:
 };
 
 
-}  // namespace
-
 TEST_F(NetBattle, InputStatesAndDurabilitiesReachEveryPlayer) {
     OnHub();
     Begin(3, 0);
@@ -280,7 +278,7 @@ TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
         rig->At(c.from)->net->SendChat(c.mode, c.group, text.c_str());
         for (int32_t n = 0; n < 3; ++n) Step();
         for (size_t m = 0; m < 4; ++m) EXPECT_EQ(heard(m, text), c.reached.count(m) == 1) << text << " machine " << m;
-        if (c.from != 0) EXPECT_EQ(host.GetRefusedCount(sender), refused + (c.reached.empty() ? 1 : 0)) << text;
+        if (c.from != 0) { EXPECT_EQ(host.GetRefusedCount(sender), refused + (c.reached.empty() ? 1 : 0)) << text; }
     }
     // A client cannot pass a line off as another player's: a chat line is the host's to send.
     const std::vector<uint8_t> forged = EncodeChatMsg(rig->At(3)->Id(), "forged");
@@ -422,8 +420,8 @@ TEST_F(NetBattle, SpoofedMessagesChangeNothingAndCountAgainstTheSender) {
     }
     // None of it was passed on to the other client.
     for (const auto& e : T(2).received) {
-        if (e.message.id == kMsgRelayedInput) EXPECT_NE(e.message.input.bits, 0xC00u);
-        if (e.message.id == kMsgTarget) EXPECT_NE(e.message.unit, other);
+        if (e.message.id == kMsgRelayedInput) { EXPECT_NE(e.message.input.bits, 0xC00u); }
+        if (e.message.id == kMsgTarget) { EXPECT_NE(e.message.unit, other); }
     }
 }
 
@@ -520,3 +518,5 @@ TEST_F(NetBattle, EightPlayersOverEnetOnLoopback) {
     Begin(8, 2);
     EXPECT_GT(RunChecked(300), 0);
 }
+
+}  // namespace

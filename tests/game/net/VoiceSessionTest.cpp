@@ -200,7 +200,7 @@ TEST_F(VoiceOnHub, EachTalkerReachesExactlyItsTargets) {
                 EXPECT_EQ(party->Speaker(m).PlayedByAnyone(), 0u) << "machine " << m << " hears nothing";
             }
         }
-        if (c.hearers.empty()) EXPECT_EQ(hub.GetSentCount(), sentBefore) << "no target: no voice traffic";
+        if (c.hearers.empty()) { EXPECT_EQ(hub.GetSentCount(), sentBefore) << "no target: no voice traffic"; }
     }
 }
 

@@ -14,7 +14,7 @@ std::vector<uint32_t> Ids(CYPlaySession& session) {
     std::vector<uint32_t> ids;
     for (SessionPlayer* p = session.GetPlayerList()->first; p != nullptr; p = p->next) {
         ids.push_back(p->id);
-        if (p->next != nullptr) EXPECT_EQ(p->next->prev, p);
+        if (p->next != nullptr) { EXPECT_EQ(p->next->prev, p); }
     }
     return ids;
 }

@@ -129,7 +129,7 @@ protected:
 TEST_F(MouseLookTest, AMoveFarPastTheWindowsEdgeStillTurnsTheMachine) {
     Frames(60);  // the machine stands up on its feet
     ASSERT_TRUE(input_.IsMouseCaptured());
-    if (pointer_) EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    if (pointer_) { EXPECT_TRUE(SDL_GetRelativeMouseMode()); }
     // 120 moves of 15 pixels: 1800 pixels, more than twice the window's width. Each gives a
     // whole frame's turn; without the pointer held, turning stops within 27 of them.
     int turning = 0;
@@ -152,11 +152,11 @@ TEST_F(MouseLookTest, MapModeAWithdrawalAndTheMenusGiveThePointerBack) {
     Press(SDL_SCANCODE_TAB);
     ASSERT_EQ(scene_->GetView(), CBattleScene::kMapView);
     EXPECT_FALSE(input_.IsMouseCaptured());
-    if (pointer_) EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    if (pointer_) { EXPECT_FALSE(SDL_GetRelativeMouseMode()); }
     Press(SDL_SCANCODE_TAB);
     ASSERT_EQ(scene_->GetView(), CBattleScene::kBattleView);
     EXPECT_TRUE(input_.IsMouseCaptured());
-    if (pointer_) EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    if (pointer_) { EXPECT_TRUE(SDL_GetRelativeMouseMode()); }
 
     PushKey(SDL_SCANCODE_LCTRL, true);
     PushKey(SDL_SCANCODE_Q, true);
@@ -169,7 +169,7 @@ TEST_F(MouseLookTest, MapModeAWithdrawalAndTheMenusGiveThePointerBack) {
     // The game flow ends the battle and opens the menus: the pointer is free there.
     scene_.reset();
     EXPECT_FALSE(input_.IsMouseCaptured());
-    if (pointer_) EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    if (pointer_) { EXPECT_FALSE(SDL_GetRelativeMouseMode()); }
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(ContactTablesTest, DetectionByRangeConeAndSight) {
         EXPECT_NEAR(seen.Distance, c.distance, 0.05f);
         EXPECT_EQ(seen.Detected, c.detected);
         EXPECT_EQ(Entry(other, observer).SeenBy, c.detected);
-        if (c.blocked >= 0) EXPECT_EQ(seen.SightBlocked, c.blocked);
+        if (c.blocked >= 0) { EXPECT_EQ(seen.SightBlocked, c.blocked); }
     }
 }
 

@@ -130,8 +130,8 @@ TEST_F(VehicleCreationTest, EachVehicleTypeGetsItsClass) {
         EXPECT_EQ(unit->GetType(), c.type);
         ASSERT_NE(unit->GetModel(), nullptr);
         EXPECT_EQ(unit->GetModel()->GetChannels().GetCount(), c.channels);
-        if (c.forwardSpeed >= 0) EXPECT_NEAR(unit->GetParam()->ForwardSpeed, c.forwardSpeed, 1e-6f);
-        if (c.maxDurability >= 0) EXPECT_EQ(unit->GetParam()->MaxDurability, c.maxDurability);
+        if (c.forwardSpeed >= 0) { EXPECT_NEAR(unit->GetParam()->ForwardSpeed, c.forwardSpeed, 1e-6f); }
+        if (c.maxDurability >= 0) { EXPECT_EQ(unit->GetParam()->MaxDurability, c.maxDurability); }
         EXPECT_EQ(unit->GetPosition().y, 10.0f);
         unit->Update();
         EXPECT_TRUE(unit->IsAlive());

@@ -272,9 +272,7 @@ protected:
     // A bare weapon on a fresh copy of the sample weapon model.
     CWeapon* Bare() {
         auto* w = new CWeapon;
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-        w->SetModel(models.CreateModel(desc));
+        w->SetModel(FirstWeaponModel());
         weapon.reset(w);
         return w;
     }

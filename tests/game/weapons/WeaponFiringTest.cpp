@@ -120,7 +120,7 @@ TEST_F(GunTest, WhatAFullPoolDoesToTheShot) {
         EXPECT_EQ(run.shots.size(), c.spent ? 1u : 0u);
         EXPECT_EQ(thrown->ports.size(), c.spent ? 1u : 0u);
         EXPECT_EQ(flash->starts.size(), c.spent ? 1u : 0u);
-        if (pool) EXPECT_EQ(pool->fired, 0);
+        if (pool) { EXPECT_EQ(pool->fired, 0); }
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(GunTest, CasesLeaveByTheSlotsPort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CWeaponGun* gun = Gun(c.type, 5, 5, 1000, c.left);
-        if (!c.withRightPort) ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoRight.PRM"));
+        if (!c.withRightPort) { ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoRight.PRM")); }
         Play(gun, 1, Between(1, 1));
         ASSERT_EQ(thrown->ports.size(), 1u);
         EXPECT_STREQ(thrown->ports[0]->GetName(), c.port);
@@ -243,9 +243,7 @@ TEST_F(GunTest, SquadMatesOnTheLineOfFireBlockIt) {
         CSquad& mates = c.sameSquad ? squad : other;
         mate.SetSquad(&mates, mates.GetMember(1), 0);
         mates.GetMember(1)->SetUnit(&mate);
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-        mate.SetModelForTest(models.CreateModel(desc));
+        mate.SetModelForTest(FirstWeaponModel());
         const float d = 50.0f * c.along;
         const CVector3 at(m.Get(4, 1) + m.Get(3, 1) * d, m.Get(4, 2) + m.Get(3, 2) * d - 0.1f,
                           m.Get(4, 3) + m.Get(3, 3) * d);

@@ -103,7 +103,7 @@ TEST_F(SensorTest, TheMultiSensorBoostsFor1800Updates) {
             const bool on = c.radar > 0 ? owner.GetParam()->RadarRange == 250.0f : owner.GetParam()->SensorAngle == 11.0f;
             EXPECT_EQ(multi->IsActive(), on) << frame;
             boosted.push_back(on);
-            if (c.radar > 0) EXPECT_EQ(owner.GetRadarState(), 1) << "switched on by the use, never off";
+            if (c.radar > 0) { EXPECT_EQ(owner.GetRadarState(), 1) << "switched on by the use, never off"; }
         }
         for (int frame = 0; frame <= 3700; ++frame) {
             const bool expected = frame < 1799 || (frame >= 1800 && frame < 3599);
@@ -133,9 +133,7 @@ TEST_F(SensorTest, TheProbeLauncherDropsFromItsOwnersBody) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Owner owner(0, 1.0f);
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-        owner.SetModelForTest(models.CreateModel(desc));
+        owner.SetModelForTest(FirstWeaponModel());
         Owner target(0, 1.0f);
         if (c.target) owner.SetTarget(&target);
         auto* launcher = Made<CWeaponPocketProve>(kWeaponProbe);

@@ -3,6 +3,7 @@
 // files, a weapon manager on it, and pools that record what the weapons ask of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,6 +138,14 @@ protected:
     }
     const WeaponRecord* Record(int32_t country, int32_t type, int32_t reg) const {
         return mgr->GetWeaponData()->GetData(WeaponKey{country, type, reg});
+    }
+    // A fresh copy of the right-hand model of the list's first weapon.
+    CModel* FirstWeaponModel() {
+        ModelDesc desc;
+        const int length =
+            std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
+        EXPECT_LT(length, int(sizeof desc.name)) << "the model's path fits the description";
+        return models.CreateModel(desc);
     }
 
     CTempFolder folder;

@@ -148,7 +148,7 @@ TEST(LauncherMissingInstaller, OpensAnInstalledReadmeAfterAsLongAsTheWatchSays) 
         EXPECT_FALSE(outcome.installerRan);
         EXPECT_EQ(desk.Opened(outcome), desk.Readme());
         EXPECT_EQ(desktop.asked.size(), onDesktop ? 1u : 0u);
-        if (onDesktop) EXPECT_GE(Clock::now() - start, watch.grace + watch.interval);
+        if (onDesktop) { EXPECT_GE(Clock::now() - start, watch.grace + watch.interval); }
     }
 }
 

@@ -76,8 +76,6 @@ std::string Bmp4x2() {
     return MakeBmp({4, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0, 0, 0}});
 }
 
-}  // namespace
-
 TEST_F(TextureFunctions, WholeMipChainIsBoxFiltered) {
     D3DXIMAGE_INFO info;
     ASSERT_EQ(Load(Bmp4x2(), D3DFMT_A8R8G8B8, D3DX_DEFAULT, &info), D3D_OK);
@@ -254,3 +252,5 @@ TEST(BmpWriter, HeaderRowsAndFailure) {
     EXPECT_FALSE(SaveBmp24("..\\shot.bmp", 2, 2, bgr));
     platform::SetProgramFolder({});
 }
+
+}  // namespace

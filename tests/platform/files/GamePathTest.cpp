@@ -29,8 +29,6 @@ protected:
     CTempFolder m_folder;
 };
 
-}  // namespace
-
 TEST_F(GamePathTest, ComponentsMatchWithoutRegardToCase) {
     Put("Data/Sprite.dat");
     Put("Data/BGM/ＢＧＭリスト.dat");
@@ -124,3 +122,5 @@ TEST(ProgramFolder, DefaultsToTheExecutablesFolder) {
     SetProgramFolder({});
     EXPECT_EQ(GetProgramFolder(), fs::read_symlink("/proc/self/exe").parent_path());
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ struct StateDefault {
     uint32_t state, value;
 };
 
-}  // namespace
-
 TEST_F(RecordingDeviceTest, StartsFromTheDocumentedDefaults) {
     Create(true);
     const StateDefault renderDefaults[] = {
@@ -193,3 +191,5 @@ TEST(VertexLayout, DecodesFvfCodesAndChecksDeclarations) {
     EXPECT_TRUE(LayoutFromDeclaration(elements, 20).valid);
     EXPECT_FALSE(LayoutFromDeclaration(elements, 16).valid);
 }
+
+}  // namespace

@@ -125,8 +125,6 @@ protected:
     Device* device = nullptr;
 };
 
-}  // namespace
-
 TEST_F(GlPixelTest, ClearOpensTheWriteMasksAndKeepsToTheViewport) {
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
@@ -362,14 +360,10 @@ TEST_F(GlPixelTest, FrontBufferDataOnlyWhileThePresentedFrameIsAtHand) {
     capture->Release();
 }
 
-namespace {
-
 struct ColorVertex {
     float x, y, z;
     uint32_t color;
 };
-
-}  // namespace
 
 TEST_F(GlPixelTest, TransformedIndexedQuadsKeepTheNearerOne) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -678,3 +672,5 @@ TEST_F(GlPixelTest, ATextureFilledAnewIsDrawnWithItsNewTexelsAndTheStagesSamplin
     EXPECT_EQ(Pixel(15, 30), 0xFFFFFFu);
     EXPECT_EQ(Pixel(16, 30), 0x000000u);
 }
+
+}  // namespace

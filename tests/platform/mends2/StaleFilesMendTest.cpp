@@ -31,7 +31,7 @@ TEST(StaleFilesMend, TemporaryFilesOfKilledWritesAreRemovedAndNothingElse) {
         std::string temp = (dir / target).string() + ".tmp-XXXXXX";
         int fd = ::mkstemp(temp.data());
         ASSERT_GE(fd, 0);
-        if (std::string(target) != "Config.dat") ASSERT_EQ(::write(fd, "part", 4), 4);
+        if (std::string(target) != "Config.dat") { ASSERT_EQ(::write(fd, "part", 4), 4); }
         ::close(fd);
     }
     ASSERT_TRUE(platform::WriteFileReplacing(dir / "SaveData_A.dat", "whole"));

@@ -65,8 +65,6 @@ protected:
     CTempFolder m_folder;
 };
 
-}  // namespace
-
 TEST_F(PackFileTest, RoundTripThroughTheWriter) {
     const std::string picture = Picture(512 * 512 * 4 / 8, 3);
     const std::string noise = Picture(3000, 9).substr(2000);  // mostly random: stored as literals
@@ -205,3 +203,5 @@ TEST_F(PackFileTest, EveryFlippedByteFailsOrDecodesWithinBounds) {
         }
     }
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ protected:
     CTimerList list;
 };
 
-}  // namespace
-
 TEST_F(TimerList, EntriesFireByDelayIntervalAndCount) {
     struct Case {
         uint32_t delay;
@@ -197,3 +195,5 @@ TEST_F(TimerList, EntriesShareTheirHandlerUntilTheyEnd) {
     }
     EXPECT_TRUE(endlessDestroyed);
 }
+
+}  // namespace

@@ -106,8 +106,6 @@ protected:
     ContextFixture f{false};
 };
 
-}  // namespace
-
 TEST_F(ContextPixelTest, ClearScreenFillsTheFrame) {
     f.context->SetClearColor(0xFF336699);
     ASSERT_TRUE(f.context->ClearScreen());
@@ -160,7 +158,7 @@ TEST_F(ContextPixelTest, ShadowPassMarksOnlyItsOwnVolumes) {
             float left;
         } passes[] = {{true, 10}, {true, 110}, {false, 210}};
         for (size_t i = 0; i < std::size(passes); ++i) {
-            if (passes[i].newFrame) ASSERT_TRUE(f.context->ClearZBuffer());
+            if (passes[i].newFrame) { ASSERT_TRUE(f.context->ClearZBuffer()); }
             f.context->ClearScreen();
             model->MoveTo(passes[i].left, 10, passes[i].left + 50, 60);
             ASSERT_TRUE(f.context->DrawShadowVolumes());
@@ -279,3 +277,5 @@ TEST(ContextFullScreenPixelTest, FullScreenShotIsThePresentedFrame) {
     EXPECT_EQ(bmp[55], 0x80);
     EXPECT_EQ(bmp[56], 0x00);
 }
+
+}  // namespace

@@ -114,7 +114,7 @@ TEST(FormatChoice, Table) {
         VisualContextDesc desc = ContextFixture::GameDesc();
         c.setup(f.adapter, desc);
         EXPECT_EQ(f.Initialize(desc), c.initialized);
-        if (c.logLine) EXPECT_TRUE(f.Logged(c.logLine));
+        if (c.logLine) { EXPECT_TRUE(f.Logged(c.logLine)); }
         if (!c.initialized) continue;
         EXPECT_EQ(f.context->IsFullScreen(), c.fullScreen);
         EXPECT_EQ(f.context->GetWidth(), c.width);

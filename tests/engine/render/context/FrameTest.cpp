@@ -41,8 +41,6 @@ protected:
     ContextFixture f;
 };
 
-}  // namespace
-
 TEST_F(FrameTest, LostDeviceIsResetOnceItCanBe) {
     Start(true);
     EXPECT_TRUE(f.context->BeginRender());
@@ -203,3 +201,5 @@ TEST(ShadowRectTest, TrianglesOnScreenBoundsTheirClippedPicture) {
         EXPECT_NEAR(rect.bottom, c.rect.bottom, 1);
     }
 }
+
+}  // namespace

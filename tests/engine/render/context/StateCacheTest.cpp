@@ -24,8 +24,6 @@ protected:
     ContextFixture f;
 };
 
-}  // namespace
-
 TEST_F(StateCacheTest, DefaultSettingSendsEveryStateButTheInvalidValue) {
     ContextFixture g;
     ASSERT_TRUE(g.Initialize(ContextFixture::GameDesc()));
@@ -159,3 +157,5 @@ TEST_F(StateCacheTest, MaterialIsSentAgainWhenItsColoursChanged) {
     EXPECT_EQ(sent.Diffuse.r, 0.0f);
     material->Release();
 }
+
+}  // namespace

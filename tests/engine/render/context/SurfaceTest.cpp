@@ -35,8 +35,6 @@ protected:
     SurfaceMgr* mgr = nullptr;
 };
 
-}  // namespace
-
 TEST_F(SurfaceTest, FormatFollowsTheKind) {
     struct KindCase {
         uint32_t kind;
@@ -120,3 +118,5 @@ TEST_F(SurfaceTest, CopiesClipAgainstTheDestination) {
     surface->Unlock();
     surface->Release();
 }
+
+}  // namespace

@@ -83,8 +83,6 @@ protected:
     std::vector<CTexture*> textures;
 };
 
-}  // namespace
-
 TEST_F(SpritePixelTest, TexelsLandOnTheirPixels) {
     CSprite* s = Batch("quads.bmp");
     const int32_t all[4] = {0, 0, 16, 16};
@@ -169,3 +167,5 @@ TEST_F(SpritePixelTest, TextureQuadFillsItsDestination) {
     EXPECT_EQ(Pixel(199, 100), 0u);
     EXPECT_EQ(Pixel(232, 100), 0u);
 }
+
+}  // namespace

@@ -98,8 +98,6 @@ protected:
     CSprite* sprite = nullptr;
 };
 
-}  // namespace
-
 TEST_F(SpriteQuickDrawingTest, QuickDrawingShowsThePlainPicture) {
     struct Case {
         const char* name;
@@ -138,3 +136,5 @@ TEST_F(SpriteQuickDrawingTest, PictureFollowsTheTextureAndTheFilters) {
     Filter(D3DTEXF_POINT);
     EXPECT_EQ(LargestDifference(), 0);
 }
+
+}  // namespace

@@ -58,8 +58,6 @@ protected:
     std::vector<CSprite*> sprites;
 };
 
-}  // namespace
-
 TEST_F(SpriteTest, EntriesAreTakenLowestFirstAndReused) {
     CSprite* s = Make(3);
     EXPECT_EQ(s->AddSprite(kRect, 0, 0, 0, true), 0);
@@ -234,3 +232,5 @@ TEST_F(SpriteTest, OpaqueRectsArePlainFullAlphaEntriesOverATextureWithoutAlpha) 
     Make(1)->AddOpaqueRects(0, 1, rects);
     EXPECT_TRUE(rects.empty()) << "no texture";
 }
+
+}  // namespace

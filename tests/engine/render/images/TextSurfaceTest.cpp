@@ -80,8 +80,6 @@ protected:
     std::unique_ptr<CTextSurface> surface = std::make_unique<CTextSurface>();
 };
 
-}  // namespace
-
 TEST_F(TextSurfaceTest, TextTexelsAreOpaqueAndTheRestOfTheRectTransparent) {
     ASSERT_TRUE(Create(Desc(0xFFFFC000, false)));
     EXPECT_TRUE(sprite->IsVisible(surface->GetSpriteIndex()));
@@ -154,8 +152,6 @@ TEST_F(TextSurfaceTest, RectanglesBeyondTheTextureAreClipped) {
     EXPECT_FALSE(CTextSurface().Create(&empty)) << "an empty rectangle";
 }
 
-namespace {
-
 // A text surface on a transparent image: the sprite covers only what its texels reach.
 class TextSurfaceReachTest : public TextSurfaceTest {
 protected:
@@ -221,8 +217,6 @@ bool operator==(const gfx::RECT& a, const gfx::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-}  // namespace
-
 TEST_F(TextSurfaceReachTest, TheSpriteCoversTheTextsReachAndKeepsItInPlace) {
     EXPECT_TRUE(Shown() == kRect) << "before the first Update the whole rectangle shows";
     struct Case {
@@ -253,3 +247,5 @@ TEST_F(TextSurfaceReachTest, NothingShowsWithoutTextButANeighboursTexelNearTheEd
     EXPECT_TRUE(shown == (gfx::RECT{58 - kReach, 29 - kReach, kRect.right, kRect.bottom}))
         << "only the corner that the neighbour's texel at (58, 29) reaches";
 }
+
+}  // namespace

@@ -54,8 +54,6 @@ protected:
     CTexture* texture = nullptr;
 };
 
-}  // namespace
-
 TEST_F(TextureCopyTest, OffscreenRectanglesAreClippedToTheTexture) {
     CSurface* surface = f.context->GetSurfaceMgr()->CreateSurface(4, 4, D3DPOOL_SYSTEMMEM, 0, false);
     ASSERT_TRUE(surface->IsCreated());
@@ -122,3 +120,5 @@ TEST_F(TextureCopyTest, BumpMapHoldsHeightDifferences) {
     bump->Release();
     platform::SetProgramFolder({});
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     TextureMgr* manager = nullptr;
 };
 
-}  // namespace
-
 TEST_F(TextureTest, SharedByExactNameUnlessUnique) {
     Start();
     folder.Write("a.bmp", Bmp(2, 2));
@@ -228,3 +226,5 @@ TEST_F(TextureTest, LockedTexelsReachTheDeviceTexture) {
     EXPECT_TRUE(t->GetD3DTexture()->dirty) << "the next use uploads level 0 again";
     t->Release();
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ protected:
 
 constexpr uint32_t kScreenStride = 20;
 
-}  // namespace
-
 // A sprite batch draws from its own buffers; the fade drawn next must not take them for the
 // fade quad still bound (nor must it after a bind made on the device behind the context).
 TEST_F(RenderMendsTest, FadeAfterOtherBindsDrawsFromTheFadeQuad) {
@@ -65,8 +63,6 @@ TEST_F(RenderMendsTest, FadeAfterOtherBindsDrawsFromTheFadeQuad) {
     EXPECT_EQ(LastStream(), fade);
     other->Release();
 }
-
-namespace {
 
 // A blank in the back-buffer format, black, beside a back buffer cleared to green.
 class DeviceWriteTest : public RenderMendsTest {
@@ -94,8 +90,6 @@ protected:
     static constexpr uint32_t kGreen = 0xFF00FF00;
     CTexture* texture = nullptr;
 };
-
-}  // namespace
 
 // After a copy from the back buffer, Lock, SaveBitmap and a restore from the backup see the
 // copy; a later Fill still wins.
@@ -125,8 +119,6 @@ TEST_F(DeviceWriteTest, LockAndRestoreSeeCopiesFromTheBackBuffer) {
     EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u);
 }
 
-namespace {
-
 class CountedTexture : public CTexture {
 public:
     CountedTexture(CY3DVisualContext* context, int* deleted) : CTexture(context), m_deleted(deleted) {}
@@ -137,8 +129,6 @@ protected:
 private:
     int* m_deleted;
 };
-
-}  // namespace
 
 // The batch holds the last reference of its texture and is given the same texture again.
 TEST_F(RenderMendsTest, SpriteKeepsTheTextureItIsGivenAgain) {
@@ -157,3 +147,5 @@ TEST_F(RenderMendsTest, SpriteKeepsTheTextureItIsGivenAgain) {
     sprite->Release();
     EXPECT_EQ(deleted, 1);
 }
+
+}  // namespace

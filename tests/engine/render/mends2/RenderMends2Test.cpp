@@ -94,8 +94,6 @@ void CollisionSample(CModelCache& image, int triangles) {
     }
 }
 
-}  // namespace
-
 // A deleted mesh takes the frame's shadow volume and collision arrays with it: the next
 // shadowed draw near the camera and the next frame update use nothing of it.
 TEST_F(RenderMends2Test, DeletedMeshLeavesNoShadowOrCollisionBehind) {
@@ -175,8 +173,6 @@ TEST_F(RenderMends2Test, SkyBoxGivesTheCameraItsFarPlaneBack) {
     }
 }
 
-namespace {
-
 const char* const kWalkerTexture = "skin\\red.bmp";
 
 std::string TinyBmp() { return imagefiles::MakeBmp({2, 2, 24, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}}); }
@@ -191,8 +187,6 @@ std::vector<std::string> TextureNames(const CModelCache& image) {
                     if (std::strcmp(t, "NONE") != 0) names.emplace_back(t);
     return names;
 }
-
-}  // namespace
 
 // Captured texture names are relative to the model's folder, also where the texture lies
 // beside it, for engine model files and .X files alike, so that the written file read back
@@ -268,3 +262,5 @@ TEST_F(RenderMends2Test, DamagedXMeshIsSkippedAndTheRestLoads) {
         EXPECT_EQ(model->GetAnimationCount(), whole->GetAnimationCount());
     }
 }
+
+}  // namespace

@@ -77,8 +77,6 @@ protected:
     ContextFixture f;
 };
 
-}  // namespace
-
 TEST_F(ModelTest, EngineModelFileBuildsFramesMeshesAndAnimation) {
     CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf"), false, false, 5));
     ASSERT_NE(model, nullptr);
@@ -111,8 +109,6 @@ TEST_F(ModelTest, EngineModelFileBuildsFramesMeshesAndAnimation) {
     EXPECT_EQ(child->GetCollisionVertices()[2].x, 14.0f);
     model->Release();
 }
-
-namespace {
 
 // What a frame's bounds hold for a world matrix, the mesh box and collision data of the time,
 // in world arrays of the given sizes (a face naming a vertex beyond them has a zero plane;
@@ -174,8 +170,6 @@ void MoveTo(CModel* model, std::mt19937& random) {
     model->SetFront(&front);
     model->UpdateMatrix();
 }
-
-}  // namespace
 
 // The frame box and collision shape are filled when asked for: whether or not they were read
 // after each update, they hold what the last update's world matrix gives.
@@ -285,7 +279,6 @@ TEST_F(ModelTest, ModelBoxFollowsTheLastUpdateWhenAskedLate) {
 // matrix read after every update; in the other the deepest frame is only asked for its
 // bounds, the others late, parent after child, or not at all, and one matrix is held by a
 // pointer. They agree bit for bit, with the product of the animated matrices down the chain.
-namespace {
 
 // The sample's frame under a chain: root, arm (animated by its own set), hand, the sample's
 // child with its mesh.
@@ -310,8 +303,6 @@ void FillChain(CModelCache& image) {
     swing.rotationKeys = {{0, 0, 0, 0, 1}, {1, 0.3f, 0.1f, 0, 0.95f}, {2, 0.5f, -0.2f, 0.1f, 0.84f}};
     image.animations.push_back(swing);
 }
-
-}  // namespace
 
 void ModelTest::LoadChainTwice(CModel** every, CModel** late) {
     CModelCache image;
@@ -345,7 +336,7 @@ TEST_F(ModelTest, WorldMatricesAskedLateMatchThoseReadAtEveryUpdate) {
             MoveTo(model, random);
         }
         for (int i = 0; i < 4; ++i) every->GetFrame(i)->GetWorldMatrix();
-        if (held) EXPECT_TRUE(same(*held, every->GetFrame(2)->GetWorldMatrix()));
+        if (held) { EXPECT_TRUE(same(*held, every->GetFrame(2)->GetWorldMatrix())); }
         if (update % 3 == 2) continue;  // not asked: the next update replaces them
         BoundsOf(every->GetFrame(3)->GetWorldMatrix(), *mesh, mesh->GetCollisionVertexCount(),
                  mesh->GetCollisionFaceCount())
@@ -459,7 +450,7 @@ TEST_F(ModelTest, NamesSelectTheLoader) {
         EXPECT_EQ(model != nullptr, c.made) << c.name;
         if (!model) continue;
         EXPECT_EQ(model->GetFrameCount(), c.frames) << c.name;
-        if (c.frames == 0) EXPECT_STREQ(model->GetName(), "") << c.name;
+        if (c.frames == 0) { EXPECT_STREQ(model->GetName(), "") << c.name; }
         model->Release();
     }
     Mgr()->ReleaseModel(nullptr);
@@ -622,8 +613,6 @@ TEST_F(ModelTest, TransitionsBlendToTheTargetPose) {
     model->Release();
 }
 
-namespace {
-
 // The sample with a second frame carrying a second two-level mesh.
 void FillTwoMeshSample(CModelCache& image) {
     FillSample(image, "NONE");
@@ -634,8 +623,6 @@ void FillTwoMeshSample(CModelCache& image) {
     second.animation = -1;
     image.frames.push_back(second);
 }
-
-}  // namespace
 
 TEST_F(ModelTest, ShaderSwitchesReachTheirMeshes) {
     CModelCache image;
@@ -765,3 +752,5 @@ TEST_F(ModelTest, QuickDrawingDrawsEachMeshFrameOnce) {
     }
     model->Release();
 }
+
+}  // namespace

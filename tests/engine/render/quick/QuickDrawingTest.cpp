@@ -353,7 +353,7 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
         EXPECT_EQ(faces, uint32_t(shownBlocks) * 512u);
         EXPECT_EQ(plainFaces, c.anisotropic ? uint32_t(nearBlocks) * 512u : 0u);
         EXPECT_EQ(draws, uint32_t(runs));
-        if (c.anisotropic && c.eye.x > 0) EXPECT_GT(nearBlocks, 0);
+        if (c.anisotropic && c.eye.x > 0) { EXPECT_GT(nearBlocks, 0); }
         EXPECT_EQ(level, 16u);
         uint32_t kept = 0;
         f.context->GetDevice()->GetSamplerState(0, D3DSAMP_MAXANISOTROPY, &kept);

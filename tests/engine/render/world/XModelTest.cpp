@@ -132,8 +132,6 @@ void ExpectWalker(CModel* model) {
     EXPECT_EQ(model->GetAnimationLength(), 20u);
 }
 
-}  // namespace
-
 TEST_F(XModelTest, WalkerGivesItsFramesMeshesMaterialsAndKeys) {
     Start();
     std::string path = Write("walker.x", kWalker);
@@ -403,3 +401,5 @@ TEST_F(XModelCorpora, FirstRotationKeysGiveTheFramesOwnTurns) {
         EXPECT_GE(animated, 4);
     }
 }
+
+}  // namespace

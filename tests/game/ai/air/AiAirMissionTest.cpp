@@ -96,7 +96,8 @@ protected:
                 continue;
             }
             const Placed& p = plan.units[size_t(slot)];
-            std::snprintf(member.Name, sizeof member.Name, "%s %d", squad.Name, slot);
+            const int length = std::snprintf(member.Name, sizeof member.Name, "%s %d", squad.Name, slot);
+            EXPECT_LT(length, int(sizeof member.Name));
             std::memcpy(member.ControllerName, member.Name, sizeof member.Name);
             member.ControllerKind = p.controller;
             member.AiSetting = p.aiSetting;

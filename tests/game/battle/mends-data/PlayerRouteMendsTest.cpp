@@ -61,7 +61,7 @@ TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
     unit->SetPosition(20.0f, 0.0f, 0.0f);
     for (int frame = 0; frame < 10 && player->GetRouteCount() > 0; ++frame) {
         player->Update();
-        if (marker->IsVisible()) EXPECT_EQ(marker->GetPoint().x, 20.0f) << "toward a point the order lacks";
+        if (marker->IsVisible()) { EXPECT_EQ(marker->GetPoint().x, 20.0f) << "toward a point the order lacks"; }
     }
     EXPECT_EQ(player->GetRouteCount(), 0);
     EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);

@@ -110,7 +110,7 @@ TEST_F(CompassWaypointTest, TheWaypointMarkerShowsCentredOnItsPointWhileSetAndAh
         marker->SetVisible(step.visible);
         console->Update(step.mapMode);
         EXPECT_EQ(batch.IsShown(marker->GetSprite()), step.shown);
-        if (step.shown) EXPECT_EQ(batch.GetPosition(marker->GetSprite()), step.at);
+        if (step.shown) { EXPECT_EQ(batch.GetPosition(marker->GetSprite()), step.at); }
     }
 }
 

@@ -144,8 +144,8 @@ TEST_F(MapModeFixture, EveryMenuOrderReachesTheSelectedMate) {
         EXPECT_EQ(order.Param, c.param) << c.line[1];
         EXPECT_EQ(order.Issuer, kIssuerPlayer);
         EXPECT_EQ(order.Destination, 1 << 3);
-        if (c.moveOrder >= 0) EXPECT_EQ(player->GetMemberOrder(3), c.moveOrder) << c.line[1];
-        if (c.attackMode >= 0) EXPECT_EQ(player->GetMemberAttackMode(3), c.attackMode) << c.line[1];
+        if (c.moveOrder >= 0) { EXPECT_EQ(player->GetMemberOrder(3), c.moveOrder) << c.line[1]; }
+        if (c.attackMode >= 0) { EXPECT_EQ(player->GetMemberAttackMode(3), c.attackMode) << c.line[1]; }
         EXPECT_EQ(map->GetPickMode(), MapMode::kPickMembers);
     }
     EXPECT_FALSE(AiOf(3)->WantsRadar());

@@ -281,7 +281,9 @@ TEST(HostInboxShares, SeveralFloodersTurnOutNoBystander) {
         for (uint32_t i = 0; i < honestSent; ++i) ASSERT_EQ(fromBystander[i], i);
         for (auto& flooder : flooders) {
             EXPECT_EQ(left.count(flooder->Id()), row.floodersOut ? 1u : 0u);
-            if (row.floodersOut && left.count(flooder->Id()) != 0) EXPECT_EQ(left[flooder->Id()], platform::net::Reason::Refused);
+            if (row.floodersOut && left.count(flooder->Id()) != 0) {
+                EXPECT_EQ(left[flooder->Id()], platform::net::Reason::Refused);
+            }
         }
     }
 }

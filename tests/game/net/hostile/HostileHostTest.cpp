@@ -404,7 +404,7 @@ TEST_F(HostUnderAttack, BareConnectionsOutsideTheHandshakeGetNoPlayer) {
         // Without the host's ticket ENet never gets the request.
         ASSERT_EQ(bare.Connect(port, row.connectData), row.connectData == platform::net::kControlMagic);
         if (!row.bytes.empty()) bare.Send(row.channel, row.bytes);
-        if (row.disconnected) EXPECT_TRUE(bare.WaitDisconnected(3000));
+        if (row.disconnected) { EXPECT_TRUE(bare.WaitDisconnected(3000)); }
         Marker();
         EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
         EXPECT_EQ(bare.ControlPackets(), row.rule == std::string("a hello for another session") ? 1u : 0u)

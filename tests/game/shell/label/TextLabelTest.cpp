@@ -93,8 +93,6 @@ protected:
     LabelFixture l{true};
 };
 
-}  // namespace
-
 TEST_F(TextLabelTest, NonEmptyPixelsBecomeOpaqueTexels) {
     ASSERT_TRUE(l.label->Create(l.Desc(0x00FFCC00, false)));
     l.label->SetText(2, 2, Sjis("ミッションを開始します").c_str());
@@ -212,3 +210,5 @@ TEST(TextLabelPixels, LabelTextShowsOverTheScene) {
     EXPECT_GT(shadow, 10);
     EXPECT_EQ(other, 0) << "texels are text, shadow or fully transparent";
 }
+
+}  // namespace

@@ -112,8 +112,9 @@ TEST_F(ButtonTest, EachStateShowsItsImageOrTheNormalOne) {
         ASSERT_TRUE(b.Create(Desc(CSpriteButton::kPush, images)));
         for (const auto& c : cases) {
             b.SetState(c.state);
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_TRUE(Same(CellRect(b.GetCellIndex()), images ? c.with : c.without)) << c.state << images;
+            }
             EXPECT_EQ(CellShown(b.GetCellIndex()), c.shown) << c.state;
         }
         b.SetState(3);
@@ -212,7 +213,7 @@ TEST_F(CheckBoxTest, ClicksOnTheTickTurnItOnAndOff) {
         const int32_t result = box.Input(Frame(s.x, s.y, s.button));
         EXPECT_EQ(result, s.result) << n;
         EXPECT_EQ(box.IsChecked(), s.checked) << n;
-        if (n != 3 && n != 4) EXPECT_EQ(tick.GetState(), s.tickState) << n;
+        if (n != 3 && n != 4) { EXPECT_EQ(tick.GetState(), s.tickState) << n; }
         ++n;
     }
 }

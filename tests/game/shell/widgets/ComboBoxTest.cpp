@@ -91,7 +91,7 @@ TEST_F(ComboBoxTest, SelectingScrollsAndShowsTheValue) {
         EXPECT_EQ(box.GetSelected(), c.shown ? c.index : -1);
         EXPECT_EQ(box.GetTopIndex(), c.top) << c.index;
         EXPECT_EQ(CellShown(box.GetCellIndex(CComboBox::kHighlight)), c.shown) << c.index;
-        if (c.shown) EXPECT_EQ(HighlightRow(), c.highlightRow) << c.index;
+        if (c.shown) { EXPECT_EQ(HighlightRow(), c.highlightRow) << c.index; }
         EXPECT_EQ(LabelPixels(*value) > 0, c.valueText) << c.index;
     }
 }

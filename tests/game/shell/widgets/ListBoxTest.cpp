@@ -70,7 +70,7 @@ TEST_F(ListBoxTest, AppendingKeepsTheLastRowsInViewAndSelectingScrolls) {
         EXPECT_TRUE(list.Select(c.select)) << c.select;
         EXPECT_EQ(list.GetTopIndex(), c.top) << c.select;
         EXPECT_EQ(CellShown(list.GetCellIndex(CListBox::kSelectionBar)), c.barShown) << c.select;
-        if (c.barShown) EXPECT_EQ(BarRow(CListBox::kSelectionBar), c.barRow) << c.select;
+        if (c.barShown) { EXPECT_EQ(BarRow(CListBox::kSelectionBar), c.barRow) << c.select; }
     }
     EXPECT_FALSE(list.Select(10));
     EXPECT_EQ(list.GetSelected(), -1);
@@ -102,7 +102,7 @@ TEST_F(ListBoxTest, HoverAndClicksOnItemsAndLines) {
         EXPECT_EQ(list.Input(Frame(s.x, s.y, s.button)), s.result) << n;
         EXPECT_EQ(list.GetSelected(), s.selected) << n;
         EXPECT_EQ(CellShown(list.GetCellIndex(CListBox::kHoverBar)), s.hoverRow >= 0) << n;
-        if (s.hoverRow >= 0) EXPECT_EQ(BarRow(CListBox::kHoverBar), s.hoverRow) << n;
+        if (s.hoverRow >= 0) { EXPECT_EQ(BarRow(CListBox::kHoverBar), s.hoverRow) << n; }
         ++n;
     }
     EXPECT_EQ(BarRow(CListBox::kSelectionBar), 1);

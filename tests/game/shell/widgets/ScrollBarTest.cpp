@@ -53,7 +53,7 @@ TEST_F(ScrollBarTest, ThumbFollowsTotalPageAndPosition) {
         EXPECT_EQ(Offset(), c.offset) << c.total << " " << c.position;
         const int32_t middle = bar.GetThumbCell(1);
         EXPECT_EQ(CellShown(middle), c.length > 8);
-        if (c.length > 8) EXPECT_EQ(CellRect(middle).bottom - CellRect(middle).top, c.length - 8);
+        if (c.length > 8) { EXPECT_EQ(CellRect(middle).bottom - CellRect(middle).top, c.length - 8); }
         EXPECT_EQ(CellPosition(bar.GetThumbCell(0))[1], 116 + c.offset);
         EXPECT_EQ(CellPosition(bar.GetThumbCell(2))[1], 116 + c.offset + c.length - 4);
     }

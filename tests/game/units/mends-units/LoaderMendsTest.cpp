@@ -94,7 +94,7 @@ TEST_F(LoaderFixture, ADashEndsWithAndWithoutAModel) {
             ++frames;
         }
         EXPECT_NE(l->State, TestLoader::kDashState) << "still dashing after " << frames << " frames";
-        if (withModel) EXPECT_GT((l->Position - before).Length(), 1.0f) << "it dashed";
+        if (withModel) { EXPECT_GT((l->Position - before).Length(), 1.0f) << "it dashed"; }
     }
 }
 

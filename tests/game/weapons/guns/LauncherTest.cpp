@@ -57,7 +57,7 @@ TEST_F(LauncherTest, CadenceAndFullPoolTimelines) {
         EXPECT_EQ(gun->GetAmmo(), 10u - uint32_t(c.shots.size()));
         EXPECT_EQ(pool ? pool->calls.size() : 0u, c.asked);
         EXPECT_EQ(thrown->ports.size(), c.shots.size());
-        if (flashes) EXPECT_EQ(flash->starts.size(), c.shots.size());
+        if (flashes) { EXPECT_EQ(flash->starts.size(), c.shots.size()); }
         EXPECT_EQ(gun->IsFiring(), c.firingAfter);
     }
 }
@@ -119,9 +119,7 @@ TEST_F(LauncherTest, TheBodyWeaponsNeverSeeTheirLineOfFireBlocked) {
     squad.GetMember(0)->SetUnit(&owner);
     mate.SetSquad(&squad, squad.GetMember(1), 0);
     squad.GetMember(1)->SetUnit(&mate);
-    ModelDesc desc;
-    std::snprintf(desc.name, sizeof desc.name, ".\\Data\\Weapon\\%s", Record(0, 0, 0)->FileRight);
-    mate.SetModelForTest(models.CreateModel(desc));
+    mate.SetModelForTest(FirstWeaponModel());
     const CVector3 muzzle = FromMount(0, -0.1f, 0.6f);  // the mate's box holds the muzzle
     mate.GetModel()->SetPosition(&muzzle);
     mate.GetModel()->UpdateAnimation();

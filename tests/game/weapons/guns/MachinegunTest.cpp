@@ -184,7 +184,7 @@ TEST_F(MachinegunTest, ABurstSoundsInThreePhases) {
             Play(gun, 1, Between(1, f <= c.held ? 1 : 0));
             phases.push_back(gun->GetSoundPhase());
             if (f == c.stopStartAfter) start->Stop(gun->GetStartChannel());
-            if (f <= c.held) EXPECT_EQ(loop->IsPlaying(gun->GetLoopChannel()), gun->GetSoundPhase() == 2) << f;
+            if (f <= c.held) { EXPECT_EQ(loop->IsPlaying(gun->GetLoopChannel()), gun->GetSoundPhase() == 2) << f; }
         }
         EXPECT_EQ(phases, c.phases);
         EXPECT_EQ(gun->GetLoopChannel() >= 0, c.looped);

@@ -63,8 +63,6 @@ std::vector<std::uint8_t> LeftOnlyWav(int frames)
     return wav;
 }
 
-}  // namespace
-
 // In mono both speakers sound alike: a 2D sound panned hard left, a stereo sound with one side
 // silent, a 3D sound off to the right. In stereo they differ.
 TEST_F(DeviceMendTest, MonoSpeakerModeSoundsAlikeOnBothSides)
@@ -122,3 +120,5 @@ TEST_F(DeviceMendTest, DistanceFactorScalesTheDopplerShift)
     EXPECT_NEAR(heard[0], 1000.0 * 343.3 / (343.3 - 100.0), 30.0);
     EXPECT_NEAR(heard[1], 1000.0 * 3433.0 / (3433.0 - 100.0), 30.0);
 }
+
+}  // namespace
