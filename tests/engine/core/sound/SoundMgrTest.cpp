@@ -289,7 +289,7 @@ TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
 {
     SoundMgr* mgr = Start();
     ASSERT_EQ(::mkfifo((folder / "Data/SOUND/pipe.wav").c_str(), 0600), 0);
-    fs::resize_file(folder / "Data/SOUND/shot.wav", 65u << 20);  // past the size cap
+    fs::resize_file(folder / "Data/SOUND/shot.wav", (512u << 20) + 1);  // past the size cap
     fs::create_directories(folder / "Data/SOUND/folder.wav");
     std::vector<std::uint8_t> junk(1000, 0x5A);
     WriteFileBytes((folder / "Data/SOUND/junk.wav").string(), junk);
