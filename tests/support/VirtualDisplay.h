@@ -47,8 +47,10 @@ public:
     explicit VirtualDisplay(const std::vector<std::string>& args) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        // Xvfb writes the display number it chose on fds[1] once it takes clients.
-        std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(fds[1])};
+        // Xvfb writes the display number it chose on fds[1] once it takes clients. It does not
+        // reset when its last client leaves: a test that looks at the display with short-lived
+        // connections would otherwise reset it under a program that is still connecting.
+        std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset"};
         command.insert(command.end(), args.begin(), args.end());
         m_server.emplace(command);
         close(fds[1]);
