@@ -62,7 +62,9 @@ TEST_P(ToolOptions, HelpAndUnknownOptionsPrintTheUsageAndWriteNothing) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.output.find(std::string("usage: ") + tool.name), std::string::npos) << run.output;
         // The refusal begins as every other message of the tool does.
-        if (!c.usageOnStdout) EXPECT_EQ(run.output.rfind(std::string(tool.name) + ": unknown option -", 0), 0u) << run.output;
+        if (!c.usageOnStdout) {
+            EXPECT_EQ(run.output.rfind(std::string(tool.name) + ": unknown option -", 0), 0u) << run.output;
+        }
         EXPECT_TRUE(fs::is_empty(cwd)) << "wrote in its folder";
         EXPECT_TRUE(fs::is_empty(home)) << "wrote in the user's";
     }

@@ -159,7 +159,7 @@ TEST_F(CountedFileStartMendTest, LongMusicFilesAreReadWhole) {
         std::string bytes;
         EXPECT_EQ(SoundMgr::ReadSoundFile(".\\Music.wav", bytes), c.read);
         EXPECT_EQ(bytes.size(), c.read ? c.size : 0u);
-        if (c.read) EXPECT_EQ(bytes.substr(0, header.size()), header);
+        if (c.read) { EXPECT_EQ(bytes.substr(0, header.size()), header); }
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(MapGridMendTest, AMapWithoutACellGridIsBuiltIntoABattleWithCellsFromItsTe
                 // Truncated: within one unit below it (the query's interpolation rounds).
                 ASSERT_NEAR(float(cell->Height), HighestCorner(*map, col, row), 1.0f) << col << ", " << row;
             }
-            if (cell->Flags & kSteepBits) ASSERT_FALSE(border) << col << ", " << row;
+            if (cell->Flags & kSteepBits) { ASSERT_FALSE(border) << col << ", " << row; }
             highest = std::max(highest, cell->Height);
         }
     }

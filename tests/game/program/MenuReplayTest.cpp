@@ -165,7 +165,7 @@ TEST_F(MenuReplayTest, AReplayFileThatCannotBePlayedStopsTheStart) {
         EXPECT_EQ(menus_->GetScreen(), nullptr) << "live input does not start the menus either";
         menus_.reset();
         EXPECT_EQ(std::filesystem::exists(ReplayFile()), c.bytes.has_value());
-        if (c.bytes) EXPECT_EQ(CTempFolder::Read(ReplayFile()), *c.bytes) << "the file is left as it was";
+        if (c.bytes) { EXPECT_EQ(CTempFolder::Read(ReplayFile()), *c.bytes) << "the file is left as it was"; }
     }
     // The same two frames, whole, play.
     temp_.Write("MenuReplay.dat", whole);
