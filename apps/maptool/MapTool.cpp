@@ -1,7 +1,7 @@
 // maptool: loads a battle map without a window and prints it.
-//   maptool [-f PROGRAM_FOLDER] MISSION_INDEX   the map of a campaign entry of the mission list
-//   maptool [-f PROGRAM_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
-// The program folder defaults to the current folder. Nothing opens a window: the data files'
+//   maptool [-f GAME_FOLDER] MISSION_INDEX   the map of a campaign entry of the mission list
+//   maptool [-f GAME_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
+// The game folder (the program folder) defaults to the current folder. Nothing opens a window: the data files'
 // error messages go to standard error.
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
