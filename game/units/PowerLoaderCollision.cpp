@@ -64,21 +64,6 @@ bool NearEdge(const Face& f, const CVector3& p, const CVector3& centre, float h)
     return false;
 }
 
-// The height of the face's plane at (x, z).
-float PlaneHeight(const Face& f, float x, float z) { return (-f.n.x * x - f.n.z * z - f.d) / f.n.y; }
-
-// A face that pushes the machine and leans back lets it ride up onto its plane, to the plane's
-// height under the machine, when that height neither lowers the machine nor lies beyond the
-// face's own height: the plane of a steep face runs far below (or above) the face under the
-// machine and would sink it into the ground or throw it into the sky.
-bool StandsOnPushingFace(const Face& f, const CVector3& position, float* height) {
-    if (!(f.n.y > 0.0f)) {
-        return false;
-    }
-    *height = PlaneHeight(f, position.x, position.z);
-    return *height >= position.y && WithinHeightOf(*height, f.a, f.b, f.c);
-}
-
 }  // namespace
 
 bool CPowerLoader::CollideMapObjects() {
@@ -118,7 +103,7 @@ bool CPowerLoader::CollideMapObjects() {
                 if (Inside(face, Position - Times(n, dist))) {
                     Position.x -= dist * n.x;
                     Position.z -= dist * n.z;
-                    Position.y = PlaneHeight(face, Position.x, Position.z);
+                    Position.y = PlaneHeight(face.n, face.d, Position.x, Position.z);
                     VerticalSpeed = 0.0f;
                     OnGround = 1;
                 }
@@ -132,7 +117,7 @@ bool CPowerLoader::CollideMapObjects() {
             Position.x += pen * n.x;
             Position.z += pen * n.z;
             float height = 0.0f;
-            if (StandsOnPushingFace(face, Position, &height)) {
+            if (RidesUpOnto(face.n, face.d, face.a, face.b, face.c, Position, &height)) {
                 VerticalSpeed = 0.0f;
                 OnGround = 1;
                 Position.y = height;

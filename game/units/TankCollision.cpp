@@ -19,9 +19,6 @@ constexpr float kWallSetBack = 3.0f;
 
 CVector3 CrossOf(const CVector3& a, const CVector3& b) { return CVector3().Cross(a, b); }
 
-// The height of the plane at (x, z).
-float PlaneHeight(const CVector3& n, float d, float x, float z) { return (-n.x * x - n.z * z - d) / n.y; }
-
 }  // namespace
 
 TankCollision::TankCollision(const CBattleMap* map, const CModel* model, const CVector3& prev, const CVector3& motion)
@@ -109,17 +106,11 @@ bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float
         const float p = r - s;
         position.x += p * n.x;
         position.z += p * n.z;
-        // A face that leans back lets the tank ride up onto its plane, to the plane's height
-        // under the tank, when that height neither lowers the tank nor lies beyond the face's
-        // own height: the plane of a steep face runs far below (or above) the face under the
-        // tank and would sink it into the ground or lift it into the sky.
-        if (n.y > 0.0f && p > 0.0f) {
-            const float height = PlaneHeight(n, plane.d, position.x, position.z);
-            if (height >= position.y && WithinHeightOf(height, corners[0], corners[1], corners[2])) {
-                verticalSpeed = 0.0f;
-                onGround = 1;
-                position.y = height;
-            }
+        float height = 0.0f;
+        if (p > 0.0f && RidesUpOnto(n, plane.d, corners[0], corners[1], corners[2], position, &height)) {
+            verticalSpeed = 0.0f;
+            onGround = 1;
+            position.y = height;
         }
         return true;
     }

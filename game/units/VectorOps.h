@@ -13,3 +13,20 @@ inline bool WithinHeightOf(float height, const CVector3& a, const CVector3& b, c
     const float high = a.y > b.y ? (a.y > c.y ? a.y : c.y) : (b.y > c.y ? b.y : c.y);
     return height >= low && height <= high;
 }
+
+// The height of the plane (normal n, offset d) at (x, z).
+inline float PlaneHeight(const CVector3& n, float d, float x, float z) { return (-n.x * x - n.z * z - d) / n.y; }
+
+// A face (plane n, d; corners a, b, c) that pushes a machine aside and leans back lets it ride up
+// onto its plane, to the plane's height under the machine, when that height neither lowers the
+// machine nor lies beyond the face's own height: the plane of a steep face runs far below (or
+// above) the face under the machine and would sink it into the ground or throw it into the sky.
+// True with that height.
+inline bool RidesUpOnto(const CVector3& n, float d, const CVector3& a, const CVector3& b, const CVector3& c,
+                        const CVector3& position, float* height) {
+    if (!(n.y > 0.0f)) {
+        return false;
+    }
+    *height = PlaneHeight(n, d, position.x, position.z);
+    return *height >= position.y && WithinHeightOf(*height, a, b, c);
+}
