@@ -14,7 +14,8 @@ struct ToolOption {
 };
 
 // Nothing when the program goes on; otherwise the status to end with. Every argument that
-// starts with '-' (except "-" alone) is an option.
+// starts with '-' (except "-" alone, and a negative number, which is left to the program's own
+// check of its values) is an option.
 inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* usage,
                                            std::initializer_list<ToolOption> known = {}) {
     for (int i = 1; i < argc; ++i) {
@@ -23,7 +24,7 @@ inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* us
             std::fputs(usage, stdout);
             return 0;
         }
-        if (arg[0] != '-' || arg[1] == '\0') continue;
+        if (arg[0] != '-' || arg[1] == '\0' || (arg[1] >= '0' && arg[1] <= '9')) continue;
         const ToolOption* option = nullptr;
         for (const ToolOption& candidate : known) {
             if (std::strcmp(candidate.name, arg) == 0) option = &candidate;
