@@ -58,7 +58,9 @@ bool ReadIndex(const char* text, int& index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}})) return *end;
+    // A negative mission index is a number to refuse, not an option.
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}}, true))
+        return *end;
     setenv("GM_HEADLESS", "1", 1);
     std::string mapFile;
     const char* mission = nullptr;

@@ -24,7 +24,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
+    // A negative frame count is a number to refuse, not an option.
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {}, true)) return *end;
     if (argc < 4 || argc > 5) {
         const std::string problem = argc < 4 ? "GAME_FOLDER, MAP_FOLDER and DESCRIPTION are needed"
                                              : std::string("unexpected argument ") + argv[5];

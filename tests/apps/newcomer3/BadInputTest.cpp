@@ -71,6 +71,7 @@ const BadInput kBadInputs[] = {
     {"maptool -f junk.txt 0", 1, "maptool: the game folder junk.txt is not a folder"},
     {"maptool -f", 2, "maptool: -f needs a value"},
     {"maptool -x 0", 2, "maptool: unknown option -x"},
+    {"mkdata -1", 2, "mkdata: unknown option -1"},
     {"unittool folder Data/Map/Field01 units.txt", 1, "unittool: the game folder folder has no Data folder"},
     {"unittool folder Data/Map/Field01 units.txt -1", 2, "unittool: not a frame count: -1"},
 };
@@ -113,7 +114,8 @@ void WriteInputs(const CTempFolder& in) {
     in.Write("data/lists/ユニットリスト.txt", units);
     in.Write("unit-cp932.txt", platform::Utf8ToCp932(units));
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) in.Write(name, std::string(300, name[0]) + "\n");
-    const ToolRun made = RunToolCommand("cd '" + in.Path().string() + "' && '" PACKTOOL_EXE "' create whole.dat a.txt b.txt c.txt");
+    const ToolRun made =
+        RunToolCommand("cd '" + in.Path().string() + "' && '" PACKTOOL_EXE "' create whole.dat a.txt b.txt c.txt");
     ASSERT_EQ(made.status, 0);
     const std::string pack = CTempFolder::Read(in.Path() / "whole.dat");
     ASSERT_GT(pack.size(), 8u + 3 * 268);
@@ -179,7 +181,8 @@ TEST(BadInputs, EachIsNamedInOneLineWithAFailureStatusAndNothingIsWritten) {
         // A refused command line says why first (a usage may follow); a refused file may come
         // after the data loaders' own lines.
         if (c.status == 2) EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
-        else EXPECT_TRUE(run.output.rfind(line, 0) == 0 || run.output.find("\n" + line) != std::string::npos) << run.output;
+        else EXPECT_TRUE(run.output.rfind(line, 0) == 0 || run.output.find("\n" + line) != std::string::npos)
+            << run.output;
         EXPECT_EQ(LinesStartingWith(run.output, prefix), 1u) << run.output;
         EXPECT_EQ(Listing(in.Path()), before) << "wrote something";
     }
@@ -252,9 +255,10 @@ TEST(BadInputs, TheLauncherSaysWhenTheOpenerFails) {
         fs::permissions(temp.Write("path/xdg-open", "#!/bin/sh\nexit " + std::to_string(c.opener) + "\n"),
                         fs::perms::owner_all);
         const fs::path errors = temp.Path() / "stderr.txt";
-        const ToolRun run = RunToolCommand("{ env -i HOME=/nonexistent XDG_CONFIG_HOME='" + (temp.Path() / "config").string() +
-                                           "' PATH='" + (temp.Path() / "path").string() + "' '" +
-                                           (temp.Path() / "bin/launcher").string() + "' 2>'" + errors.string() + "'; }");
+        const ToolRun run = RunToolCommand(
+            "{ env -i HOME=/nonexistent XDG_CONFIG_HOME='" + (temp.Path() / "config").string() + "' PATH='" +
+            (temp.Path() / "path").string() + "' '" + (temp.Path() / "bin/launcher").string() + "' 2>'" +
+            errors.string() + "'; }");
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(CTempFolder::Read(errors), Replaced(c.errors, "{readme}", readme.string()));
     }
