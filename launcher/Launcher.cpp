@@ -213,9 +213,34 @@ Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch, std::FILE* e
         OpenerFailed(errors, paths.opener, readme, spawnError);
         return outcome;
     }
-    Log(log, "opened", readme);
+    Log(log, "opening", readme);
     outcome.readme = readme;
     return outcome;
+}
+
+void AwaitOpener(Outcome& outcome, std::chrono::milliseconds wait, std::FILE* log, std::FILE* errors) {
+    if (outcome.opener <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(outcome.opener, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool reaped = ended == outcome.opener;
+    if (reaped) outcome.opener = -1;
+    if (reaped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        outcome.openerFailed = true;
+        if (errors != nullptr) {
+            if (WIFEXITED(status))
+                std::fprintf(errors, "launcher: could not open %s: %s ended with exit status %d\n",
+                             outcome.readme.c_str(), kOpenerName, WEXITSTATUS(status));
+            else
+                std::fprintf(errors, "launcher: could not open %s: %s was ended by signal %d\n",
+                             outcome.readme.c_str(), kOpenerName, WTERMSIG(status));
+            std::fflush(errors);
+        }
+        return;
+    }
+    Log(log, "opened", outcome.readme);
 }
 
 }  // namespace launcher
