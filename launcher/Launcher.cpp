@@ -183,13 +183,17 @@ std::optional<std::string> ReadInstallFolder(const std::string& keyFile) {
     if (!IsAbsolute(keyFile)) return std::nullopt;
     std::ifstream in(keyFile, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes(kKeyFileLimit + 1, '\0');
+    constexpr size_t kFileLimit = 64 * 1024;
+    std::string bytes(kFileLimit + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const size_t count = static_cast<size_t>(in.gcount());
-    if (count > kKeyFileLimit) return std::nullopt;  // longer than the key file may be
+    if (count > kFileLimit) return std::nullopt;
     bytes.resize(count);
     const std::string folder = Trim(bytes);
-    if (!IsAbsolute(folder) || folder.find('\0') != std::string::npos || !IsFolder(folder)) return std::nullopt;
+    if (folder.size() > kKeyFileLimit || !IsAbsolute(folder) || folder.find('\0') != std::string::npos ||
+        !IsFolder(folder)) {
+        return std::nullopt;
+    }
     return folder;
 }
 

@@ -39,11 +39,12 @@ struct Paths {
 // the absolute folders of PATH (empty when none of them holds it).
 Paths DefaultPaths();
 
-// The key file holds at most this many bytes.
+// The folder the key file names holds at most this many bytes (white space around it aside).
 inline constexpr size_t kKeyFileLimit = 1023;
 
-// The installed folder named by the key file: read to at most kKeyFileLimit bytes, trimmed of
-// white space, absolute and an existing folder; nothing otherwise.
+// The installed folder named by the key file: its text trimmed of white space, at most
+// kKeyFileLimit bytes, absolute and an existing folder; nothing otherwise (also for a file of
+// more than 64 KiB, which is no key file).
 std::optional<std::string> ReadInstallFolder(const std::string& keyFile);
 
 struct Outcome {
