@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Far beyond any mission; keeps a damaged count from asking for a huge allocation.
 constexpr int32_t kMaxSquads = 1024;
-constexpr int32_t kMaxListEntries = 65536;
+// The carried lists are bounded only by the bytes read: their entries cost what they take.
+constexpr int32_t kMaxListEntries = std::numeric_limits<int32_t>::max();
 // The most of a mission file that is read, above the largest the counts allow; what follows
 // the two lists is ignored.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;

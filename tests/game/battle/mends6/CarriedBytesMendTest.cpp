@@ -117,6 +117,25 @@ TEST_F(CarriedBytesMendTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
     }
 }
 
+// Lists A and B are carried whole, however many entries they hold; a count that promises more
+// entries than the file holds is still refused.
+TEST(CarriedListsMendTest, ListsOfAnyLengthTheFileHoldsAreCarried) {
+    for (size_t entries : {size_t(0), size_t(65536), size_t(65537), size_t(300000)}) {
+        SCOPED_TRACE(entries);
+        CMissionData data;
+        data.ListA().resize(entries);
+        data.ListB().resize(entries / 2);
+        if (entries) data.ListA().back().Bytes[15] = 0x5A;
+        const std::string bytes = data.Encode();
+        CMissionData read;
+        ASSERT_TRUE(read.Decode(bytes));
+        EXPECT_EQ(read.ListA().size(), entries);
+        EXPECT_EQ(read.ListB().size(), entries / 2);
+        EXPECT_EQ(read.Encode(), bytes);
+        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
+    }
+}
+
 TEST_F(CarriedBytesMendTest, BytesAfterAMapFilesLastBlockAreNotRead) {
     int32_t sampleWalls = 0;
     const std::optional<uint64_t> sample = Battle(mission, map, &sampleWalls);
