@@ -116,7 +116,7 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     }
     // Units are placed where their members stand; a slot left empty keeps any value.
     if (!m_missionData->UnitPositionsAreFinite()) {
-        DebugPrint("\nBuildMission: a unit of %s stands at no number", missionPath.c_str());
+        DebugPrint("\nBuildMission: a unit of %s starts at a position that is not a number", missionPath.c_str());
         ReleaseWorld();
         return nullptr;
     }
