@@ -15,6 +15,9 @@ constexpr int32_t kMaxWalls = 1 << 20;
 constexpr int32_t kMaxSectorIndices = 1 << 20;
 constexpr size_t kMaxMapFileBytes = 256u << 20;
 
+// The height scale shapes the ground every unit stands on and the light angles become integer
+// angles: they must be numbers. The fog and the sky's offset only reach the drawing, which
+// takes any value.
 template <class V, class E>
 void EnvironmentFields(V& v, E& e) {
     v.FiniteF32(e.HeightScale);
@@ -26,10 +29,10 @@ void EnvironmentFields(V& v, E& e) {
     v.U8(e.FogEnable);
     v.I32(e.FogMode);
     v.U32(e.FogColor);
-    v.FiniteF32(e.FogStart);
-    v.FiniteF32(e.FogEnd);
-    v.FiniteF32(e.FogDensity);
-    v.FiniteF32(e.SkyOffset);
+    v.F32(e.FogStart);
+    v.F32(e.FogEnd);
+    v.F32(e.FogDensity);
+    v.F32(e.SkyOffset);
 }
 
 template <class V, class P>
@@ -235,8 +238,8 @@ bool CMapData::Decode(std::string_view image) {
             return false;
         }
     }
-    // A file with bytes after its last block is not a map file of this layout.
-    if (!in.Ok() || !in.AtEnd()) {
+    // Whatever follows the last block is not read.
+    if (!in.Ok()) {
         return false;
     }
     next.m_path = m_path;
@@ -251,7 +254,7 @@ bool CMapData::Read(const char* path) {
     }
     m_path = path;
     std::string image;
-    return ReadGameFile(m_path, kMaxMapFileBytes, image) && Decode(image);
+    return ReadGameFileStart(m_path, kMaxMapFileBytes, image) && Decode(image);
 }
 
 bool CMapData::WriteTo(const char* path) {
