@@ -15,9 +15,6 @@ constexpr int32_t kMaxWalls = 1 << 20;
 constexpr int32_t kMaxSectorIndices = 1 << 20;
 constexpr size_t kMaxMapFileBytes = 256u << 20;
 
-// The height scale shapes the ground every unit stands on and the light angles become integer
-// angles: they must be numbers. The fog and the sky's offset only reach the drawing, which
-// takes any value.
 template <class V, class E>
 void EnvironmentFields(V& v, E& e) {
     v.FiniteF32(e.HeightScale);
@@ -29,10 +26,10 @@ void EnvironmentFields(V& v, E& e) {
     v.U8(e.FogEnable);
     v.I32(e.FogMode);
     v.U32(e.FogColor);
-    v.F32(e.FogStart);
-    v.F32(e.FogEnd);
-    v.F32(e.FogDensity);
-    v.F32(e.SkyOffset);
+    v.FiniteF32(e.FogStart);
+    v.FiniteF32(e.FogEnd);
+    v.FiniteF32(e.FogDensity);
+    v.FiniteF32(e.SkyOffset);
 }
 
 template <class V, class P>

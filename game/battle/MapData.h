@@ -77,7 +77,7 @@ public:
     // absent; a wall count below 1 ends the file with no walls. False for a null path, a
     // missing file or a damaged one (counts past its end, sector tables of another positive
     // count than the grid's sectors, indices outside their lists, a position, wall end, height
-    // scale or light angle that is not finite); the object then keeps its previous
+    // scale, light angle or fog value that is not finite); the object then keeps its previous
     // contents (only the path is stored). Bytes after the last block are not read.
     bool Read(const char* path);
     // Stores the path and writes; false for a null path.

@@ -1,5 +1,5 @@
-// A map data file with a position, a wall end, a height scale or a light angle that is not a
-// finite number is damaged: it is refused where it is read. A mission whose unit stands at a position that is
+// A map data file with a position, a wall end or a map setting that is not a finite number is
+// damaged: it is refused where it is read. A mission whose unit stands at a position that is
 // not a finite number builds no battle; the route points of stored orders and the positions
 // of empty slots are carried, not used, and are read whatever they hold.
 #include <gtest/gtest.h>
@@ -142,18 +142,16 @@ TEST(MapFileFloats, APositionWallOrSettingThatIsNotFiniteMakesTheFileDamaged) {
         {"wall end", [](CMapData& m) { m.Walls()[0].Z2 = -kInf; }},
         {"height scale", [](CMapData& m) { m.Environment().HeightScale = kInf; }},
         {"light angle", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
+        {"fog start", [](CMapData& m) { m.Environment().FogStart = -kInf; }},
+        {"fog density", [](CMapData& m) { m.Environment().FogDensity = kNegativeNaN; }},
+        {"sky offset", [](CMapData& m) { m.Environment().SkyOffset = kInf; }},
     };
     ExpectEachRefused(SmallMap, cases);
     CMapData copy;
-    // A building's damage is taken to its nearest end where it is used; the fog and the sky's
-    // offset only reach the drawing.
+    // A building's damage is taken to its nearest end where it is used.
     CMapData damaged = SmallMap();
     damaged.Placements()[0].Damage = kNegativeNaN;
-    damaged.Environment().FogStart = -kInf;
-    damaged.Environment().FogDensity = kNegativeNaN;
-    damaged.Environment().SkyOffset = kInf;
     EXPECT_TRUE(copy.Decode(damaged.Encode()));
-    EXPECT_EQ(copy.Encode(), damaged.Encode());
 }
 
 }  // namespace

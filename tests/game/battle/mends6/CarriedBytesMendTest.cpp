@@ -176,37 +176,4 @@ TEST_F(CarriedBytesMendTest, BytesAfterAMapFilesLastBlockAreNotRead) {
     }
 }
 
-// The fog and the sky box's offset only reach the drawing: any value builds the battle of the
-// sample map. The height scale and the light angles, which the ground and integer angles are
-// made from, must still be numbers.
-TEST_F(CarriedBytesMendTest, MapSettingsOnlyTheDrawingTakesBuildTheSameBattle) {
-    const std::optional<uint64_t> sample = Battle(mission, map);
-    ASSERT_TRUE(sample);
-    constexpr size_t kHeightScale = 392, kLightAngleA = 408, kFogStart = 425, kFogEnd = 429, kFogDensity = 433,
-                     kSkyOffset = 437;
-    const struct {
-        const char* what;
-        size_t offset;
-        float value;
-        bool built;
-    } cases[] = {
-        {"fog start NaN", kFogStart, kNaN, true},
-        {"fog end -inf", kFogEnd, -kInf, true},
-        {"fog density negative NaN", kFogDensity, kNegativeNaN, true},
-        {"sky offset inf", kSkyOffset, kInf, true},
-        {"height scale NaN", kHeightScale, kNaN, false},
-        {"light angle a inf", kLightAngleA, kInf, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string bytes = map;
-        PutF32(bytes, c.offset, c.value);
-        const std::optional<uint64_t> battle = Battle(mission, bytes);
-        ASSERT_EQ(battle.has_value(), c.built);
-        if (battle) {
-            EXPECT_EQ(battle, sample);
-        }
-    }
-}
-
 }  // namespace
