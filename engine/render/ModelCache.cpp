@@ -302,7 +302,9 @@ bool ReadMaterial(Reader& in, CModelCache::Material& m, std::string_view folder)
         in.Text(m.textures[stage], CModelCache::kTextureNameSize);
         if (!in.Ok()) return false;
         if (std::strcmp(m.textures[stage], kNoTexture) == 0) continue;
-        if (!JoinTexturePath(folder, m.textures[stage], m.texturePaths[stage])) return false;
+        // A name that leaves the data folder, or names nothing, is never opened: its stage
+        // loads empty, as a texture that cannot be made does. The stored name is kept.
+        if (!JoinTexturePath(folder, m.textures[stage], m.texturePaths[stage])) m.texturePaths[stage].clear();
     }
     for (uint32_t& blend : m.blendTypes) blend = in.U32();
     ReadD3DMaterial(in, m.material);

@@ -55,7 +55,8 @@ public:
         uint32_t value = 0;
         // As stored: "NONE" or the path relative to the model file's folder.
         char textures[kStages][kTextureNameSize] = {};
-        // Filled by Read: the texture's game path (folder and stored name), empty for "NONE".
+        // Filled by Read: the texture's game path (folder and stored name); empty for "NONE" and
+        // for a name that is not opened (empty, or leaving the data folder).
         std::array<std::string, kStages> texturePaths;
         uint32_t blendTypes[kStages] = {};
         gfx::D3DMATERIAL9 material = {};
