@@ -131,10 +131,9 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
-// The game path of a texture name stored relative to the model's folder. Refused (false):
-// absolute and drive names, and names whose ".." would leave the folder the model path
-// starts in (the data folder), or the program folder for a model at its top.
-bool JoinTexturePath(std::string_view folder, std::string_view name, std::string& out) {
+}  // namespace
+
+bool CModelCache::TexturePath(std::string_view folder, std::string_view name, std::string& out) {
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
     std::vector<std::string> stack;
@@ -158,6 +157,8 @@ bool JoinTexturePath(std::string_view folder, std::string_view name, std::string
     }
     return !out.empty() && out.size() < CModelCache::kTextureNameSize;
 }
+
+namespace {
 
 bool SameMaterial(const CModelCache::Material& a, const CModelCache::Material& b) {
     if (a.value != b.value) return false;
@@ -304,7 +305,7 @@ bool ReadMaterial(Reader& in, CModelCache::Material& m, std::string_view folder)
         if (std::strcmp(m.textures[stage], kNoTexture) == 0) continue;
         // A name that leaves the data folder, or names nothing, is never opened: its stage
         // loads empty, as a texture that cannot be made does. The stored name is kept.
-        if (!JoinTexturePath(folder, m.textures[stage], m.texturePaths[stage])) m.texturePaths[stage].clear();
+        if (!CModelCache::TexturePath(folder, m.textures[stage], m.texturePaths[stage])) m.texturePaths[stage].clear();
     }
     for (uint32_t& blend : m.blendTypes) blend = in.U32();
     ReadD3DMaterial(in, m.material);

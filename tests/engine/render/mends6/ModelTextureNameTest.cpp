@@ -1,7 +1,7 @@
-// A texture name in an engine model file that cannot be opened leaves its stage empty and the
-// model loads: a name that names nothing, one that climbs out of the data folder (never
-// opened, even where a file waits there), and a file that is missing. Names that stay inside
-// the data folder, ".." and all, load their textures as before.
+// A texture name in an engine model file or a .X file that cannot be opened leaves its stage
+// empty and the model loads: a name that names nothing, one that climbs out of the data
+// folder (never opened, even where a file waits there), and a file that is missing. Names that
+// stay inside the data folder, ".." and all, load their textures.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "platform/files/GamePath.h"
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/engine/render/model/ModelTestSupport.h"
+#include "tests/engine/render/world/XModelTestSupport.h"
 #include "tests/platform/d3dx/ImageFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -104,6 +105,53 @@ TEST_F(ModelTextureNameTest, NamesThatCannotBeOpenedLeaveTheirStageEmpty) {
     // The file above the data folder was never asked for.
     EXPECT_FALSE(f.Logged("Other.tga) エラー"));
     for (const std::string& line : f.log) EXPECT_EQ(line.find("\\..\\"), std::string::npos) << line;
+}
+
+// The same names as a .X file's texture file name, for the material Blue of the walker.
+TEST_F(ModelTextureNameTest, XFileTextureNamesFollowTheSameRule) {
+    struct Case {
+        const char* name;
+        const char* texture;
+    } cases[] = {
+        {"", nullptr},
+        {"..\\..\\Other.tga", nullptr},
+        {"..\\..\\..\\Other.tga", nullptr},
+        {"C:\\Other.tga", nullptr},
+        {"tex\\missing.tga", nullptr},
+        {"tex\\a.tga", "Data\\Model\\tex\\a.tga"},
+        {"..\\Shared\\b.tga", "Data\\Shared\\b.tga"},
+        {"..\\Other.tga", "Data\\Other.tga"},
+        {"tex/../../Shared/b.tga", "Data\\Shared\\b.tga"},
+    };
+    const std::string walker = xmodel_test::kWalker;
+    const std::string blue = "\"..\\outside.bmp\"";
+    ASSERT_NE(walker.find(blue), std::string::npos);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("name \"") + c.name + "\"");
+        std::string text = walker;
+        std::string quoted = std::string("\"") + c.name + "\"";
+        // The .X text form doubles nothing: a backslash stands for itself.
+        text.replace(text.find(blue), blue.size(), quoted);
+        const std::string file = "w" + std::to_string(index++) + ".x";
+        folder.Write("Data/Model/" + file, text);
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "Data\\Model\\%s", file.c_str());
+        desc.unique = 1;
+        CModel* model = f.context->GetModelMgr()->CreateModel(desc);
+        ASSERT_NE(model, nullptr);
+        CMaterial* red = model->GetMesh(1)->GetFirstMaterial();
+        ASSERT_NE(red, nullptr);
+        CTexture* texture = static_cast<CMaterial*>(red->GetNext())->GetTexture(0);
+        if (c.texture) {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_STREQ(texture->GetName(), c.texture);
+        } else {
+            EXPECT_EQ(texture, nullptr);
+        }
+        model->Release();
+    }
+    EXPECT_FALSE(f.Logged("Other.tga) エラー"));
 }
 
 // The image keeps the stored name, so reading and writing a model gives back its bytes.
