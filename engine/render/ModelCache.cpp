@@ -137,8 +137,14 @@ bool CModelCache::TexturePath(std::string_view folder, std::string_view name, st
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
     std::vector<std::string> stack;
-    for (std::string& part : SplitPath(folder))
-        if (!part.empty() && part != ".") stack.push_back(std::move(part));
+    for (std::string& part : SplitPath(folder)) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !stack.empty() && stack.back() != "..") {
+            stack.pop_back();
+            continue;
+        }
+        stack.push_back(std::move(part));
+    }
     if (!stack.empty() && stack.front() == "..") return false;
     size_t floor = stack.empty() ? 0 : 1;
     for (std::string& part : SplitPath(name)) {

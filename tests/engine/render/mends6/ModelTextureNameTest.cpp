@@ -154,6 +154,22 @@ TEST_F(ModelTextureNameTest, XFileTextureNamesFollowTheSameRule) {
     EXPECT_FALSE(f.Logged("Other.tga) エラー"));
 }
 
+// A model named through ".." finds its textures beside the folder the path comes to.
+TEST_F(ModelTextureNameTest, AModelPathThatClimbsFindsItsTexturesWhereItLies) {
+    WriteModel("m.yxf", "..\\Shared\\b.tga");
+    ModelDesc desc;
+    std::snprintf(desc.name, sizeof desc.name, "Data\\Shared\\..\\Model\\m.yxf");
+    desc.unique = 1;
+    CModel* model = f.context->GetModelMgr()->CreateModel(desc);
+    ASSERT_NE(model, nullptr);
+    CMaterial* material = model->GetMesh(0)->GetFirstMaterial();
+    ASSERT_NE(material->GetTexture(0), nullptr);
+    EXPECT_STREQ(material->GetTexture(0)->GetName(), "Data\\Shared\\b.tga");
+    ASSERT_NE(material->GetTexture(1), nullptr);
+    EXPECT_STREQ(material->GetTexture(1)->GetName(), "Data\\Model\\tex\\a.tga");
+    model->Release();
+}
+
 // The image keeps the stored name, so reading and writing a model gives back its bytes.
 TEST_F(ModelTextureNameTest, AStageNotOpenedKeepsItsStoredName) {
     for (const char* name : {"", "..\\..\\Other.tga"}) {
