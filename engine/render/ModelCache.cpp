@@ -131,20 +131,27 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
+// Path components with "." and empty parts dropped and each ".." taking back the part before
+// it (kept where there is none).
+std::vector<std::string> NormalPath(std::string_view path) {
+    std::vector<std::string> parts;
+    for (std::string& part : SplitPath(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool CModelCache::TexturePath(std::string_view folder, std::string_view name, std::string& out) {
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    std::vector<std::string> stack;
-    for (std::string& part : SplitPath(folder)) {
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !stack.empty() && stack.back() != "..") {
-            stack.pop_back();
-            continue;
-        }
-        stack.push_back(std::move(part));
-    }
+    std::vector<std::string> stack = NormalPath(folder);
     if (!stack.empty() && stack.front() == "..") return false;
     size_t floor = stack.empty() ? 0 : 1;
     for (std::string& part : SplitPath(name)) {
@@ -522,21 +529,6 @@ namespace {
 void CopyText(char* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (text) std::memcpy(field, text, strnlen(text, size - 1));
-}
-
-// Path components with "." and empty parts dropped and each ".." taking back the part before
-// it (kept where there is none).
-std::vector<std::string> NormalPath(std::string_view path) {
-    std::vector<std::string> parts;
-    for (std::string& part : SplitPath(path)) {
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(std::move(part));
-    }
-    return parts;
 }
 
 bool SamePart(std::string_view a, std::string_view b) {
