@@ -49,14 +49,15 @@ constexpr size_t kHandshakesPerAddress = 8;
 constexpr size_t kHandshakeSlots = 8;
 // Each request for a handshake weighs on its sender and on its address (once: ENet sends it
 // again until answered), a weight that halves every kDemandHalfLife; a player's own request is
-// taken off again once it is welcomed. Where
-// room must be made, a handshake that has not yet answered the host (ENet's verify step) gives
-// way to a newcomer whose sender (from the same address) or address (from another) weighs at
-// least one request less than its own, counting each kDemandAge of its wait as a request
-// more. An honest player's handshake, its own request against a newcomer's at least, so lasts
-// kDemandAge or more: time to answer; one that has answered gives way to none.
+// taken off again once it is welcomed. Where room must be made, a handshake gives way to a
+// newcomer whose sender (from the same address) or address (from another) weighs at least one
+// request less than its own, counting each kDemandAge of its wait as a request more. An honest
+// player's handshake, its own request against a newcomer's at least, so lasts kDemandAge or
+// more: time to answer ENet's verify step. Once it has answered, its wait counts only from
+// kHelloWait on: time to say hello, which a player does one round trip later.
 constexpr auto kDemandHalfLife = 10s;
 constexpr auto kDemandAge = 250ms;
+constexpr auto kHelloWait = 2s;
 // The senders and addresses weighed at most; the lightest are let go of once a second.
 constexpr size_t kDemandEntries = 4096;
 constexpr double kDemandForgotten = 0.05;
@@ -365,9 +366,9 @@ struct EnetTransport::Network {
     // Whether the sender (address and port) has one.
     bool HasHandshake(const ENetAddress& from) const;
     // The handshake that gives way to a newcomer from `from` whose sender and address weigh
-    // what is given (one from its own address only, when `ownAddress`): of those that have not
-    // answered the verify step and weigh a request more than the newcomer, the one weighing the
-    // most, the oldest among equals; null when none does.
+    // what is given (one from its own address only, when `ownAddress`): of those that weigh a
+    // request more than the newcomer (see kDemandAge), the one weighing the most, the oldest
+    // among equals; null when none does.
     ENetPeer* OutweighedHandshake(const ENetAddress& from, double sender, double address, bool ownAddress,
                                   Clock::time_point now) const;
     void DropHandshake(ENetPeer* peer);
@@ -589,13 +590,14 @@ ENetPeer* EnetTransport::Network::OutweighedHandshake(const ENetAddress& from, d
     double most = 0;
     uint64_t arrival = 0;
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0 || state.verified || (ownAddress && state.address != from.host)) continue;
+        if (state.id != 0 || (ownAddress && state.address != from.host)) continue;
         // From the newcomer's own address, sender against sender; else address against address.
         const bool neighbour = state.address == from.host;
         const double weight = neighbour ? WeightOf(senderDemand, SenderKey(state.address, state.port), now)
                                         : WeightOf(addressDemand, state.address, now);
-        const double excess = weight + std::chrono::duration<double>(now - state.admitted) / kDemandAge -
-                              (neighbour ? sender : address);
+        const Clock::duration waited = state.verified ? std::max(now - state.admitted - kHelloWait, Clock::duration::zero())
+                                                      : now - state.admitted;
+        const double excess = weight + std::chrono::duration<double>(waited) / kDemandAge - (neighbour ? sender : address);
         if (excess < 1.0) continue;
         if (outweighed == nullptr || excess > most || (excess == most && state.arrival < arrival)) {
             outweighed = peer, most = excess, arrival = state.arrival;

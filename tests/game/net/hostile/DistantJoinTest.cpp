@@ -2,7 +2,8 @@
 // way) joins a two-player host while flooders that fetched the host's tickets send connection
 // requests they never acknowledge: from many addresses of their own, or from many ports at the
 // player's own address. Each row counts the joins of ten players in turn, each within the
-// join's own five seconds.
+// join's own five seconds. Connections that answer the host and then never say hello are
+// another row.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "DelayRelay.h"
 #include "ForgedPackets.h"
+#include "HostilePeers.h"
 #include "LobbyMachine.h"
 #include "game/net/YPlaySession.h"
 
@@ -68,6 +70,7 @@ TEST_F(DistantJoin, FloodsOfTicketedRequestsKeepNoDistantPlayerOut) {
         {"20 addresses at 50 a second", 20, 1, 50},
         {"12 addresses at 200 a second", 12, 1, 200},
         {"20 addresses at 100 a second", 20, 1, 100},
+        {"500 addresses at 1,000 a second", 500, 1, 1000},
         {"500 addresses at 100 a second, each asking once in five seconds", 500, 1, 100},
         {"500 addresses at 5,000 a second", 500, 1, 5000},
         {"8 ports at the player's own address at 100 a second", 0, 8, 100},
@@ -84,6 +87,15 @@ TEST_F(DistantJoin, FloodsOfTicketedRequestsKeepNoDistantPlayerOut) {
         const int joined = HonestJoins(kDistantJoins);
         EXPECT_EQ(joined, kDistantJoins) << flood.Sent() << " requests flooded; the joins took " << NowMs() - start << " ms";
     }
+}
+
+// Connections that answer ENet's verify step and then never say hello, from two addresses, eight
+// each (more than a two-player host has room for), each connecting again as soon as it finds
+// itself dropped: players 50 ms away still get in.
+TEST_F(DistantJoin, SilentConnectionsFromTwoAddressesKeepNoDistantPlayerOut) {
+    HandshakeChurn first("127.0.5.1", HostPort(host), 8), second("127.0.5.2", HostPort(host), 8);
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return first.Connected() + second.Connected() >= 10; }, 20000)) << "the churn is under way";
+    EXPECT_EQ(HonestJoins(kDistantJoins), kDistantJoins);
 }
 
 }  // namespace
