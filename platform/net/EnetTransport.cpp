@@ -50,13 +50,16 @@ constexpr size_t kHandshakeSlots = 8;
 // Each request for a handshake weighs on its sender and on its address (once: ENet sends it
 // again until answered), a weight that halves every kDemandHalfLife; a player's own request is
 // taken off again once it is welcomed. Where room must be made, a handshake gives way to a
-// newcomer whose sender (from the same address) or address (from another) weighs at least one
-// request less than its own, counting each kDemandAge of its wait as a request more. An honest
+// newcomer from another address whose address weighs at least one request less than its own,
+// counting each kDemandAge of its wait as a request more; or to one from its own address whose
+// sender weighs so much less, counting each kNeighbourDemandAge (a flood's senders at one
+// address give way to each other no sooner than its handshakes run out of time). An honest
 // player's handshake, its own request against a newcomer's at least, so lasts kDemandAge or
 // more: time to answer ENet's verify step. Once it has answered, its wait counts only from
 // kHelloWait on: time to say hello, which a player does one round trip later.
 constexpr auto kDemandHalfLife = 10s;
-constexpr auto kDemandAge = 250ms;
+constexpr auto kDemandAge = 1s;
+constexpr auto kNeighbourDemandAge = kHelloTimeout;
 constexpr auto kHelloWait = 2s;
 // The senders and addresses weighed at most; the lightest are let go of once a second.
 constexpr size_t kDemandEntries = 4096;
@@ -597,7 +600,8 @@ ENetPeer* EnetTransport::Network::OutweighedHandshake(const ENetAddress& from, d
                                         : WeightOf(addressDemand, state.address, now);
         const Clock::duration waited = state.verified ? std::max(now - state.admitted - kHelloWait, Clock::duration::zero())
                                                       : now - state.admitted;
-        const double excess = weight + std::chrono::duration<double>(waited) / kDemandAge - (neighbour ? sender : address);
+        const double excess = weight + std::chrono::duration<double>(waited) / (neighbour ? kNeighbourDemandAge : kDemandAge) -
+                              (neighbour ? sender : address);
         if (excess < 1.0) continue;
         if (outweighed == nullptr || excess > most || (excess == most && state.arrival < arrival)) {
             outweighed = peer, most = excess, arrival = state.arrival;

@@ -86,6 +86,7 @@ TEST_F(DistantJoin, FloodsOfTicketedRequestsKeepNoDistantPlayerOut) {
         const int64_t start = NowMs();
         const int joined = HonestJoins(kDistantJoins);
         EXPECT_EQ(joined, kDistantJoins) << flood.Sent() << " requests flooded; the joins took " << NowMs() - start << " ms";
+        EXPECT_LE(flood.Answers(), flood.Sent()) << "the host sent the flood more than it asked";
     }
 }
 

@@ -212,7 +212,11 @@ void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::ve
         ENetBuffer buffer{received, sizeof received};
         ENetAddress from{};
         for (int size; (size = enet_socket_receive(sender.socket, &from, &buffer, 1)) > 0;) {
-            if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) sender.ticket = answer->ticket;
+            if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) {
+                sender.ticket = answer->ticket;
+            } else {
+                ++m_answers;
+            }
         }
         if (!sender.ticket) return;
         sendBytes(sender.socket, EnetConnectRequest(uint32_t(n) * 2654435761u + 1, *sender.ticket));

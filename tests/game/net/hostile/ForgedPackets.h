@@ -77,12 +77,14 @@ public:
     ~TicketedHalfOpenFlood();
     TicketedHalfOpenFlood(const TicketedHalfOpenFlood&) = delete;
     TicketedHalfOpenFlood& operator=(const TicketedHalfOpenFlood&) = delete;
-    // Requests sent with a ticket so far.
+    // Requests sent with a ticket so far, and datagrams the host sent the senders besides their
+    // tickets (those read so far).
     uint64_t Sent() const { return m_sent; }
+    uint64_t Answers() const { return m_answers; }
 
 private:
     void Run(uint16_t port, uint32_t perSecond, const std::vector<std::string>& addresses, size_t ports);
     std::atomic<bool> m_stop{false};
-    std::atomic<uint64_t> m_sent{0};
+    std::atomic<uint64_t> m_sent{0}, m_answers{0};
     std::thread m_thread;
 };
