@@ -49,14 +49,16 @@ constexpr size_t kHandshakesPerAddress = 8;
 constexpr size_t kHandshakeSlots = 8;
 // Each request for a handshake weighs on its sender and on its address (once: ENet sends it
 // again until answered), a weight that halves every kDemandHalfLife; a player's own request is
-// taken off again once it is welcomed. Where room must be made, a handshake gives way to a
-// newcomer from another address whose address weighs at least one request less than its own,
-// counting each kDemandAge of its wait as a request more; or to one from its own address whose
-// sender weighs so much less, counting each kNeighbourDemandAge (a flood's senders at one
-// address give way to each other no sooner than its handshakes run out of time). An honest
-// player's handshake, its own request against a newcomer's at least, so lasts kDemandAge or
-// more: time to answer ENet's verify step. Once it has answered, its wait counts only from
-// kHelloWait on: time to say hello, which a player does one round trip later.
+// taken off again once it is welcomed. An address weighs for one of its senders at most
+// kHandshakesPerAddress times that sender's own weight, so that a player beside a flooder does
+// not weigh as the flooder. Where room must be made, a handshake gives way to a newcomer from
+// another address that weighs at least one request less than its own, counting each
+// kDemandAge of its wait as a request more; or to one from its own address whose sender weighs
+// so much less, counting each kNeighbourDemandAge (a flood's senders at one address give way to
+// each other no sooner than its handshakes run out of time). An honest player's handshake, its
+// own request against a newcomer's at least, so lasts kDemandAge or more: time to answer ENet's
+// verify step. Once it has answered, its wait counts only from kHelloWait on: time to say
+// hello, which a player does one round trip later.
 constexpr auto kDemandHalfLife = 10s;
 constexpr auto kDemandAge = 1s;
 constexpr auto kNeighbourDemandAge = kHelloTimeout;
@@ -490,7 +492,7 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     const auto last = senderDemand.find(key);
     const double added = last != senderDemand.end() && last->second.request == request->connectId ? 0.0 : 1.0;
     const double sender = AddDemand(senderDemand, key, now, added);
-    const double address = AddDemand(addressDemand, from.host, now, added);
+    const double address = std::min(AddDemand(addressDemand, from.host, now, added), sender * kHandshakesPerAddress);
     if (const auto weighed = senderDemand.find(key); weighed != senderDemand.end()) weighed->second.request = request->connectId;
     if (HasHandshake(from)) return false;
     const bool addressFull = HandshakesFrom(from.host) >= kHandshakesPerAddress;
@@ -596,8 +598,9 @@ ENetPeer* EnetTransport::Network::OutweighedHandshake(const ENetAddress& from, d
         if (state.id != 0 || (ownAddress && state.address != from.host)) continue;
         // From the newcomer's own address, sender against sender; else address against address.
         const bool neighbour = state.address == from.host;
-        const double weight = neighbour ? WeightOf(senderDemand, SenderKey(state.address, state.port), now)
-                                        : WeightOf(addressDemand, state.address, now);
+        const double senderWeight = WeightOf(senderDemand, SenderKey(state.address, state.port), now);
+        const double weight =
+            neighbour ? senderWeight : std::min(WeightOf(addressDemand, state.address, now), senderWeight * kHandshakesPerAddress);
         const Clock::duration waited = state.verified ? std::max(now - state.admitted - kHelloWait, Clock::duration::zero())
                                                       : now - state.admitted;
         const double excess = weight + std::chrono::duration<double>(waited) / (neighbour ? kNeighbourDemandAge : kDemandAge) -
