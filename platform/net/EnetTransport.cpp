@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -46,6 +47,25 @@ constexpr int32_t kPlayersLimit = 64;
 // it), and beside the players' own slots the host keeps this many for them.
 constexpr size_t kHandshakesPerAddress = 8;
 constexpr size_t kHandshakeSlots = 8;
+// Each request for a handshake weighs on its sender and on its address (once: ENet sends it
+// again until answered), a weight that halves every kDemandHalfLife; a player's own request is
+// taken off again once it is welcomed. An address weighs for one of its senders at most
+// kHandshakesPerAddress times that sender's own weight, so that a player beside a flooder does
+// not weigh as the flooder. Where room must be made, a handshake gives way to a newcomer from
+// another address that weighs at least one request less than its own, counting each
+// kDemandAge of its wait as a request more; or to one from its own address whose sender weighs
+// so much less, counting each kNeighbourDemandAge (a flood's senders at one address give way to
+// each other no sooner than its handshakes run out of time). An honest player's handshake, its
+// own request against a newcomer's at least, so lasts kDemandAge or more: time to answer ENet's
+// verify step. Once it has answered, its wait counts only from kHelloWait on: time to say
+// hello, which a player does one round trip later.
+constexpr auto kDemandHalfLife = 10s;
+constexpr auto kDemandAge = 1s;
+constexpr auto kNeighbourDemandAge = kHelloTimeout;
+constexpr auto kHelloWait = 2s;
+// The senders and addresses weighed at most; the lightest are let go of once a second.
+constexpr size_t kDemandEntries = 4096;
+constexpr double kDemandForgotten = 0.05;
 
 struct Command {
     enum class Kind { Send, Disconnect, Connect, Search, CancelSearch, AbortJoin };
@@ -64,6 +84,8 @@ struct PeerState {
     uint32_t address = 0;  // the connection's host address (ENet's order)
     uint16_t port = 0;
     uint32_t ticket = 0;   // the join ticket it connected with
+    bool verified = false;  // it answered the host's verify step
+    Clock::time_point admitted;
     Clock::time_point helloDeadline;
     Clock::time_point window;
     uint32_t packets = 0;
@@ -75,6 +97,13 @@ struct PeerState {
 struct InboxShare {
     size_t messages = 0;
     size_t bytes = 0;
+};
+
+// Requests for handshakes from one sender or address, the weight as it was at `at`.
+struct Demand {
+    double weight = 0;
+    Clock::time_point at;
+    uint32_t request = 0;  // a sender's: the connectID of its last request
 };
 
 // What a connection request asks, read from ENet's connect command.
@@ -196,6 +225,38 @@ ENetPeer* FreeSlot(ENetHost* host) {
 
 bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == b.host && a.port == b.port; }
 
+uint64_t SenderKey(uint32_t address, uint16_t port) { return uint64_t(address) << 16 | port; }
+
+double WeightAt(const Demand& demand, Clock::time_point now) {
+    return demand.weight * std::exp2(-std::chrono::duration<double>(now - demand.at) / kDemandHalfLife);
+}
+
+template <typename Key>
+double WeightOf(const std::map<Key, Demand>& demands, Key key, Clock::time_point now) {
+    const auto found = demands.find(key);
+    return found == demands.end() ? 0.0 : WeightAt(found->second, now);
+}
+
+// Adds to a weight (never below zero) and gives it. A key the full table has no room for
+// weighs what is added alone.
+template <typename Key>
+double AddDemand(std::map<Key, Demand>& demands, Key key, Clock::time_point now, double added) {
+    auto found = demands.find(key);
+    if (found == demands.end()) {
+        if (added <= 0 || demands.size() >= kDemandEntries) return std::max(added, 0.0);
+        found = demands.emplace(key, Demand{}).first;
+    }
+    Demand& demand = found->second;
+    demand.weight = std::max(WeightAt(demand, now) + added, 0.0);
+    demand.at = now;
+    return demand.weight;
+}
+
+template <typename Key>
+void ForgetLightDemands(std::map<Key, Demand>& demands, Clock::time_point now) {
+    std::erase_if(demands, [&](const auto& entry) { return WeightAt(entry.second, now) < kDemandForgotten; });
+}
+
 uint32_t RandomWord() {
     uint32_t word = 0;
     randombytes_buf(&word, sizeof word);
@@ -226,6 +287,9 @@ struct EnetTransport::Network {
     std::map<PlayerId, ENetPeer*> byId;
     uint64_t arrivals = 0;
     std::array<uint8_t, crypto_shorthash_KEYBYTES> ticketKey{};
+    std::map<uint64_t, Demand> senderDemand;
+    std::map<uint32_t, Demand> addressDemand;
+    Clock::time_point nextDemandSweep;
 
     // Joining: first the ticket, then the connection.
     ENetPeer* server = nullptr;
@@ -306,9 +370,12 @@ struct EnetTransport::Network {
     size_t HandshakesFrom(uint32_t address) const;
     // Whether the sender (address and port) has one.
     bool HasHandshake(const ENetAddress& from) const;
-    // Of those from addresses other than the newcomer's, one from the busiest address, the oldest
-    // among equals; null when there is none.
-    ENetPeer* CrowdedHandshake(uint32_t newcomer) const;
+    // The handshake that gives way to a newcomer from `from` whose sender and address weigh
+    // what is given (one from its own address only, when `ownAddress`): of those that weigh a
+    // request more than the newcomer (see kDemandAge), the one weighing the most, the oldest
+    // among equals; null when none does.
+    ENetPeer* OutweighedHandshake(const ENetAddress& from, double sender, double address, bool ownAddress,
+                                  Clock::time_point now) const;
     void DropHandshake(ENetPeer* peer);
     void Tick();
     void CloseGracefully();
@@ -405,11 +472,11 @@ bool EnetTransport::Network::IsTicket(const ENetAddress& address, uint32_t ticke
 }
 
 // Half-open connections hold ENet's peers until they time out, so a request gets a peer only
-// when its sender showed it receives at its address (the ticket). A handshake so admitted is
-// never dropped for a newcomer from its own address: a sender gets one at a time, an address a
-// few, and a request beyond them waits for ENet to send it again. When no peer is left, the
-// busiest other address gives up its oldest: refusing newcomers instead would let a handful of
-// addresses hold the host, where this way a flood from many must outpace an honest handshake.
+// when its sender showed it receives at its address (the ticket). A sender gets one handshake at
+// a time and an address a few; a request beyond them, or with no peer left, waits for ENet to
+// send it again unless a handshake gives way to it (see kDemandAge). Every such request weighs,
+// so a flood outweighs the player it would keep out, whether from many addresses or from many
+// ports of the player's own, and its own requests mostly wait without a peer.
 bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t* data, size_t size) {
     const std::optional<ConnectRequest> request = ReadConnectRequest(data, size);
     if (!request || !IsTicket(from, request->data)) return false;
@@ -420,8 +487,20 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
             return true;
         }
     }
-    if (HasHandshake(from) || HandshakesFrom(from.host) >= kHandshakesPerAddress) return false;
-    if (FreeSlot(host) == nullptr) DropHandshake(CrowdedHandshake(from.host));
+    const Clock::time_point now = Clock::now();
+    const uint64_t key = SenderKey(from.host, from.port);
+    const auto last = senderDemand.find(key);
+    const double added = last != senderDemand.end() && last->second.request == request->connectId ? 0.0 : 1.0;
+    const double sender = AddDemand(senderDemand, key, now, added);
+    const double address = std::min(AddDemand(addressDemand, from.host, now, added), sender * kHandshakesPerAddress);
+    if (const auto weighed = senderDemand.find(key); weighed != senderDemand.end()) weighed->second.request = request->connectId;
+    if (HasHandshake(from)) return false;
+    const bool addressFull = HandshakesFrom(from.host) >= kHandshakesPerAddress;
+    if (addressFull || FreeSlot(host) == nullptr) {
+        ENetPeer* outweighed = OutweighedHandshake(from, sender, address, addressFull, now);
+        if (outweighed == nullptr) return false;
+        DropHandshake(outweighed);
+    }
     ENetPeer* slot = FreeSlot(host);  // the peer ENet takes for it
     if (slot == nullptr) return false;
     PeerState ps;
@@ -429,7 +508,8 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     ps.address = from.host;
     ps.port = from.port;
     ps.ticket = request->data;
-    ps.helloDeadline = Clock::now() + kHelloTimeout;
+    ps.admitted = now;
+    ps.helloDeadline = now + kHelloTimeout;
     peers[slot] = ps;
     return true;
 }
@@ -468,7 +548,9 @@ void EnetTransport::Network::Accept(ENetPeer* peer, uint32_t ticket) {
     const auto found = peers.find(peer);
     if (found == peers.end() || found->second.ticket != ticket || found->second.address != peer->address.host) {
         DropHandshake(peer);
+        return;
     }
+    found->second.verified = true;
 }
 
 // Every connection gets a challenge of its own, so that a hello heard on the way proves nothing
@@ -507,16 +589,28 @@ bool EnetTransport::Network::HasHandshake(const ENetAddress& from) const {
     return false;
 }
 
-ENetPeer* EnetTransport::Network::CrowdedHandshake(uint32_t newcomer) const {
-    ENetPeer* dropped = nullptr;
-    size_t most = 0;
+ENetPeer* EnetTransport::Network::OutweighedHandshake(const ENetAddress& from, double sender, double address,
+                                                     bool ownAddress, Clock::time_point now) const {
+    ENetPeer* outweighed = nullptr;
+    double most = 0;
     uint64_t arrival = 0;
     for (const auto& [peer, state] : peers) {
-        if (state.id != 0 || state.address == newcomer) continue;
-        const size_t count = HandshakesFrom(state.address);
-        if (count > most || (count == most && state.arrival < arrival)) dropped = peer, most = count, arrival = state.arrival;
+        if (state.id != 0 || (ownAddress && state.address != from.host)) continue;
+        // From the newcomer's own address, sender against sender; else address against address.
+        const bool neighbour = state.address == from.host;
+        const double senderWeight = WeightOf(senderDemand, SenderKey(state.address, state.port), now);
+        const double weight =
+            neighbour ? senderWeight : std::min(WeightOf(addressDemand, state.address, now), senderWeight * kHandshakesPerAddress);
+        const Clock::duration waited = state.verified ? std::max(now - state.admitted - kHelloWait, Clock::duration::zero())
+                                                      : now - state.admitted;
+        const double excess = weight + std::chrono::duration<double>(waited) / (neighbour ? kNeighbourDemandAge : kDemandAge) -
+                              (neighbour ? sender : address);
+        if (excess < 1.0) continue;
+        if (outweighed == nullptr || excess > most || (excess == most && state.arrival < arrival)) {
+            outweighed = peer, most = excess, arrival = state.arrival;
+        }
     }
-    return dropped;
+    return outweighed;
 }
 
 void EnetTransport::Network::DropHandshake(ENetPeer* peer) {
@@ -550,6 +644,10 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         }
         ps.id = NewPlayerId();
         byId[ps.id] = peer;
+        // A request that became a player weighs nothing.
+        const Clock::time_point now = Clock::now();
+        AddDemand(senderDemand, SenderKey(ps.address, ps.port), now, -1.0);
+        AddDemand(addressDemand, ps.address, now, -1.0);
         state.currentPlayers = static_cast<int32_t>(byId.size()) + (hostPlays ? 1 : 0);
         SendControl(peer, EncodeWelcome({ps.id, hostPlayer}));
         {
@@ -766,6 +864,11 @@ void EnetTransport::Network::Tick() {
         if (state.id == 0 && (now >= state.helloDeadline || peer->state == ENET_PEER_STATE_DISCONNECTED)) late.push_back(peer);
     }
     for (ENetPeer* peer : late) DropHandshake(peer);
+    if (hosting && now >= nextDemandSweep) {
+        nextDemandSweep = now + 1s;
+        ForgetLightDemands(senderDemand, now);
+        ForgetLightDemands(addressDemand, now);
+    }
 }
 
 void EnetTransport::Network::CloseGracefully() {
@@ -917,15 +1020,17 @@ JoinResult EnetTransport::Join(const JoinRequest& request, JoinAnswer& answer) {
     if (!m_net && !Start(false, nullptr)) return JoinResult::Failed;
     Network& net = *m_net;
     if (net.hosting) return JoinResult::Failed;
+    // The key is drawn before the lock: its hashing takes a while, and the network thread goes on.
+    std::optional<PasswordKey> key;
+    if (!request.password.empty()) {
+        key = MakePasswordKey(request.instance, request.password);
+        if (!key) return JoinResult::Failed;
+    }
     std::unique_lock<std::mutex> lock(net.mutex);
     if (net.joinPending || net.connected) return JoinResult::Failed;
     net.join = request;  // read by the network thread only after the command
     net.join.password.clear();
-    net.joinKey.reset();
-    if (!request.password.empty()) {
-        net.joinKey = MakePasswordKey(request.instance, request.password);
-        if (!net.joinKey) return JoinResult::Failed;
-    }
+    net.joinKey = key;
     net.joinPending = true;
     Command command;
     command.kind = Command::Kind::Connect;

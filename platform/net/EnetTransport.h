@@ -10,8 +10,10 @@
 // the connection's random connectID, so that none a stranger sends is taken. Limits: packets of
 // at most kPacketLimit bytes, 64 KiB of waiting data per peer, a per-player rate, a hello within
 // five seconds of the request, one connection without one per sender and a few per address
-// (more wait; when the slots run short the busiest other address gives up its oldest), each
-// player's own share of the inbox. A client takes no connection but the one it makes.
+// (more wait; where room runs short, a connection gives way to a newcomer whose sender or
+// address has asked far less of late, one that answered ENet's verify step only after two
+// seconds without a hello), each player's own share of the inbox. A client takes no connection
+// but the one it makes.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

@@ -166,17 +166,18 @@ void ForgedFlood::Run(const ForgedSender& sender, uint16_t port, uint32_t perSec
 }
 
 TicketedHalfOpenFlood::TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, const char* bindAddress, size_t senders)
-    : m_thread([this, port, perSecond, address = std::string(bindAddress), senders] { Run(port, perSecond, address, senders); }) {}
+    : TicketedHalfOpenFlood(port, perSecond, std::vector<std::string>{bindAddress}, senders) {}
+
+TicketedHalfOpenFlood::TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, std::vector<std::string> addresses, size_t ports)
+    : m_thread([this, port, perSecond, addresses = std::move(addresses), ports] { Run(port, perSecond, addresses, ports); }) {}
 
 TicketedHalfOpenFlood::~TicketedHalfOpenFlood() {
     m_stop = true;
     m_thread.join();
 }
 
-void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::string& bindAddress, size_t senders) {
+void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::vector<std::string>& addresses, size_t ports) {
     enet_initialize();
-    ENetAddress local{};
-    enet_address_set_host_ip(&local, bindAddress.c_str());
     ENetAddress to{};
     enet_address_set_host_ip(&to, "127.0.0.1");
     to.port = port;
@@ -185,10 +186,13 @@ void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::st
         std::optional<uint32_t> ticket;
     };
     std::vector<Sender> sockets;
-    for (size_t i = 0; i < senders; ++i) {
-        const ENetSocket socket = BoundUdpSocket(local);
-        if (socket == ENET_SOCKET_NULL) break;
-        sockets.push_back({socket, std::nullopt});
+    for (const std::string& address : addresses) {
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, address.c_str());
+        for (size_t i = 0; i < ports; ++i) {
+            const ENetSocket socket = BoundUdpSocket(local);
+            if (socket != ENET_SOCKET_NULL) sockets.push_back({socket, std::nullopt});
+        }
     }
     const auto sendBytes = [&](ENetSocket socket, const Bytes& bytes) {
         ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
@@ -198,19 +202,22 @@ void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::st
     std::atomic<uint64_t> attempts{0};
     KeepRate(m_stop, attempts, perSecond, [&](uint64_t n) {
         if (sockets.empty()) return;
-        const bool asking = ClockMs() >= ask;
-        if (asking) ask = ClockMs() + 1000;
-        for (Sender& sender : sockets) {
-            if (asking) sendBytes(sender.socket, platform::net::EncodeTicketRequest({}));
-            // Take the ticket; the host's answers to the requests go unacknowledged.
-            uint8_t received[2048];
-            ENetBuffer buffer{received, sizeof received};
-            ENetAddress from{};
-            for (int size; (size = enet_socket_receive(sender.socket, &from, &buffer, 1)) > 0;) {
-                if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) sender.ticket = answer->ticket;
+        if (ClockMs() >= ask) {
+            ask = ClockMs() + 1000;
+            for (const Sender& sender : sockets) sendBytes(sender.socket, platform::net::EncodeTicketRequest({}));
+        }
+        // Take the ticket at each turn; the host's answers to the requests go unacknowledged.
+        Sender& sender = sockets[n % sockets.size()];
+        uint8_t received[2048];
+        ENetBuffer buffer{received, sizeof received};
+        ENetAddress from{};
+        for (int size; (size = enet_socket_receive(sender.socket, &from, &buffer, 1)) > 0;) {
+            if (const auto answer = platform::net::DecodeTicketAnswer(received, size_t(size))) {
+                sender.ticket = answer->ticket;
+            } else {
+                ++m_answers;
             }
         }
-        const Sender& sender = sockets[n % sockets.size()];
         if (!sender.ticket) return;
         sendBytes(sender.socket, EnetConnectRequest(uint32_t(n) * 2654435761u + 1, *sender.ticket));
         ++m_sent;

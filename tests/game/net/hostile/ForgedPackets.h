@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostilePeers.h"
 
@@ -65,21 +66,25 @@ private:
     std::thread m_thread;
 };
 
-// ENet connection requests from real senders at one address (each a port of its own, taken in
-// turn) that ask for the host's tickets as the game does, then never acknowledge the host's
-// answers: `perSecond` a second, on a thread of their own while the object lives.
+// ENet connection requests from real senders (each a port of its own, taken in turn) that ask for
+// the host's tickets as the game does, then never acknowledge the host's answers: `perSecond` a
+// second, on a thread of their own while the object lives. From `senders` ports at one address,
+// or from `ports` ports at each of many addresses.
 class TicketedHalfOpenFlood {
 public:
     TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, const char* bindAddress = "127.0.0.8", size_t senders = 1);
+    TicketedHalfOpenFlood(uint16_t port, uint32_t perSecond, std::vector<std::string> addresses, size_t ports = 1);
     ~TicketedHalfOpenFlood();
     TicketedHalfOpenFlood(const TicketedHalfOpenFlood&) = delete;
     TicketedHalfOpenFlood& operator=(const TicketedHalfOpenFlood&) = delete;
-    // Requests sent with a ticket so far.
+    // Requests sent with a ticket so far, and datagrams the host sent the senders besides their
+    // tickets (those read so far).
     uint64_t Sent() const { return m_sent; }
+    uint64_t Answers() const { return m_answers; }
 
 private:
-    void Run(uint16_t port, uint32_t perSecond, const std::string& bindAddress, size_t senders);
+    void Run(uint16_t port, uint32_t perSecond, const std::vector<std::string>& addresses, size_t ports);
     std::atomic<bool> m_stop{false};
-    std::atomic<uint64_t> m_sent{0};
+    std::atomic<uint64_t> m_sent{0}, m_answers{0};
     std::thread m_thread;
 };
