@@ -8,6 +8,7 @@
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
 #include "game/ai/AiContacts.h"
+#include "game/ai/HoldWatch.h"
 #include "game/ai/AiTurret.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
@@ -47,7 +48,15 @@ bool FliesStraight(int32_t bulletType) {
     return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
 }
 
+IHoldWatcher* g_holdWatcher = nullptr;
+
 }  // namespace
+
+void SetHoldWatcher(IHoldWatcher* watcher) { g_holdWatcher = watcher; }
+
+void ReportMateHold(const CUnit* gunner) {
+    if (g_holdWatcher) g_holdWatcher->OnMateHold(gunner);
+}
 
 // ---- The frame
 
@@ -573,6 +582,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         footprint.halfWidth = HalfFootprint(box);
         footprint.speed = mate->GetParam()->ForwardSpeed;
         if (MateNearLineOfFire(flight, footprint)) {
+            ReportMateHold(Unit);
             return false;
         }
     }
