@@ -3,40 +3,25 @@
 // AiFireBoxTest.cpp.)
 #include <gtest/gtest.h>
 
-#include "tests/game/ai/AiLoaderTestSupport.h"
-#include "tests/game/ai/vehicles/AiVehicleTestSupport.h"
+#include "tests/game/ai/AiTargetChoiceSupport.h"
 
 using namespace ai_test;
 
 namespace {
 
-class TargetChoice : public AiLoaderTest {
+class TargetChoice : public TargetChoiceTest {
 protected:
-    ~TargetChoice() override {
-        for (CWeapon* weapon : rifles) weapon->Release();
-    }
-    // An aggressive loader of the squad at the origin, facing +z, holding a rifle.
-    CAiPowerLoader* Rifleman() {
-        CAiPowerLoader* ai = AddLoader(0, CVector3());
-        ai->SetAiSetting(1);
-        rifles.push_back(new vehicle_ai_test::StandInWeapon(kWeaponAssaultRifle, 600.0f));
-        UnitOf(ai)->SetWeaponAt(1, rifles.back());
-        return ai;
-    }
-    // An enemy the loader's squad knows at that distance ahead, in the loader's sight or not.
+    // An enemy the loader's squad knows at that distance ahead, in the loader's sight or not
+    // (inside the sensor's range and cone either way, where the contact update checks the sight).
     FakeUnit* Enemy(CAiPowerLoader* ai, float distance, bool inSight) {
-        FakeUnit* enemy = AddUnit(nullptr, 1);
-        enemy->SetPosition(0, 0, distance);
-        const int32_t index = world.GetUnitIndex(enemy);
-        UnitOf(ai)->Know(index, enemy, distance);
-        UnitContact& entry = UnitOf(ai)->GetContacts()[index];
-        entry.Detected = inSight ? 1 : 0;
-        entry.SightBlocked = inSight ? 0 : 1;
-        entry.LocalDir = CVector3(0, 0, 1);
+        UnitContact* entry = nullptr;
+        FakeUnit* enemy = KnownEnemy(ai, distance, entry);
+        entry->InSensorRange = 1;
+        entry->InSensorAngle = 1;
+        entry->Detected = inSight ? 1 : 0;
+        entry->SightBlocked = inSight ? 0 : 1;
         return enemy;
     }
-
-    std::vector<CWeapon*> rifles;
 };
 
 TEST_F(TargetChoice, AnEnemyInSightComesBeforeANearerOneHidden) {
@@ -61,7 +46,7 @@ TEST_F(TargetChoice, AnEnemyInSightComesBeforeANearerOneHidden) {
         CAiPowerLoader* ai = Rifleman();
         FakeUnit* first = Enemy(ai, c.firstDistance, c.firstInSight);
         FakeUnit* second = Enemy(ai, c.secondDistance, c.secondInSight);
-        for (int i = 0; i < 60; ++i) ai->Update();
+        Think(ai);
         EXPECT_EQ(ai->GetTargetUnit(), c.chosen == 1 ? first : second);
         EXPECT_EQ(UnitOf(ai)->GetTarget(), ai->GetTargetUnit());
         EXPECT_EQ(ai->GetOrderState(), kAiAttack);

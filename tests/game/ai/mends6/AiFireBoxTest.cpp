@@ -2,11 +2,16 @@
 // muzzle could reach a mate's box, with room for the steps the mate and the shooter take before
 // the shot, the mate's walk while the round flies and the shooter's turn; the room grows smoothly
 // from the muzzle on, in 3-D, for a loader's rifle and a helicopter's gun pitched down alike.
+// And a computer loader's choice of target: an enemy it sees now comes before a nearer one known
+// to be hidden from it; an enemy whose sight it has not checked is no such enemy.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/ai/AiBase.h"
+#include "tests/game/ai/AiTargetChoiceSupport.h"
+
+using namespace ai_test;
 
 namespace {
 
@@ -146,6 +151,68 @@ TEST(MateNearLineOfFire, AHelicoptersDownwardGunHoldsForAGroundMateUnderTheLine)
     };
     for (const HoldCase& c : cases) {
         EXPECT_EQ(MateNearLineOfFire(c.flight, c.mate), c.holds) << c.where;
+    }
+}
+
+class TargetChoice : public TargetChoiceTest {
+protected:
+    // How the unit's own contact update left its entry about an enemy the squad knows.
+    enum class Seen {
+        kNow,          // inside the sensor's range and cone, detected, the sight clear
+        kBlocked,      // inside them, the sight blocked: not detected
+        kNearBlocked,  // within 30 and inside them, the sight blocked: detected all the same
+        kNever,        // beyond the sensor's range, never looked at: not detected, the flag clear
+        kOutsideCone,  // within the sensor's range but outside its cone, once seen: not detected
+        kRadar,        // beyond the sensor's range, detected by the radar, never looked at
+        kNearBehind,   // within 30 behind the unit, outside the cone: detected, never looked at
+    };
+    FakeUnit* Enemy(CAiPowerLoader* ai, float distance, Seen seen) {
+        UnitContact* entry = nullptr;
+        FakeUnit* enemy = KnownEnemy(ai, distance, entry);
+        entry->InSensorRange = seen != Seen::kNever && seen != Seen::kRadar;
+        entry->InSensorAngle = seen != Seen::kOutsideCone && seen != Seen::kNearBehind;
+        entry->SightBlocked = seen == Seen::kBlocked || seen == Seen::kNearBlocked;
+        entry->Detected = seen == Seen::kNow || seen == Seen::kNearBlocked || seen == Seen::kRadar || seen == Seen::kNearBehind;
+        entry->InRadarRange = seen == Seen::kRadar;
+        return enemy;
+    }
+};
+
+TEST_F(TargetChoice, AnEnemySeenNowComesBeforeANearerOneKnownToBeHidden) {
+    struct ChoiceCase {
+        const char* what;
+        float firstDistance;
+        Seen first;
+        float secondDistance;
+        Seen second;
+        int chosen;     // 1 or 2
+        int32_t state;  // the active state after thinking: attack, or a route to a hidden enemy
+    };
+    const ChoiceCase cases[] = {
+        {"a never detected enemy far off, a nearer one behind a hill", 667, Seen::kNever, 258, Seen::kBlocked, 2, kAiRoute},
+        {"an enemy seen now far off, a nearer one behind a hill", 667, Seen::kNow, 258, Seen::kBlocked, 1, kAiAttack},
+        {"an enemy outside the cone, once seen, a nearer one behind a hill", 300, Seen::kOutsideCone, 258, Seen::kBlocked, 2, kAiRoute},
+        {"an enemy seen by the radar only, a nearer one behind a hill", 700, Seen::kRadar, 258, Seen::kBlocked, 2, kAiRoute},
+        {"an enemy seen now, a nearer one never detected", 400, Seen::kNow, 258, Seen::kNever, 1, kAiAttack},
+        {"an enemy seen now, a farther one behind a hill", 258, Seen::kNow, 667, Seen::kBlocked, 1, kAiAttack},
+        {"an enemy seen now, a nearer one within 30 behind a wall", 200, Seen::kNow, 25, Seen::kNearBlocked, 1, kAiAttack},
+        {"an enemy seen now, a nearer one within 30 behind the unit", 200, Seen::kNow, 25, Seen::kNearBehind, 2, kAiAttack},
+        {"an enemy seen now, a nearer one seen by the radar only", 400, Seen::kNow, 258, Seen::kRadar, 2, kAiAttack},
+        {"both seen now: the nearer", 200, Seen::kNow, 60, Seen::kNow, 2, kAiAttack},
+        {"both behind hills: the nearer, driven to", 200, Seen::kBlocked, 60, Seen::kBlocked, 2, kAiRoute},
+        {"both never detected: the nearer, driven to", 900, Seen::kNever, 700, Seen::kNever, 2, kAiRoute},
+        {"both seen now at one distance: the earlier entry", 100, Seen::kNow, 100, Seen::kNow, 1, kAiAttack},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAiPowerLoader* ai = Rifleman();
+        FakeUnit* first = Enemy(ai, c.firstDistance, c.first);
+        FakeUnit* second = Enemy(ai, c.secondDistance, c.second);
+        Think(ai);
+        EXPECT_EQ(ai->GetTargetUnit(), c.chosen == 1 ? first : second);
+        EXPECT_EQ(UnitOf(ai)->GetTarget(), ai->GetTargetUnit());
+        EXPECT_EQ(ai->GetOrderState(), kAiAttack);
+        EXPECT_EQ(ai->GetActiveState(), c.state);
     }
 }
 
