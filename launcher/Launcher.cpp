@@ -183,13 +183,17 @@ std::optional<std::string> ReadInstallFolder(const std::string& keyFile) {
     if (!IsAbsolute(keyFile)) return std::nullopt;
     std::ifstream in(keyFile, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes(kKeyFileLimit + 1, '\0');
+    constexpr size_t kFileLimit = 64 * 1024;
+    std::string bytes(kFileLimit + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const size_t count = static_cast<size_t>(in.gcount());
-    if (count > kKeyFileLimit) return std::nullopt;  // longer than the key file may be
+    if (count > kFileLimit) return std::nullopt;
     bytes.resize(count);
     const std::string folder = Trim(bytes);
-    if (!IsAbsolute(folder) || folder.find('\0') != std::string::npos || !IsFolder(folder)) return std::nullopt;
+    if (folder.size() > kKeyFileLimit || !IsAbsolute(folder) || folder.find('\0') != std::string::npos ||
+        !IsFolder(folder)) {
+        return std::nullopt;
+    }
     return folder;
 }
 
@@ -213,9 +217,34 @@ Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch, std::FILE* e
         OpenerFailed(errors, paths.opener, readme, spawnError);
         return outcome;
     }
-    Log(log, "opened", readme);
+    Log(log, "opening", readme);
     outcome.readme = readme;
     return outcome;
+}
+
+void AwaitOpener(Outcome& outcome, std::chrono::milliseconds wait, std::FILE* log, std::FILE* errors) {
+    if (outcome.opener <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(outcome.opener, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool reaped = ended == outcome.opener;
+    if (reaped) outcome.opener = -1;
+    if (reaped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        outcome.openerFailed = true;
+        if (errors != nullptr) {
+            if (WIFEXITED(status))
+                std::fprintf(errors, "launcher: could not open %s: %s ended with exit status %d\n",
+                             outcome.readme.c_str(), kOpenerName, WEXITSTATUS(status));
+            else
+                std::fprintf(errors, "launcher: could not open %s: %s was ended by signal %d\n",
+                             outcome.readme.c_str(), kOpenerName, WTERMSIG(status));
+            std::fflush(errors);
+        }
+        return;
+    }
+    Log(log, "opened", outcome.readme);
 }
 
 }  // namespace launcher

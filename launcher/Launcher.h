@@ -39,18 +39,19 @@ struct Paths {
 // the absolute folders of PATH (empty when none of them holds it).
 Paths DefaultPaths();
 
-// The key file holds at most this many bytes.
+// The folder the key file names holds at most this many bytes (white space around it aside).
 inline constexpr size_t kKeyFileLimit = 1023;
 
-// The installed folder named by the key file: read to at most kKeyFileLimit bytes, trimmed of
-// white space, absolute and an existing folder; nothing otherwise.
+// The installed folder named by the key file: its text trimmed of white space, at most
+// kKeyFileLimit bytes, absolute and an existing folder; nothing otherwise (also for a file of
+// more than 64 KiB, which is no key file).
 std::optional<std::string> ReadInstallFolder(const std::string& keyFile);
 
 struct Outcome {
     bool installerRan = false;  // the installer started (and has ended, or its window has gone)
     std::string readme;         // the path given to the opener; empty when nothing was opened
-    pid_t opener = -1;          // the opener's process, not waited for
-    bool openerFailed = false;  // a read-me was there but the opener could not be started
+    pid_t opener = -1;          // the opener's process, not waited for (-1 once AwaitOpener saw it end)
+    bool openerFailed = false;  // a read-me was there but the opener could not be started, or failed
 
     // The installer could not be started or the read-me could not be opened.
     bool Failed() const { return !installerRan || openerFailed; }
@@ -61,5 +62,14 @@ struct Outcome {
 // errors, when given, a line for each failure (at once: an installer that could not be started
 // is still waited for as the watch says, in case its window shows up all the same).
 Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch = {}, std::FILE* errors = nullptr);
+
+// How long the opener of a run is given to say that it could not open the read-me.
+inline constexpr std::chrono::milliseconds kOpenerVerdict{10000};
+
+// Waits up to `wait` for the opener of a run: one that ends with a failure status (xdg-open
+// ends with 1 to 4 when it cannot open a file) did not open the read-me; errors, when given,
+// is told so, and the outcome is marked failed. An opener that is still at work by then (it may
+// stay with a viewer it started) or that ended well opened it; log, when given, says so.
+void AwaitOpener(Outcome& outcome, std::chrono::milliseconds wait, std::FILE* log, std::FILE* errors);
 
 }  // namespace launcher

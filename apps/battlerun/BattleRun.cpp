@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "BattleRunner.h"
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 
 namespace {
@@ -61,10 +63,10 @@ const std::initializer_list<ToolOption> kOptions = {
     {"--input", true},     {"--record", true},      {"--replay", true}, {"--autopilot", true},
     {"--pilot-out", true}, {"--shot", true},       {"--bare-shot", true}};
 
-int Usage(const char* problem = nullptr) {
+int Usage(const char* problem = nullptr, int status = 1) {
     if (problem) std::fprintf(stderr, "battlerun: %s\n", problem);
     std::fputs(kUsage, stderr);
-    return 1;
+    return status;
 }
 
 bool ParseMission(const char* text, RunOptions& options) {
@@ -106,6 +108,7 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.enet = true;
             continue;
         }
+        if (arg[0] != '-') return Usage(("unexpected argument " + arg).c_str(), 2);
         if (i + 1 >= argc) return Usage(("missing value of " + arg).c_str());
         const char* value = argv[++i];
         if (arg == "--data") {
@@ -167,5 +170,15 @@ int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, kOptions)) return *end;
     if (int status = ParseArguments(argc, argv, options)) return status;
     if (options.data.empty()) return Usage("no game folder: give --data DIR");
+    // Every file to read is there, and every file asked for can be made (its folder is there),
+    // before the run.
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&options.input, "an input script"}, {&options.replay, "a replay file"}, {&options.autopilot, "a plan"}};
+    for (const auto& [input, what] : inputs) {
+        if (!input->empty() && !ToolFileReadable("battlerun", input->c_str(), what)) return 1;
+    }
+    for (const std::string* output : {&options.record, &options.shot, &options.bareShot, &options.pilotOut}) {
+        if (!output->empty() && !ToolFileWritable("battlerun", output->c_str())) return 1;
+    }
     return RunBattle(options);
 }

@@ -14,6 +14,7 @@
 #include "game/battle/BattleChecksum.h"
 #include "game/battle/BattleWorld.h"
 #include "game/program/MainLoop.h"
+#include "platform/window/DisplayCheck.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ private:
 
 class CRunApplication : public CApplication {
 public:
-    CRunApplication(const RunOptions& options, int& status) : m_options(options), m_status(status) {}
+    CRunApplication(const RunOptions& options, int& status, bool& opened)
+        : m_options(options), m_status(status), m_opened(opened) {}
 
     bool SetupWindow(CWindowDesc& desc) override {
         desc.caption = "battlerun";
@@ -94,6 +96,7 @@ public:
     }
     bool CanClose() override { return true; }
     void Main() override {
+        m_opened = true;
         CRunMain main(m_options, m_status);
         main.Start();
     }
@@ -101,16 +104,23 @@ public:
 private:
     const RunOptions& m_options;
     int& m_status;
+    bool& m_opened;
 };
 
 }  // namespace
 
 int RunInWindow(const RunOptions& options) {
+    // A window nobody can see is refused: the run would go on unseen.
+    platform::RequireVisibleScreen();
     int status = 0;
+    bool opened = false;  // set on the application thread, read once it has ended
     {
         // Ending, the initializer waits for the application thread.
         AppInitializer initializer(nullptr, nullptr, "", 1);
-        RegistThread(new CRunApplication(options, status));
+        RegistThread(new CRunApplication(options, status, opened));
     }
-    return status;
+    if (opened) return status;
+    const std::string missing = platform::MissingDisplay();
+    std::fprintf(stderr, "battlerun: %s\n", missing.empty() ? "the window could not be opened" : missing.c_str());
+    return 1;
 }

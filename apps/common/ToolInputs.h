@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 
 // A whole number from lowest to highest; otherwise "TOOL: not a WHAT: TEXT".
 inline std::optional<int> ReadToolNumber(const char* tool, const char* what, const char* text, int lowest,
@@ -22,12 +23,56 @@ inline std::optional<int> ReadToolNumber(const char* tool, const char* what, con
     return std::nullopt;
 }
 
-// Whether the game folder exists; otherwise "TOOL: the game folder FOLDER does not exist".
+// Whether the game folder exists; otherwise "TOOL: the game folder FOLDER does not exist" (or
+// "... is not a folder").
 inline bool GameFolderExists(const char* tool, const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) return true;
-    std::fprintf(stderr, "%s: the game folder %s does not exist\n", tool, folder.c_str());
+    std::fprintf(stderr, "%s: the game folder %s %s\n", tool, folder.c_str(),
+                 std::filesystem::exists(folder, ec) ? "is not a folder" : "does not exist");
     return false;
+}
+
+// Whether a file the user named can be read as WHAT ("a list file"): a plain file; otherwise
+// "TOOL: PATH is a folder, not WHAT" or "TOOL: cannot read PATH: there is no such file" (or
+// "it is not a plain file").
+inline bool ToolFileReadable(const char* tool, const char* path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return true;
+    if (std::filesystem::is_directory(path, ec))
+        std::fprintf(stderr, "%s: %s is a folder, not %s\n", tool, path, what);
+    else
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", tool, path,
+                     std::filesystem::exists(path, ec) ? "it is not a plain file" : "there is no such file");
+    return false;
+}
+
+// Whether a file the user named can be written: its folder exists and the name is no folder;
+// otherwise "TOOL: cannot write PATH: it is a folder" or "... the folder FOLDER does not exist".
+inline bool ToolFileWritable(const char* tool, const char* path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "%s: cannot write %s: it is a folder\n", tool, path);
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "%s: cannot write %s: the folder %s does not exist\n", tool, path,
+                     std::filesystem::path(path).parent_path().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The whole of a file the user named as WHAT, at most maxBytes; otherwise the line of
+// ToolFileReadable, or "TOOL: cannot read PATH" (no plain file, unreadable or too large).
+inline std::optional<std::string> ReadToolFile(const char* tool, const char* path, const char* what,
+                                               size_t maxBytes) {
+    if (!ToolFileReadable(tool, path, what)) return std::nullopt;
+    std::string bytes;
+    if (platform::ReadWholeFile(path, maxBytes, bytes)) return bytes;
+    std::fprintf(stderr, "%s: cannot read %s\n", tool, path);
+    return std::nullopt;
 }
 
 // The game path (CP932) of a native file path, absolute or relative to the current folder,

@@ -14,16 +14,18 @@ struct ToolOption {
 };
 
 // Nothing when the program goes on; otherwise the status to end with. Every argument that
-// starts with '-' (except "-" alone) is an option.
+// starts with '-' (except "-" alone) is an option; with numbersAreValues, a negative number is
+// not, and is left to the program's own check of the number it takes.
 inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* usage,
-                                           std::initializer_list<ToolOption> known = {}) {
+                                           std::initializer_list<ToolOption> known = {},
+                                           bool numbersAreValues = false) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (arg[0] != '-' || arg[1] == '\0') continue;
+        if (arg[0] != '-' || arg[1] == '\0' || (numbersAreValues && arg[1] >= '0' && arg[1] <= '9')) continue;
         const ToolOption* option = nullptr;
         for (const ToolOption& candidate : known) {
             if (std::strcmp(candidate.name, arg) == 0) option = &candidate;

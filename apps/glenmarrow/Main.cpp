@@ -2,12 +2,11 @@
 // for its options.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "apps/common/ToolOptions.h"
+#include "apps/common/ToolInputs.h"
 #include "game/program/GameApplication.h"
 #include "game/program/MenuScript.h"
 
@@ -15,22 +14,22 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glenmarrow [-D] [--script FILE] [--port N]\n"
-    "  the game; it reads its data from the Data folder beside the program\n"
-    "  -D             writes the debug log\n"
+    "  the game; it reads its data from the Data folder beside the program. Any other word is\n"
+    "  named on standard error and ignored\n"
+    "  -D             the debug log's switch, when it is the whole command line; the log\n"
+    "                 writes nothing, so the game runs as without it\n"
     "  --script FILE  plays the steps of FILE in place of the player (game/program/MenuScript.h)\n"
     "                 and exits with 1 unless every step held\n"
     "  --port N       hosts on, and searches a typed address at, UDP port N instead of 2309\n";
 
+// A script of menu steps is far smaller than this.
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
 bool ReadScript(const char* path, CMenuScript& script) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "glenmarrow: cannot read %s\n", path);
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
+    const std::optional<std::string> text = ReadToolFile("glenmarrow", path, "a script", kMaxScriptBytes);
+    if (!text) return false;
     std::string error;
-    if (script.Parse(text.str(), error)) return true;
+    if (script.Parse(*text, error)) return true;
     std::fprintf(stderr, "glenmarrow: %s: cannot read %s\n", path, error.c_str());
     return false;
 }
@@ -45,25 +44,32 @@ bool ReadPort(const std::string& text, int32_t& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> end =
-            CheckToolOptions(argc, argv, kUsage, {{"-D", false}, {"--script", true}, {"--port", true}}))
-        return *end;
-    std::optional<CMenuScript> script;
-    int32_t port = -1;
-    std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--script" && i + 1 < argc) {
-            if (!ReadScript(argv[++i], script.emplace())) return 2;
-        } else if (arg == "--port" && i + 1 < argc) {
-            if (!ReadPort(argv[++i], port)) return 2;
-        } else if (arg == "-D") {
-            commandLine = arg;
-        } else {
-            std::fprintf(stderr, "glenmarrow: unexpected argument %s\n", arg.c_str());
-            std::fputs(kUsage, stderr);
-            return 2;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
     }
+    std::optional<CMenuScript> script;
+    int32_t port = -1;
+    // The command line without the options of this program's own: the game starts whatever it
+    // holds, and only exactly "-D" is its debug switch.
+    std::string commandLine;
+    int words = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--script" || arg == "--port") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "glenmarrow: %s needs a value\n", arg.c_str());
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            if (arg == "--script" ? !ReadScript(argv[++i], script.emplace()) : !ReadPort(argv[++i], port)) return 2;
+        } else {
+            commandLine += (words++ ? " " : "") + arg;
+        }
+    }
+    if (!commandLine.empty() && commandLine != "-D")
+        std::fprintf(stderr, "glenmarrow: ignoring the argument%s %s\n", words > 1 ? "s" : "", commandLine.c_str());
     return GameEntry(commandLine.c_str(), script ? &*script : nullptr, port);
 }

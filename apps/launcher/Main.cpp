@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "usage: launcher [--log]\n"
     "  runs the installer gm6setup2 beside the launcher, waits for it to end and opens the\n"
     "  installed game's readme.txt with xdg-open; --log prints its steps on standard error.\n"
-    "  Exits 1, naming the program, when the installer or xdg-open could not be started.\n";
+    "  Exits 1, naming the program, when the installer or xdg-open could not be started, or\n"
+    "  xdg-open ended with a failure within 10 seconds.\n";
 
 }  // namespace
 
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<platform::DesktopWindows> windows = platform::OpenDesktopWindows();
     launcher::Watch watch;
     watch.windows = windows.get();
-    return launcher::Run(launcher::DefaultPaths(), log ? stderr : nullptr, watch, stderr).Failed() ? 1 : 0;
+    launcher::Outcome outcome = launcher::Run(launcher::DefaultPaths(), log ? stderr : nullptr, watch, stderr);
+    launcher::AwaitOpener(outcome, launcher::kOpenerVerdict, log ? stderr : nullptr, stderr);
+    return outcome.Failed() ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include "game/data/UnitData.h"
 #include "game/data/WeaponData.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
 #include <cstdio>
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,11 +40,45 @@ struct ListPath {
     std::string game;
 };
 
+// Whether bytes are UTF-8 text with at least one character beyond ASCII.
+bool IsWideUtf8(std::string_view bytes) {
+    bool wide = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        }
+        wide = wide || length > 1;
+        i += length;
+    }
+    return wide;
+}
+
+// Why a text gave no entry: it is not CP932 (UTF-8 text is told by its multi-byte characters),
+// or nothing in it reads as an entry.
+std::string WhyNoEntry(const char* native) {
+    std::string bytes, utf8;
+    platform::ReadWholeFile(native, 64u << 20, bytes);
+    if (IsWideUtf8(bytes)) return "it is UTF-8 text, not CP932";
+    if (!platform::TryCp932ToUtf8(bytes, utf8)) return "it is not CP932 text";
+    return "nothing in it reads as an entry";
+}
+
 template <class List>
 int Compile(const ListPath& text, const ListPath& dat) {
     List list;
     if (!list.LoadText(text.game.c_str())) {
         std::fprintf(stderr, "listtool: the text %s does not load\n", text.native);
+        return 1;
+    }
+    size_t entries = 0;
+    for (int section = 0; section < List::kSectionCount; ++section) entries += list.GetSection(section).size();
+    if (entries == 0) {
+        std::fprintf(stderr, "listtool: no entry could be read from %s: %s\n", text.native,
+                     WhyNoEntry(text.native).c_str());
         return 1;
     }
     if (list.Save(dat.game.c_str())) return 0;
@@ -109,39 +146,25 @@ int Usage(const std::string& problem = {}) {
     return 2;
 }
 
-// A list file to read: a file that exists and is no folder.
-bool Readable(const char* native) {
-    std::error_code ec;
-    if (fs::is_directory(native, ec)) {
-        std::fprintf(stderr, "listtool: %s is a folder, not a list file\n", native);
-        return false;
-    }
-    if (!fs::is_regular_file(native, ec)) {
-        std::fprintf(stderr, "listtool: cannot read %s: there is no such file\n", native);
-        return false;
-    }
-    return true;
-}
-
-// A list file to write: its folder exists and the name is no folder.
-bool Writable(const char* native) {
-    std::error_code ec;
-    if (fs::is_directory(native, ec)) {
-        std::fprintf(stderr, "listtool: cannot write %s: it is a folder\n", native);
-        return false;
-    }
-    const fs::path folder = fs::absolute(native, ec).parent_path();
-    if (ec || !fs::is_directory(folder, ec)) {
-        std::fprintf(stderr, "listtool: cannot write %s: the folder %s does not exist\n", native, folder.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::optional<ListPath> PathOf(const char* native) {
     std::optional<std::string> game = GamePathFromRoot("listtool", native);
     if (!game) return std::nullopt;
     return ListPath{native, *game};
+}
+
+// The loaders' lines on standard error, each file named as the user named it: the loaders see
+// game paths from the root folder, without its leading "/".
+void ShowLoaderLines(std::vector<ListPath> files) {
+    DebugLog.SetSink([files = std::move(files)](const std::string& text) {
+        std::string line = text;
+        for (const ListPath& file : files) {
+            const std::string game = "(" + platform::Cp932ToUtf8(file.game) + ")";
+            const std::string native = "(" + std::string(file.native) + ")";
+            for (size_t at = line.find(game); at != std::string::npos; at = line.find(game, at + native.size()))
+                line.replace(at, game.size(), native);
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
+    });
 }
 
 }  // namespace
@@ -149,14 +172,14 @@ std::optional<ListPath> PathOf(const char* native) {
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
-        return Usage();
+        return Usage("no command given");
     }
     const std::string command = argv[1];
     if (command != "compile" && command != "dump") {
         return Usage("unknown command " + command);
     }
     if (argc != (command == "compile" ? 5 : 4)) {
-        return Usage();
+        return Usage(command == "compile" ? "compile takes KIND TEXT OUT.dat" : "dump takes KIND FILE");
     }
     const Kind* kind = FindKind(argv[2]);
     if (kind == nullptr) {
@@ -165,16 +188,19 @@ int main(int argc, char** argv) {
     if (command == "compile" && kind->compile == nullptr) {
         return Usage(std::string("the kind ") + argv[2] + " is dumped only");
     }
-    // The loaders' debug lines (and the cause of a failure) go to standard error.
-    DebugLog.Enable();
     platform::SetProgramFolder("/");
+    // The loaders' lines (and the cause of a failure) go to standard error.
     if (command == "compile") {
-        if (!Readable(argv[3]) || !Writable(argv[4])) return 1;
+        if (!ToolFileReadable("listtool", argv[3], "a list file") || !ToolFileWritable("listtool", argv[4])) return 1;
         std::optional<ListPath> text = PathOf(argv[3]);
         std::optional<ListPath> dat = PathOf(argv[4]);
-        return text && dat ? kind->compile(*text, *dat) : 1;
+        if (!text || !dat) return 1;
+        ShowLoaderLines({*text, *dat});
+        return kind->compile(*text, *dat);
     }
-    if (!Readable(argv[3])) return 1;
+    if (!ToolFileReadable("listtool", argv[3], "a list file")) return 1;
     std::optional<ListPath> file = PathOf(argv[3]);
-    return file ? kind->dump(*file) : 1;
+    if (!file) return 1;
+    ShowLoaderLines({*file});
+    return kind->dump(*file);
 }

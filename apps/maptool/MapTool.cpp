@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kUsage = "usage: maptool [-f GAME_FOLDER] MISSION_INDEX | -m MAP_FILE\n";
 
-int Usage() {
+// The problem, then the usage, on standard error.
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "maptool: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -56,28 +58,38 @@ bool ReadIndex(const char* text, int& index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}})) return *end;
+    // A negative mission index is a number to refuse, not an option.
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}}, true))
+        return *end;
     setenv("GM_HEADLESS", "1", 1);
     std::string mapFile;
     const char* mission = nullptr;
     std::filesystem::path folder = std::filesystem::current_path();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
+        const bool option = std::strcmp(argv[i], "-f") == 0 || std::strcmp(argv[i], "-m") == 0;
+        if (option && i + 1 == argc) return Usage(std::string(argv[i]) + " needs a value");
+        if (std::strcmp(argv[i], "-f") == 0) {
             folder = argv[++i];
-        } else if (std::strcmp(argv[i], "-m") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "-m") == 0) {
             mapFile = platform::Utf8ToCp932(argv[++i]);
-        } else if (!mission && argv[i][0] != '-') {
+        } else if (!mission) {
             mission = argv[i];
         } else {
-            return Usage();
+            return Usage(std::string("unexpected argument ") + argv[i]);
         }
     }
-    if (mapFile.empty() == !mission) return Usage();
+    if (mapFile.empty() && !mission) return Usage("no MISSION_INDEX or -m MAP_FILE given");
+    if (!mapFile.empty() && mission) return Usage("a MISSION_INDEX and -m MAP_FILE exclude each other");
     int index = 0;
     if (mission && !ReadIndex(mission, index)) return 2;
     if (!GameFolderExists("maptool", folder)) return 1;
     platform::SetProgramFolder(folder);
     if (mission && !MapFileOfMission(index, mapFile)) return 1;
+    if (!platform::ResolveGamePath(mapFile, platform::PathUse::Read)) {
+        std::fprintf(stderr, "maptool: there is no map data file %s in %s\n", platform::Cp932ToUtf8(mapFile).c_str(),
+                     folder.c_str());
+        return 1;
+    }
 
     CMapData data;
     if (!data.Read(mapFile.c_str())) {

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "apps/common/ToolOptions.h"
@@ -76,7 +77,8 @@ std::vector<BuildStep> AllSteps() {
 bool CheckSource(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
-        std::fprintf(stderr, "mkdata: the source folder %s does not exist\n", source.c_str());
+        std::fprintf(stderr, "mkdata: the source folder %s %s\n", source.c_str(),
+                     fs::exists(source, ec) ? "is not a folder" : "does not exist");
         return false;
     }
     const std::vector<fs::path> missing = MissingListSources(source);
@@ -99,7 +101,8 @@ bool CanWriteIn(const fs::path& folder) {
 }
 
 // The output folder is made, and it and an existing Data in it are writable, before any step.
-bool PrepareOutput(const fs::path& out) {
+// given: the output folder as the user named it.
+bool PrepareOutput(const fs::path& out, const fs::path& given) {
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) {
@@ -108,7 +111,12 @@ bool PrepareOutput(const fs::path& out) {
     }
     if (!CanWriteIn(out)) return false;
     const fs::path data = out / "Data";
-    return !fs::is_directory(data, ec) || CanWriteIn(data);
+    if (fs::is_directory(data, ec)) return CanWriteIn(data);
+    if (fs::exists(fs::symlink_status(data, ec))) {
+        std::fprintf(stderr, "mkdata: %s is a file, not a folder for the data\n", (given / "Data").c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -121,12 +129,14 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2 || argc > 3) {
+        const std::string problem = argc < 2 ? "no OUTDIR given" : std::string("unexpected argument ") + argv[3];
+        std::fprintf(stderr, "mkdata: %s\n", problem.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
     std::error_code ec;
     BuildContext context{argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR), fs::absolute(argv[1], ec)};
-    if (!CheckSource(context.source) || !PrepareOutput(context.out)) return 1;
+    if (!CheckSource(context.source) || !PrepareOutput(context.out, argv[1])) return 1;
     int failed = 0;
     for (const BuildStep& step : AllSteps()) {
         const bool ok = step.run(context);

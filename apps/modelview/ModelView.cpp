@@ -4,6 +4,8 @@
 // absolute or relative to the current folder; the program folder is the root folder, so that
 // the game's paths reach them (the model's textures are looked for beside it).
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,18 @@ constexpr uint32_t kChannels = 12;  // as many as any unit kind drives
 
 constexpr const char* kUsage = "usage: modelview FILE --shot OUT.bmp [--time T]\n";
 
-int Usage() {
+// The problem, then the usage, on standard error.
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "modelview: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The model kinds the model manager reads by their file name's extension.
+bool IsModelFileName(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".yxf" || extension == ".x";
 }
 
 // The game path of a file for a model name, or nothing (said on standard error).
@@ -148,12 +159,20 @@ bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, cons
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--shot", true}, {"--time", true}}))
         return *end;
-    if ((argc != 4 && argc != 6) || std::strcmp(argv[2], "--shot") != 0) return Usage();
+    if (argc < 2) return Usage("no model FILE given");
+    if (argc < 4 || std::strcmp(argv[2], "--shot") != 0) return Usage("no --shot OUT.bmp given after the FILE");
     float time = -1.0f;
-    if (argc == 6) {
+    if (argc > 4) {
+        if (argc != 6 || std::strcmp(argv[4], "--time") != 0) return Usage(std::string("unexpected argument ") + argv[4]);
         char* end = nullptr;
         time = std::strtof(argv[5], &end);
-        if (std::strcmp(argv[4], "--time") != 0 || end == argv[5] || *end != 0 || !(time >= 0)) return Usage();
+        if (end == argv[5] || *end != 0 || !(time >= 0) || !std::isfinite(time))
+            return Usage(std::string("not a time (seconds, 0 or more): ") + argv[5]);
+    }
+    if (!ToolFileReadable("modelview", argv[1], "a model file")) return 1;
+    if (!IsModelFileName(argv[1])) {
+        std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", argv[1]);
+        return 1;
     }
     InitMathTables();
     platform::SetProgramFolder("/");
@@ -172,8 +191,9 @@ int main(int argc, char** argv) {
     request.shadow = true;
     request.animationChannels = kChannels;
     CModel* model = context.GetModelMgr()->CreateModel(request);
-    if (!model) {
-        std::fprintf(stderr, "modelview: %s could not be loaded\n", argv[1]);
+    if (!model || model->GetMeshCount() == 0) {
+        std::fprintf(stderr, "modelview: %s could not be loaded%s\n", argv[1], model ? ": it holds no mesh" : "");
+        if (model) model->Release();
         return 1;
     }
     SetUpScene(context, *model);

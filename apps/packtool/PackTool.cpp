@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "       packtool extract PACK NAME OUT\n"
     "       packtool create PACK FILE...\n";
 
-int Usage() {
+// The problem, then the usage, on standard error.
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "packtool: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -50,6 +52,20 @@ int List(const std::string& packPath) {
     CPackFile pack;
     if (!OpenPack(pack, packPath)) {
         return Fail("cannot open pack " + packPath);
+    }
+    // The directory is read whole on opening; the stored data of an entry may lie past the end
+    // of a pack that was cut short.
+    std::error_code ec;
+    const uint64_t size = fs::file_size(packPath, ec);
+    if (ec) return Fail("cannot open pack " + packPath);
+    unsigned past = 0;
+    for (unsigned i = 0; i < pack.GetCount(); ++i) {
+        const CPackFile::Entry& entry = pack.GetEntry(i);
+        past += uint64_t(entry.offset) + entry.storedSize > size ? 1 : 0;
+    }
+    if (past > 0) {
+        return Fail("the pack " + packPath + " is cut short: " + std::to_string(past) + " of its " +
+                    std::to_string(pack.GetCount()) + " entries lie past its end");
     }
     for (unsigned i = 0; i < pack.GetCount(); ++i) {
         const CPackFile::Entry& entry = pack.GetEntry(i);
@@ -104,17 +120,17 @@ int Create(const std::string& packPath, int count, char** files) {
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
-        return Usage();
+        return Usage("no command given");
     }
     const std::string command = argv[1];
-    if (command == "list" && argc == 3) {
-        return List(argv[2]);
+    if (command == "list") {
+        return argc == 3 ? List(argv[2]) : Usage("list takes PACK");
     }
-    if (command == "extract" && argc == 5) {
-        return Extract(argv[2], argv[3], argv[4]);
+    if (command == "extract") {
+        return argc == 5 ? Extract(argv[2], argv[3], argv[4]) : Usage("extract takes PACK NAME OUT");
     }
-    if (command == "create" && argc >= 4) {
-        return Create(argv[2], argc - 3, argv + 3);
+    if (command == "create") {
+        return argc >= 4 ? Create(argv[2], argc - 3, argv + 3) : Usage("create takes PACK FILE...");
     }
-    return Usage();
+    return Usage("unknown command " + command);
 }

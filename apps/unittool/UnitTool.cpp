@@ -3,7 +3,9 @@
 //
 //   unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]   (see kUsage)
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
@@ -22,23 +24,29 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
+    // A negative frame count is a number to refuse, not an option.
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {}, true)) return *end;
     if (argc < 4 || argc > 5) {
+        const std::string problem = argc < 4 ? "GAME_FOLDER, MAP_FOLDER and DESCRIPTION are needed"
+                                             : std::string("unexpected argument ") + argv[5];
+        std::fprintf(stderr, "unittool: %s\n", problem.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
     std::optional<int> frames;
     if (argc == 5 && !(frames = ReadToolNumber("unittool", "frame count", argv[4], 0, UnitScene::kMaxFrames))) return 2;
     if (!GameFolderExists("unittool", argv[1])) return 1;
-    std::string text;
-    if (!platform::ReadWholeFile(argv[3], 1 << 20, text)) {
-        std::fprintf(stderr, "unittool: cannot read %s\n", argv[3]);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(argv[1]) / "Data", ec)) {
+        std::fprintf(stderr, "unittool: the game folder %s has no Data folder\n", argv[1]);
         return 1;
     }
+    const std::optional<std::string> text = ReadToolFile("unittool", argv[3], "a description", 1 << 20);
+    if (!text) return 1;
     platform::SetProgramFolder(argv[1]);
     UnitScene scene;
     std::string error;
-    if (!scene.Parse(text, &error)) {
+    if (!scene.Parse(*text, &error)) {
         std::fprintf(stderr, "unittool: %s\n", error.c_str());
         return 1;
     }

@@ -26,11 +26,14 @@ int32_t GetI32(const std::string& in, size_t at) {
 }  // namespace
 
 bool Load(const std::string& folder, CPlayerData& player) {
+    // The records are read as far as the count reaches, so a damaged count costs no more
+    // memory than the file itself holds.
     std::string bytes;
-    if (!ReadGameFile(folder + kFileName, kHeaderBytes + kRecordBytes * kMaxProfiles, bytes)) return false;
-    if (bytes.size() < kHeaderBytes) return false;
+    if (!ReadGameFileStart(folder + kFileName, kHeaderBytes, bytes) || bytes.size() < kHeaderBytes) return false;
     const int32_t count = GetI32(bytes, 0), selected = GetI32(bytes, 4);
-    if (count < 0 || count > kMaxProfiles || bytes.size() != kHeaderBytes + kRecordBytes * size_t(count)) return false;
+    if (count < 0) return false;
+    const size_t length = kHeaderBytes + kRecordBytes * size_t(count);
+    if (!ReadGameFileStart(folder + kFileName, length, bytes) || bytes.size() < length) return false;
     if (selected < -1 || selected >= count) return false;
     std::vector<PlayerProfile> profiles(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

@@ -53,7 +53,8 @@ const char* SlotShortName(int32_t slot) { return slot >= 0 && slot < kSlots ? kS
 const char* PanelTypeName(int32_t type) { return type >= 0 && type < 16 ? kPanelTypeNames[type] : ""; }
 
 int32_t WeaponRowValue(int32_t type, int32_t reg) {
-    return type >= 0 && reg >= 0 && reg < 256 ? (type + 1) * 256 + reg : -1;
+    if (type < 0 || type > 254 || reg < 0 || reg >= kWideWeaponRows) return -1;
+    return reg < 256 ? (type + 1) * 256 + reg : (type + 1) * kWideWeaponRows + reg;
 }
 
 const PortraitCell& Portrait(int32_t n) { return kPortraitCells[std::clamp(n, 0, kPortraits - 1)]; }

@@ -31,11 +31,14 @@ inline bool IsTwoHanded(int32_t type) { return type == 4 || type == 5; }
 // The left-side model for the left slots LH, LS and LP.
 inline bool IsLeftSlot(int32_t slot) { return slot == kLH || slot == kLS || slot == kLP; }
 
-// A weapon row's value: (type + 1) x 256 + record; 0 is the "なし" row. Records of 256 and
-// more cannot be encoded (-1).
+// A weapon row's value: (type + 1) x 256 + record; 0 is the "なし" row. A record of 256 or
+// more, whose value of that form would read back as a record of the next type, has the value
+// (type + 1) x 65536 + record, above every value of the first form; -1 for a type outside 0 to
+// 254 or a record past 65535.
+inline constexpr int32_t kWideWeaponRows = 65536;
 int32_t WeaponRowValue(int32_t type, int32_t reg);
-inline int32_t RowType(int32_t value) { return value / 256 - 1; }
-inline int32_t RowReg(int32_t value) { return value % 256; }
+inline int32_t RowType(int32_t value) { return value / (value >= kWideWeaponRows ? kWideWeaponRows : 256) - 1; }
+inline int32_t RowReg(int32_t value) { return value % (value >= kWideWeaponRows ? kWideWeaponRows : 256); }
 
 // The portrait cell of crew number n (0-11): group C (false) for 0-7, D (true) for 8-11.
 struct PortraitCell {

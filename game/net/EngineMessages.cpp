@@ -25,8 +25,9 @@ void PutText(std::vector<uint8_t>& bytes, size_t at, size_t size, const char* te
     CopyNetText(reinterpret_cast<char*>(bytes.data() + at), size, text, text == nullptr ? 0 : std::strlen(text));
 }
 
-bool IsMessage(const uint8_t* data, size_t size, int32_t type, size_t expected) {
-    return data != nullptr && size == expected && EngineTypeOf(data, size) == type;
+// A message holds at least its type's layout; bytes after it are not read.
+bool IsMessage(const uint8_t* data, size_t size, int32_t type, size_t layout) {
+    return data != nullptr && size >= layout && EngineTypeOf(data, size) == type;
 }
 
 // A chat line must end inside its field: one that does not was not written by this game.

@@ -1,7 +1,8 @@
 #pragma once
 // The session layer's own messages (types 1 to 5), which keep every machine's player list and
-// chat in step. Little-endian, zero-filled; every decoder checks the exact size and cuts the
-// text it copies out at its terminator, at a character boundary, without control bytes.
+// chat in step. Little-endian, zero-filled; every decoder takes a message at least as long as
+// its layout (reading nothing after it) and cuts the text it copies out at its terminator, at a
+// character boundary, without control bytes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

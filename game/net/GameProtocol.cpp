@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
+#include "game/battle/Message.h"
 #include "game/net/EngineMessages.h"
 #include "game/shell/InputRecorder.h"
 
@@ -102,11 +103,15 @@ bool IsLobbySquad(int32_t squad) { return squad == 0 || squad == 1; }
 bool IsSlot(int32_t slot) { return slot >= 0 && slot <= 3; }
 bool IsStatus(int32_t status) { return status == 15 || status == 16 || status == 17 || status == 20; }
 
-// An order's route points (five of 16 bytes from byte 28: a used flag, then x, y, z) lie
-// somewhere: a position that is not a number would send a machine nowhere.
-constexpr size_t kOrderRouteAt = 28, kOrderRoutePoints = 5, kOrderRoutePointSize = 16;
+// The route points (16 bytes each from byte 28: a used flag, then x, y, z) that the receivers
+// of an order read lie somewhere: a position that is not a number would send a machine
+// nowhere. A route order's five are read (the player's controller takes them all), a probe
+// order's first; the other orders read none, whatever their points hold.
+constexpr size_t kOrderRouteAt = 28, kOrderRoutePointSize = 16;
+size_t RoutePointsRead(int32_t code) { return code == kMsgRoute ? kRoutePoints : code == kMsgProbe ? 1 : 0; }
 bool IsFiniteRoute(const uint8_t* order) {
-    for (size_t point = 0; point < kOrderRoutePoints; ++point) {
+    const size_t points = RoutePointsRead(I32(order));
+    for (size_t point = 0; point < points; ++point) {
         const uint8_t* at = order + kOrderRouteAt + point * kOrderRoutePointSize;
         for (size_t axis = 1; axis <= 3; ++axis)
             if (!std::isfinite(F32(at + axis * 4))) return false;
@@ -153,11 +158,12 @@ void WriteAiInput(uint8_t* p, const NetAiInput& in) {
     Put32(p + 8, in.bits);
 }
 
-// A variable message: header checked, payload of prefix bytes then whole records.
+// A variable message: header checked, payload of prefix bytes then whole records. Bytes after
+// the payload the header gives are not read.
 std::optional<size_t> RecordCount(const uint8_t* data, size_t size, size_t prefix, size_t record, size_t limit,
                                   Refusal& why) {
     const size_t length = U16(data + 2);
-    if (length != size - 4 || length > kPayloadLimit) {
+    if (length > size - 4 || length > kPayloadLimit) {
         why = Refusal::WrongPayload;
         return std::nullopt;
     }
@@ -362,7 +368,7 @@ std::optional<GameMessage> DecodeGameMessage(const uint8_t* data, size_t size, R
             }
         } else if (FixedSizeOf(m.id) == 0) {
             reason = Refusal::UnknownId;
-        } else if (size != FixedSizeOf(m.id)) {
+        } else if (size < FixedSizeOf(m.id)) {
             reason = Refusal::WrongSize;
         } else {
             result = DecodeFixed(m, data, reason);

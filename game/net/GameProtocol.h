@@ -2,9 +2,10 @@
 // The game's messages between the host and client peers: lobby actions, the mission start,
 // input, machine states, targets and orders. Each is written field by field (little-endian,
 // unused bytes zero) and decoded from bytes with its length checked before any field is
-// read: a message of the wrong size for its id, an unknown id, a payload whose length does not
-// match or is not whole records, a squad, slot, status or ready flag out of range, or a unit
-// state or order route position that is not a finite number is refused.
+// read: a message shorter than its id's layout, an unknown id, a payload longer than the
+// message or not whole records, a squad, slot, status or ready flag out of range, or a unit
+// state or a position an order is read for that is not a finite number is refused. Bytes after
+// a message's layout (after a variable message's payload) are not read.
 // Texts taken out are cut at their field's size at a character boundary and cleaned of
 // control bytes.
 #include <cstddef>

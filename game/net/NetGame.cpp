@@ -93,7 +93,8 @@ bool CNetGame::HostSession(const HostSettings* settings) {
     HostSettings own = *settings;
     if (own.port < 0) own.port = m_port;
     if (!m_server->HostSession(&own)) return false;
-    const auto data = DecodeSessionAppData(static_cast<const uint8_t*>(settings->appData), settings->appDataSize);
+    auto data = DecodeSessionAppData(static_cast<const uint8_t*>(settings->appData), settings->appDataSize);
+    if (data && !IsPlayable(*data)) data.reset();
     m_sessionData = data.value_or(SessionAppData{});
     if (m_menu != nullptr) {
         SessionPlayer* own = m_session->GetPlayerList()->local;
@@ -122,7 +123,7 @@ bool CNetGame::JoinSession(int32_t index, const char* playerName) {
     if (list == nullptr || index < 0 || index >= static_cast<int32_t>(list->size())) return false;
     const std::vector<uint8_t>& bytes = (*list)[static_cast<size_t>(index)]->appData;
     const auto data = DecodeSessionAppData(bytes.data(), bytes.size());
-    if (!data || !m_client->JoinSession(index, playerName)) return false;
+    if (!data || !IsPlayable(*data) || !m_client->JoinSession(index, playerName)) return false;
     m_sessionData = *data;
     StoreSettings(m_menu, *data);
     return true;

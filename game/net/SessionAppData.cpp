@@ -26,13 +26,14 @@ std::vector<uint8_t> EncodeSessionAppData(const SessionAppData& data) {
 }
 
 std::optional<SessionAppData> DecodeSessionAppData(const uint8_t* bytes, size_t size) {
-    if (bytes == nullptr || size != kSessionAppDataSize) return std::nullopt;
+    if (bytes == nullptr || size < kSessionAppDataSize) return std::nullopt;
     SessionAppData data;
     data.mission = Get32(bytes);
     CopyNetText(data.missionName, kMissionNameSize, reinterpret_cast<const char*>(bytes + 4), kMissionNameSize);
     data.mode = Get32(bytes + 260);
     data.value = Get32(bytes + 264);
     data.option = bytes[268];
-    if (data.mission < 0 || (data.mode != 1 && data.mode != 2)) return std::nullopt;
     return data;
 }
+
+bool IsPlayable(const SessionAppData& data) { return data.mission >= 0 && (data.mode == 1 || data.mode == 2); }

@@ -1,7 +1,8 @@
 #pragma once
 // The application data a hosted session carries (272 bytes, little-endian): the mission, its
 // name and the game mode, which every player who finds the session reads. Written zero-filled;
-// read from a found session with its size, game mode and name checked.
+// read from a found session's first 272 bytes, its name checked; a session is joined only when
+// a battle can be built from it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,9 @@ struct SessionAppData {
 };
 
 std::vector<uint8_t> EncodeSessionAppData(const SessionAppData& data);
-// Nothing for a record of another size, a game mode other than 1 or 2, or a negative mission.
-// The name is cut at its terminator and cleaned of control bytes.
+// Nothing for a record shorter than 272 bytes; bytes after them are not read. The name is cut
+// at its terminator and cleaned of control bytes.
 std::optional<SessionAppData> DecodeSessionAppData(const uint8_t* bytes, size_t size);
+// Whether a battle can be built from the data: game mode 1 or 2 (the mission list's section)
+// and a mission index that is not negative.
+bool IsPlayable(const SessionAppData& data);

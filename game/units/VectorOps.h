@@ -6,21 +6,19 @@ inline CVector3 Plus(const CVector3& a, const CVector3& b) { return CVector3(a.x
 inline CVector3 Times(const CVector3& v, float s) { return CVector3(v.x * s, v.y * s, v.z * s); }
 inline float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Whether the height lies between the lowest and the highest of the triangle's corners: where a
-// machine set onto the triangle's plane stands on the triangle's own height.
-inline bool WithinHeightOf(float height, const CVector3& a, const CVector3& b, const CVector3& c) {
-    const float low = a.y < b.y ? (a.y < c.y ? a.y : c.y) : (b.y < c.y ? b.y : c.y);
-    const float high = a.y > b.y ? (a.y > c.y ? a.y : c.y) : (b.y > c.y ? b.y : c.y);
-    return height >= low && height <= high;
+// The height of the highest of the triangle's corners.
+inline float HighestCorner(const CVector3& a, const CVector3& b, const CVector3& c) {
+    return a.y > b.y ? (a.y > c.y ? a.y : c.y) : (b.y > c.y ? b.y : c.y);
 }
 
 // The height of the plane (normal n, offset d) at (x, z).
 inline float PlaneHeight(const CVector3& n, float d, float x, float z) { return (-n.x * x - n.z * z - d) / n.y; }
 
 // A face (plane n, d; corners a, b, c) that pushes a machine aside and leans back lets it ride up
-// onto its plane, to the plane's height under the machine, when that height neither lowers the
-// machine nor lies beyond the face's own height: the plane of a steep face runs far below (or
-// above) the face under the machine and would sink it into the ground or throw it into the sky.
+// onto its plane, to the plane's height under the machine, unless that height would lower the
+// machine or lift it above the face's highest corner: the plane of a steep face runs far below
+// (or above) the face under the machine and would sink it into the ground or throw it into the
+// sky. A face whose foot stands above the ground (a ramp on a kerb) is climbed as any other.
 // True with that height.
 inline bool RidesUpOnto(const CVector3& n, float d, const CVector3& a, const CVector3& b, const CVector3& c,
                         const CVector3& position, float* height) {
@@ -28,5 +26,5 @@ inline bool RidesUpOnto(const CVector3& n, float d, const CVector3& a, const CVe
         return false;
     }
     *height = PlaneHeight(n, d, position.x, position.z);
-    return *height >= position.y && WithinHeightOf(*height, a, b, c);
+    return *height >= position.y && *height <= HighestCorner(a, b, c);
 }

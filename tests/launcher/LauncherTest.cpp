@@ -123,7 +123,7 @@ TEST(LauncherKeyFile, ReadsAtMostTheLimitAndNeedsAnAbsoluteFolder) {
     temp.Write("AppPath", padded);
     EXPECT_EQ(launcher::ReadInstallFolder(key), folder) << "exactly the limit, trimmed";
     temp.Write("AppPath", padded + " ");
-    EXPECT_EQ(launcher::ReadInstallFolder(key), std::nullopt) << "one byte over the limit";
+    EXPECT_EQ(launcher::ReadInstallFolder(key), folder) << "white space past the limit is not the folder's";
     temp.Write("AppPath", folder + std::string("\0x", 2));
     EXPECT_EQ(launcher::ReadInstallFolder(key), std::nullopt) << "a zero byte inside";
     EXPECT_EQ(launcher::ReadInstallFolder("AppPath"), std::nullopt) << "a relative key file";

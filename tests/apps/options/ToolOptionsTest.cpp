@@ -1,7 +1,8 @@
 // Every program of apps/, asked for --help, prints its usage on standard output and ends with
 // status 0; given an option it does not know, it prints its usage on standard error and ends
-// with status 2, the refusal beginning "NAME: " as every other message of the program. Either
-// way it writes nothing: in the current folder, the user's or its own.
+// with status 2, the refusal beginning "NAME: " as every other message of the program (but the
+// game, which starts all the same). Either way it writes nothing: in the current folder, the
+// user's or its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,8 @@ TEST_P(ToolOptions, HelpAndUnknownOptionsPrintTheUsageAndWriteNothing) {
     const std::set<std::string> before = Names(own);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
+        // The game starts whatever else its command line holds (StrayWordTest).
+        if (c.status == 2 && std::string(tool.name) == "glenmarrow") continue;
         CTempFolder temp;
         const fs::path cwd = temp.Path() / "cwd", home = temp.Path() / "home";
         fs::create_directories(cwd);

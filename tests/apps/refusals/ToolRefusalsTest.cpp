@@ -1,8 +1,8 @@
 // The tools given bad input name it in one line that begins with the tool's name and end with a
 // failure status: unittool, listtool and sounddemo each bad argument (without a sound device
-// too), renderdemo and the game an unknown scene or argument; a good unittool run reports no
-// list as unopenable; mkdata refuses an output folder it cannot write in before it runs any
-// step.
+// too), renderdemo an unknown scene and the game a bad value of its own option; a good unittool
+// run reports no list as unopenable; mkdata refuses an output folder it cannot write in before
+// it runs any step.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -54,7 +54,7 @@ TEST(ToolRefusals, EachBadInputIsNamedInOneLineWithAFailureStatus) {
          "unittool: the game folder /nonexistent-game does not exist\n"},
         {UNITTOOL_EXE, "GAME Data/Map/Field01 IN/units.txt abc", 2, "unittool: not a frame count: abc\n"},
         {UNITTOOL_EXE, "GAME Data/Map/Field01 IN/units.txt 3x", 2, "unittool: not a frame count: 3x\n"},
-        {UNITTOOL_EXE, "GAME Data/Map/Field01 IN/none.txt", 1, "unittool: cannot read IN/none.txt\n"},
+        {UNITTOOL_EXE, "GAME Data/Map/Field01 IN/none.txt", 1, "unittool: cannot read IN/none.txt: there is no such file\n"},
         {LISTTOOL_EXE, "dump unit /missing.dat", 1, "listtool: cannot read /missing.dat: there is no such file\n"},
         {LISTTOOL_EXE, "dump unit IN", 1, "listtool: IN is a folder, not a list file\n"},
         {LISTTOOL_EXE, "compile bullet IN OUT/bullet.dat", 1, "listtool: IN is a folder, not a list file\n"},
@@ -95,8 +95,7 @@ TEST(ToolRefusals, UnknownWordsAndWhatDoesNotLoadAreNamed) {
         {LISTTOOL_EXE, "dump unit IN/damaged.dat", 1, "listtool: the list IN/damaged.dat does not load\n"},
         {RENDERDEMO_EXE, "--scene bogus --shot OUT/x.bmp", 2, "renderdemo: unknown scene bogus\nusage: renderdemo"},
         {RENDERDEMO_EXE, "--scene quads", 2, "renderdemo: no --shot FILE.bmp given\nusage: renderdemo"},
-        {GAME_EXE, "foo", 2, "glenmarrow: unexpected argument foo\nusage: glenmarrow [-D]"},
-        {GAME_EXE, "-D foo", 2, "glenmarrow: unexpected argument foo\nusage: glenmarrow [-D]"},
+        {GAME_EXE, "--port abc", 2, "glenmarrow: not a port: abc\n"},
     };
     CTempFolder inputs;
     WriteInputs(inputs.Path());

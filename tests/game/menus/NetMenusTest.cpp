@@ -272,7 +272,7 @@ TEST_F(NetMenusTest, ProfileFileRefusesDamagedFiles) {
     badCount[0] = 2;
     badSelected[4] = 5;
     for (const Case& c : {Case{"short", good.substr(0, 6)}, Case{"count beyond the records", badCount},
-                          Case{"selection beyond the count", badSelected}, Case{"trailing bytes", good + "x"}}) {
+                          Case{"selection beyond the count", badSelected}}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         CPlayerData target(".");
         target.DeleteProfile(0);

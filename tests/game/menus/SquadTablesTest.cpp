@@ -108,7 +108,7 @@ TEST(SquadTables, WeaponRowValuesRoundTripBelowRecord256) {
         EXPECT_EQ(squad::RowType(value), type);
         EXPECT_EQ(squad::RowReg(value), reg);
     }
-    EXPECT_EQ(squad::WeaponRowValue(7, 256), -1) << "cannot be encoded";
+    EXPECT_EQ(squad::WeaponRowValue(7, 65536), -1) << "cannot be encoded";
     EXPECT_EQ(squad::WeaponRowValue(-1, 0), -1);
 }
 

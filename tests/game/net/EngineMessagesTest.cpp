@@ -35,7 +35,7 @@ TEST(EngineMessages, GoldenBytesAndSizes) {
     EXPECT_EQ(EncodeChatMsg(0, nullptr).size(), kChatMsgSize);
 }
 
-TEST(EngineMessages, DecodingChecksTypeAndExactSize) {
+TEST(EngineMessages, DecodingChecksTypeAndTheLayoutsSize) {
     const std::vector<uint8_t> create = EncodeCreatePlayerMsg(5, "Fox");
     const std::vector<uint8_t> chat = EncodeChatMsg(5, "hello");
     EXPECT_EQ(DecodeCreatePlayerMsg(create.data(), create.size())->id, 5u);

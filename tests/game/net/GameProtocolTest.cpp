@@ -216,7 +216,6 @@ std::vector<Bad> MalformedMessages() {
     std::vector<uint8_t> shortJoin = join(0, 0);
     shortJoin.pop_back();
     rows.push_back({"JoinOneByteShort", shortJoin, Refusal::WrongSize});
-    rows.push_back({"MissionStartWithExtraBytes", Bytes().u16(1007).zeros(2).b, Refusal::WrongSize});
     rows.push_back({"SquadOutOfRange", join(2, 0), Refusal::OutOfRange});
     rows.push_back({"NegativeSquad", join(-1, 0), Refusal::OutOfRange});
     rows.push_back({"SlotOutOfRange", join(0, 4), Refusal::OutOfRange});
@@ -240,9 +239,10 @@ std::vector<Bad> MalformedMessages() {
     slot.states[0].WeaponSlot = 11;
     rows.push_back({"StateWeaponSlotOutOfRange", EncodeGameMessage(slot), Refusal::OutOfRange});
     rows.push_back({"TargetBelowNone", Bytes().u16(3002).zeros(2).u32(1).u32(static_cast<uint32_t>(-2)).b, Refusal::OutOfRange});
-    // An order (squad, slot, then the 108-byte record) whose last route point's z is no number.
+    // A route order (squad, slot, then the 108-byte record, code 13) whose last route point's z
+    // is no number.
     rows.push_back({"OrderRouteNotFinite",
-                    Bytes().u16(1011).zeros(2).u32(0).u32(0).zeros(28 + 4 * 16 + 12).f32(std::numeric_limits<float>::quiet_NaN()).b,
+                    Bytes().u16(1011).zeros(2).u32(0).u32(0).u32(13).zeros(24 + 4 * 16 + 12).f32(std::numeric_limits<float>::quiet_NaN()).b,
                     Refusal::OutOfRange});
     rows.push_back({"TargetOfNoUnit", Bytes().u16(3002).zeros(2).u32(static_cast<uint32_t>(-1)).u32(0).b, Refusal::OutOfRange});
     return rows;

@@ -519,9 +519,9 @@ TEST(SessionAppData, GoldenBytesBothWays) {
     coop[260] = 1;
     other[260] = 3;
     negative[3] = 0x80;
-    EXPECT_TRUE(DecodeSessionAppData(coop.data(), coop.size()));
-    EXPECT_FALSE(DecodeSessionAppData(other.data(), other.size()));
-    EXPECT_FALSE(DecodeSessionAppData(negative.data(), negative.size()));
+    EXPECT_TRUE(IsPlayable(*DecodeSessionAppData(coop.data(), coop.size())));
+    EXPECT_FALSE(IsPlayable(*DecodeSessionAppData(other.data(), other.size())));
+    EXPECT_FALSE(IsPlayable(*DecodeSessionAppData(negative.data(), negative.size())));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
     const Row rows[] = {
         {"one byte", {0xE9}},
         {"unknown id", Fixed(1012, 16)},
-        {"wrong size: a join one byte long", [] { Bytes b = Seat(kMsgJoinSquad, 0, 0, 1); b.push_back(0); return b; }()},
+        {"wrong size: a join one byte short", [] { Bytes b = Seat(kMsgJoinSquad, 0, 0, 1); b.pop_back(); return b; }()},
         {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
         {"a join naming no player", Seat(kMsgJoinSquad, 4242, 0, 1)},

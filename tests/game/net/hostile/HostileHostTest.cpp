@@ -149,7 +149,7 @@ TEST_F(HostUnderAttack, LobbyMessagesOutOfShapeOrOutOfTurnAreRefusedWithNothingC
         {"one byte", {0xE9}},
         {"three bytes", {0xE9, 0x03, 0}},
         {"wrong size: a join one byte short", Resized(Seat(kMsgJoinSquad, 0, 1, 2), 15)},
-        {"wrong size: a ready flag one byte long", Resized(Flag(kMsgReady, 0, 1), 13)},
+        {"wrong size: a ready flag one byte short", Resized(Flag(kMsgReady, 0, 1), 11)},
         {"unknown id", Fixed(1012, 16)},
         {"squad out of range", Seat(kMsgJoinSquad, 0, 2, 2)},
         {"squad negative", Seat(kMsgJoinSquad, 0, -1, 2)},
