@@ -32,7 +32,7 @@ void ReadDamaged(std::string_view bytes) {
         unsigned size = 0;
         if (pack.Read(entry.name, &data, &size)) {
             std::unique_ptr<char[]> owned(data);
-            FUZZ_CHECK(size > 0 && size <= CPackFile::kMaxDecodedSize);
+            FUZZ_CHECK(size > 0 && size <= uint64_t{entry.storedSize} * CPackFile::kMostDecodedPerStoredByte);
         }
     }
 }

@@ -91,7 +91,8 @@ bool CPackFile::Read(const char* name, char** data, unsigned* size) {
         return false;
     }
     const Entry* entry = Find(name);
-    if (entry == nullptr || entry->decodedSize == 0 || entry->decodedSize > kMaxDecodedSize ||
+    if (entry == nullptr || entry->decodedSize == 0 ||
+        entry->decodedSize > uint64_t{entry->storedSize} * kMostDecodedPerStoredByte ||
         uint64_t{entry->offset} + entry->storedSize > m_fileSize) {
         return false;
     }

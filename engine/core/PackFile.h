@@ -15,7 +15,11 @@ public:
     static constexpr unsigned kEntrySize = 268;
     static constexpr unsigned kHeaderSize = 8;
     static constexpr unsigned kPathSize = 260;
-    // Larger decoded sizes are taken for damage.
+    // The most one entry's stored data can decode to per stored byte: a flag byte and eight
+    // two-byte matches (17 bytes) give 8 x 18 bytes. A larger decoded size cannot be reached
+    // and is taken for damage before anything is allocated.
+    static constexpr uint32_t kMostDecodedPerStoredByte = 9;
+    // The largest entry the pack writer and the pack tool put in a pack.
     static constexpr uint32_t kMaxDecodedSize = 64u << 20;
 
     struct Entry {

@@ -7,6 +7,7 @@
 
 #include "engine/render/DxConvert.h"
 #include "engine/render/Material.h"
+#include "engine/render/ModelCache.h"
 #include "engine/render/RenderBanner.h"
 #include "engine/render/ShaderMgr.h"
 #include "engine/render/Texture.h"
@@ -160,7 +161,9 @@ void CMesh::LoadMaterials(uint32_t count, const XMaterial* materials, const char
             material->SetTexture(0, nullptr, 0);
             continue;
         }
-        std::string path = std::string(directory ? directory : "") + file;
+        // A name that would leave the data folder is not opened: the stage stays empty.
+        std::string path;
+        if (!CModelCache::TexturePath(directory ? directory : "", file, path)) continue;
         CTexture* texture = textures->CreateTexture(path.c_str(), true, false);
         if (texture && texture->IsCreated()) material->SetTexture(0, texture, 1);
         if (texture) texture->Release();

@@ -66,12 +66,13 @@ CMaterial* BuildMaterial(CY3DVisualContext* context, const CModelCache::Material
     material->SetSubset(record.startIndex, record.primitiveCount);
     TextureMgr* textures = context ? context->GetTextureMgr() : nullptr;
     for (uint32_t stage = 0; stage < CModelCache::kStages; ++stage) {
-        const std::string& path = record.texturePaths[stage];
-        if (path.empty()) {
+        if (std::strcmp(record.textures[stage], "NONE") == 0) {
             material->SetTexture(stage, nullptr, 0);
             continue;
         }
-        CTexture* texture = textures ? textures->CreateTexture(path.c_str(), true, false) : nullptr;
+        // An empty path is a name the image would not open: no texture, as when one fails.
+        const std::string& path = record.texturePaths[stage];
+        CTexture* texture = textures && !path.empty() ? textures->CreateTexture(path.c_str(), true, false) : nullptr;
         if (!texture) continue;
         material->SetTexture(stage, texture, record.blendTypes[stage]);
         texture->Release();

@@ -131,15 +131,27 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
-// The game path of a texture name stored relative to the model's folder. Refused (false):
-// absolute and drive names, and names whose ".." would leave the folder the model path
-// starts in (the data folder), or the program folder for a model at its top.
-bool JoinTexturePath(std::string_view folder, std::string_view name, std::string& out) {
+// Path components with "." and empty parts dropped and each ".." taking back the part before
+// it (kept where there is none).
+std::vector<std::string> NormalPath(std::string_view path) {
+    std::vector<std::string> parts;
+    for (std::string& part : SplitPath(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool CModelCache::TexturePath(std::string_view folder, std::string_view name, std::string& out) {
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    std::vector<std::string> stack;
-    for (std::string& part : SplitPath(folder))
-        if (!part.empty() && part != ".") stack.push_back(std::move(part));
+    std::vector<std::string> stack = NormalPath(folder);
     if (!stack.empty() && stack.front() == "..") return false;
     size_t floor = stack.empty() ? 0 : 1;
     for (std::string& part : SplitPath(name)) {
@@ -158,6 +170,8 @@ bool JoinTexturePath(std::string_view folder, std::string_view name, std::string
     }
     return !out.empty() && out.size() < CModelCache::kTextureNameSize;
 }
+
+namespace {
 
 bool SameMaterial(const CModelCache::Material& a, const CModelCache::Material& b) {
     if (a.value != b.value) return false;
@@ -302,7 +316,9 @@ bool ReadMaterial(Reader& in, CModelCache::Material& m, std::string_view folder)
         in.Text(m.textures[stage], CModelCache::kTextureNameSize);
         if (!in.Ok()) return false;
         if (std::strcmp(m.textures[stage], kNoTexture) == 0) continue;
-        if (!JoinTexturePath(folder, m.textures[stage], m.texturePaths[stage])) return false;
+        // A name that leaves the data folder, or names nothing, is never opened: its stage
+        // loads empty, as a texture that cannot be made does. The stored name is kept.
+        if (!CModelCache::TexturePath(folder, m.textures[stage], m.texturePaths[stage])) m.texturePaths[stage].clear();
     }
     for (uint32_t& blend : m.blendTypes) blend = in.U32();
     ReadD3DMaterial(in, m.material);
@@ -513,21 +529,6 @@ namespace {
 void CopyText(char* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (text) std::memcpy(field, text, strnlen(text, size - 1));
-}
-
-// Path components with "." and empty parts dropped and each ".." taking back the part before
-// it (kept where there is none).
-std::vector<std::string> NormalPath(std::string_view path) {
-    std::vector<std::string> parts;
-    for (std::string& part : SplitPath(path)) {
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..") {
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(std::move(part));
-    }
-    return parts;
 }
 
 bool SamePart(std::string_view a, std::string_view b) {

@@ -33,6 +33,11 @@ public:
     static constexpr size_t kBoneWeightSize = 12;
     // Bytes of a texture animation's parameter block by type (0 for types without one).
     static uint32_t TextureAnimBlockSize(uint32_t type);
+    // The game path of a texture named relative to a model's folder, "." and ".." worked out.
+    // False (nothing to open) for an empty, absolute or drive name, and for one whose ".."
+    // would leave the folder the model path starts in (the data folder), or the program
+    // folder for a model at its top.
+    static bool TexturePath(std::string_view folder, std::string_view name, std::string& out);
 
     struct Frame {
         int32_t parent = -1;
@@ -55,7 +60,8 @@ public:
         uint32_t value = 0;
         // As stored: "NONE" or the path relative to the model file's folder.
         char textures[kStages][kTextureNameSize] = {};
-        // Filled by Read: the texture's game path (folder and stored name), empty for "NONE".
+        // Filled by Read: the texture's game path (folder and stored name); empty for "NONE" and
+        // for a name that is not opened (empty, or leaving the data folder).
         std::array<std::string, kStages> texturePaths;
         uint32_t blendTypes[kStages] = {};
         gfx::D3DMATERIAL9 material = {};

@@ -10,6 +10,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/SkinMesh.h"
 #include "platform/d3dx/XFile.h"
+#include "platform/d3dx/XFileTokens.h"
 #include "platform/d3dx/XMeshLoader.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int32_t kRootFrameId = 100001;
 constexpr int32_t kFrameId = 100000;
 constexpr uint32_t kSystemMemoryMesh = 0x110;  // D3DXMESH_SYSTEMMEM
-constexpr size_t kMaxXFileBytes = 64u << 20;
+constexpr size_t kMaxXFileBytes = d3dx::XFileTokenizer::kMaxBodyBytes;
 
 // The folder part of a model name: up to and including its last '\' or '/'.
 std::string FolderOf(const char* name) {

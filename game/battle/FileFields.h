@@ -81,8 +81,6 @@ public:
     }
     bool Ok() const { return m_in.Ok(); }
     void Fail() { m_in.Fail(); }
-    // Whether every byte has been read.
-    bool AtEnd() const { return m_in.Remaining() == 0; }
 
 private:
     CByteReader& m_in;

@@ -235,8 +235,8 @@ bool CMapData::Decode(std::string_view image) {
             return false;
         }
     }
-    // A file with bytes after its last block is not a map file of this layout.
-    if (!in.Ok() || !in.AtEnd()) {
+    // Whatever follows the last block is not read.
+    if (!in.Ok()) {
         return false;
     }
     next.m_path = m_path;
@@ -251,7 +251,7 @@ bool CMapData::Read(const char* path) {
     }
     m_path = path;
     std::string image;
-    return ReadGameFile(m_path, kMaxMapFileBytes, image) && Decode(image);
+    return ReadGameFileStart(m_path, kMaxMapFileBytes, image) && Decode(image);
 }
 
 bool CMapData::WriteTo(const char* path) {

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Far beyond any mission; keeps a damaged count from asking for a huge allocation.
 constexpr int32_t kMaxSquads = 1024;
-constexpr int32_t kMaxListEntries = 65536;
+// The carried lists are bounded only by the bytes read: their entries cost what they take.
+constexpr int32_t kMaxListEntries = std::numeric_limits<int32_t>::max();
 // The most of a mission file that is read, above the largest the counts allow; what follows
 // the two lists is ignored.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;
@@ -37,9 +39,13 @@ void MessageFields(V& v, M& m) {
     v.I32(m.Squad);
     v.I32(m.Param);
     v.I32(m.Target);
+    // A stored order is carried, never acted on: its points are kept as they are, whatever
+    // they hold.
     for (auto& point : m.Route) {
         v.I32(point.Used);
-        v.Vec3(point.Position);
+        v.F32(point.Position.x);
+        v.F32(point.Position.y);
+        v.F32(point.Position.z);
     }
 }
 
@@ -55,7 +61,10 @@ void UnitSetupFields(V& v, U& u) {
         v.I32(slot.Reg);
     }
     v.F32(u.Damage);
-    v.Vec3(u.Position);
+    // Checked where a unit is placed: an empty slot's position is never used.
+    v.F32(u.Position.x);
+    v.F32(u.Position.y);
+    v.F32(u.Position.z);
     v.I32(u.Yaw);
     v.I32(u.Yaw2);
     v.I32(u.Spare);
@@ -114,15 +123,25 @@ bool ReadList(CFileIn& in, std::vector<MissionListEntry>& list) {
 }  // namespace
 
 int32_t InitialScanProgress(float initialScan) {
-    // Far above a float's rounding error in (0, 1) times 1000 (3e-5), far below a thousandth.
-    constexpr double kWrittenThousandth = 1e-4;
     if (!(initialScan > 0.0f)) {
         return 0;
     }
     if (initialScan >= 1.0f) {
         return 1000;
     }
-    return int32_t(std::trunc(double(initialScan) * 1000.0 + kWrittenThousandth));
+    return int32_t(std::trunc(double(initialScan) * 1000.0));
+}
+
+bool CMissionData::UnitPositionsAreFinite() const {
+    for (const MissionSquad& squad : m_squads) {
+        for (const MissionMember& member : squad.Members) {
+            const CVector3& p = member.Unit.Position;
+            if (member.Unit.Reg >= 0 && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 CMissionData::CMissionData() {

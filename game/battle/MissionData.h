@@ -60,9 +60,8 @@ struct MissionMember {
 constexpr int kMissionSquadMembers = 4;
 
 // The scan progress (0 to 1000) that a member's InitialScan gives every unit about it: the
-// value in thousandths, truncated toward zero. Values below 0 (and NaN) give 0, values of 1
-// and more give 1000; a value written in thousandths gives exactly that many, although the
-// float holding it may lie a little below.
+// float times 1000.0, truncated toward zero (0.7, held as 0.69999999, gives 699). Values below
+// 0 (and NaN) give 0, values of 1 and more give 1000.
 int32_t InitialScanProgress(float initialScan);
 
 struct MissionSquad {
@@ -102,8 +101,8 @@ public:
     virtual ~CMissionData() = default;
 
     // Reads a whole mission file (a game path). False for a null path, a missing file or a
-    // damaged one (a count past its end, a unit or route position that is not finite); the
-    // loaded flag is cleared and the squads of an earlier read are gone.
+    // damaged one (a count past its end); the loaded flag is cleared and the squads of an
+    // earlier read are gone.
     bool Read(const char* path);
     // Writes to the stored path; false when the file cannot be written.
     bool Write() const;
@@ -127,6 +126,9 @@ public:
     void SetBgmNumber(int32_t number) { m_header.BgmNumber = number; }
 
     int32_t GetSquadCount() const { return static_cast<int32_t>(m_squads.size()); }
+    // Whether every member with a unit (a Reg of 0 or more) stands at a finite position; a
+    // battle is not built on data where one does not.
+    bool UnitPositionsAreFinite() const;
     std::vector<MissionSquad>& Squads() { return m_squads; }
     const std::vector<MissionSquad>& Squads() const { return m_squads; }
     std::vector<MissionListEntry>& ListA() { return m_listA; }

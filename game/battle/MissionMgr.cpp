@@ -114,6 +114,12 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     if (setups) {
         CopyPlayerSquads(setups);
     }
+    // Units are placed where their members stand; a slot left empty keeps any value.
+    if (!m_missionData->UnitPositionsAreFinite()) {
+        DebugPrint("\nBuildMission: a unit of %s starts at a position that is not a number", missionPath.c_str());
+        ReleaseWorld();
+        return nullptr;
+    }
     FillScript(index, setups);
     m_world = new CBattleWorld(m_visual, m_sound, m_netGame, m_programFolder.c_str());
     m_world->AttachMap(m_map);
@@ -121,9 +127,9 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     return m_world;
 }
 
-// A map file is used whole, and a cell grid it holds must fit its terrain (a file without one
-// takes the cells from the terrain); otherwise the battle is refused, with a message naming
-// the file.
+// A map file's blocks must be whole, and a cell grid it holds must fit its terrain (a file
+// without one takes the cells from the terrain); otherwise the battle is refused, with a
+// message naming the file.
 bool CMissionMgr::LoadMap(const char* mapFile, bool fixedPalette) {
     const std::string path = MissionPath(mapFile);
     CMapData mapData;

@@ -11,7 +11,8 @@
 
 namespace {
 
-// Far above any list the game ships; a larger file is refused rather than read.
+// Far above any list the game ships. A text longer than this is refused rather than read; of a
+// .dat, whose counts are checked against the bytes read, only this much of its start is read.
 constexpr size_t kMaxListFileBytes = 64u << 20;
 
 const char* ExtensionOf(ListFileKind kind) {
@@ -47,7 +48,9 @@ bool ReadListFile(const ListNames& names, const char* operation, const char* pat
         return false;
     }
     std::optional<std::filesystem::path> file = platform::ResolveGamePath(path, platform::PathUse::Read);
-    if (!file || !platform::ReadWholeFile(*file, kMaxListFileBytes, bytes)) {
+    const bool read = file && (kind == ListFileKind::Binary ? platform::ReadFileStart(*file, kMaxListFileBytes, bytes)
+                                                            : platform::ReadWholeFile(*file, kMaxListFileBytes, bytes));
+    if (!read) {
         DebugPrint("%s::%s ファイルオープンエラー(%s)", names.className, operation, shown.c_str());
         ShowListOpenError(names.list, kind);
         return false;

@@ -16,6 +16,9 @@ constexpr ListNames kNames{"マップオブジェクトリスト", "CMapObjectLi
 // The fewest bytes an item takes in the text: "(n)", the name tag, the line end that ends the
 // (empty) name, and the file tag.
 constexpr size_t kLeastItemBytes = 30;
+// Far more items than a map's catalogue holds in a category. Items the text lacks are kept
+// empty; up to this count they cost little, beyond it only what the text could hold is taken.
+constexpr int kCountAlwaysTaken = 1024;
 
 template <size_t N>
 void CopyToken(const char** cursor, char (&field)[N]) {
@@ -77,8 +80,8 @@ bool CMapObjectList::LoadMapObjectList(const char* path) {
     return true;
 }
 
-// A count larger than the rest of the text could hold is refused like an unreadable one.
-// A second load replaces the items of the first.
+// A count above kCountAlwaysTaken that the rest of the text could not hold is refused like an
+// unreadable one. A second load replaces the items of the first.
 bool CMapObjectList::ReadCategories(const char* text, const char* pathForLog) {
     Clear();
     const char* cursor = text;
@@ -92,7 +95,8 @@ bool CMapObjectList::ReadCategories(const char* text, const char* pathForLog) {
             return false;
         }
         int count = 0;
-        if (ReadInt(&cursor, &count) != 0 || (count > 0 && static_cast<size_t>(count) > std::strlen(cursor) / kLeastItemBytes)) {
+        if (ReadInt(&cursor, &count) != 0 ||
+            (count > kCountAlwaysTaken && static_cast<size_t>(count) > std::strlen(cursor) / kLeastItemBytes)) {
             DebugPrint("CMapObjectList::LoadMapObjectList 総数 ロードエラー(%s)(%d)", pathForLog, c);
             return false;
         }

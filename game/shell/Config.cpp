@@ -68,14 +68,11 @@ bool CConfig::Load() {
     m_block = Defaults();
     std::string bytes;
     ConfigBlock read{};
-    // The record is the start of the file; whatever follows it is not read.
+    // The record is the start of the file; whatever follows it is not read. Key codes are kept
+    // as stored: one that names no key or button binds nothing (the recorder reads only real
+    // ones) and is written back unchanged.
     if (!ReadGameFileStart(FilePath(), kConfigFileBytes, bytes) || !Decode(bytes, read)) {
         return true;
-    }
-    for (int i = 0; i < kActionCount; ++i) {
-        if (!IsValidBinding(read.keys[i])) {
-            read.keys[i] = kDefaultKeys[i];
-        }
     }
     m_block = read;
     return true;

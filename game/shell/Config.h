@@ -26,8 +26,8 @@ public:
     virtual ~CConfig();
 
     // Reads the 56-byte record at the start of folder\Config.dat; what follows it is not read.
-    // A missing, unreadable or short file gives the defaults; a key code that binds nothing
-    // valid takes its default. Always true.
+    // A missing, unreadable or short file gives the defaults; key codes are kept as stored,
+    // and one that names no key or mouse button binds nothing. Always true.
     bool Load();
     // Writes folder\Config.dat through a temporary file; false (the old file kept) when it
     // cannot be written.

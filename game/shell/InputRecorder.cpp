@@ -74,12 +74,11 @@ bool SameBlocks(const InputFrame& frame, const KeyboardBlock& keyboard, const Mo
            std::memcmp(&frame.mouse, &mouse, sizeof mouse) == 0;
 }
 
-// A replay file of exactly the frames its count announces, all of them decoded.
+// A replay file holding every frame its count announces (what follows them is not read).
 bool HoldsItsCount(std::string_view bytes, size_t decoded) {
     CByteReader in(bytes);
     int32_t count = 0;
-    return in.I32(count) && count >= 0 && static_cast<size_t>(count) == decoded &&
-           in.Remaining() == decoded * kInputFrameBytes;
+    return in.I32(count) && count >= 0 && static_cast<size_t>(count) == decoded;
 }
 
 // Frame numbers from 0 up, each above the one before, as a recording stores them.

@@ -52,8 +52,9 @@ public:
     // Play mode from a replay file (CP932 game path). False when the file cannot be read or
     // does not hold a count; the recorder then plays nothing.
     bool LoadReplay(const char* path);
-    // Whether the loaded file held exactly the frames its count announced, in rising frame
-    // order: a file cut short or padded plays only part of a session.
+    // Whether the loaded file held every frame its count announced, in rising frame order: a
+    // file cut short, or out of order, stops playing part way through a session. Bytes after
+    // the announced frames are not read, as in any replay.
     bool IsWholeReplay() const { return m_wholeReplay; }
     // Writes the recorded frames (record mode only); false, and the old file kept, otherwise.
     bool SaveReplay(const char* path) const;

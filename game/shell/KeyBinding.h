@@ -17,7 +17,3 @@ constexpr int MouseButtonOfBinding(int32_t code) {
     const int32_t n = code >> 16;
     return (code & 0xFFFF) == 0 && n >= 1 && n <= kMouseButtonCount ? n - 1 : -1;
 }
-
-constexpr bool IsValidBinding(int32_t code) {
-    return code == 0 || KeyOfBinding(code) >= 0 || MouseButtonOfBinding(code) >= 0;
-}

@@ -31,9 +31,10 @@ struct XToken {
 
 class XFileTokenizer {
 public:
-    // Largest body a compressed file may inflate to (a few kilobytes of deflate data can
+    // Largest .X file the loaders read, and so the largest body a compressed file may inflate
+    // to: as large as the same file stored uncompressed (a few kilobytes of deflate data could
     // otherwise ask for gigabytes of tokens).
-    static constexpr size_t kMaxBodyBytes = 8u << 20;
+    static constexpr size_t kMaxBodyBytes = 64u << 20;
 
     // False when the data is no .X file or its body is damaged.
     static bool Tokenize(const uint8_t* data, size_t size, std::vector<XToken>* tokens);

@@ -71,7 +71,16 @@ std::optional<std::vector<std::string>> SplitGamePath(std::string_view cp932Path
         if (part.empty() || part == ".") {
             continue;
         }
-        if (part == ".." || (components.empty() && IsDriveName(part))) {
+        // ".." goes back up a component, as the game's own paths may; one that would climb
+        // above the program folder is refused.
+        if (part == "..") {
+            if (components.empty()) {
+                return std::nullopt;
+            }
+            components.pop_back();
+            continue;
+        }
+        if (components.empty() && IsDriveName(part)) {
             return std::nullopt;
         }
         components.emplace_back(part);

@@ -6,7 +6,8 @@
 // text for the program folder is "." so that paths built as "%s\Data\..." stay relative.
 //
 // Resolution: the CP932 path is converted to UTF-8 first (a trail byte may be 0x5C), then
-// "\" and "/" separate components. Absolute paths, drive names and ".." components are
+// "\" and "/" separate components. Absolute paths and drive names are refused; a ".."
+// component goes back up one component, and one that would climb above the program folder is
 // refused; empty and "." components are skipped. Each component matches an existing entry
 // without regard to letter case (ASCII and full-width Latin letters); an exact match wins,
 // otherwise the first match in name order. Entries named in raw CP932 bytes match too.

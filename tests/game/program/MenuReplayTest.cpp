@@ -1,8 +1,8 @@
 // The menus' input recorded into MenuReplay.dat and played back: a session through the title,
 // the single-play top and the briefing and back, recorded from scripted input, then played
 // with other live input, passes through the same screens on the same frames. A replay file
-// that is missing, damaged or cut short stops the start with a line on standard error, and a
-// front end that is not recording writes no file.
+// that is missing, damaged or cut short stops the start with a line on standard error (bytes
+// after its frames are not read), and a front end that is not recording writes no file.
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -146,7 +146,6 @@ TEST_F(MenuReplayTest, AReplayFileThatCannotBePlayedStopsTheStart) {
         {"negative count", negative},
         {"count beyond the frames", beyond},
         {"a frame cut", whole.substr(0, whole.size() - 100)},
-        {"bytes after the frames", whole + "trailing"},
         {"frames out of order", CInputRecorder::EncodeReplay({second, first})},
     };
     for (const Case& c : cases) {
@@ -167,13 +166,16 @@ TEST_F(MenuReplayTest, AReplayFileThatCannotBePlayedStopsTheStart) {
         EXPECT_EQ(std::filesystem::exists(ReplayFile()), c.bytes.has_value());
         if (c.bytes) { EXPECT_EQ(CTempFolder::Read(ReplayFile()), *c.bytes) << "the file is left as it was"; }
     }
-    // The same two frames, whole, play.
-    temp_.Write("MenuReplay.dat", whole);
-    menus_ = Menus();
-    EXPECT_TRUE(menus_->Start(CMenuFrontEnd::kTitle, kPlay));
-    for (int i = 0; i < 8; ++i) Frame(Mouse(400, 500));
-    EXPECT_EQ(menus_->GetInputRecorder()->GetPosition(), 2u);
-    EXPECT_EQ(menus_->GetInputRecorder()->GetMouseState()->clientX, 40);
+    // The same two frames, whole, play; bytes after them are not read.
+    for (const std::string& bytes : {whole, whole + "trailing"}) {
+        temp_.Write("MenuReplay.dat", bytes);
+        menus_ = Menus();
+        EXPECT_TRUE(menus_->Start(CMenuFrontEnd::kTitle, kPlay));
+        for (int i = 0; i < 8; ++i) Frame(Mouse(400, 500));
+        EXPECT_EQ(menus_->GetInputRecorder()->GetPosition(), 2u);
+        EXPECT_EQ(menus_->GetInputRecorder()->GetMouseState()->clientX, 40);
+        menus_.reset();
+    }
 }
 
 }  // namespace

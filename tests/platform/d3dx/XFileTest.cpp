@@ -228,7 +228,7 @@ TEST(XFileRead, DamagedFilesFail) {
     std::string shortTotal = compressed;
     shortTotal[16] = char(shortTotal[16] + 1);
     std::string hugeTotal = compressed;
-    hugeTotal[19] = 1;  // 16 MiB and more
+    hugeTotal[19] = 5;  // 80 MiB and more
 
     const std::pair<const char*, std::string> cases[] = {
         {"no header", text.substr(16)},

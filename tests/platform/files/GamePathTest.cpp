@@ -75,7 +75,7 @@ TEST_F(GamePathTest, PathsLeavingTheProgramFolderAreRefused) {
     m_folder.Write("secret.txt", "outside");
     Put("Data/Sprite.dat");
     const char* refused[] = {
-        "..\\secret.txt",         "Data\\..\\..\\secret.txt", "Data\\..\\Data\\Sprite.dat",
+        "..\\secret.txt",         "Data\\..\\..\\secret.txt", "Data\\..\\..\\Game\\Data\\Sprite.dat",
         "\\etc\\passwd",          "/etc/passwd",              "C:\\Game\\Data\\Sprite.dat",
         "c:Data\\Sprite.dat",     "\\\\server\\share\\x",     "",
         ".",                      ".\\",                      "Data\\",

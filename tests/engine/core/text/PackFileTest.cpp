@@ -145,7 +145,7 @@ TEST_F(PackFileTest, DamagedPacksFailCleanly) {
         {"offset plus size wraps", [=](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFFF0); PutU32(b, StoredField(1), 0x20); }, true, true, 0},
         {"stored size past the end", [](std::string& b) { PutU32(b, StoredField(1), 0x7FFFFFFF); }, true, true, 0},
         {"huge decoded size", [](std::string& b) { PutU32(b, DecodedField(0), 0xFFFFFFFF); }, true, false, 1},
-        {"decoded size over the cap", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize + 1); }, true, false, 1},
+        {"decoded size past what its stored bytes give", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize + 1); }, true, false, 1},
         {"decoded size 0", [](std::string& b) { PutU32(b, DecodedField(0), 0); }, true, false, 1},
         {"decoded size beyond the stream", [](std::string& b) { PutU32(b, DecodedField(0), 5000 * 40); }, true, false, 1},
         {"stored size 0", [](std::string& b) { PutU32(b, StoredField(0), 0); }, true, false, 1},

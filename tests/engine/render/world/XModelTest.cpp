@@ -141,12 +141,14 @@ TEST_F(XModelTest, WalkerGivesItsFramesMeshesMaterialsAndKeys) {
     ASSERT_NE(model, nullptr);
     ExpectWalker(model);
     EXPECT_STREQ(model->GetName(), path.c_str());
-    // Red's texture is found in the model's folder; Blue's, outside the data, is not opened.
+    // Red's texture is found in the model's folder, Blue's in the data folder above it.
     CMaterial* red = model->GetMesh(1)->GetFirstMaterial();
     ASSERT_NE(red->GetTexture(0), nullptr);
     EXPECT_STREQ(red->GetTexture(0)->GetName(), "Data\\Model\\skin\\red.bmp");
     EXPECT_EQ(red->GetBlendType(0), 1u);
-    EXPECT_EQ(static_cast<CMaterial*>(red->GetNext())->GetTexture(0), nullptr);
+    CTexture* blue = static_cast<CMaterial*>(red->GetNext())->GetTexture(0);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_STREQ(blue->GetName(), "Data\\outside.bmp");
     EXPECT_NE(model->GetMesh(1)->GetMainBuffer(), nullptr);
 }
 

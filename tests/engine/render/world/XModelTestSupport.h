@@ -19,9 +19,9 @@ namespace xmodel_test {
 
 // A loose mesh before the frames (it goes to the root frame), the frame tree Body > Arm >
 // Hand with the mesh Box after Arm, three materials for Box (Unused has no faces, Red's
-// texture lies in the model's folder, Blue's outside it) and a set whose first rotation key
-// gives Arm's own transform (a quarter turn about z, x going to y), with a key type the
-// loader leaves out and an animation of a frame the model lacks.
+// texture lies in the model's folder, Blue's in the folder above it) and a set whose first
+// rotation key gives Arm's own transform (a quarter turn about z, x going to y), with a key
+// type the loader leaves out and an animation of a frame the model lacks.
 inline const char* const kWalker = R"(xof 0303txt 0032
 Material Red {
  1.0; 0.0; 0.0; 1.0;;

@@ -1,4 +1,4 @@
-// Map data files are used to their end and a cell grid they hold must fit their terrain: a
+// A cell grid a map data file holds must fit its terrain, and its blocks must be whole: a
 // damaged one of any kind gives no battle and a message naming the file. The map report counts placements by item
 // number whatever the numbers are.
 #include <gtest/gtest.h>
@@ -19,24 +19,6 @@ using namespace mends_data;
 
 namespace {
 
-void PutI32(std::string& bytes, size_t offset, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(offset + size_t(i)) = char(uint32_t(value) >> (8 * i));
-}
-
-// Where the blocks of an encoded map lie.
-struct MapLayout {
-    size_t objectTable = 0;  // the sector object table's count
-    size_t wallCount = 0;
-
-    explicit MapLayout(const CMapData& map) {
-        const size_t cells = size_t(map.GetWidth()) * size_t(map.GetHeight());
-        objectTable = CMapData::kHeaderBytes + map.Placements().size() * CMapData::kPlacementBytes + 8 +
-                      cells * CMapData::kCellBytes;
-        wallCount = objectTable + 4;
-        for (const std::vector<int32_t>& list : map.SectorObjects()) wallCount += 4 + 4 * list.size();
-    }
-};
-
 class DamagedMapFileTest : public SampleGameFolder {
 protected:
     void SetUp() override {
@@ -56,7 +38,6 @@ TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
     ASSERT_TRUE(sample.Decode(good));
     ASSERT_GT(sample.GetSectorCount(), 0);
     ASSERT_FALSE(sample.Walls().empty()) << "the sample map has walls for the wall cases";
-    const MapLayout at(sample);
     auto regrid = [&](int32_t side) {
         CMapData map = sample;
         map.SetGrid(side, side);  // consistent in itself, with empty sector lists
@@ -68,13 +49,6 @@ TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
     } cases[] = {
         {"GridHalf.dat", [&] { return regrid(sample.GetWidth() / 2); }},
         {"GridLarger.dat", [&] { return regrid(sample.GetWidth() == 1024 ? 768 : sample.GetWidth() + 256); }},
-        {"NegativeWallsThenWalls.dat",
-         [&] {
-             std::string b = good;  // a negative wall count ends the file: the walls are left over
-             PutI32(b, at.wallCount, -1);
-             return b;
-         }},
-        {"Longer.dat", [&] { return good + std::string(4, '\0'); }},
         {"Shorter.dat", [&] { return good.substr(0, good.size() - 4); }},
         {"Empty.dat", [] { return std::string(); }},
     };

@@ -1,5 +1,7 @@
-// A mission or map data file with a position, a wall end or a map setting that is not a
-// finite number is damaged: it is refused where it is read, and no battle is built on it.
+// A map data file with a position, a wall end or a map setting that is not a finite number is
+// damaged: it is refused where it is read. A mission whose unit stands at a position that is
+// not a finite number builds no battle; the route points of stored orders and the positions
+// of empty slots are carried, not used, and are read whatever they hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,26 +57,49 @@ CMissionData SmallMission() {
     return data;
 }
 
-TEST(MissionFileFloats, APositionThatIsNotFiniteMakesTheFileDamaged) {
+// A unit position is checked where the unit would be placed: the file is read, and only a
+// member with a unit makes the data unfit for a battle.
+TEST(MissionFileFloats, AUnitPositionThatIsNotFiniteIsFoundWhereAUnitStands) {
     const auto squad = [](CMissionData& data) -> MissionSquad& { return data.Squads()[0]; };
-    const SpoilCase<CMissionData> cases[] = {
-        {"unit x a negative NaN", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = kNegativeNaN; }},
-        {"unit y infinite", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.y = kInf; }},
-        {"unit z minus infinity", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.z = -kInf; }},
-        {"empty member's unit", [&](CMissionData& d) { squad(d).Members[3].Unit.Position.x = kNegativeNaN; }},
-        {"member's route point", [&](CMissionData& d) { squad(d).Members[0].Order.Route[0].Position.z = kInf; }},
-        {"unused route point", [&](CMissionData& d) { squad(d).Members[1].Order.Route[4].Position.x = kNegativeNaN; }},
-        {"squad's route point", [&](CMissionData& d) { squad(d).Order.Route[3].Position.y = -kInf; }},
+    const struct {
+        const char* name;
+        std::function<void(CMissionData&)> spoil;
+        bool placeable;
+    } cases[] = {
+        {"unit x a negative NaN", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = kNegativeNaN; }, false},
+        {"unit y infinite", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.y = kInf; }, false},
+        {"unit z minus infinity", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.z = -kInf; }, false},
+        {"unit x the largest float", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = -3.0e38f; }, true},
+        {"a member with a unit", [&](CMissionData& d) { squad(d).Members[3].Unit.Position.x = kNegativeNaN; }, false},
+        {"an empty member",
+         [&](CMissionData& d) {
+             squad(d).Members[3].Unit.Reg = -1;
+             squad(d).Members[3].Unit.Position.x = kNegativeNaN;
+         },
+         true},
     };
-    ExpectEachRefused(SmallMission, cases);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMissionData spoilt = SmallMission();
+        c.spoil(spoilt);
+        CMissionData read;
+        ASSERT_TRUE(read.Decode(spoilt.Encode()));
+        EXPECT_EQ(read.Encode(), spoilt.Encode());
+        EXPECT_EQ(read.UnitPositionsAreFinite(), c.placeable);
+    }
     CMissionData copy;
-    // Large finite positions and damage and scan values outside their ranges are read (they
-    // are taken to their nearest ends where used).
+    // Damage and scan values outside their ranges are read (they are taken to their nearest
+    // ends where used); the stored orders are carried, never used, whatever their route points
+    // hold.
     CMissionData odd = SmallMission();
-    odd.Squads()[0].Members[0].Unit.Position.x = -3.0e38f;
     odd.Squads()[0].Members[0].Unit.Damage = kNegativeNaN;
     odd.Squads()[0].Members[0].InitialScan = kInf;
+    odd.Squads()[0].Members[0].Order.Route[0].Position.z = kInf;
+    odd.Squads()[0].Members[1].Order.Route[4].Position.x = kNegativeNaN;
+    odd.Squads()[0].Order.Route[3].Position.y = -kInf;
     EXPECT_TRUE(copy.Decode(odd.Encode()));
+    EXPECT_EQ(copy.Encode(), odd.Encode());
+    EXPECT_TRUE(copy.UnitPositionsAreFinite());
 }
 
 using mends_data::SampleGameFolder;
@@ -92,9 +117,6 @@ TEST_F(SampleGameFolder, NoBattleIsBuiltOnAMissionWithANaNPosition) {
     first->Unit.Position.x = kNegativeNaN;
     ASSERT_TRUE(data.Save("Data\\Mission\\NaN.dat"));
     WriteMissionList({{"Good.dat", "Map00.dat"}, {"NaN.dat", "Map00.dat"}});
-    CMissionData read;
-    EXPECT_FALSE(read.Read("Data\\Mission\\NaN.dat"));
-    EXPECT_FALSE(read.IsLoaded());
     CMissionMgr manager(nullptr, nullptr, nullptr, ".");
     EXPECT_NE(manager.BuildMission(0, 0, nullptr), nullptr);
     EXPECT_EQ(manager.BuildMission(0, 1, nullptr), nullptr);

@@ -1,0 +1,179 @@
+// What a battle never reads does not keep it from being built: the route points of the orders
+// stored with squads and members and the position of an empty member slot, whatever they hold,
+// and whatever follows a map file's last block. Each such file builds the very battle the sample's own file builds. The fields beside
+// them that the battle does use are still checked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/battle/BattleChecksum.h"
+#include "game/battle/BattleMap.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/MapData.h"
+#include "game/battle/MissionData.h"
+#include "game/battle/MissionMgr.h"
+#include "tests/game/battle/mends-data/SampleGameFolder.h"
+
+using namespace mends_data;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNegativeNaN = std::copysign(kNaN, -1.0f);
+
+// Offsets in a mission file: squad 0, its members and the fields inside a member.
+constexpr size_t kSquad0 = CMissionData::kHeaderBytes;
+constexpr size_t kSquadOrder = 2056;
+constexpr size_t kRoutePoint0X = 32;  // after the message's seven values and the point's flag
+constexpr size_t kRoutePointBytes = 16;
+constexpr size_t Member(int slot) { return kSquad0 + 72 + CMissionData::kMemberBytes * size_t(slot); }
+constexpr size_t kUnitPosition = 144 + 212;
+constexpr size_t kInitialScan = 380;
+constexpr size_t kMemberOrder = 384;
+
+constexpr int kSteps = 60;
+
+void PutF32(std::string& bytes, size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); }
+
+class CarriedBytesMendTest : public SampleGameFolder {
+protected:
+    void SetUp() override {
+        SampleGameFolder::SetUp();
+        mission = Read("Data/Mission/Mission00.dat");
+        map = Read("Data/Mission/Map00.dat");
+        ASSERT_FALSE(mission.empty());
+        ASSERT_FALSE(map.empty());
+    }
+
+    // The fingerprint after kSteps of the battle built on the two files; none when no battle
+    // is built.
+    std::optional<uint64_t> Battle(const std::string& missionBytes, const std::string& mapBytes,
+                                   int32_t* walls = nullptr) {
+        temp.Write("Data/Mission/M.dat", missionBytes);
+        temp.Write("Data/Mission/P.dat", mapBytes);
+        WriteMissionList({{"M.dat", "P.dat"}});
+        CMissionMgr manager(nullptr, nullptr, nullptr, ".");
+        CBattleWorld* world = manager.BuildMission(0, 0, nullptr);
+        if (!world) return std::nullopt;
+        if (walls) *walls = world->GetMap()->GetWallCount();
+        for (int i = 0; i < kSteps; ++i) world->Update();
+        return BattleChecksum::Compute(*world);
+    }
+
+    std::string mission;
+    std::string map;
+};
+
+TEST_F(CarriedBytesMendTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
+    const std::optional<uint64_t> sample = Battle(mission, map);
+    ASSERT_TRUE(sample);
+    CMissionData read;
+    ASSERT_TRUE(read.Decode(mission));
+    ASSERT_GE(read.Squads().size(), 1u);
+    ASSERT_GE(read.Squads()[0].Members[1].Unit.Reg, 0) << "member 1 has a unit for the position row";
+    size_t emptySlot = 0;  // the unit position of the first member slot without a unit
+    for (size_t s = 0; s < read.Squads().size() && !emptySlot; ++s)
+        for (int m = 0; m < kMissionSquadMembers && !emptySlot; ++m)
+            if (read.Squads()[s].Members[m].Unit.Reg < 0) emptySlot = Member(m) + CMissionData::kSquadBytes * s + kUnitPosition;
+    ASSERT_NE(emptySlot, 0u) << "the sample has an empty slot";
+
+    enum Outcome { kSame, kBuilt, kRefused };
+    const struct {
+        const char* what;
+        size_t offset;
+        float value;
+        Outcome battle;
+    } cases[] = {
+        {"squad 0's order, first point x, NaN", kSquad0 + kSquadOrder + kRoutePoint0X, kNaN, kSame},
+        {"squad 0's order, last point z, -inf", kSquad0 + kSquadOrder + kRoutePoint0X + 4 * kRoutePointBytes + 8, -kInf,
+         kSame},
+        {"member 1's order, first point y, inf", Member(1) + kMemberOrder + kRoutePoint0X + 4, kInf, kSame},
+        {"member 3's order, last point z, negative NaN", Member(3) + kMemberOrder + kRoutePoint0X + 4 * kRoutePointBytes + 8,
+         kNegativeNaN, kSame},
+        // The fields next to the orders that the battle uses.
+        {"member 1's unit x, NaN", Member(1) + kUnitPosition, kNaN, kRefused},
+        {"member 1's unit z, inf", Member(1) + kUnitPosition + 8, kInf, kRefused},
+        {"member 1's initial scan, NaN (scans from 0)", Member(1) + kInitialScan, kNaN, kBuilt},
+        {"an empty slot's unit y, NaN", emptySlot + 4, kNaN, kSame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = mission;
+        PutF32(bytes, c.offset, c.value);
+        CMissionData data;
+        ASSERT_TRUE(data.Decode(bytes)) << "the file is read whole";
+        EXPECT_EQ(data.Encode(), bytes) << "carried byte for byte";
+        const std::optional<uint64_t> battle = Battle(bytes, map);
+        EXPECT_EQ(battle.has_value(), c.battle != kRefused);
+        if (c.battle == kSame) {
+            EXPECT_EQ(battle, sample);
+        }
+    }
+}
+
+// Lists A and B are carried whole, however many entries they hold; a count that promises more
+// entries than the file holds is still refused.
+TEST(CarriedListsMendTest, ListsOfAnyLengthTheFileHoldsAreCarried) {
+    for (size_t entries : {size_t(0), size_t(65536), size_t(65537), size_t(300000)}) {
+        SCOPED_TRACE(entries);
+        CMissionData data;
+        data.ListA().resize(entries);
+        data.ListB().resize(entries / 2);
+        if (entries) data.ListA().back().Bytes[15] = 0x5A;
+        const std::string bytes = data.Encode();
+        CMissionData read;
+        ASSERT_TRUE(read.Decode(bytes));
+        EXPECT_EQ(read.ListA().size(), entries);
+        EXPECT_EQ(read.ListB().size(), entries / 2);
+        EXPECT_EQ(read.Encode(), bytes);
+        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
+    }
+}
+
+TEST_F(CarriedBytesMendTest, BytesAfterAMapFilesLastBlockAreNotRead) {
+    int32_t sampleWalls = 0;
+    const std::optional<uint64_t> sample = Battle(mission, map, &sampleWalls);
+    ASSERT_TRUE(sample);
+    ASSERT_GT(sampleWalls, 0);
+    CMapData data;
+    ASSERT_TRUE(data.Decode(map));
+    // The file ends with the wall count, the walls and the sector wall table.
+    size_t wallCountAt = map.size() - 4 - data.Walls().size() * CMapData::kWallBytes - 4;
+    for (const std::vector<int32_t>& list : data.SectorWalls()) wallCountAt -= 4 + 4 * list.size();
+    std::string noWalls = map;
+    const int32_t minusOne = -1;
+    std::memcpy(noWalls.data() + wallCountAt, &minusOne, 4);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<int32_t> walls;  // none: no battle
+    } cases[] = {
+        {"4 zero bytes after it", map + std::string(4, '\0'), sampleWalls},
+        {"one byte after it", map + "\xFF", sampleWalls},
+        {"a megabyte after it", map + std::string(1 << 20, '\x7F'), sampleWalls},
+        {"a second copy after it", map + map, sampleWalls},
+        {"a wall count of -1: the walls that follow are not read", noWalls, 0},
+        {"the last 4 bytes missing", map.substr(0, map.size() - 4), std::nullopt},
+        {"the last byte missing", map.substr(0, map.size() - 1), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t walls = -1;
+        const std::optional<uint64_t> battle = Battle(mission, c.bytes, &walls);
+        ASSERT_EQ(battle.has_value(), c.walls.has_value());
+        if (!battle) continue;
+        EXPECT_EQ(walls, *c.walls);
+        if (walls == sampleWalls) {
+            EXPECT_EQ(battle, sample);
+        }
+    }
+}
+
+}  // namespace
