@@ -30,6 +30,23 @@ const char* RoundName(int32_t round) {
 
 }  // namespace
 
+void CBattleStats::CountHold(UnitStats& stats, uint32_t frame) {
+    stats.heldNow = false;
+    ++stats.held;
+    if (stats.run > 0 && stats.lastHeld + 1 == frame) {
+        ++stats.run;
+    } else {
+        stats.run = 1;
+        stats.runFrom = frame;
+    }
+    stats.lastHeld = frame;
+    if (stats.run > stats.longest) {
+        stats.longest = stats.run;
+        stats.longestFrom = stats.runFrom;
+        stats.longestTo = frame;
+    }
+}
+
 void CBattleStats::Step(const CBattleWorld& world) {
     m_player = world.GetPlayerUnit();
     for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
@@ -37,6 +54,7 @@ void CBattleStats::Step(const CBattleWorld& world) {
         if (!unit) continue;
         UnitStats& stats = m_units[unit];
         if (stats.start < 0) stats.start = unit->GetDurability();
+        if (stats.heldNow) CountHold(stats, world.GetFrame());
         for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
             const CWeapon* weapon = unit->GetWeapon(slot);
             const uint32_t ammo = weapon ? weapon->GetAmmo() : 0;
@@ -63,6 +81,8 @@ void CBattleStats::OnDamage(const DamageEvent& event) {
     if (event.destroyed && attacker) ++m_units[attacker].kills;
 }
 
+void CBattleStats::OnMateHold(const CUnit* gunner) { m_units[gunner].heldNow = true; }
+
 void CBattleStats::Print(const CBattleWorld& world) const {
     static const UnitStats kNone;
     for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
@@ -79,6 +99,17 @@ void CBattleStats::Print(const CBattleWorld& world) const {
     std::printf("damage %s\n", ByKind(m_damage).c_str());
     PrintScoredOn(world);
     PrintOwnSideHits(world);
+    PrintHolds(world);
+}
+
+void CBattleStats::PrintHolds(const CBattleWorld& world) const {
+    for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
+        const auto found = m_units.find(world.GetUnitAt(i));
+        if (found == m_units.end() || found->second.held == 0) continue;
+        const UnitStats& stats = found->second;
+        std::printf("held for a mate by unit %d frames %u longest %u from frame %u to %u\n", i, stats.held, stats.longest,
+                    stats.longestFrom, stats.longestTo);
+    }
 }
 
 void CBattleStats::PrintScoredOn(const CBattleWorld& world) const {

@@ -3,32 +3,43 @@
 // its durability (and the one it started with), the rounds it fired by weapon kind and the hits
 // they scored on the other side, the hits it took by weapon kind and those from its own side,
 // and its kills; per battle the damage dealt by weapon kind (-1: by nothing known); who scored
-// on whom of the other side; and who fired each hit on a unit of the firer's own side.
+// on whom of the other side; who fired each hit on a unit of the firer's own side; and how long
+// each computer gunner held its fire for a squad mate near its line of fire.
 #include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
 
+#include "game/ai/HoldWatch.h"
 #include "game/units/DamageWatch.h"
 #include "game/units/Unit.h"
 
 class CBattleWorld;
 
-class CBattleStats : public IDamageWatcher {
+class CBattleStats : public IDamageWatcher, public IHoldWatcher {
 public:
-    CBattleStats() { SetDamageWatcher(this); }
-    ~CBattleStats() override { SetDamageWatcher(nullptr); }
+    CBattleStats() {
+        SetDamageWatcher(this);
+        SetHoldWatcher(this);
+    }
+    ~CBattleStats() override {
+        SetDamageWatcher(nullptr);
+        SetHoldWatcher(nullptr);
+    }
     CBattleStats(const CBattleStats&) = delete;
     CBattleStats& operator=(const CBattleStats&) = delete;
 
     // Counts the rounds every unit's weapons spent since the last step.
     void Step(const CBattleWorld& world);
     void OnDamage(const DamageEvent& event) override;
+    void OnMateHold(const CUnit* gunner) override;
     // "unit I side S kind K NAME alive yes|no durability D/MAX kills N shots K:N,... scored N
     // hits K:N,... start D own N" in the world's unit order, then "damage K:N,...", then per firer
     // and unit of the other side it hit "scored by unit J on unit I hits N", then per hit unit,
     // firer and weapon "own-side hit unit I by unit J player|computer squad-mate|other-squad
-    // weapon K ROUND hits N" (ROUND: rifle, cannon, grenade-blast, missile, rocket, probe).
+    // weapon K ROUND hits N" (ROUND: rifle, cannon, grenade-blast, missile, rocket, probe), then
+    // per gunner that held its fire for a mate "held for a mate by unit I frames N longest M from
+    // frame A to B" (the longest run of frames in a row, by the world's frame counter).
     void Print(const CBattleWorld& world) const;
 
 private:
@@ -38,6 +49,10 @@ private:
         uint32_t scored = 0;   // hits its rounds made on units of the other side
         uint32_t ownHits = 0;  // hits taken from units of its own side
         int32_t start = -1;    // the durability it started with
+        bool heldNow = false;  // held its fire for a mate in the step under way
+        uint32_t held = 0;     // frames it held its fire for a mate
+        uint32_t run = 0, longest = 0;
+        uint32_t runFrom = 0, lastHeld = 0, longestFrom = 0, longestTo = 0;
         uint32_t ammo[kWeaponSlots]{};
         bool seen[kWeaponSlots]{};
     };
@@ -46,6 +61,8 @@ private:
     using OwnSideKey = std::tuple<const CUnit*, const CUnit*, int32_t, int32_t>;
     void PrintOwnSideHits(const CBattleWorld& world) const;
     void PrintScoredOn(const CBattleWorld& world) const;
+    void PrintHolds(const CBattleWorld& world) const;
+    static void CountHold(UnitStats& stats, uint32_t frame);
 
     // Units are looked up by address only; output follows the world's order.
     std::map<const CUnit*, UnitStats> m_units;

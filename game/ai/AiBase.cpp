@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Frustum.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
 #include "game/ai/AiContacts.h"
+#include "game/ai/HoldWatch.h"
 #include "game/ai/AiTurret.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/BattleWorld.h"
@@ -29,16 +29,24 @@ constexpr float kLinedUp = 0.03f;
 constexpr float kAlignTurn = 0.5f;
 // How far, per unit of distance, a line of fire swings with one frame's turn at full rate.
 constexpr float kAimSlack = 0.0125f;
-// Room kept round a mate's footprint besides: a step aside or a dash starts within a frame.
-constexpr float kMateMargin = 3.0f;
+// Golden-section steps along the line of fire: its nearest approach to a mate is found to within
+// a thousandth of a unit over a range of 1,200.
+constexpr int32_t kApproachSteps = 32;
 
 CVector3 Minus(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
-// Half the diagonal of a box's footprint on the ground: how near its centre a round passing at
-// its height comes to it.
-float HalfFootprint(const BoxVolume& box) {
-    const float dx = box.corners[7].x - box.corners[0].x, dz = box.corners[7].z - box.corners[0].z;
-    return 0.5f * std::sqrt(dx * dx + dz * dz);
+// How far the point lies outside the box (0 inside), along the box's three edges from corner 0.
+float DistanceToBox(const CVector3& point, const CVector3 (&corners)[8]) {
+    const CVector3 offset = Minus(point, corners[0]);
+    float outside = 0.0f;
+    for (const int32_t corner : {1, 2, 4}) {
+        const CVector3 edge = Minus(corners[corner], corners[0]);
+        const float length = edge.Length();
+        const float along = length > 0.0f ? offset.Dot(edge) / length : 0.0f;
+        const float beyond = along < 0.0f ? -along : along > length ? along - length : 0.0f;
+        outside += beyond * beyond;
+    }
+    return std::sqrt(outside);
 }
 
 // Rounds that fly on along the muzzle's line: guided missiles turn onto their target, grenades
@@ -47,7 +55,15 @@ bool FliesStraight(int32_t bulletType) {
     return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
 }
 
+IHoldWatcher* g_holdWatcher = nullptr;
+
 }  // namespace
+
+void SetHoldWatcher(IHoldWatcher* watcher) { g_holdWatcher = watcher; }
+
+void ReportMateHold(const CUnit* gunner) {
+    if (g_holdWatcher) g_holdWatcher->OnMateHold(gunner);
+}
 
 // ---- The frame
 
@@ -558,39 +574,57 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
     flight.along = CVector3(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
     flight.range = weapon.GetData().Range;
     flight.velocity = std::max(weapon.GetData().MuzzleVelocity, 1.0f);
+    flight.shooterSpeed = Unit->GetParam()->ForwardSpeed;
     for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* mate = member ? member->GetUnit() : nullptr;
         if (!mate || mate == Unit || !mate->IsAlive() || !mate->GetModel()) {
             continue;
         }
-        BoxVolume box;
-        mate->GetModel()->GetBoxCornersAndPlanes(box.corners, box.planes);
-        const CVector3& low = box.corners[0];
-        const CVector3& high = box.corners[7];
-        MateFootprint footprint;
-        footprint.centre = CVector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
-        footprint.halfWidth = HalfFootprint(box);
-        footprint.speed = mate->GetParam()->ForwardSpeed;
-        if (MateNearLineOfFire(flight, footprint)) {
+        MateBox box;
+        mate->GetModel()->GetBoxCorners(box.corners);
+        box.speed = mate->GetParam()->ForwardSpeed;
+        if (MateNearLineOfFire(flight, box)) {
+            ReportMateHold(Unit);
             return false;
         }
     }
     return true;
 }
 
-bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate) {
-    const float reach = (mate.centre - flight.from).Dot(flight.along);
-    if (reach > flight.range) {
-        return false;  // past the range: no round gets there
+bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {
+    const float range = std::max(flight.range, 0.0f);
+    // A dash outruns the walk: the mate is given twice its walk a frame.
+    const float mateStep = 2.0f * mate.speed;
+    const float before = mateStep + flight.shooterSpeed;
+    const float growth = mateStep / flight.velocity + kAimSlack;
+    // No round flies further from the muzzle than its range.
+    if (!(DistanceToBox(flight.from, mate.corners) < range + before + mateStep * (range / flight.velocity))) {
+        return false;
     }
-    // Beside or behind the muzzle only a footprint over the muzzle itself is in the way.
-    const float ahead = std::max(reach, 0.0f);
-    const CVector3 nearest = Plus(flight.from, Times(flight.along, ahead));
-    const float walk = mate.speed * (ahead / flight.velocity);
-    const float clearance =
-        reach > 0.0f ? mate.halfWidth + kMateMargin + 2.0f * walk + ahead * kAimSlack : mate.halfWidth;
-    // Measured across the ground: the footprint stands in the way at whatever height the round passes.
-    const float dx = mate.centre.x - nearest.x, dz = mate.centre.z - nearest.z;
-    return dx * dx + dz * dz < clearance * clearance;
+    // Distance to the box less the room kept is convex along the line: its least value over the
+    // range, by golden sections.
+    auto gap = [&](float t) {
+        return DistanceToBox(Plus(flight.from, Times(flight.along, t)), mate.corners) - (before + growth * t);
+    };
+    constexpr float kInverseRatio = 0.618034f;
+    float low = 0.0f, high = range;
+    float left = high - (high - low) * kInverseRatio, right = low + (high - low) * kInverseRatio;
+    float gapLeft = gap(left), gapRight = gap(right);
+    for (int32_t step = 0; step < kApproachSteps && gapLeft >= 0.0f && gapRight >= 0.0f; ++step) {
+        if (gapLeft <= gapRight) {
+            high = right;
+            right = left;
+            gapRight = gapLeft;
+            left = high - (high - low) * kInverseRatio;
+            gapLeft = gap(left);
+        } else {
+            low = left;
+            left = right;
+            gapLeft = gapRight;
+            right = low + (high - low) * kInverseRatio;
+            gapRight = gap(right);
+        }
+    }
+    return gapLeft < 0.0f || gapRight < 0.0f || gap(low) < 0.0f || gap(high) < 0.0f;
 }

@@ -57,28 +57,28 @@ class CWeapon;
 struct UnitContact;
 
 // A round that flies straight on from the muzzle: where it leaves, its direction (unit length),
-// how far it flies and how far it flies in a frame.
+// how far it flies, how far it flies in a frame, and how far the shooter moves in a frame.
 struct StraightFlight {
     CVector3 from;
     CVector3 along;
     float range = 0.0f;
     float velocity = 1.0f;
+    float shooterSpeed = 0.0f;
 };
 
-// A squad mate as such a round may meet it: the centre of its box, half its footprint's diagonal
-// and how far it walks in a frame.
-struct MateFootprint {
-    CVector3 centre;
-    float halfWidth = 0.0f;
+// A squad mate as such a round may meet it: the eight corners of its box (in the order of
+// BoxVolume) and how far it walks in a frame.
+struct MateBox {
+    CVector3 corners[8];
     float speed = 0.0f;
 };
 
-// Whether the round could meet the mate, measured across the ground (a footprint stands in the
-// way at any height): a mate whose centre lies ahead of the muzzle, no further along than the
-// range, when near the line, within half its footprint's diagonal and a margin, widened by how far
-// it can walk while a round flies to it and by the turn the shooter may make before the shot
-// leaves; a mate beside or behind the muzzle only when its footprint covers the muzzle.
-bool MateNearLineOfFire(const StraightFlight& flight, const MateFootprint& mate);
+// Whether a round could meet the mate: some point of the line of fire, from the muzzle to the end
+// of the range, passes nearer the mate's box than the room kept there. The room grows from the
+// muzzle on: the steps the mate and the shooter may take before the round leaves, the mate's walk
+// (doubled, for a dash) while the round flies there, and the turn the shooter may make before the
+// shot. A box beyond the range by more than the mate can close while the round flies is clear.
+bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate);
 
 class CAiBase : public CUnitController {
 public:
@@ -246,8 +246,8 @@ protected:
     // is blocked or no weapon the gunner fires reaches the target; an attack order waits.
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
-    // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate
-    // is near the line of fire ahead of the muzzle (MateNearLineOfFire).
+    // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate's
+    // box is near the line of fire (MateNearLineOfFire).
     bool LineOfFireClear(CWeapon& weapon) const;
 
     uint32_t ThinkCounter = 0;

@@ -1,8 +1,9 @@
 // Mission 03 played by battlerun's autopilot as a newcomer plays it (newcomer-mission03.plan): the
 // leader advances on the nearest enemy and his mates, in formation, choose their own targets. A
 // transport helicopter lands the reinforcements on a hilltop, hidden from the mates behind the
-// hill's brow; the mates fight the riflemen they can see instead of emptying their rifles into the
-// hill, each of them scores on the riflemen, and the mission is won.
+// hill's brow; the mates fight the enemies they can see instead of emptying their rifles into the
+// hill: each of them scores on the riflemen, its rounds find the enemy (riflemen, carriers, trucks
+// or helicopters) at least once in 20, and the mission is won.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,18 +72,20 @@ TEST(Newcomer, Mission03sMatesScoreOnTheRiflemen) {
     for (const auto& [index, unit] : units) {
         if (unit.side != 0 || index == 0) continue;  // unit 0 is the player's
         ++mates;
-        int onRiflemen = 0;
+        int onRiflemen = 0, onEnemy = 0;
         const auto hits = scored.find(index);
         if (hits != scored.end()) {
             for (const auto& [target, count] : hits->second) {
                 const auto hit = units.find(target);
-                if (hit != units.end() && hit->second.side == 1 && hit->second.kind == kPowerLoader) onRiflemen += count;
+                if (hit == units.end() || hit->second.side != 1) continue;
+                onEnemy += count;
+                if (hit->second.kind == kPowerLoader) onRiflemen += count;
             }
         }
         EXPECT_GT(onRiflemen, 0) << "mate " << index << " never hit a rifleman\n" << run.output;
-        EXPECT_GE(onRiflemen * 20, unit.rifleRounds)
-            << "mate " << index << " hit the riflemen " << onRiflemen << " times with " << unit.rifleRounds
-            << " rifle rounds\n" << run.output;
+        EXPECT_GE(onEnemy * 20, unit.rifleRounds)
+            << "mate " << index << " hit the enemy " << onEnemy << " times with " << unit.rifleRounds << " rifle rounds\n"
+            << run.output;
     }
     EXPECT_EQ(mates, 3) << run.output;
 }

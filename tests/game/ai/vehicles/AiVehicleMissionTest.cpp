@@ -141,7 +141,8 @@ TEST_F(AiVehicleMission, ATankColumnEngagesThePlayersSquadAndFiresOnlyOnTarget) 
         battle.world->Update();
         for (int32_t slot = 0; slot < kColumn; ++slot) {
             CAiTankBase* ai = battle.AiOf(kTankSquad, slot);
-            if (!ai->GetControl()->Fire) continue;
+            // A destroyed tank's controller is no longer updated: its last block stays as it was.
+            if (!ai->GetUnit()->IsAlive() || !ai->GetControl()->Fire) continue;
             ++fired;
             ASSERT_NE(ai->GetTargetUnit(), nullptr);
             EXPECT_EQ(ai->GetTargetUnit()->GetSquad(), player) << frame;
