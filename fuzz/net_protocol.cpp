@@ -1,7 +1,8 @@
 // The game protocol's decoders: any bytes decode or are refused without reading outside the
 // input; what decodes encodes to bytes that decode to the same message, with every text
 // terminated inside its field and every record count within its limit. The same bytes are
-// read as a session's application data too.
+// read as a session's application data too (any mode: a session of a mode the game cannot
+// play is still listed).
 #include <cstdint>
 #include <cstring>
 
@@ -30,7 +31,6 @@ void AppDataRoundTrip(const uint8_t* data, size_t size) {
     const auto appData = DecodeSessionAppData(data, size);
     if (!appData) return;
     FUZZ_CHECK(std::memchr(appData->missionName, '\0', sizeof appData->missionName) != nullptr);
-    FUZZ_CHECK(appData->mode == 1 || appData->mode == 2);
     const auto bytes = EncodeSessionAppData(*appData);
     const auto again = DecodeSessionAppData(bytes.data(), bytes.size());
     FUZZ_CHECK(again.has_value());
