@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t kMaxSquads = 1024;
 // The carried lists are bounded only by the bytes read: their entries cost what they take.
 constexpr int32_t kMaxListEntries = std::numeric_limits<int32_t>::max();
-// The most of a mission file that is read, above the largest the counts allow; what follows
-// the two lists is ignored.
+// The most of a mission file that is read (a million entries in each list and more); what
+// follows the two lists is ignored, and lists that reach past it are taken for damage.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;
 
 template <class V, class H>

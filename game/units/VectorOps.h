@@ -1,5 +1,7 @@
 #pragma once
 // Small vector sums the unit classes compute, one float operation per component.
+#include <algorithm>
+
 #include "engine/core/Vector3.h"
 
 inline CVector3 Plus(const CVector3& a, const CVector3& b) { return CVector3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -7,9 +9,7 @@ inline CVector3 Times(const CVector3& v, float s) { return CVector3(v.x * s, v.y
 inline float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The height of the highest of the triangle's corners.
-inline float HighestCorner(const CVector3& a, const CVector3& b, const CVector3& c) {
-    return a.y > b.y ? (a.y > c.y ? a.y : c.y) : (b.y > c.y ? b.y : c.y);
-}
+inline float HighestCorner(const CVector3& a, const CVector3& b, const CVector3& c) { return std::max({a.y, b.y, c.y}); }
 
 // The height of the plane (normal n, offset d) at (x, z).
 inline float PlaneHeight(const CVector3& n, float d, float x, float z) { return (-n.x * x - n.z * z - d) / n.y; }

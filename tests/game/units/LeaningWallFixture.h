@@ -74,6 +74,21 @@ protected:
         return walk;
     }
 
+    // A loader that can climb the face rides up it and goes over; one that cannot stands
+    // pressed against its foot, on the ground. Either way it never sinks.
+    static void ExpectClimbedOrStopped(const Walk& walk, float up, bool climbs) {
+        EXPECT_EQ(walk.lowest, 0.0f) << "it never sinks into the ground";
+        if (climbs) {
+            EXPECT_GT(walk.highest, 0.7f * kTop) << "it rode up the face";
+            EXPECT_LE(walk.highest, kTop);
+            EXPECT_GT(walk.furthest, kFaceX + Lean(up, kTop)) << "and went over";
+        } else {
+            EXPECT_EQ(walk.highest, 0.0f);
+            EXPECT_LT(walk.furthest, kFaceX + 0.5f) << "it stands at the face's foot";
+            EXPECT_GT(walk.last, kFaceX - 5.0f) << "pressed against it";
+        }
+    }
+
     static constexpr int32_t kQuarterTurn = 16384;  // heading +x
 };
 

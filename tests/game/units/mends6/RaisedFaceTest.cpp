@@ -65,15 +65,7 @@ TEST_F(RaisedFaceTest, ALoaderClimbsFacesWhoseFootIsRaised) {
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "normal height " << c.up << ", foot at " << c.foot);
         const Walk walk = WalkIntoFace(c.up, "raised" + std::to_string(++n) + ".yxf", 200, c.foot);
-        EXPECT_EQ(walk.lowest, 0.0f) << "it never sinks into the ground";
-        if (c.climbs) {
-            EXPECT_GT(walk.highest, 0.7f * kTop) << "it rode up the face";
-            EXPECT_LE(walk.highest, kTop);
-            EXPECT_GT(walk.furthest, kFaceX + Lean(c.up, kTop)) << "and went over";
-        } else {
-            EXPECT_EQ(walk.highest, 0.0f);
-            EXPECT_LT(walk.furthest, kFaceX + 0.5f) << "it stands at the face's foot";
-        }
+        ExpectClimbedOrStopped(walk, c.up, c.climbs);
     }
 }
 
