@@ -269,7 +269,7 @@ int RunHeadless(const RunOptions& options) {
     int status = 0;
     {
         CRunScene scene(&render.Context(), nullptr, &input, options);
-        if (!scene.StartSingle(StartMode(options))) return Fail("the replay cannot be read or the recording started");
+        if (!scene.StartSingle(StartMode(options))) return Fail(StartFailure(options));
         if (!scene.GetWorld()) return Fail("the mission cannot be built", 2);
         status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, pilot.get(), options);
     }
@@ -291,6 +291,11 @@ int32_t StartMode(const RunOptions& options) {
     if (!options.record.empty()) return CBattleScene::kRecordInput;
     if (!options.replay.empty()) return CBattleScene::kReplayInput;
     return CBattleScene::kPlay;
+}
+
+std::string StartFailure(const RunOptions& options) {
+    if (options.replay.empty()) return "the recording cannot be started";
+    return "the replay " + options.replay + " is missing, damaged or cut short; nothing is played";
 }
 
 namespace {

@@ -36,7 +36,12 @@ public:
         bool shotWritten = false;
         {
             CRunScene scene(&m_visual, nullptr, &m_input, m_options);
-            if (!scene.StartSingle(StartMode(m_options)) || !scene.GetWorld()) {
+            if (!scene.StartSingle(StartMode(m_options))) {
+                std::fprintf(stderr, "battlerun: %s\n", StartFailure(m_options).c_str());
+                m_status = 1;
+                return;
+            }
+            if (!scene.GetWorld()) {
                 std::fprintf(stderr, "battlerun: the mission cannot be built\n");
                 m_status = 2;
                 return;

@@ -100,11 +100,11 @@ bool CBattleScene::OpenReplays(int32_t startMode) {
     switch (startMode) {
     case kRecordInput: return m_recorder->StartRecording(kRecordFrames);
     case kReplayInput:
-        if (!m_recorder->LoadReplay(replay.c_str())) return false;
+        if (!m_recorder->LoadWholeReplay(replay.c_str())) return false;
         m_camera.AllocCameraReplay(int32_t(kRecordFrames));
         break;
     case kReplayAll:
-        if (!m_recorder->LoadReplay(replay.c_str()) ||
+        if (!m_recorder->LoadWholeReplay(replay.c_str()) ||
             !m_camera.ReadCameraReplay((m_baseDirectory + "\\CameraReplay.dat").c_str()))
             return false;
         break;

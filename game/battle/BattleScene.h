@@ -51,7 +51,8 @@ public:
     CBattleScene(const CBattleScene&) = delete;
     CBattleScene& operator=(const CBattleScene&) = delete;
 
-    // False when the recording cannot start or a replay file cannot be read. A battle whose
+    // False when the recording cannot start or a replay file is not whole (missing, damaged,
+    // cut short or out of order), as the menus take it. A battle whose
     // world cannot be built is withdrawn at once (its result is incomplete).
     bool StartSingle(int32_t startMode);
     // The lobby's player ids by squad slot (Fox, Hound), the local player's id and the

@@ -51,7 +51,7 @@ bool CBandMenuScreen::Load() {
     m_hoverSound = m_owner->GetHoverSound();
     m_cancelSound = m_owner->GetCancelSound();
     m_nextScreen = m_owner->GetScreenId();
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kFadeIn;
     FadeIn();
     return true;

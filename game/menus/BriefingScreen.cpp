@@ -88,7 +88,7 @@ bool CBriefingScreen::Load() {
     m_decideSound = m_owner->GetDecideSound();
     m_cancelSound = m_owner->GetCancelSound();
     m_phase = kFadeIn;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }
@@ -203,7 +203,7 @@ bool CBriefingScreen::FadeIn() {
 }
 
 bool CBriefingScreen::FadeOut() {
-    if (m_nextParam == 0) {
+    if (m_fadeCounter == 0) {
         for (TextSlot& slot : m_slots) slot.label.SetAlpha(0.0f);
         for (const BriefCellState& cell : m_cells)
             if (cell.batch) cell.batch->SetAlpha(cell.sprite, 0.0f);

@@ -76,7 +76,7 @@ bool CLobbyScreen::Load() {
     SetErrorBox(kBoxHidden);
     m_nextScreen = CMenuFrontEnd::kSingleTop;
     m_phase = kFadeIn;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }

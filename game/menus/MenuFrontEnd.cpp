@@ -116,7 +116,7 @@ bool CMenuFrontEnd::StartReplay() {
     if (m_replayMode == kRecorderRecord) return m_recorder->StartRecording(kReplayFrames);
     if (m_replayMode != kRecorderPlay) return true;
     const std::string path = m_folder + kReplayFile;
-    if (m_recorder->LoadReplay(path.c_str()) && m_recorder->IsWholeReplay()) return true;
+    if (m_recorder->LoadWholeReplay(path.c_str())) return true;
     std::fprintf(stderr, "glenmarrow: the menu replay %s is missing, damaged or cut short; the menus do not start\n",
                  platform::Cp932ToUtf8(path).c_str());
     return false;
@@ -216,26 +216,58 @@ bool CMenuFrontEnd::Draw() {
     return true;
 }
 
-std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
-    if (screen == kTitle) return std::make_unique<CTitleScreen>(this);
-    if (screen == kSquad || screen == kNetworkSquad) return std::make_unique<CSquadScreen>(this);
-    if (screen == kBriefing || screen == kBriefingNet) return std::make_unique<CBriefingScreen>(this);
-    if (screen == kSingleTop) return std::make_unique<CSingleTopScreen>(this);
-    if (screen == kChapterCard) return std::make_unique<CChapterCardScreen>(this);
-    if (screen == kStill) return std::make_unique<CStillScreen>(this);
-    if (screen == kOpening) return std::make_unique<COpeningScreen>(this);
-    if (screen == kResult || screen == kLastScreen) return std::make_unique<CResultScreen>(this);
-    if (screen == kSaveLoad) return std::make_unique<CSaveDataScreen>(this);
-    if (screen == kOptions || screen == kNetworkOptions) return std::make_unique<COptionsScreen>(this);
-    if (screen == kMultiTop) return std::make_unique<CMultiTopScreen>(this);
-    if (screen == kPlayerSelect) return std::make_unique<CPlayerSelectScreen>(this);
-    if (screen == kServerCreate) return std::make_unique<CServerCreateScreen>(this);
-    if (screen == kServerSelect) return std::make_unique<CServerSelectScreen>(this);
-    if (screen == kLobby) return std::make_unique<CLobbyScreen>(this);
+namespace {
+
+using ScreenMaker = std::unique_ptr<CMenuScreen> (*)(CMenuFrontEnd*);
+
+template <class Screen>
+std::unique_ptr<CMenuScreen> Make(CMenuFrontEnd* menus) {
+    return std::make_unique<Screen>(menus);
+}
+
+struct ScreenEntry {
+    int32_t id;
+    ScreenMaker make;
+};
+
+// The screens this program has, by number.
+constexpr ScreenEntry kScreens[] = {
+    {CMenuFrontEnd::kTitle, Make<CTitleScreen>},
+    {CMenuFrontEnd::kSquad, Make<CSquadScreen>},
+    {CMenuFrontEnd::kNetworkSquad, Make<CSquadScreen>},
+    {CMenuFrontEnd::kBriefing, Make<CBriefingScreen>},
+    {CMenuFrontEnd::kBriefingNet, Make<CBriefingScreen>},
+    {CMenuFrontEnd::kSingleTop, Make<CSingleTopScreen>},
+    {CMenuFrontEnd::kChapterCard, Make<CChapterCardScreen>},
+    {CMenuFrontEnd::kStill, Make<CStillScreen>},
+    {CMenuFrontEnd::kOpening, Make<COpeningScreen>},
+    {CMenuFrontEnd::kResult, Make<CResultScreen>},
+    {CMenuFrontEnd::kLastScreen, Make<CResultScreen>},
+    {CMenuFrontEnd::kSaveLoad, Make<CSaveDataScreen>},
+    {CMenuFrontEnd::kOptions, Make<COptionsScreen>},
+    {CMenuFrontEnd::kNetworkOptions, Make<COptionsScreen>},
+    {CMenuFrontEnd::kMultiTop, Make<CMultiTopScreen>},
+    {CMenuFrontEnd::kPlayerSelect, Make<CPlayerSelectScreen>},
+    {CMenuFrontEnd::kServerCreate, Make<CServerCreateScreen>},
+    {CMenuFrontEnd::kServerSelect, Make<CServerSelectScreen>},
+    {CMenuFrontEnd::kLobby, Make<CLobbyScreen>},
+};
+
+const ScreenEntry* FindScreen(int32_t screen) {
+    for (const ScreenEntry& entry : kScreens)
+        if (entry.id == screen) return &entry;
     return nullptr;
 }
 
-bool CMenuFrontEnd::HasScreen(int32_t screen) { return CreateScreen(screen) != nullptr; }
+}  // namespace
+
+std::unique_ptr<CMenuScreen> CMenuFrontEnd::CreateScreen(int32_t screen) {
+    const ScreenEntry* entry = FindScreen(screen);
+    return entry ? entry->make(this) : nullptr;
+}
+
+// Answered from the list: building a screen may act on the session (the server list closes it).
+bool CMenuFrontEnd::HasScreen(int32_t screen) const { return FindScreen(screen) != nullptr; }
 
 bool CMenuFrontEnd::ChangeScreen(int32_t screen) {
     m_screen.reset();

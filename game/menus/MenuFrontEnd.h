@@ -70,7 +70,7 @@ public:
     bool Draw();
     bool ChangeScreen(int32_t screen);
     // True when this program has the screen of the number (the battles 7 and 19 are none).
-    bool HasScreen(int32_t screen);
+    bool HasScreen(int32_t screen) const;
     // Shows or hides the loading band; showing it hides the cursor for good.
     void ShowLoadingBand(bool show);
     bool IsLoadingBandShown() const;

@@ -28,15 +28,15 @@ void CMenuScreen::PlaySound(CSoundEffect* sound) {
 
 void CMenuScreen::Leave(int32_t nextScreen) {
     m_nextScreen = nextScreen;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kFadeOut;
 }
 
 int32_t CMenuScreen::FadeStep(int32_t frames, int32_t endPhase, CSoundEffect* firstSound) {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) PlaySound(firstSound);
     if (n <= frames) return n;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = endPhase;
     return 0;
 }

@@ -28,7 +28,8 @@ public:
     virtual bool Draw() = 0;
     virtual int32_t GetState() const { return m_phase; }
     virtual int32_t GetNextScreen() const { return m_nextScreen; }
-    virtual int32_t GetNextParam() const { return m_nextParam; }
+    // No screen hands a parameter to the next one.
+    virtual int32_t GetNextParam() const { return 0; }
 
 protected:
     virtual bool FadeIn() = 0;
@@ -37,11 +38,11 @@ protected:
 
     // Plays a menu sound on any free channel; a null sound is skipped.
     static void PlaySound(CSoundEffect* sound);
-    // Leaves the screen: the next screen, parameter 0 and the fade-out, in one step.
+    // Leaves the screen: the next screen and the fade-out from its first step, in one step.
     void Leave(int32_t nextScreen);
-    // One step of a fade counted in the next-screen parameter: the step number (the sound, when
-    // given, plays at step 1), or 0 once `frames` steps are over, the parameter back to 0 and
-    // the phase moved on to `endPhase`.
+    // One step of a fade counted in the fade counter: the step number (the sound, when given,
+    // plays at step 1), or 0 once `frames` steps are over, the counter back to 0 and the phase
+    // moved on to `endPhase`.
     int32_t FadeStep(int32_t frames, int32_t endPhase, CSoundEffect* firstSound = nullptr);
 
     CY3DVisualContext* m_visual = nullptr;
@@ -50,6 +51,6 @@ protected:
     CImeEdit* m_ime = nullptr;
     int32_t m_phase = kFadeIn;
     int32_t m_nextScreen = 0;
-    int32_t m_nextParam = 0;
+    int32_t m_fadeCounter = 0;  // frames of the running fade (or of a screen's own timeline)
     SoundEffectMgr* m_effects = nullptr;
 };

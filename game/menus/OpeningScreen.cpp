@@ -16,7 +16,7 @@ COpeningScreen::~COpeningScreen() { Release(); }
 bool COpeningScreen::Load() {
     m_nextScreen = CMenuFrontEnd::kOpening;
     m_phase = kFadeIn;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     const std::string path = std::string(m_owner->GetDirectory()) + "\\Data\\Movie\\Opening.mpg";
     if (m_visual) {
@@ -30,7 +30,7 @@ bool COpeningScreen::Load() {
 void COpeningScreen::Release() { m_movie.reset(); }
 
 bool COpeningScreen::FadeIn() {
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kActive;
     return true;
 }
@@ -47,7 +47,7 @@ bool COpeningScreen::Active(const MouseBlock* mouse) {
 }
 
 bool COpeningScreen::FadeOut() {
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kFinished;
     return true;
 }

@@ -168,7 +168,7 @@ bool COptionsScreen::Load() {
     m_buttons[kGraphicsButton].SetState(CSpriteButton::kPressed);
     m_buttons[kSoundButton].SetState(CSpriteButton::kNormal);
     m_buttons[kKeyButton].SetState(CSpriteButton::kNormal);
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }
@@ -336,21 +336,21 @@ void COptionsScreen::ResetTab() {
 }
 
 void COptionsScreen::TabFadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) BuildTab(m_tab);
     FadeTab(n, true);
     if (n > 19) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabActive;
         if (m_tab == kKeyTab) m_row = -1;
     }
 }
 
 void COptionsScreen::TabFadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     FadeTab(n, false);
     if (n > 19) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabFadedOut;
     }
 }
@@ -465,10 +465,10 @@ void COptionsScreen::FadeScreen(int32_t n, bool appear) {
 }
 
 bool COptionsScreen::FadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) PlaySound(m_openSound);
     if (n >= kFadeFrames + 1) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_phase = kActive;
         return true;
     }
@@ -477,9 +477,9 @@ bool COptionsScreen::FadeIn() {
 }
 
 bool COptionsScreen::FadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n >= kFadeFrames + 1) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_phase = kFinished;
         return true;
     }
@@ -494,7 +494,7 @@ bool COptionsScreen::Active(const MouseBlock* mouse) {
         buttonClicked = true;
         m_nextScreen = m_network ? CMenuFrontEnd::kMultiTop : CMenuFrontEnd::kSingleTop;
         m_config->Save();
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_phase = kFadeOut;
         HideArrows();
         PlaySound(m_cancelSound);
@@ -513,7 +513,7 @@ bool COptionsScreen::Active(const MouseBlock* mouse) {
         }
         HideArrows();
         m_nextTab = tab;
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabFadeOut;
         PlaySound(m_decideSound);
     }
@@ -526,7 +526,7 @@ bool COptionsScreen::Active(const MouseBlock* mouse) {
     if (m_tabPhase == kTabFadedOut) {
         m_tab = m_nextTab;
         m_tabPhase = kTabFadeIn;
-        m_nextParam = 0;
+        m_fadeCounter = 0;
     }
     return true;
 }

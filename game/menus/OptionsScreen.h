@@ -39,7 +39,7 @@ public:
     int32_t GetTab() const { return m_tab; }
     int32_t GetTabPhase() const { return m_tabPhase; }
     int32_t GetRow() const { return m_row; }
-    int32_t GetCounter() const { return m_nextParam; }
+    int32_t GetCounter() const { return m_fadeCounter; }
     int32_t GetBottomStripTop() const { return m_stripTop; }
     const CSpriteButton& GetArrow(int side) const { return m_arrows[size_t(side)]; }
     const CListBox& GetList() const { return m_list; }

@@ -33,7 +33,7 @@ bool CPictureScreen::Load() {
     if (m_sprites) m_picture = m_sprites->AddSprite(m_rect, 0, 0, 1, true);
     m_decideSound = m_owner->GetDecideSound();
     m_nextScreen = m_next;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kFadeIn;
     FadeIn();
     return true;

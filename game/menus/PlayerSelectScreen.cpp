@@ -72,7 +72,7 @@ bool CPlayerSelectScreen::Load() {
     m_nextScreen = CMenuFrontEnd::kPlayerSelect;
     m_phase = kFadeIn;
     SetEntryState(kIdle);
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }

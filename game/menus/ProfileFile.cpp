@@ -1,6 +1,7 @@
 #include "game/menus/ProfileFile.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -23,32 +24,62 @@ int32_t GetI32(const std::string& in, size_t at) {
     return int32_t(value);
 }
 
-}  // namespace
+struct Contents {
+    std::vector<PlayerProfile> profiles;
+    int32_t selected = -1;
+};
 
-bool Load(const std::string& folder, CPlayerData& player) {
-    // The records are read as far as the count reaches, so a damaged count costs no more
-    // memory than the file itself holds.
+// The file's profiles and selection as stored. The records are read as far as the count
+// reaches, so a damaged count costs no more memory than the file itself holds.
+LoadResult Read(const std::string& path, Contents& out) {
+    if (!GameFileExists(path)) return kNoFile;
     std::string bytes;
-    if (!ReadGameFileStart(folder + kFileName, kHeaderBytes, bytes) || bytes.size() < kHeaderBytes) return false;
-    const int32_t count = GetI32(bytes, 0), selected = GetI32(bytes, 4);
-    if (count < 0) return false;
+    if (!ReadGameFileStart(path, kHeaderBytes, bytes) || bytes.size() < kHeaderBytes) return kUnreadable;
+    const int32_t count = GetI32(bytes, 0);
+    if (count < 0) return kUnreadable;
     const size_t length = kHeaderBytes + kRecordBytes * size_t(count);
-    if (!ReadGameFileStart(folder + kFileName, length, bytes) || bytes.size() < length) return false;
-    if (selected < -1 || selected >= count) return false;
-    std::vector<PlayerProfile> profiles(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const size_t at = kHeaderBytes + kRecordBytes * size_t(i);
-        PlayerProfile& p = profiles[size_t(i)];
+    if (!ReadGameFileStart(path, length, bytes) || bytes.size() < length) return kUnreadable;
+    out.selected = GetI32(bytes, 4);
+    out.profiles.assign(size_t(count), PlayerProfile{});
+    for (size_t i = 0; i < out.profiles.size(); ++i) {
+        const size_t at = kHeaderBytes + kRecordBytes * i;
+        PlayerProfile& p = out.profiles[i];
         std::memcpy(p.Name, bytes.data() + at, sizeof p.Name);
         for (int v = 0; v < 4; ++v) p.Values[v] = GetI32(bytes, at + sizeof p.Name + 4 * size_t(v));
     }
+    return kLoaded;
+}
+
+// A file that could not be read is never written over: it goes aside, and the player is told
+// where it went.
+void KeepAside(const std::string& path) {
+    const std::string kept = KeepGameFileAside(path, ".damaged");
+    if (!kept.empty())
+        std::fprintf(stderr, "glenmarrow: the profile file %s could not be read; it is kept as %s and a new one is begun\n",
+                     kFileName + 1, kept.c_str());
+    else
+        std::fprintf(stderr, "glenmarrow: the profile file %s could not be read nor moved aside; it is left as it is\n",
+                     kFileName + 1);
+}
+
+}  // namespace
+
+LoadResult Load(const std::string& folder, CPlayerData& player) {
+    const std::string path = folder + kFileName;
+    Contents contents;
+    const LoadResult result = Read(path, contents);
+    if (result == kUnreadable) KeepAside(path);
+    if (result != kLoaded) return result;
     while (player.GetProfileCount() > 0) player.DeleteProfile(0);
-    for (const PlayerProfile& p : profiles) player.AddProfile(p);
-    player.SelectProfile(selected);
-    return true;
+    for (const PlayerProfile& p : contents.profiles) player.AddProfile(p);
+    player.SelectProfile(contents.selected);  // a selection past the profiles selects none
+    return kLoaded;
 }
 
 bool Save(const std::string& folder, CPlayerData& player) {
+    const std::string path = folder + kFileName;
+    Contents unused;
+    if (Read(path, unused) == kUnreadable) return false;
     const int32_t count = int32_t(player.GetProfileCount());
     int32_t selected = -1;
     for (int32_t i = 0; i < count; ++i)
@@ -61,7 +92,7 @@ bool Save(const std::string& folder, CPlayerData& player) {
         bytes.append(p->Name, sizeof p->Name);
         for (int32_t value : p->Values) PutI32(bytes, value);
     }
-    return WriteGameFile(folder + kFileName, bytes);
+    return WriteGameFile(path, bytes);
 }
 
 }  // namespace profile_file

@@ -11,10 +11,15 @@ namespace profile_file {
 
 constexpr const char* kFileName = "\\Profiles.dat";
 
-// Replaces the player data's profiles and selection with the file's; false, changing
-// nothing, when the file is missing or damaged (a negative count, fewer records than its
-// count, a selection past them). Bytes after the records are not read.
-bool Load(const std::string& folder, CPlayerData& player);
+enum LoadResult { kLoaded, kNoFile, kUnreadable };
+
+// Replaces the player data's profiles and selection with the file's (a selection past the
+// profiles selects none). A file that cannot be read (too short for its count, a negative
+// count) changes nothing and is moved aside, to its name followed by ".damaged", which is
+// said on the standard error. Bytes after the records are not read.
+LoadResult Load(const std::string& folder, CPlayerData& player);
+// Writes the player data's profiles; false, writing nothing, when the file there cannot be
+// read (one that could not be moved aside is never written over) or cannot be replaced.
 bool Save(const std::string& folder, CPlayerData& player);
 
 }  // namespace profile_file

@@ -91,7 +91,7 @@ bool CResultScreen::Load() {
     m_openSound = m_owner->GetOpenSound();
     m_cancelSound = m_owner->GetCancelSound();
     m_phase = kFadeIn;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }

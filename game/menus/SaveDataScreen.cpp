@@ -73,7 +73,7 @@ bool CSaveDataScreen::Load() {
     m_modePhase = 1;
     m_saveMode.SetState(CSpriteButton::kPressed);
     m_loadMode.SetState(CSpriteButton::kNormal);
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }
@@ -268,7 +268,7 @@ bool CSaveDataScreen::Active(const MouseBlock* mouse) {
     if (other.Input(mouse) == CSpriteButton::kClicked && other.GetState() == CSpriteButton::kPressed) {
         (m_mode == kSave ? m_saveMode : m_loadMode).SetState(CSpriteButton::kNormal);
         m_nextMode = m_mode == kSave ? kLoad : kSave;
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_modePhase = 2;
         PlaySound(m_decideSound);
     }
@@ -276,7 +276,7 @@ bool CSaveDataScreen::Active(const MouseBlock* mouse) {
     if (m_modePhase == 3) {
         m_mode = m_nextMode;
         m_modePhase = 0;
-        m_nextParam = 0;
+        m_fadeCounter = 0;
     }
     return true;
 }
@@ -284,10 +284,10 @@ bool CSaveDataScreen::Active(const MouseBlock* mouse) {
 void CSaveDataScreen::ModeStep(const MouseBlock* mouse) {
     switch (m_modePhase) {
     case 0: {
-        const int32_t n = ++m_nextParam;
+        const int32_t n = ++m_fadeCounter;
         if (n == 1) BuildList(m_mode);
         SetModeFade(0.1f + 0.045f * float(n), 0.05f * float(n));
-        if (n > 19) m_nextParam = 0, m_modePhase = 1;
+        if (n > 19) m_fadeCounter = 0, m_modePhase = 1;
         break;
     }
     case 1:
@@ -298,9 +298,9 @@ void CSaveDataScreen::ModeStep(const MouseBlock* mouse) {
         if (m_run.Input(mouse) == CSpriteButton::kClicked) Run();
         break;
     case 2: {
-        const int32_t n = ++m_nextParam;
+        const int32_t n = ++m_fadeCounter;
         SetModeFade(1.0f - 0.045f * float(n), 1.0f - 0.05f * float(n));
-        if (n > 19) m_nextParam = 0, m_modePhase = 3;
+        if (n > 19) m_fadeCounter = 0, m_modePhase = 3;
         break;
     }
     default: break;

@@ -90,7 +90,7 @@ bool CServerCreateScreen::Load() {
     m_nextScreen = CMenuFrontEnd::kServerCreate;
     m_phase = kFadeIn;
     SetGameMode(kVersus);
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }

@@ -75,7 +75,7 @@ bool CServerSelectScreen::Load() {
     if (CNetSessionPort* net = m_owner->GetNetPort()) net->SetRole(CNetSessionPort::kClient);
     SetAddressPanel(kClosed);
     m_searchCounter = 0;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }

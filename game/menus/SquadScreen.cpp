@@ -266,7 +266,7 @@ bool CSquadScreen::Load() {
         for (int32_t s = 0; s < squad::kSlots; ++s) ChangeMemberWeapon(m, s, *m_player->GetMemberWeapon(m, s), false);
     }
     TurnCurrent();
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     FadeIn();
     return true;
 }
@@ -379,7 +379,7 @@ void CSquadScreen::SwitchTab(int32_t tab) {
     m_previousTab = m_tab;
     m_tab = tab;
     m_tabPhase = kTabFadeIn;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
 }
 
 // ---- shared displays
@@ -494,7 +494,7 @@ bool CSquadScreen::Update(const MouseBlock* mouse) {
 }
 
 bool CSquadScreen::FadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) {
         m_memberList.box.Show(true);
         ShowList(m_unitList.box);
@@ -517,7 +517,7 @@ bool CSquadScreen::FadeIn() {
     if (n >= 10 && n <= 30) Fade(m_unitList.box, n - 10, true);
     if (n >= 20 && n <= 40) Fade(m_infoList, n - 20, true);
     if (n >= kFadeFrames) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_phase = kActive;
     }
     TurnCurrent();
@@ -528,7 +528,7 @@ bool CSquadScreen::Active(const MouseBlock* mouse) {
     if (m_tabPhase == kTabActive) {
         if (m_back.Input(mouse) == CSpriteButton::kClicked) {
             m_nextScreen = m_network ? CMenuFrontEnd::kLobby : CMenuFrontEnd::kSingleTop;
-            m_nextParam = 0;
+            m_fadeCounter = 0;
             m_phase = kFadeOut;
             PlaySound(m_cancelSound);
             return true;
@@ -539,7 +539,7 @@ bool CSquadScreen::Active(const MouseBlock* mouse) {
             if (button.Input(mouse) != CSpriteButton::kClicked || button.GetState() != CSpriteButton::kPressed) continue;
             for (int32_t o = 0; o < 3; ++o) m_tabButtons[size_t(o)].SetState(o == t ? CSpriteButton::kPressed : CSpriteButton::kNormal);
             m_nextTab = t;
-            m_nextParam = 0;
+            m_fadeCounter = 0;
             m_tabPhase = kTabFadeOut;
             PlaySound(m_decideSound);
             break;
@@ -568,7 +568,7 @@ void CSquadScreen::UpdateTab(const MouseBlock* mouse) {
 }
 
 bool CSquadScreen::FadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n <= 20) {
         if (m_tab == kCrewTab)
             ShowCrewTags(false);
@@ -614,7 +614,7 @@ bool CSquadScreen::FadeOut() {
             ShowLargePortrait(false);
             for (CSpriteButton& b : m_crewButtons) b.SetState(CSpriteButton::kHidden);
         }
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_phase = kFinished;
     }
     TurnCurrent();

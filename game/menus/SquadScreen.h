@@ -55,7 +55,7 @@ public:
     // What tests and pictures look at.
     int32_t GetTab() const { return m_tab; }
     int32_t GetTabPhase() const { return m_tabPhase; }
-    int32_t GetCounter() const { return m_nextParam; }
+    int32_t GetCounter() const { return m_fadeCounter; }
     int32_t GetCurrentMember() const { return m_member; }
     int32_t GetCurrentSlot() const { return m_slot; }
     int32_t GetOwnMember() const { return m_ownMember; }

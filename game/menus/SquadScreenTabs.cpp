@@ -26,8 +26,6 @@ constexpr uint32_t kCaptionColour = 0x004D2B, kPanelColour = 0x00C475;
 constexpr int32_t kCountX = 200;
 constexpr gfx::RECT kLargePortraitC{1, 1, 235, 380}, kLargePortraitD{1, 1, 201, 380};
 
-int32_t Truncated(float v) { return int32_t(std::trunc(v)); }
-
 bool SameWeapon(const CMenuWeapon* weapon, int32_t type, int32_t reg) {
     return weapon && weapon->GetCountry() == 0 && weapon->GetType() == type && weapon->GetReg() == reg;
 }
@@ -190,15 +188,8 @@ void CSquadScreen::ShowUnitDetails() {
         m_panel.DrawText(16, 10, record->Name);
         std::snprintf(text, sizeof text, SJIS("搭乗員 : %s"), CrewName(m_member));
         m_panel.DrawText(16, 26, text);
-        const std::pair<const char*, int32_t> lines[] = {
-            {SJIS("重量 : %d"), Truncated(record->Weight)},
-            {SJIS("索敵 : %d"), Truncated(record->RadarRange)},
-            {SJIS("装甲 : %d"), record->FrontArmor},
-            {SJIS("速度 : %d"), Truncated(record->ForwardSpeed * 60.0f * 60.0f * 60.0f / 1000.0f)},
-            {SJIS("隠蔽 : %d"), record->Concealment},
-        };
         int32_t y = 42;
-        for (const auto& [format, value] : lines) {
+        for (const auto& [format, value] : UnitFigures(*record)) {
             std::snprintf(text, sizeof text, format, value);
             m_panel.DrawText(16, y, text);
             y += 16;
@@ -274,12 +265,12 @@ void CSquadScreen::EndTabFadeOut() {
         ShowSmallPortrait(false);
         m_weight.Show(false);
     }
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_tabPhase = kTabFadedOut;
 }
 
 void CSquadScreen::UnitTabFadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) {
         BeginTabFadeIn(SJIS("機体変更"));
         ShowUnitTab(m_member);
@@ -291,7 +282,7 @@ void CSquadScreen::UnitTabFadeIn() {
     if (n >= 10 && n <= 30) Fade(m_unitList.box, n - 10, true);
     if (n >= 20 && n <= 40) Fade(m_infoList, n - 20, true);
     if (n >= 40) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabActive;
     }
     TurnCurrent();
@@ -315,7 +306,7 @@ void CSquadScreen::UnitTabActive(const MouseBlock* mouse) {
 }
 
 void CSquadScreen::UnitTabFadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n >= kFadeFrames) {
         m_unitList.box.Show(false);
         EndTabFadeOut();
@@ -504,7 +495,7 @@ void CSquadScreen::OpenWeaponList(bool open) {
 }
 
 void CSquadScreen::EquipmentTabFadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) {
         BeginTabFadeIn(SJIS("装備変更"));
         ShowEquipmentTab(m_member);
@@ -519,7 +510,7 @@ void CSquadScreen::EquipmentTabFadeIn() {
     }
     if (n >= 20 && n <= 40) Fade(m_infoList, n - 20, true);
     if (n >= kFadeFrames) {
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabActive;
     }
     TurnCurrent();
@@ -558,7 +549,7 @@ void CSquadScreen::EquipmentTabActive(const MouseBlock* mouse) {
 }
 
 void CSquadScreen::EquipmentTabFadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n >= kFadeFrames) {
         m_slotList.box.Show(false);
         m_weaponList.box.Show(false);
@@ -640,7 +631,7 @@ void CSquadScreen::ShowCrewTags(bool shown) {
 }
 
 void CSquadScreen::CrewTabFadeIn() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n == 1) {
         ShowList(m_memberList.box);
         m_memberList.box.SetCaptionText(SJIS("搭乗員変更"), 11, 5);
@@ -669,7 +660,7 @@ void CSquadScreen::CrewTabFadeIn() {
             const CrewRecord* crew = m_player ? m_player->GetCrew(uint32_t(i)) : nullptr;
             if (crew && crew->Status > 0) m_crewButtons[size_t(i)].SetState(CSpriteButton::kPressed);
         }
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabActive;
     }
     TurnCurrent();
@@ -710,13 +701,13 @@ void CSquadScreen::CrewTabActive(const MouseBlock* mouse) {
 }
 
 void CSquadScreen::CrewTabFadeOut() {
-    const int32_t n = ++m_nextParam;
+    const int32_t n = ++m_fadeCounter;
     if (n >= kFadeFrames) {
         m_memberList.box.Show(false);
         m_paramList.Show(false);
         ShowLargePortrait(false);
         for (CSpriteButton& b : m_crewButtons) b.SetState(CSpriteButton::kHidden);
-        m_nextParam = 0;
+        m_fadeCounter = 0;
         m_tabPhase = kTabFadedOut;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/data/UnitData.h"
 #include "platform/encoding/Encoding.h"
 
 namespace squad {
@@ -50,6 +51,16 @@ std::span<const OfferedType> OfferedTypes(int32_t slot) {
 
 const char* SlotLongName(int32_t slot) { return slot >= 0 && slot < kSlots ? kLongNames[slot] : ""; }
 const char* SlotShortName(int32_t slot) { return slot >= 0 && slot < kSlots ? kShortNames[slot] : ""; }
+std::array<PanelFigure, 5> UnitFigures(const UnitRecord& record) {
+    return {{
+        {SJIS("重量 : %d"), Truncated(record.Weight)},
+        {SJIS("索敵 : %d"), Truncated(record.SensorRange)},
+        {SJIS("装甲 : %d"), record.Durability},
+        {SJIS("速度 : %d"), Truncated(record.ForwardSpeed * 60.0f * 60.0f * 60.0f / 1000.0f)},
+        {SJIS("隠蔽 : %d"), record.Concealment},
+    }};
+}
+
 const char* PanelTypeName(int32_t type) { return type >= 0 && type < 16 ? kPanelTypeNames[type] : ""; }
 
 int32_t WeaponRowValue(int32_t type, int32_t reg) {

@@ -1,8 +1,12 @@
 #pragma once
 // The squad screen's fixed tables: slot names, the weapon types each slot offers, the
 // two-handed types, the value a weapon row carries, and the portraits' cells.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
+
+struct UnitRecord;
 
 namespace squad {
 
@@ -30,6 +34,18 @@ const char* PanelTypeName(int32_t type);
 inline bool IsTwoHanded(int32_t type) { return type == 4 || type == 5; }
 // The left-side model for the left slots LH, LS and LP.
 inline bool IsLeftSlot(int32_t slot) { return slot == kLH || slot == kLS || slot == kLP; }
+
+// A figure shown as a whole number: its fraction dropped.
+inline int32_t Truncated(float v) { return int32_t(std::trunc(v)); }
+
+// A line of the unit tab's performance panel: its format (CP932, one %d) and its figure.
+struct PanelFigure {
+    const char* format;
+    int32_t value;
+};
+// The machine's figures in panel order: weight, search (the sensor range), armour (the
+// durability), speed per hour and concealment.
+std::array<PanelFigure, 5> UnitFigures(const UnitRecord& record);
 
 // A weapon row's value: (type + 1) x 256 + record; 0 is the "なし" row. A record of 256 or
 // more, whose value of that form would read back as a record of the next type, has the value

@@ -52,7 +52,7 @@ bool CTitleScreen::Load() {
     m_cancelSound = m_owner->GetCancelSound();
     m_hovered = -1;
     m_nextScreen = 2;
-    m_nextParam = 0;
+    m_fadeCounter = 0;
     m_phase = kFadeIn;
     FadeIn();
     return pictured;

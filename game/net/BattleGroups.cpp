@@ -12,18 +12,15 @@ constexpr int32_t kSlotsPerSquad = 4;
 
 }  // namespace
 
-bool GroupMembers(const CBattleWorld& world, int32_t mode, int32_t group, std::vector<CSquadMember*>& members) {
+void GroupMembers(const CBattleWorld& world, int32_t mode, int32_t group, std::vector<CSquadMember*>& members) {
     members.clear();
-    if (mode != 1 && mode != 2) return false;
-    bool found = false;
+    if (mode != 1 && mode != 2) return;
     for (CSquad* squad = world.GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
         if ((mode == 1 ? squad->GetCountry() : squad->GetIndex()) != group) continue;
-        found = true;
         for (int32_t slot = 0; slot < kSlotsPerSquad; ++slot) {
             if (CSquadMember* member = squad->GetMember(slot)) members.push_back(member);
         }
     }
-    return found;
 }
 
 uint32_t RemotePlayerOf(CYPlaySession& session, const CSquadMember* member) {
@@ -38,7 +35,7 @@ uint32_t RemotePlayerOf(CYPlaySession& session, const CSquadMember* member) {
 int32_t GroupRemotePlayers(const CBattleWorld& world, CYPlaySession& session, int32_t mode, int32_t group, uint32_t* ids,
                            int32_t capacity) {
     std::vector<CSquadMember*> members;
-    if (!GroupMembers(world, mode, group, members)) return -1;
+    GroupMembers(world, mode, group, members);
     int32_t count = 0;
     for (const CSquadMember* member : members) {
         const uint32_t id = RemotePlayerOf(session, member);

@@ -8,13 +8,13 @@ class CBattleWorld;
 class CSquadMember;
 class CYPlaySession;
 
-// The members of the group's squads in list order. False, and none, for another mode or for a
-// side or squad index the battle does not have.
-bool GroupMembers(const CBattleWorld& world, int32_t mode, int32_t group, std::vector<CSquadMember*>& members);
+// The members of the group's squads in list order; none for another mode or for a side or
+// squad index the battle does not have.
+void GroupMembers(const CBattleWorld& world, int32_t mode, int32_t group, std::vector<CSquadMember*>& members);
 // The session id of the player for whom the member's remote controller drives; 0 for another
 // controller or a player who has left the session.
 uint32_t RemotePlayerOf(CYPlaySession& session, const CSquadMember* member);
-// The ids of the remote players among the group's members, at most capacity of them; -1 when
-// GroupMembers refuses the group.
+// The ids of the remote players among the group's members, at most capacity of them (how
+// many).
 int32_t GroupRemotePlayers(const CBattleWorld& world, CYPlaySession& session, int32_t mode, int32_t group, uint32_t* ids,
                            int32_t capacity);

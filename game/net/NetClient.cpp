@@ -201,7 +201,6 @@ bool CNetClient::SetVoiceTarget(int32_t mode, int32_t group) {
     if (const CBattleWorld* world = World()) {
         // Mode 0: the one id 0, every player.
         count = mode == 0 ? 1 : GroupRemotePlayers(*world, *m_session, mode, group, ids, 8);
-        if (count < 0) return false;
     } else if (CNetMenuLink* menu = Menu()) {
         const int32_t squad = mode == 0 ? kNobody : LobbySquadOf(mode, group, menu->GetSessionSettings().mode);
         if (squad == kNoSuchGroup) return false;

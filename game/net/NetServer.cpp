@@ -334,7 +334,7 @@ bool CNetServer::RouteChat(uint32_t sender, int32_t mode, int32_t group, const c
 // player of the group gets it sent.
 bool CNetServer::RouteBattleChat(const CBattleWorld& world, uint32_t sender, int32_t mode, int32_t group, const char* text) {
     std::vector<CSquadMember*> members;
-    if (!GroupMembers(world, mode, group, members)) return false;
+    GroupMembers(world, mode, group, members);
     const ChatEntry* before = NewestChat();
     for (const CSquadMember* member : members) {
         const CUnitController* controller = member->GetController();
@@ -354,7 +354,6 @@ bool CNetServer::SetVoiceTarget(int32_t mode, int32_t group) {
     if (const CBattleWorld* world = World()) {
         // Mode 0: the one id 0, every player.
         count = mode == 0 ? 1 : GroupRemotePlayers(*world, *m_session, mode, group, ids, 8);
-        if (count < 0) return false;
     } else if (CNetMenuLink* menu = Menu()) {
         // In the lobby, modes 1 and 2 both reach the other players of squad `group`.
         if (mode != 0 && group != 0 && group != 1) return false;

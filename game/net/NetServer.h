@@ -96,8 +96,8 @@ public:
 
     // A chat line from sender: mode 0 every player. In the lobby mode 1 is squad 0 in
     // co-operative play and squad `group` in versus play, mode 2 squad `group`; in battle mode 1
-    // every squad of side `group`, mode 2 the squad at list index `group`. False for a mode or
-    // group out of range.
+    // every squad of side `group`, mode 2 the squad at list index `group` (a group naming no
+    // squad, or another mode, reaches nobody). False in the lobby for a group out of range.
     bool RouteChat(uint32_t sender, int32_t mode, int32_t group, const char* text);
     // The occupied squad slots (1001 each), then per slot its equipment and ready flag (1004,
     // 1006), to the newcomer only.

@@ -43,21 +43,18 @@ std::string CConfig::Encode(const ConfigBlock& block) {
 }
 
 bool CConfig::Decode(std::string_view bytes, ConfigBlock& block) {
+    // A read that finds too few bytes changes nothing and fails every read after it, so each
+    // field is taken when all its bytes are there and the rest keep what block holds.
     CByteReader in(bytes.substr(0, kConfigFileBytes));
-    ConfigBlock read{};
-    in.Bytes(&read.shadows, 1);
-    in.Bytes(&read.soundEffects, 1);
-    in.Bytes(&read.music, 1);
-    in.Bytes(&read.reserved, 1);
-    in.I32(read.quality);
-    for (int32_t& key : read.keys) {
+    in.Bytes(&block.shadows, 1);
+    in.Bytes(&block.soundEffects, 1);
+    in.Bytes(&block.music, 1);
+    in.Bytes(&block.reserved, 1);
+    in.I32(block.quality);
+    for (int32_t& key : block.keys) {
         in.I32(key);
     }
-    if (!in.Ok()) {
-        return false;
-    }
-    block = read;
-    return true;
+    return in.Ok();
 }
 
 std::string CConfig::FilePath() const {
@@ -67,14 +64,10 @@ std::string CConfig::FilePath() const {
 bool CConfig::Load() {
     m_block = Defaults();
     std::string bytes;
-    ConfigBlock read{};
-    // The record is the start of the file; whatever follows it is not read. Key codes are kept
-    // as stored: one that names no key or button binds nothing (the recorder reads only real
-    // ones) and is written back unchanged.
-    if (!ReadGameFileStart(FilePath(), kConfigFileBytes, bytes) || !Decode(bytes, read)) {
-        return true;
-    }
-    m_block = read;
+    // The record is the start of the file; whatever follows it is not read, and a shorter file
+    // gives the fields it holds whole. Key codes are kept as stored: one that names no key or
+    // button binds nothing (the recorder reads only real ones) and is written back unchanged.
+    if (ReadGameFileStart(FilePath(), kConfigFileBytes, bytes)) Decode(bytes, m_block);
     return true;
 }
 

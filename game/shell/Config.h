@@ -26,8 +26,9 @@ public:
     virtual ~CConfig();
 
     // Reads the 56-byte record at the start of folder\Config.dat; what follows it is not read.
-    // A missing, unreadable or short file gives the defaults; key codes are kept as stored,
-    // and one that names no key or mouse button binds nothing. Always true.
+    // A missing or unreadable file gives the defaults, a shorter one the fields it holds whole
+    // and the defaults for the rest; key codes are kept as stored, and one that names no key
+    // or mouse button binds nothing. Always true.
     bool Load();
     // Writes folder\Config.dat through a temporary file; false (the old file kept) when it
     // cannot be written.
@@ -36,7 +37,8 @@ public:
 
     static ConfigBlock Defaults();
     static std::string Encode(const ConfigBlock& block);
-    // False when fewer than 56 bytes are given; bytes past them are not read.
+    // Reads the fields whose bytes are all given into block, leaving the others as they are;
+    // false when fewer than 56 bytes are given. Bytes past them are not read.
     static bool Decode(std::string_view bytes, ConfigBlock& block);
 
 private:

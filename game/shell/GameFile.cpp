@@ -15,6 +15,16 @@ bool ReadGameFileStart(const std::string& cp932Path, size_t maxBytes, std::strin
     return path && platform::ReadFileStart(*path, maxBytes, out);
 }
 
+bool GameFileExists(const std::string& cp932Path) {
+    return platform::ResolveGamePath(cp932Path, platform::PathUse::Read).has_value();
+}
+
+std::string KeepGameFileAside(const std::string& cp932Path, std::string_view suffix) {
+    const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Read);
+    const auto aside = path ? platform::MoveAside(*path, suffix) : std::nullopt;
+    return aside ? aside->filename().string() : std::string();
+}
+
 bool WriteGameFile(const std::string& cp932Path, std::string_view bytes) {
     const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Write);
     return path && platform::WriteFileReplacing(*path, bytes);

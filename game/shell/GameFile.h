@@ -14,6 +14,13 @@ bool ReadGameFile(const std::string& cp932Path, size_t maxBytes, std::string& ou
 // (out is then empty).
 bool ReadGameFileStart(const std::string& cp932Path, size_t maxBytes, std::string& out);
 
+// Whether a file is at the CP932 game path.
+bool GameFileExists(const std::string& cp932Path);
+
+// Moves the file at the CP932 game path aside, to its name followed by suffix (".2" and so on
+// after that when the name is taken); the new name (UTF-8), or "" when it could not be moved.
+std::string KeepGameFileAside(const std::string& cp932Path, std::string_view suffix);
+
 // Replaces the file at the CP932 game path with bytes; false (and the old file kept) when the
 // path is refused or the new file cannot be written completely.
 bool WriteGameFile(const std::string& cp932Path, std::string_view bytes);

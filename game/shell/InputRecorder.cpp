@@ -124,6 +124,13 @@ bool CInputRecorder::LoadReplay(const char* path) {
     return true;
 }
 
+bool CInputRecorder::LoadWholeReplay(const char* path) {
+    if (LoadReplay(path) && m_wholeReplay) return true;
+    m_frames.clear();
+    m_capacity = 0;
+    return false;
+}
+
 bool CInputRecorder::SaveReplay(const char* path) const {
     if (m_mode != kRecorderRecord || m_frames.empty() || path == nullptr) {
         return false;

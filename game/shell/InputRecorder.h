@@ -56,6 +56,9 @@ public:
     // file cut short, or out of order, stops playing part way through a session. Bytes after
     // the announced frames are not read, as in any replay.
     bool IsWholeReplay() const { return m_wholeReplay; }
+    // LoadReplay that takes only a whole replay: false, and nothing to play, for one that is
+    // missing, damaged, cut short or out of order.
+    bool LoadWholeReplay(const char* path);
     // Writes the recorded frames (record mode only); false, and the old file kept, otherwise.
     bool SaveReplay(const char* path) const;
     void SetKeyConfig(const int32_t (&keys)[kActionCount]);

@@ -126,6 +126,14 @@ bool GetItems(CByteReader& in, std::vector<OwnedItem>& items) {
     });
 }
 
+// Whether a field of size bytes follows: false at the end of the bytes, and false with the
+// reader failed when the bytes end inside the field.
+bool WholeField(CByteReader& in, size_t size) {
+    if (in.Remaining() == 0) return false;
+    if (in.Remaining() < size) in.Fail();
+    return in.Ok();
+}
+
 // The text up to its terminator (or the array's end).
 template <size_t N>
 std::string_view TextOf(const char (&text)[N]) {
@@ -180,6 +188,7 @@ bool CPlayerData::Load(int slot) {
     const std::string name = SlotFileName(slot);
     std::string bytes;
     PlayerState loaded;
+    loaded.progress = m_state.progress;
     if (name.empty() || !ReadGameFileStart(m_folder + name, kMaxSaveFileBytes, bytes) || !DecodeSave(bytes, loaded)) {
         return false;
     }
@@ -250,17 +259,23 @@ bool CPlayerData::DecodeSave(std::string_view bytes, PlayerState& state) {
     if (!ok) {
         return false;
     }
+    // After the lists a file may end on any field's boundary: the fields it lacks keep their
+    // emptied values (progress and play time what they were before).
+    EmptySquad(read);
+    read.progress = state.progress;
     for (SquadMember& m : read.squad) {
-        GetKey(in, m.Unit);
+        if (WholeField(in, 12)) GetKey(in, m.Unit);
         for (WeaponKey& w : m.Weapons) {
-            GetKey(in, w);
+            if (WholeField(in, 12)) GetKey(in, w);
         }
-        in.I32(m.Crew.section);
-        in.I32(m.Crew.index);
-        in.I32(m.Value);
+        if (WholeField(in, 8)) {
+            in.I32(m.Crew.section);
+            in.I32(m.Crew.index);
+        }
+        if (WholeField(in, 4)) in.I32(m.Value);
     }
-    in.I32(read.progress.progress);
-    in.I32(read.progress.playTime);
+    if (WholeField(in, 4)) in.I32(read.progress.progress);
+    if (WholeField(in, 4)) in.I32(read.progress.playTime);
     if (!in.Ok()) {
         return false;
     }

@@ -75,7 +75,8 @@ public:
     CPlayerData& operator=(const CPlayerData&) = delete;
 
     // Slot 0 or 1 builds set-up A or B; slots 2-15 read their save file. A slot outside 0-15,
-    // or a file that is missing or damaged, gives false and leaves the data as it was.
+    // or a file that is missing or damaged, gives false and leaves the data as it was (a file
+    // cut on a field's boundary after the lists is read, see DecodeSave).
     bool Load(int slot);
     // Writes the slot's save file through a temporary file; false (the old file kept) for a
     // slot outside 0-15 or a file that cannot be written.
@@ -114,8 +115,10 @@ public:
 
     // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-15.
     static std::string SlotFileName(int slot);
-    // The save file image of a state, and back (false for bytes that do not hold a whole
-    // state; the profiles' and crew names come back terminated).
+    // The save file image of a state, and back: false for bytes that end inside a list or
+    // inside a field; bytes that end on a field's boundary after the lists leave the squad's
+    // remaining fields empty and the progress and play time as state held them. The
+    // profiles' and crew names come back terminated.
     static std::string EncodeSave(const PlayerState& state);
     static bool DecodeSave(std::string_view bytes, PlayerState& state);
 

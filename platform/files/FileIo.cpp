@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,21 @@ bool WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     }
     SyncFolder(folder);
     return true;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, std::string_view suffix) {
+    for (int n = 1; n <= 99; ++n) {
+        fs::path aside = path;
+        aside += std::string(suffix) + (n == 1 ? std::string() : "." + std::to_string(n));
+        // A new link fails on a name that exists, so nothing there is ever replaced.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            ::unlink(aside.c_str());
+            return std::nullopt;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 size_t RemoveStaleReplacingFiles(const fs::path& folder) {

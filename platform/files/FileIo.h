@@ -2,6 +2,7 @@
 // Whole-file reading with a size cap, and writing that never loses the previous file.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ bool ReadFileStart(const std::filesystem::path& path, size_t maxBytes, std::stri
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
 // On failure the old file is left as it was and the temporary file is removed.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+// Keeps a file under a new name beside it: the first of path + suffix, then path + suffix +
+// ".2" up to ".99", that names nothing yet (no file is ever replaced). The new path, or
+// nothing when the file could not be moved.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix);
 
 // Removes from folder (not below it) the temporary files that WriteFileReplacing leaves when
 // the program is killed mid-write; other files stay. Returns how many were removed. Only the

@@ -9,36 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/TempFolder.h"
-#include "tests/support/ToolRun.h"
+#include "tests/apps/battlerun/BattleRunFixture.h"
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-// A copy of the sample game, so that runs write their replay files apart.
-class BattleRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
-        std::filesystem::create_directories(temp_.Path() / "game");
-        std::filesystem::copy(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "Data", temp_.Path() / "game" / "Data",
-                              std::filesystem::copy_options::recursive);
-    }
-
-    ToolRun Run(const std::string& arguments) {
-        return RunToolCommand(std::string("'" BATTLERUN_EXE "' --data ") + Quoted(temp_.Path() / "game") + " " + arguments);
-    }
-
-    static std::string Line(const std::string& output, const std::string& key) {
-        const size_t at = output.find("\n" + key + " ");
-        const size_t start = at == std::string::npos ? (output.rfind(key + " ", 0) == 0 ? 0 : std::string::npos) : at + 1;
-        if (start == std::string::npos) return {};
-        return output.substr(start + key.size() + 1, output.find('\n', start) - start - key.size() - 1);
-    }
-
-    CTempFolder temp_;
-};
+using BattleRunTest = BattleRunFixture;
 
 TEST_F(BattleRunTest, TwoRunsOfACampaignMissionGiveTheSameChecksum) {
     const ToolRun first = Run("--steps 3600");

@@ -6,20 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/TempFolder.h"
-#include "tests/support/ToolRun.h"
+#include "tests/apps/battlerun/BattleRunFixture.h"
 
 namespace {
 
-class BattleRunWeaponsTest : public ::testing::Test {
+class BattleRunWeaponsTest : public BattleRunFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "Data")) << "no sample game";
-        std::filesystem::create_directories(temp_.Path() / "game");
-        std::filesystem::copy(std::filesystem::path(GM_SAMPLE_GAME_DIR) / "Data", temp_.Path() / "game" / "Data",
-                              std::filesystem::copy_options::recursive);
-    }
-
     // The "player weapon SLOT ..." line's ammunition and shots.
     struct Weapon {
         int type = -1;
@@ -27,9 +19,7 @@ protected:
     };
     Weapon RunWith(const std::string& input, int steps) {
         temp_.Write("input.txt", input);
-        const ToolRun run = RunToolCommand("'" BATTLERUN_EXE "' --data '" + (temp_.Path() / "game").string() +
-                                           "' --steps " + std::to_string(steps) + " --input '" +
-                                           (temp_.Path() / "input.txt").string() + "'");
+        const ToolRun run = Run("--steps " + std::to_string(steps) + " --input " + Quoted(temp_.Path() / "input.txt"));
         EXPECT_EQ(run.status, 0) << run.output;
         Weapon weapon;
         const std::string key = "\nplayer weapon 1 type ";
@@ -42,8 +32,6 @@ protected:
         }
         return weapon;
     }
-
-    CTempFolder temp_;
 };
 
 TEST_F(BattleRunWeaponsTest, TheLoaderFiresItsRifleAtItsCadence) {

@@ -1,5 +1,5 @@
 // Config.dat is its 56-byte record: a file of any length loads the record at its start, and
-// a file shorter than the record gives the defaults.
+// an empty file gives the defaults (a shorter one, the fields it holds whole: ShortFilesTest).
 #include "game/shell/Config.h"
 #include "game/data/ByteCodec.h"
 #include "tests/game/shell/data/ShellDataFixture.h"
@@ -24,7 +24,7 @@ std::string Record() {
 
 using ConfigStartMendTest = ShellDataTest;
 
-TEST_F(ConfigStartMendTest, TheRecordAtTheStartLoadsWhateverFollowsAndShortFilesGiveTheDefaults) {
+TEST_F(ConfigStartMendTest, TheRecordAtTheStartLoadsWhateverFollowsAndAnEmptyFileGivesTheDefaults) {
     const std::string record = Record();
     ASSERT_EQ(record.size(), kConfigFileBytes);
     const struct {
@@ -36,8 +36,6 @@ TEST_F(ConfigStartMendTest, TheRecordAtTheStartLoadsWhateverFollowsAndShortFiles
         {"one byte past 4096", record + std::string(4097 - record.size(), '\x7F'), true},
         {"a megabyte of settings-like bytes after it", record + std::string(1 << 20, '\x01'), true},
         {"a second record after it", record + std::string(kConfigFileBytes, '\0'), true},
-        {"one byte short", record.substr(0, kConfigFileBytes - 1), false},
-        {"the flags only", record.substr(0, 4), false},
         {"empty", "", false},
     };
     for (const auto& c : cases) {

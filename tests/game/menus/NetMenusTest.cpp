@@ -249,7 +249,7 @@ TEST_F(NetMenusTest, PlayerSelectKeepsProfilesInTheirOwnFileAndLeavesTheCampaign
     Reach(CMenuFrontEnd::kMultiTop);
     EXPECT_EQ(FileBytes(save), before);
     CPlayerData reread(".");
-    ASSERT_TRUE(profile_file::Load(".", reread));
+    ASSERT_EQ(profile_file::Load(".", reread), profile_file::kLoaded);
     ASSERT_EQ(reread.GetProfileCount(), 2u);
     ASSERT_NE(reread.GetCurrentProfile(), nullptr);
     EXPECT_STREQ(reread.GetCurrentProfile()->Name, "Carol");
@@ -268,15 +268,13 @@ TEST_F(NetMenusTest, ProfileFileRefusesDamagedFiles) {
         const char* what;
         std::string bytes;
     };
-    std::string badCount = good, badSelected = good;
+    std::string badCount = good;
     badCount[0] = 2;
-    badSelected[4] = 5;
-    for (const Case& c : {Case{"short", good.substr(0, 6)}, Case{"count beyond the records", badCount},
-                          Case{"selection beyond the count", badSelected}}) {
+    for (const Case& c : {Case{"short", good.substr(0, 6)}, Case{"count beyond the records", badCount}}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         CPlayerData target(".");
         target.DeleteProfile(0);
-        EXPECT_FALSE(profile_file::Load(".", target)) << c.what;
+        EXPECT_EQ(profile_file::Load(".", target), profile_file::kUnreadable) << c.what;
         EXPECT_EQ(target.GetProfileCount(), 0u) << c.what;
     }
 }

@@ -263,7 +263,7 @@ TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
     const struct {
         size_t from;
         int32_t mode, group;
-        std::set<size_t> reached;  // empty: refused
+        std::set<size_t> reached;  // empty: a group naming no squad reaches nobody and is not refused
     } cases[] = {
         {0, 2, hound->GetIndex(), {1, 3}},   {1, 2, fox->GetIndex(), {0, 2}},   {2, 1, hound->GetCountry(), {1, 3}},
         {3, 1, fox->GetCountry(), {0, 2}},   {1, 2, hound->GetIndex(), {1, 3}}, {1, 0, 0, {0, 1, 2, 3}},
@@ -278,7 +278,7 @@ TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
         rig->At(c.from)->net->SendChat(c.mode, c.group, text.c_str());
         for (int32_t n = 0; n < 3; ++n) Step();
         for (size_t m = 0; m < 4; ++m) EXPECT_EQ(heard(m, text), c.reached.count(m) == 1) << text << " machine " << m;
-        if (c.from != 0) { EXPECT_EQ(host.GetRefusedCount(sender), refused + (c.reached.empty() ? 1 : 0)) << text; }
+        if (c.from != 0) { EXPECT_EQ(host.GetRefusedCount(sender), refused) << text; }
     }
     // A client cannot pass a line off as another player's: a chat line is the host's to send.
     const std::vector<uint8_t> forged = EncodeChatMsg(rig->At(3)->Id(), "forged");
@@ -292,13 +292,15 @@ TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
     const auto voice = [&](size_t m, int32_t mode, int32_t group) {
         uint32_t ids[8] = {};
         const int32_t n = GroupRemotePlayers(World(m), *rig->At(m)->net->GetSession(), mode, group, ids, 8);
-        return n < 0 ? std::set<uint32_t>{99} : std::set<uint32_t>(ids, ids + n);
+        return std::set<uint32_t>(ids, ids + n);
     };
     EXPECT_EQ(voice(2, 2, hound->GetIndex()), (std::set<uint32_t>{rig->At(1)->Id(), rig->At(3)->Id()}));
     EXPECT_EQ(voice(2, 1, fox->GetCountry()), (std::set<uint32_t>{rig->At(0)->Id()})) << "not client 2 itself";
     EXPECT_EQ(voice(0, 1, fox->GetCountry()), (std::set<uint32_t>{rig->At(2)->Id()}));
-    EXPECT_EQ(voice(2, 2, 99), (std::set<uint32_t>{99})) << "no such squad";
-    EXPECT_FALSE(rig->At(2)->net->SetVoiceTarget(2, 99));
+    EXPECT_EQ(voice(2, 2, 99), (std::set<uint32_t>{})) << "no such squad";
+    EXPECT_EQ(voice(2, 3, fox->GetIndex()), (std::set<uint32_t>{})) << "no such mode";
+    EXPECT_TRUE(rig->At(2)->net->SetVoiceTarget(2, 99)) << "a client goes on with no ids";
+    EXPECT_TRUE(rig->At(0)->net->SetVoiceTarget(1, 77)) << "and so does the host";
     EXPECT_TRUE(rig->At(2)->net->SetVoiceTarget(2, hound->GetIndex()));
 }
 

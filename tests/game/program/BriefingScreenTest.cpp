@@ -168,10 +168,12 @@ TEST_F(BriefingScreenTest, ScreenIdChoosesTheStripAndTheWayBack) {
 TEST_F(BriefingScreenTest, FadesSlideTheLabelsAndTheFadeOutDropsTextAndPicturesAtOnce) {
     CBriefingScreen* screen = Open(CMenuFrontEnd::kBriefing, 0,
                                    Pages({{At(0, {Text("\x82\x60"), Show(0, true)})}, {At(0, {Text("\x82\x61")})}}));
-    EXPECT_EQ(screen->GetNextParam(), 1) << "Load runs the first fade-in frame";
+    int32_t x, y;
+    screen->GetHelpLabel().GetPosition(&x, &y);
+    EXPECT_EQ(x, 932 - 14) << "Load runs the first fade-in frame";
+    EXPECT_EQ(screen->GetNextParam(), 0) << "the fade is not the next screen's parameter";
     Click(700, 100);  // clicks during the fade-in do nothing
     Frames(5);        // fade frame 8
-    int32_t x, y;
     screen->GetHelpLabel().GetPosition(&x, &y);
     EXPECT_EQ(x, 932 - 14 * 8);
     screen->GetTitleLabel().GetPosition(&x, &y);

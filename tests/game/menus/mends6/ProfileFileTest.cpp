@@ -1,7 +1,6 @@
 // Network play's profile file: every profile the player made comes back, however many (the
 // player select screen sets no limit), and bytes after the records are not read; a file with
-// fewer records than its count, a negative count or a selection past its records is refused
-// and changes nothing.
+// fewer records than its count or a negative count is refused and changes nothing.
 #include "game/menus/ProfileFile.h"
 
 #include <cstdio>
@@ -40,7 +39,7 @@ TEST_F(ProfileFileTest, AsManyProfilesAsThePlayerMadeComeBack) {
         MakeProfiles(player, row.count, row.selected);
         ASSERT_TRUE(profile_file::Save(".", player));
         CPlayerData back(".");
-        ASSERT_TRUE(profile_file::Load(".", back));
+        ASSERT_EQ(profile_file::Load(".", back), profile_file::kLoaded);
         ASSERT_EQ(back.GetProfileCount(), uint32_t(row.count));
         ASSERT_NE(back.GetCurrentProfile(), nullptr);
         EXPECT_EQ(back.GetCurrentProfile()->Values[0], row.selected);
@@ -54,9 +53,8 @@ TEST_F(ProfileFileTest, BytesAfterTheRecordsAreNotReadAndFewerRecordsThanTheCoun
     ASSERT_TRUE(profile_file::Save(".", player));
     const std::string good = ReadFile("Profiles.dat");
     ASSERT_EQ(good.size(), 8u + 3u * 36u);
-    std::string negative = good, selectedPast = good, huge = good;
+    std::string negative = good, huge = good;
     Put(negative, 0, -1);
-    Put(selectedPast, 4, 3);
     Put(huge, 0, 0x7FFFFFFF);
     const struct {
         const char* name;
@@ -70,7 +68,6 @@ TEST_F(ProfileFileTest, BytesAfterTheRecordsAreNotReadAndFewerRecordsThanTheCoun
         {"a record's last byte missing", good.substr(0, good.size() - 1), -1},
         {"a count far past the records", huge, -1},
         {"a negative count", negative, -1},
-        {"a selection past the records", selectedPast, -1},
         {"the header cut short", good.substr(0, 7), -1},
     };
     for (const auto& row : rows) {
@@ -78,7 +75,7 @@ TEST_F(ProfileFileTest, BytesAfterTheRecordsAreNotReadAndFewerRecordsThanTheCoun
         WriteFile("Profiles.dat", row.bytes);
         CPlayerData target(".");
         MakeProfiles(target, 2, 0);
-        const bool loaded = profile_file::Load(".", target);
+        const bool loaded = profile_file::Load(".", target) == profile_file::kLoaded;
         EXPECT_EQ(loaded, row.profiles >= 0);
         EXPECT_EQ(target.GetProfileCount(), uint32_t(row.profiles >= 0 ? row.profiles : 2));
         if (loaded) {

@@ -78,23 +78,6 @@ TEST_F(ConfigTest, ChangesMadeInPlaceAreSaved) {
     EXPECT_EQ(bytes.substr(8, 4), Le32(17));
 }
 
-TEST_F(ConfigTest, ShortFilesCountAsAbsentAndLongerFilesAreReadTo56Bytes) {
-    const int32_t keys[12] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    const std::string image = ConfigFile(0, 0, 0, 0, 1, keys);
-    for (size_t size : {size_t{0}, size_t{1}, size_t{10}, size_t{55}}) {
-        WriteFile("Config.dat", image.substr(0, size));
-        CConfig config(".");
-        EXPECT_TRUE(config.Load());
-        SCOPED_TRACE(size);
-        ExpectDefaults(*config.GetSettings());
-    }
-    WriteFile("Config.dat", image + "trailing bytes");
-    CConfig config(".");
-    config.Load();
-    EXPECT_EQ(config.GetSettings()->quality, 1);
-    EXPECT_EQ(config.GetSettings()->keys[11], 13);
-}
-
 TEST_F(ConfigTest, KeyCodesAreKeptAsStored) {
     const int32_t keys[12] = {-1, 0x7FFFFFFF, 9 << 16, 0x100, 0xEE, 0x10001, 0, 0xED, 1, 8 << 16, 1 << 16, 57};
     WriteFile("Config.dat", ConfigFile(1, 1, 1, 0, 0, keys));

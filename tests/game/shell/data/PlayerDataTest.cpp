@@ -228,7 +228,6 @@ TEST_F(PlayerDataTest, MissingOrDamagedSavesAreRejectedWithTheDataUnchanged) {
         {"cut in the unit count", good.substr(0, 3)},
         {"cut after the stock", good.substr(0, stockEnd)},
         {"cut in the crew", good.substr(0, stockEnd + 100)},
-        {"cut before the squad", good.substr(0, good.size() - 632)},
         {"cut in the play time", good.substr(0, good.size() - 1)},
         {"unit count 0xFFFFFFFF", hugeCount},
         {"profile count 0xFFFFFFFF", hugeProfiles},
