@@ -292,7 +292,7 @@ private:
 };
 
 // Requests for handshakes by sender or by address: each key in the table while it has room,
-// the others in the sketch.
+// the others in the sketch (where a sender weighs each of ENet's resends of its request too).
 template <typename Key>
 struct Demands {
     std::map<Key, Demand> table;
