@@ -306,8 +306,8 @@ double WeightOf(const Demands<Key>& demands, Key key, Clock::time_point now) {
 }
 
 // Adds to a weight (never below zero) and gives it. A key the full table has no room for is
-// weighed in the sketch, which takes nothing off (a player's welcomed request weighs on there).
-// A key that finds room starts from what the sketch weighs it.
+// weighed in the sketch, which takes nothing off (see TakeOffDemand). A key that finds room
+// starts from what the sketch weighs it.
 template <typename Key>
 double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double added) {
     auto found = demands.table.find(key);
@@ -320,6 +320,22 @@ double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double a
     demand.weight = std::max(WeightAt(demand, now) + added, 0.0);
     demand.at = now;
     return demand.weight;
+}
+
+// Takes a request off a weight. The sketch takes nothing off: a key weighed there gets room in
+// the table first, the lightest key there going to the sketch.
+template <typename Key>
+void TakeOffDemand(Demands<Key>& demands, Key key, Clock::time_point now) {
+    auto& table = demands.table;
+    if (!table.contains(key) && table.size() >= kDemandEntries && demands.sketch.WeightOf(key) > 0) {
+        const auto lightest = std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+            return WeightAt(a.second, now) < WeightAt(b.second, now);
+        });
+        demands.sketch.Add(lightest->first, now, WeightAt(lightest->second, now));
+        table.erase(lightest);
+        table.emplace(key, Demand{demands.sketch.WeightOf(key), now});
+    }
+    AddDemand(demands, key, now, -1.0);
 }
 
 template <typename Key>
@@ -719,8 +735,8 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         byId[ps.id] = peer;
         // A request that became a player weighs nothing.
         const Clock::time_point now = Clock::now();
-        AddDemand(senderDemand, SenderKey(ps.address, ps.port), now, -1.0);
-        AddDemand(addressDemand, ps.address, now, -1.0);
+        TakeOffDemand(senderDemand, SenderKey(ps.address, ps.port), now);
+        TakeOffDemand(addressDemand, ps.address, now);
         state.currentPlayers = static_cast<int32_t>(byId.size()) + (hostPlays ? 1 : 0);
         SendControl(peer, EncodeWelcome({ps.id, hostPlayer}));
         {
