@@ -241,14 +241,15 @@ double WeightAt(const Demand& demand, Clock::time_point now) { return demand.wei
 // each row, and weighs what the lightest of its cells holds. That is never less than its own
 // requests, and more only where every one of its cells is shared with heavier keys. The cells
 // are placed by a keyed hash, so that nobody picks whom they share them with; they are made at
-// the first weight, and fade as the tables' weights do.
+// the first weight, and fade as the tables' weights do: a cell holds its weight as it was at the
+// last fade, so that a request weighs from the moment it came.
 class DemandSketch {
 public:
-    double WeightOf(uint64_t key) const {
+    double WeightOf(uint64_t key, Clock::time_point now) const {
         if (m_cells.empty()) return 0.0;
         double least = std::numeric_limits<double>::infinity();
         for (const size_t cell : Cells(key)) least = std::min(least, m_cells[cell]);
-        return least;
+        return least * Kept(now - m_faded);
     }
     // Adds requests and gives the key's weight; only the cells below it rise to it.
     double Add(uint64_t key, Clock::time_point now, double added) {
@@ -257,16 +258,18 @@ public:
             randombytes_buf(m_hashKey.data(), m_hashKey.size());
             m_faded = now;
         }
+        if (now - m_faded > kDemandHalfLife) Fade(now);  // after a pause in the sweeps
         m_holds = true;
-        const double weight = WeightOf(key) + added;
-        for (const size_t cell : Cells(key)) m_cells[cell] = std::max(m_cells[cell], weight);
+        const double weight = WeightOf(key, now) + added;
+        const double held = weight / Kept(now - m_faded);
+        for (const size_t cell : Cells(key)) m_cells[cell] = std::max(m_cells[cell], held);
         return weight;
     }
     // The weights fade for the time since the last call; those below kDemandForgotten go.
     void Fade(Clock::time_point now) {
-        if (!m_holds) return;
         const double kept = Kept(now - m_faded);
         m_faded = now;
+        if (!m_holds) return;
         m_holds = false;
         for (double& cell : m_cells) {
             cell = cell * kept < kDemandForgotten ? 0.0 : cell * kept;
@@ -302,7 +305,7 @@ struct Demands {
 template <typename Key>
 double WeightOf(const Demands<Key>& demands, Key key, Clock::time_point now) {
     const auto found = demands.table.find(key);
-    return found == demands.table.end() ? demands.sketch.WeightOf(key) : WeightAt(found->second, now);
+    return found == demands.table.end() ? demands.sketch.WeightOf(key, now) : WeightAt(found->second, now);
 }
 
 // Adds to a weight (never below zero) and gives it. A key the full table has no room for is
@@ -312,9 +315,9 @@ template <typename Key>
 double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double added) {
     auto found = demands.table.find(key);
     if (found == demands.table.end()) {
-        if (added <= 0) return demands.sketch.WeightOf(key);
+        if (added <= 0) return demands.sketch.WeightOf(key, now);
         if (demands.table.size() >= kDemandEntries) return demands.sketch.Add(key, now, added);
-        found = demands.table.emplace(key, Demand{demands.sketch.WeightOf(key), now}).first;
+        found = demands.table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now}).first;
     }
     Demand& demand = found->second;
     demand.weight = std::max(WeightAt(demand, now) + added, 0.0);
@@ -327,13 +330,15 @@ double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double a
 template <typename Key>
 void TakeOffDemand(Demands<Key>& demands, Key key, Clock::time_point now) {
     auto& table = demands.table;
-    if (!table.contains(key) && table.size() >= kDemandEntries && demands.sketch.WeightOf(key) > 0) {
-        const auto lightest = std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
-            return WeightAt(a.second, now) < WeightAt(b.second, now);
-        });
-        demands.sketch.Add(lightest->first, now, WeightAt(lightest->second, now));
-        table.erase(lightest);
-        table.emplace(key, Demand{demands.sketch.WeightOf(key), now});
+    if (!table.contains(key) && demands.sketch.WeightOf(key, now) > 0) {
+        if (table.size() >= kDemandEntries) {
+            const auto lightest = std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+                return WeightAt(a.second, now) < WeightAt(b.second, now);
+            });
+            demands.sketch.Add(lightest->first, now, WeightAt(lightest->second, now));
+            table.erase(lightest);
+        }
+        table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now});
     }
     AddDemand(demands, key, now, -1.0);
 }
