@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -63,9 +64,13 @@ constexpr auto kDemandHalfLife = 10s;
 constexpr auto kDemandAge = 1s;
 constexpr auto kNeighbourDemandAge = kHelloTimeout;
 constexpr auto kHelloWait = 2s;
-// The senders and addresses weighed at most; the lightest are let go of once a second.
+// The senders and addresses weighed at most one by one; the lightest are let go of once a
+// second. Those they have no room for are weighed together in a sketch of fixed size (1 MiB
+// each, made when the table first fills).
 constexpr size_t kDemandEntries = 4096;
 constexpr double kDemandForgotten = 0.05;
+constexpr size_t kSketchRows = 4;
+constexpr size_t kSketchColumns = 32768;
 
 struct Command {
     enum class Kind { Send, Disconnect, Connect, Search, CancelSearch, AbortJoin };
@@ -227,24 +232,92 @@ bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == 
 
 uint64_t SenderKey(uint32_t address, uint16_t port) { return uint64_t(address) << 16 | port; }
 
-double WeightAt(const Demand& demand, Clock::time_point now) {
-    return demand.weight * std::exp2(-std::chrono::duration<double>(now - demand.at) / kDemandHalfLife);
-}
+// What is left of a weight after `elapsed`.
+double Kept(Clock::duration elapsed) { return std::exp2(-std::chrono::duration<double>(elapsed) / kDemandHalfLife); }
+
+double WeightAt(const Demand& demand, Clock::time_point now) { return demand.weight * Kept(now - demand.at); }
+
+// The weights of many keys in a fixed space (a count-min sketch): each key adds to one cell of
+// each row, and weighs what the lightest of its cells holds. That is never less than its own
+// requests, and more only where every one of its cells is shared with heavier keys. The cells
+// are placed by a keyed hash, so that nobody picks whom they share them with; they are made at
+// the first weight, and fade as the tables' weights do: a cell holds its weight as it was at the
+// last fade, so that a request weighs from the moment it came.
+class DemandSketch {
+public:
+    double WeightOf(uint64_t key, Clock::time_point now) const {
+        if (m_cells.empty()) return 0.0;
+        double least = std::numeric_limits<double>::infinity();
+        for (const size_t cell : Cells(key)) least = std::min(least, m_cells[cell]);
+        return least * Kept(now - m_faded);
+    }
+    // Adds requests and gives the key's weight; only the cells below it rise to it.
+    double Add(uint64_t key, Clock::time_point now, double added) {
+        if (m_cells.empty()) {
+            m_cells.resize(kSketchRows * kSketchColumns);
+            randombytes_buf(m_hashKey.data(), m_hashKey.size());
+            m_faded = now;
+        }
+        if (now - m_faded > kDemandHalfLife) Fade(now);  // after a pause in the sweeps
+        m_holds = true;
+        const double weight = WeightOf(key, now) + added;
+        const double held = weight / Kept(now - m_faded);
+        for (const size_t cell : Cells(key)) m_cells[cell] = std::max(m_cells[cell], held);
+        return weight;
+    }
+    // The weights fade for the time since the last call; those below kDemandForgotten go.
+    void Fade(Clock::time_point now) {
+        const double kept = Kept(now - m_faded);
+        m_faded = now;
+        if (!m_holds) return;
+        m_holds = false;
+        for (double& cell : m_cells) {
+            cell = cell * kept < kDemandForgotten ? 0.0 : cell * kept;
+            m_holds = m_holds || cell != 0.0;
+        }
+    }
+
+private:
+    std::array<size_t, kSketchRows> Cells(uint64_t key) const {
+        uint8_t hash[crypto_shorthash_BYTES];
+        crypto_shorthash(hash, reinterpret_cast<const uint8_t*>(&key), sizeof key, m_hashKey.data());
+        uint64_t bits = 0;
+        std::memcpy(&bits, hash, sizeof bits);
+        std::array<size_t, kSketchRows> cells{};
+        for (size_t row = 0; row < kSketchRows; ++row, bits >>= 16) cells[row] = row * kSketchColumns + bits % kSketchColumns;
+        return cells;
+    }
+
+    std::array<uint8_t, crypto_shorthash_KEYBYTES> m_hashKey{};
+    std::vector<double> m_cells;
+    Clock::time_point m_faded;
+    bool m_holds = false;  // a cell above zero
+};
+
+// Requests for handshakes by sender or by address: each key in the table while it has room,
+// the others in the sketch (where a sender weighs each of ENet's resends of its request too).
+template <typename Key>
+struct Demands {
+    std::map<Key, Demand> table;
+    DemandSketch sketch;
+};
 
 template <typename Key>
-double WeightOf(const std::map<Key, Demand>& demands, Key key, Clock::time_point now) {
-    const auto found = demands.find(key);
-    return found == demands.end() ? 0.0 : WeightAt(found->second, now);
+double WeightOf(const Demands<Key>& demands, Key key, Clock::time_point now) {
+    const auto found = demands.table.find(key);
+    return found == demands.table.end() ? demands.sketch.WeightOf(key, now) : WeightAt(found->second, now);
 }
 
-// Adds to a weight (never below zero) and gives it. A key the full table has no room for
-// weighs what is added alone.
+// Adds to a weight (never below zero) and gives it. A key the full table has no room for is
+// weighed in the sketch, which takes nothing off (see TakeOffDemand). A key that finds room
+// starts from what the sketch weighs it.
 template <typename Key>
-double AddDemand(std::map<Key, Demand>& demands, Key key, Clock::time_point now, double added) {
-    auto found = demands.find(key);
-    if (found == demands.end()) {
-        if (added <= 0 || demands.size() >= kDemandEntries) return std::max(added, 0.0);
-        found = demands.emplace(key, Demand{}).first;
+double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double added) {
+    auto found = demands.table.find(key);
+    if (found == demands.table.end()) {
+        if (added <= 0) return demands.sketch.WeightOf(key, now);
+        if (demands.table.size() >= kDemandEntries) return demands.sketch.Add(key, now, added);
+        found = demands.table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now}).first;
     }
     Demand& demand = found->second;
     demand.weight = std::max(WeightAt(demand, now) + added, 0.0);
@@ -252,9 +325,28 @@ double AddDemand(std::map<Key, Demand>& demands, Key key, Clock::time_point now,
     return demand.weight;
 }
 
+// Takes a request off a weight. The sketch takes nothing off: a key weighed there gets room in
+// the table first, the lightest key there going to the sketch.
 template <typename Key>
-void ForgetLightDemands(std::map<Key, Demand>& demands, Clock::time_point now) {
-    std::erase_if(demands, [&](const auto& entry) { return WeightAt(entry.second, now) < kDemandForgotten; });
+void TakeOffDemand(Demands<Key>& demands, Key key, Clock::time_point now) {
+    auto& table = demands.table;
+    if (!table.contains(key) && demands.sketch.WeightOf(key, now) > 0) {
+        if (table.size() >= kDemandEntries) {
+            const auto lightest = std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+                return WeightAt(a.second, now) < WeightAt(b.second, now);
+            });
+            demands.sketch.Add(lightest->first, now, WeightAt(lightest->second, now));
+            table.erase(lightest);
+        }
+        table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now});
+    }
+    AddDemand(demands, key, now, -1.0);
+}
+
+template <typename Key>
+void ForgetLightDemands(Demands<Key>& demands, Clock::time_point now) {
+    std::erase_if(demands.table, [&](const auto& entry) { return WeightAt(entry.second, now) < kDemandForgotten; });
+    demands.sketch.Fade(now);
 }
 
 uint32_t RandomWord() {
@@ -287,8 +379,8 @@ struct EnetTransport::Network {
     std::map<PlayerId, ENetPeer*> byId;
     uint64_t arrivals = 0;
     std::array<uint8_t, crypto_shorthash_KEYBYTES> ticketKey{};
-    std::map<uint64_t, Demand> senderDemand;
-    std::map<uint32_t, Demand> addressDemand;
+    Demands<uint64_t> senderDemand;
+    Demands<uint32_t> addressDemand;
     Clock::time_point nextDemandSweep;
 
     // Joining: first the ticket, then the connection.
@@ -489,11 +581,13 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     }
     const Clock::time_point now = Clock::now();
     const uint64_t key = SenderKey(from.host, from.port);
-    const auto last = senderDemand.find(key);
-    const double added = last != senderDemand.end() && last->second.request == request->connectId ? 0.0 : 1.0;
+    const auto last = senderDemand.table.find(key);
+    const double added = last != senderDemand.table.end() && last->second.request == request->connectId ? 0.0 : 1.0;
     const double sender = AddDemand(senderDemand, key, now, added);
     const double address = std::min(AddDemand(addressDemand, from.host, now, added), sender * kHandshakesPerAddress);
-    if (const auto weighed = senderDemand.find(key); weighed != senderDemand.end()) weighed->second.request = request->connectId;
+    if (const auto weighed = senderDemand.table.find(key); weighed != senderDemand.table.end()) {
+        weighed->second.request = request->connectId;
+    }
     if (HasHandshake(from)) return false;
     const bool addressFull = HandshakesFrom(from.host) >= kHandshakesPerAddress;
     if (addressFull || FreeSlot(host) == nullptr) {
@@ -646,8 +740,8 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         byId[ps.id] = peer;
         // A request that became a player weighs nothing.
         const Clock::time_point now = Clock::now();
-        AddDemand(senderDemand, SenderKey(ps.address, ps.port), now, -1.0);
-        AddDemand(addressDemand, ps.address, now, -1.0);
+        TakeOffDemand(senderDemand, SenderKey(ps.address, ps.port), now);
+        TakeOffDemand(addressDemand, ps.address, now);
         state.currentPlayers = static_cast<int32_t>(byId.size()) + (hostPlays ? 1 : 0);
         SendControl(peer, EncodeWelcome({ps.id, hostPlayer}));
         {

@@ -4,56 +4,15 @@
 // player's own address. Each row counts the joins of ten players in turn, each within the
 // join's own five seconds. Connections that answer the host and then never say hello are
 // another row.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "DelayRelay.h"
+#include "DistantJoin.h"
 #include "ForgedPackets.h"
 #include "HostilePeers.h"
-#include "LobbyMachine.h"
 #include "game/net/YPlaySession.h"
 
 namespace {
-
-constexpr int32_t kOneWayMs = 25;
-constexpr int kDistantJoins = 10;
-
-// The loopback addresses 127.4.0.1 on, `count` of them.
-std::vector<std::string> DistantFloodAddresses(size_t count) {
-    std::vector<std::string> addresses;
-    for (size_t i = 0; i < count; ++i) addresses.push_back("127.4." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
-    return addresses;
-}
-
-class DistantJoin : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(HostLobby(host, "Boss", 2));
-        relay = std::make_unique<DelayRelay>(HostPort(host), kOneWayMs);
-        ASSERT_NE(relay->Port(), 0);
-    }
-
-    // Players in turn join through the relay, are seen in the host's room and leave; how many
-    // got in.
-    int HonestJoins(int count) {
-        int joined = 0;
-        for (int i = 0; i < count; ++i) {
-            LobbyMachine honest(kNetRoleClient);
-            if (!JoinLobby(honest, relay->Port(), "Far")) continue;
-            if (!PumpUntil({&host, &honest}, [&] { return host.menus.Room().size() == 2; })) continue;
-            ++joined;
-            honest.net.SetRole(kNetRoleClient);  // leaves
-            PumpUntil({&host}, [&] { return host.menus.Room().size() == 1; });
-        }
-        return joined;
-    }
-
-    LobbyMachine host{kNetRoleHostAndPlayer};
-    std::unique_ptr<DelayRelay> relay;
-};
 
 TEST_F(DistantJoin, APlayerFiftyMillisecondsAwayJoinsWithoutAFlood) { EXPECT_EQ(HonestJoins(3), 3); }
 
