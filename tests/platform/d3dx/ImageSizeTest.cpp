@@ -22,9 +22,10 @@ namespace {
 // A device on the recording backend whose textures may be 16384 texels a side.
 class ImageSize : public ::testing::Test {
 protected:
+    virtual uint32_t LargestTexture() const { return 16384; }
     void SetUp() override {
         AdapterConfig adapter = StandardAdapterConfig(1024, 768);
-        adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = 16384;
+        adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = LargestTexture();
         adapter.textureMemory = 1ull << 30;
         SetAdapterOverride(adapter);
         SetBackendOverride([this] { return std::unique_ptr<Backend>(new RecordingBackend(&record)); });
@@ -47,14 +48,21 @@ protected:
     void WriteFile(const char* name, const std::string& start, uintmax_t size) {
         std::filesystem::resize_file(folder.Write(name, start), size);
     }
-    // Loads a game file as a one-level texture; its size, or 0 x 0 when it is refused.
-    std::pair<uint32_t, uint32_t> Load(const char* name) {
+    // Loads a game file as a one-level texture; its size, or 0 x 0 when it is refused. `corner`
+    // gets the texture's last texel.
+    std::pair<uint32_t, uint32_t> Load(const char* name, uint32_t* corner = nullptr) {
         Texture* texture = nullptr;
         if (FAILED(D3DXCreateTextureFromFileExA(device, name, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
                                                 D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr,
                                                 &texture)))
             return {0, 0};
         const std::pair<uint32_t, uint32_t> size{texture->GetWidth(), texture->GetHeight()};
+        D3DLOCKED_RECT locked;
+        if (corner && SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+            const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(size.second - 1) * locked.Pitch;
+            *corner = reinterpret_cast<const uint32_t*>(row)[size.first - 1];
+            texture->UnlockRect(0);
+        }
         texture->Release();
         return size;
     }
@@ -122,6 +130,34 @@ TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
     EXPECT_EQ(info.Width, 4096u);
     EXPECT_EQ(info.MipLevels, 13u);
     EXPECT_NE(D3DXGetImageInfoFromFileA("long.dds", &info), D3D_OK);
+}
+
+// A device whose textures stop at 8192 texels a side.
+class ImageSizeOnSmallerDevice : public ImageSize {
+protected:
+    uint32_t LargestTexture() const override { return 8192; }
+};
+
+// An image the device takes is loaded at its own size; one a texel past the device's largest
+// texture is stretched down to it, with its pixels.
+TEST_F(ImageSizeOnSmallerDevice, ImagesLargerThanTheDeviceTakesAreStretchedToIt) {
+    folder.Write("edge.png", GreenPng(8192, 4));
+    folder.Write("wide.png", GreenPng(8193, 4));
+    folder.Write("tall.png", GreenPng(4, 8193));
+    struct Case {
+        const char* name;
+        std::pair<uint32_t, uint32_t> size;
+    } cases[] = {
+        {"edge.png", {8192, 4}},
+        {"wide.png", {8192, 4}},
+        {"tall.png", {4, 8192}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t corner = 0;
+        EXPECT_EQ(Load(c.name, &corner), c.size);
+        EXPECT_EQ(corner, 0xFF00FF00u) << std::hex << corner;
+    }
 }
 
 }  // namespace
