@@ -4,11 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include <unistd.h>
 
 #include "engine/core/SoundMgr.h"
 #include "engine/core/Y3DSoundContext.h"
@@ -19,6 +14,7 @@
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/platform/audio/NullAudioDriver.h"
 #include "tests/platform/video/MovieClip.h"
+#include "tests/platform/video/ToolMovie.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -115,34 +111,18 @@ TEST_F(ShowTest, PictureCoversTheScreen) {
     EXPECT_TRUE(Near(Pixel(1, 1), kClipBlue & 0xFFFFFF)) << std::hex << Pixel(1, 1);
 }
 
-// Two pictures of plain blue, an MPEG-2 program stream made by the ffmpeg tool (the clip
-// encoder writes MPEG-1, whose pictures stop at 4095 pixels a side); empty without the tool.
-std::string BlueMpeg2(int width, int height) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("gm_show_" + std::to_string(::getpid()) + ".mpg");
-    const std::string command = "ffmpeg -loglevel quiet -y -f lavfi -i color=c=0x2020E0:s=" + std::to_string(width) +
-                                "x" + std::to_string(height) + ":r=25 -frames:v 2 -c:v mpeg2video -f mpeg " +
-                                path.string();
-    std::string bytes;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
-    }
-    std::filesystem::remove(path);
-    return bytes;
-}
-
 // A movie wider or taller than the device's largest texture is shrunk to a texture the device
 // takes and still covers the screen; one the device takes whole keeps its size.
 TEST_F(ShowTest, PicturesLargerThanATextureCoverTheScreen) {
     struct Case {
         int width, height;
     } cases[] = {{4080, 64}, {4160, 64}, {64, 4112}};
-    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg tool not installed";
+    if (!HasFfmpegTool()) GTEST_SKIP() << "ffmpeg tool not installed";
     const uint32_t w = f.context->GetWidth(), h = f.context->GetHeight();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        const std::string movie = BlueMpeg2(c.width, c.height);
+        // MPEG-1 pictures stop at 4095 pixels a side.
+        const std::string movie = BlueMovie(c.width, c.height, "mpeg2video");
         ASSERT_FALSE(movie.empty());
         folder.Write("Data/Movie/Large.mpg", movie);
         CShow show(f.context.get());
