@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/d3dx/TextureFunctions.h"
 #include "platform/files/GamePath.h"
@@ -95,6 +96,20 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
     folder.Write("tall.png", GreenPng(4, 8193));
     WriteFile("square.tga", TgaHeader(4096, 4096), 18 + (uintmax_t(4096) * 4096 * 4));
     WriteFile("over.tga", TgaHeader(4097, 4096), 18 + (uintmax_t(4097) * 4096 * 4));
+    // The same with the longest image id before the pixels, and a version 2 extension area and
+    // footer after them.
+    std::string start = TgaHeader(4096, 4096) + std::string(255, 'i');
+    start[0] = char(255);
+    const uintmax_t pixelsEnd = start.size() + uintmax_t(4096) * 4096 * 4;
+    WriteFile("whole.tga", start, pixelsEnd);
+    {
+        std::string trailer(495, '\0');
+        trailer[0] = char(495 & 0xFF), trailer[1] = char(495 >> 8);
+        const uint32_t area = uint32_t(pixelsEnd);
+        trailer += std::string{char(area & 0xFF), char(area >> 8 & 0xFF), char(area >> 16 & 0xFF), char(area >> 24)};
+        trailer += std::string(4, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
+        std::ofstream(folder.Path() / "whole.tga", std::ios::binary | std::ios::app) << trailer;
+    }
     struct Case {
         const char* name;
         std::pair<uint32_t, uint32_t> size;
@@ -102,6 +117,7 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
         {"wide.png", {8193, 4}},
         {"tall.png", {4, 8193}},
         {"square.tga", {4096, 4096}},  // 67,108,882 bytes, the pixel limit exactly
+        {"whole.tga", {4096, 4096}},   // 67,109,658 bytes
         {"over.tga", {0, 0}},          // a column past the pixel limit
     };
     for (const Case& c : cases) {
@@ -111,6 +127,7 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
         EXPECT_EQ(D3DXGetImageInfoFromFileA(c.name, &info) == D3D_OK, c.size.first != 0);
     }
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "square.tga"), 67108882u);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 67109658u);
 }
 
 // The largest ordinary file, a 4096 x 4096 32-bit DDS with its whole mip chain, is read; a
