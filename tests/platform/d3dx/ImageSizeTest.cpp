@@ -12,6 +12,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
 #include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/platform/d3dx/RecordingDevice.h"
 #include "tests/support/TempFolder.h"
 
 using namespace d3dx;
@@ -28,14 +29,8 @@ protected:
         AdapterConfig adapter = StandardAdapterConfig(1024, 768);
         adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = LargestTexture();
         adapter.textureMemory = 1ull << 30;
-        SetAdapterOverride(adapter);
-        SetBackendOverride([this] { return std::unique_ptr<Backend>(new RecordingBackend(&record)); });
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 8, pp.BackBufferHeight = 8, pp.BackBufferFormat = D3DFMT_X8R8G8B8, pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        device = CreateRecordingDevice(adapter, &record, &d3d);
+        ASSERT_NE(device, nullptr);
         platform::SetProgramFolder(folder.Path());
     }
     void TearDown() override {
