@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::int16_t> whole;
     int rate = 0;
     int wholeChannels = 0;
-    const bool decoded = CAudioDecoder::DecodeAll(file, fileSize, channels, kMaxFrames, whole, rate, wholeChannels);
+    const bool decoded = CAudioDecoder::DecodeAll(file, fileSize, channels, size_t(kMaxFrames) * sizeof(std::int16_t),
+                                                  whole, rate, wholeChannels);
 
     CAudioDecoder stream(file, fileSize, channels);
     if (!stream.IsOpen()) {

@@ -301,7 +301,7 @@ void CLandScape::DrawNode(int32_t index) {
     if (node.mesh) {
         const CCamera* camera = cameras ? cameras->GetCamera() : nullptr;
         if (camera && m_landContext->IsQuickDrawing()) {
-            DrawPatchByDistance(node, *camera->GetPosition(), cameras->GetFrustumPlanes());
+            DrawVisibleBlocks(node, cameras->GetFrustumPlanes());
         } else {
             node.mesh->Draw(*GetWorldMatrix());
         }
@@ -320,21 +320,6 @@ void CLandScape::DrawNode(int32_t index) {
     }
     for (int32_t quarter : kOrders[order])
         if (node.children[quarter] >= 0) DrawNode(node.children[quarter]);
-}
-
-int32_t CLandScape::NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[kBlocksPerPatch]) const {
-    const float left = float(patch % std::max(m_patchCount, 1)) * kPatchSize;
-    const float top = float(patch / std::max(m_patchCount, 1)) * kPatchSize;
-    int32_t count = 0;
-    for (int32_t block = 0; block < kBlocksPerPatch; ++block) {
-        const float x0 = left + float(block % kBlocksPerSide) * kBlockSize;
-        const float z0 = top + float(block / kBlocksPerSide) * kBlockSize;
-        const float dx = std::max({x0 - eye.x, 0.0f, eye.x - x0 - kBlockSize});
-        const float dz = std::max({z0 - eye.z, 0.0f, eye.z - z0 - kBlockSize});
-        near[block] = dx * dx + dz * dz < kPlainFilterDistance * kPlainFilterDistance;
-        count += near[block] ? 1 : 0;
-    }
-    return count;
 }
 
 int32_t CLandScape::HiddenBlocks(int32_t patch, const CMatrix& world, const float (*frustum)[4],
@@ -365,16 +350,8 @@ int32_t CLandScape::HiddenBlocks(int32_t patch, const CMatrix& world, const floa
     return count;
 }
 
-// The blocks in view, in runs of blocks on the same side of the plain-filter distance, one
-// draw each.
-void CLandScape::DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye, const float (*frustum)[4]) {
-    gfx::Device* device = m_landContext->GetDevice();
-    uint32_t minFilter = 0, level = 1;
-    device->GetSamplerState(0, gfx::D3DSAMP_MINFILTER, &minFilter);
-    device->GetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, &level);
-    const bool byDistance = minFilter == gfx::D3DTEXF_ANISOTROPIC && level > 1;
-    bool near[kBlocksPerPatch] = {};
-    if (byDistance) NearBlocks(node.patchIndex, eye, near);
+// The blocks of the patch (row by row, 16 x 16 cells each) in view, a run of them in one draw.
+void CLandScape::DrawVisibleBlocks(const CTreeFrame& node, const float (*frustum)[4]) {
     bool hidden[kBlocksPerPatch] = {};
     HiddenBlocks(node.patchIndex, *GetWorldMatrix(), frustum, hidden);
     for (int32_t first = 0; first < kBlocksPerPatch;) {
@@ -383,12 +360,10 @@ void CLandScape::DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye
             continue;
         }
         int32_t end = first + 1;
-        while (end < kBlocksPerPatch && !hidden[end] && near[end] == near[first]) ++end;
-        if (byDistance) m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, near[first] ? 1 : level);
+        while (end < kBlocksPerPatch && !hidden[end]) ++end;
         node.mesh->DrawFaces(*GetWorldMatrix(), uint32_t(first) * kFacesPerBlock, uint32_t(end - first) * kFacesPerBlock);
         first = end;
     }
-    if (byDistance) m_landContext->SetSamplerState(0, gfx::D3DSAMP_MAXANISOTROPY, level);
 }
 
 const MeshVertex* CLandScape::PatchAt(float x, float z) const {

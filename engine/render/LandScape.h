@@ -48,10 +48,6 @@ public:
     static constexpr float kPatchSize = 256.0f;
     static constexpr int32_t kBlockCells = 16;
     static constexpr int32_t kBlocksPerPatch = (kCellsPerPatch / kBlockCells) * (kCellsPerPatch / kBlockCells);
-    // Ground nearer to the eye than this, seen steeply, looks the same within a few levels of
-    // colour without anisotropic filtering, the costliest part of the terrain's pixels on a
-    // software rasteriser: the quick drawing leaves it out there.
-    static constexpr float kPlainFilterDistance = 64.0f;
 
     explicit CLandScape(CY3DVisualContext* context = nullptr);
     ~CLandScape() override;
@@ -88,9 +84,6 @@ public:
     static bool TileName(const char* prefix, int32_t i, int32_t j, char (&out)[260]);
     // The patch (px + P * pz) that tile (i, j) covers.
     int32_t TilePatch(int32_t i, int32_t j) const { return (m_patchCount - 1 - j) * m_patchCount + i; }
-    // Marks the blocks of a patch (row by row, 16 x 16 cells each) that lie nearer to the eye
-    // than kPlainFilterDistance in the ground plane, and counts them.
-    int32_t NearBlocks(int32_t patch, const CVector3& eye, bool (&near)[kBlocksPerPatch]) const;
     // Marks the blocks of a patch whose box (placed by world) lies wholly outside one plane of
     // the view frustum (planes facing in, as CameraMgr keeps them), and counts them.
     int32_t HiddenBlocks(int32_t patch, const CMatrix& world, const float (*frustum)[4],
@@ -109,9 +102,8 @@ private:
     void BuildCollisionTree(int32_t x, int32_t z, int32_t w, int32_t d, const Grid& grid);
     bool QueryCollision(int32_t node, const CVector3& start, const CVector3& direction, CVector3* leafMin) const;
     void DrawNode(int32_t node);
-    // The quick drawing's patch: only the blocks in view, those near the eye without
-    // anisotropic filtering.
-    void DrawPatchByDistance(const CTreeFrame& node, const CVector3& eye, const float (*frustum)[4]);
+    // The quick drawing's patch: only the blocks in view.
+    void DrawVisibleBlocks(const CTreeFrame& node, const float (*frustum)[4]);
     // The patch under (x, z) and its vertices, or null outside the terrain.
     const MeshVertex* PatchAt(float x, float z) const;
     // Vertex (c, r) of the cell under (x, z) (row stride 65), or null outside the terrain.

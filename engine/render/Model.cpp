@@ -415,35 +415,12 @@ void CModel::DrawNoShadow(bool zWrite, bool draw) {
     ResolveBox();
     m_visible = !m_cullingEnabled || !cameras || cameras->IsBoxVisible(m_worldCorners, m_boxPlanes);
     if (!m_visible || !draw) return;
-    uint32_t blending = 0;
     if (m_context && m_context->GetDevice()) {
         m_context->SetRenderState(gfx::D3DRS_LIGHTING, 1);
         m_context->SetRenderState(gfx::D3DRS_ZWRITEENABLE, zWrite ? 1 : 0);
         m_context->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_CCW);
-        m_context->GetDevice()->GetRenderState(gfx::D3DRS_ALPHABLENDENABLE, &blending);
-    }
-    if (m_context && m_context->IsQuickDrawing() && cameras && zWrite && !blending) {
-        DrawFramesNearToFar(*cameras);
-        return;
     }
     ForEach<CFrame>(m_frames, [](CFrame* frame) { frame->Draw(); });
-}
-
-// Opaque frames drawn with depth writes give the same picture in any order: nearest first, the
-// depth test spares the pixels of the frames they hide.
-void CModel::DrawFramesNearToFar(const CameraMgr& cameras) {
-    CVector3 eye;
-    cameras.GetPosition(&eye);
-    m_drawOrder.clear();
-    ForEach<CFrame>(m_frames, [&](CFrame* frame) {
-        if (!frame->IsDrawEnabled() || !frame->GetMesh()) return;
-        const CVector3 at = frame->WorldPosition();  // read without making the frame watched
-        const float dx = at.x - eye.x, dy = at.y - eye.y, dz = at.z - eye.z;
-        m_drawOrder.push_back({dx * dx + dy * dy + dz * dz, frame});
-    });
-    std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, frame] : m_drawOrder) frame->Draw();
 }
 
 void CModel::Draw(bool zWrite) {

@@ -215,8 +215,6 @@ protected:
     CVector3 m_up{0, 1, 0};
 
 private:
-    // The quick drawing's order of the frames with a mesh.
-    void DrawFramesNearToFar(const CameraMgr& cameras);
     CMatrix AnimatedMatrixOf(CFrame* frame, const CAnimationChannels& channels) const;
     CMatrix PoseOf(CFrame* frame, const CAnimationChannels& channels, const CMatrix& world) const;
     // Sorts the frames into those every update works out and those it may leave undone.
@@ -259,7 +257,6 @@ private:
     // Level-of-detail heads, one reference each. Shared copies hold the same meshes, so the
     // list is not an intrusive one: walk it by index.
     std::vector<CMesh*> m_meshes;
-    std::vector<std::pair<float, CFrame*>> m_drawOrder;  // squared distance from the eye, frame
     CRefList m_animations;
     CY3DVisualContext* m_context;
     // The frame update works out m_eagerFrames and leaves m_deferredFrames until asked for,

@@ -136,10 +136,18 @@ void CShow::UploadPicture() {
     void* bits = nullptr;
     int32_t pitch = 0;
     if (!m_pictureDirty || !m_texture->Lock(&bits, &pitch)) return;
-    const size_t row = size_t(m_frame->width) * 4;
-    for (int y = 0; y < m_frame->height; ++y)
-        std::memcpy(static_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch), m_frame->pixels.data() + size_t(y) * m_frame->width,
-                    row);
+    // A picture larger than the device's largest texture was given a smaller texture: it is
+    // shrunk into it, each texel the picture's pixel under it.
+    const int32_t width = m_texture->GetWidth(), height = m_texture->GetHeight();
+    const MovieFrame& frame = *m_frame;
+    for (int32_t y = 0; y < height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch));
+        const uint32_t* in = frame.pixels.data() + size_t(int64_t(y) * frame.height / height) * size_t(frame.width);
+        if (width == frame.width)
+            std::memcpy(out, in, size_t(width) * 4);
+        else
+            for (int32_t x = 0; x < width; ++x) out[x] = in[int64_t(x) * frame.width / width];
+    }
     m_texture->Unlock();
     m_texture->UpdateFromBackup();
     m_pictureDirty = false;

@@ -25,8 +25,8 @@ void CSkinMesh::SetSkin(std::shared_ptr<const d3dx::SkinInfo> skin) {
 
 bool CSkinMesh::GenerateMesh(const d3dx::Mesh* source, const d3dx::SkinInfo* skin, std::unique_ptr<d3dx::Mesh>* out) {
     SetVertexKinds(BONE_VERTEX);
-    uint32_t bones = m_context ? m_context->GetMaxBones() : 0;
-    m_paletteSize = std::min(bones ? bones : kDefaultPaletteSize, m_boneCount);
+    // A device whose shader constants hold no bone gives a palette of none, which converts nothing.
+    m_paletteSize = std::min(m_context ? m_context->GetMaxBones() : kDefaultPaletteSize, m_boneCount);
     d3dx::IndexedBlendedMesh converted;
     if (!source || !skin || !skin->ConvertToIndexedBlendedMesh(*source, 0, m_paletteSize, &converted)) return false;
     m_maxVertexInfluences = converted.maxVertexInfluences;

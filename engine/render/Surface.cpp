@@ -122,10 +122,11 @@ void CSurface::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t to
     back->Release();
 }
 
-// 24-bit bottom-up bitmap of a 32-bit surface, at a game path like every other file the game
-// writes; false (and the previous file kept) when the write fails.
+// 24-bit bottom-up bitmap of a created 32-bit surface, at a game path like every other file
+// the game writes; false (and the previous file kept) when the write fails. The size is the
+// locked surface's own.
 bool CSurface::SaveBitmap(const char* fileName) {
-    if (!m_surface || !fileName) return false;
+    if (!m_created || !m_surface || !fileName) return false;
     D3DFORMAT format = m_surface->GetFormat();
     if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return false;
     uint32_t width = m_surface->GetWidth(), height = m_surface->GetHeight();

@@ -1,8 +1,6 @@
 #pragma once
 // A GDI text surface: text drawn with a Japanese font into a bitmap of its own and copied
 // into a rectangle of a sprite batch's texture, where one sprite of the batch shows it.
-// After an Update the sprite covers only the part of the rectangle that the visible texels
-// reach through the texture filter: the rest is transparent and drawing it changes nothing.
 #include <cstdint>
 
 #include "engine/render/TextBitmap.h"
@@ -42,21 +40,12 @@ public:
     int32_t GetSpriteIndex() const { return m_spriteIndex; }
     const CTextBitmap& GetBitmap() const { return m_bitmap; }
 
-    // Distance in texels over which the texture filter may carry a visible texel.
-    static constexpr int32_t kFilterReach = 4;
-
 private:
-    // The part of the rectangle whose screen pixels the texture's visible texels can reach.
-    gfx::RECT ReachedArea(CTexture* texture) const;
-    // Points the sprite at m_shown, keeping the rectangle's texels at (m_x, m_y).
-    void PlaceSprite();
-
     uint32_t m_hidden = 0;
     CSprite* m_sprite = nullptr;
     int32_t m_spriteIndex = -1;
     int32_t m_x = 0, m_y = 0;
     gfx::RECT m_rect = {};
-    gfx::RECT m_shown = {};  // the part of m_rect the sprite shows
     uint32_t m_red = 0, m_green = 0, m_blue = 0;
     int32_t m_width = 0, m_height = 0;
     int32_t m_fontHeight = 0;

@@ -1,6 +1,7 @@
 // Render context: construction, Initialize and its steps, format choice, Release.
 #include "engine/render/Y3DVisualContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
@@ -273,9 +274,10 @@ bool CY3DVisualContext::GetDevicePerformance() {
     m_maxVertexBlendMatrixIndex = m_caps.MaxVertexBlendMatrixIndex;
     m_maxVertexShaderConst = m_caps.MaxVertexShaderConst;
     m_maxPointSize = m_caps.MaxPointSize;
-    // 28 constants are taken before the bones' three each; a device without room for one
-    // bone counts as one without vertex shader constants.
-    m_maxBones = m_caps.MaxVertexShaderConst < 28 + 3 ? 23 : (m_caps.MaxVertexShaderConst - 28) / 3;
+    // 28 constants are taken before the bones' three each; a device that gives no count has
+    // room for 23 bones, one with fewer than 28 + 3 room for none.
+    const uint32_t constants = m_caps.MaxVertexShaderConst;
+    m_maxBones = constants == 0 ? 23 : (std::max(constants, 28u) - 28) / 3;
 
     m_deviceType = 3;
     m_systemMemoryVB = true;

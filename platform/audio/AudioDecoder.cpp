@@ -255,7 +255,7 @@ bool CAudioDecoder::Seek(std::int64_t frame)
 }
 
 bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
-                              std::int64_t maxFrames, std::vector<std::int16_t>& pcm, int& rate,
+                              std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
                               int& outChannels)
 {
     CAudioDecoder decoder(data, size, channels);
@@ -264,17 +264,23 @@ bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int ch
     rate = decoder.GetRate();
     outChannels = decoder.GetChannels();
     pcm.clear();
-    constexpr int kChunk = 8192;
-    std::int64_t total = 0;
-    for (;;) {
-        pcm.resize(static_cast<std::size_t>(total + kChunk) * outChannels);
-        int got = decoder.Read(pcm.data() + static_cast<std::size_t>(total) * outChannels, kChunk);
-        total += got;
-        if (total > maxFrames)
-            return false;
-        if (got < kChunk)
+    // One frame past the limit shows a file too long; the buffer never grows beyond that.
+    const std::size_t limit = maxBytes / (sizeof(std::int16_t) * outChannels) + 1;
+    constexpr std::size_t kChunk = 8192;
+    std::size_t total = 0;
+    while (total < limit) {
+        const std::size_t chunk = std::min(kChunk, limit - total);
+        const std::size_t needed = (total + chunk) * outChannels;
+        if (needed > pcm.capacity())
+            pcm.reserve(std::min(std::max(needed, pcm.capacity() * 2), limit * outChannels));
+        pcm.resize(needed);
+        const int got = decoder.Read(pcm.data() + total * outChannels, static_cast<int>(chunk));
+        total += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < chunk)
             break;
     }
-    pcm.resize(static_cast<std::size_t>(total) * outChannels);
+    if (total >= limit)
+        return false;
+    pcm.resize(total * outChannels);
     return total > 0;
 }

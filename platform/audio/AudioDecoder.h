@@ -28,10 +28,10 @@ public:
     // Continues at `frame` from the start (decodes and drops what lies before it).
     bool Seek(std::int64_t frame);
 
-    // Decodes a whole file; false when it is not a supported sound or holds more than
-    // maxFrames frames.
+    // Decodes a whole file; false when it is not a supported sound or its samples take more
+    // than maxBytes (counted as they are decoded, before the memory is taken).
     static bool DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
-                          std::int64_t maxFrames, std::vector<std::int16_t>& pcm, int& rate,
+                          std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
                           int& outChannels);
 
 private:

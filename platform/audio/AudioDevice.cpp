@@ -19,7 +19,6 @@ constexpr int kMaxChannels = 1 << kIndexBits;
 constexpr unsigned kGenerationLimit = 1u << (31 - kIndexBits);
 constexpr int kStreamBuffers = 4;
 constexpr int kMinStreamBufferFrames = 1024;
-constexpr std::int64_t kMaxSampleFrames = 48000LL * 600;  // ten minutes
 constexpr auto kStreamPeriod = std::chrono::milliseconds(20);
 // Speed of sound in metres a second.
 constexpr float kSpeedOfSound = 343.3f;
@@ -750,7 +749,7 @@ AudioSample* CAudioDevice::SampleLoad(int index, const std::uint8_t* data, std::
     auto sample = std::make_unique<AudioSample>();
     sample->is3D = (mode & kAudioHw3D) != 0;
     // OpenAL places mono sources only, so 3D samples are mixed down.
-    if (!CAudioDecoder::DecodeAll(data, size, sample->is3D ? 1 : 0, kMaxSampleFrames, sample->pcm,
+    if (!CAudioDecoder::DecodeAll(data, size, sample->is3D ? 1 : 0, kMaxSampleBytes, sample->pcm,
                                   sample->rate, sample->channels)) {
         Fail(kAudioErrFileFormat);
         return nullptr;

@@ -116,6 +116,10 @@ public:
                                  float fx, float fy, float fz, float tx, float ty, float tz);
     void Update();
 
+    // Largest decoded sample: ten minutes of 16-bit stereo at 192 kHz, the highest ordinary
+    // rate. A sample is held whole in memory, at its file's own rate.
+    static constexpr std::size_t kMaxSampleBytes = std::size_t(192000) * 600 * 2 * sizeof(std::int16_t);
+
     // Samples, loaded from a file image in memory.
     AudioSample* SampleLoad(int index, const std::uint8_t* data, std::size_t size, unsigned mode);
     void SampleFree(AudioSample* sample);

@@ -47,12 +47,12 @@ constexpr uint32_t D3DX_NORMALMAP_MIRROR_U = 1;
 constexpr uint32_t D3DX_NORMALMAP_MIRROR_V = 2;
 constexpr uint32_t D3DX_NORMALMAP_INVERTSIGN = 8;
 
-// Largest image side and pixel count the decoders accept.
-constexpr uint32_t kMaxImageSide = 8192;
+// Largest pixel count the decoders accept (64 MiB as 32-bit pixels), whatever the sides: the
+// texture functions stretch an image to what the device takes.
 constexpr uint64_t kMaxImagePixels = 1ull << 24;
 
 inline bool ImageSizeAllowed(uint64_t width, uint64_t height) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+    return width > 0 && height > 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&
            width * height <= kMaxImagePixels;
 }
 

@@ -86,7 +86,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(png, uint32_t(kMaxImagePixels), uint32_t(kMaxImagePixels));
     MemorySource source{data, size, 0};
     std::vector<png_bytep> rows;
     bool ok = ReadPng(png, info, &source, image, &rows, headerOnly);

@@ -126,6 +126,25 @@ HRESULT FillLevels(Texture* texture, Image& image) {
     return D3D_OK;
 }
 
+// The size cut to the device's largest texture.
+void FitDevice(Device* device, uint32_t& width, uint32_t& height) {
+    D3DCAPS9 caps{};
+    device->GetDeviceCaps(&caps);
+    if (caps.MaxTextureWidth) width = std::min(width, caps.MaxTextureWidth);
+    if (caps.MaxTextureHeight) height = std::min(height, caps.MaxTextureHeight);
+}
+
+// The level stretched to width x height, each pixel the one under it.
+ImageLevel StretchLevel(const ImageLevel& source, uint32_t width, uint32_t height) {
+    ImageLevel level = Image::MakeLevel(width, height);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* in = source.Pixels() + size_t(uint64_t(y) * source.height / height) * source.width;
+        uint32_t* out = level.Pixels() + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x) out[x] = in[uint64_t(x) * source.width / width];
+    }
+    return level;
+}
+
 HRESULT CreateFromImage(Device* device, Image& image, uint32_t width, uint32_t height, uint32_t mipLevels,
                         uint32_t usage, D3DFORMAT format, uint32_t pool, uint32_t colorKey, Texture** texture) {
     const D3DXIMAGE_INFO& info = image.info;
@@ -134,14 +153,23 @@ HRESULT CreateFromImage(Device* device, Image& image, uint32_t width, uint32_t h
     if (format == D3DFMT_UNKNOWN || format == D3DX_DEFAULT)
         format = IsDxtFormat(image.storage) ? image.storage
                                              : (HasAlpha(info.Format) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
-    uint32_t chain = FullMipCount(info.Width, info.Height);
+    // An image larger than the device's largest texture is stretched down to it, its own
+    // smaller levels left for the filtered ones.
+    width = info.Width, height = info.Height;
+    FitDevice(device, width, height);
+    if (width != info.Width || height != info.Height) {
+        ImageLevel top = StretchLevel(ToArgb(image.levels[0], image.storage), width, height);
+        image.levels.assign(1, std::move(top));
+        image.storage = D3DFMT_A8R8G8B8;
+    }
+    uint32_t chain = FullMipCount(width, height);
     uint32_t levels = mipLevels == D3DX_FROM_FILE ? uint32_t(image.levels.size())
                       : (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? chain
                                                                       : std::min(mipLevels, chain);
     if (colorKey != 0 && !IsDxtFormat(image.storage))
         for (ImageLevel& level : image.levels) ApplyColorKey(level, colorKey);
     Texture* created = nullptr;
-    HRESULT hr = device->CreateTexture(info.Width, info.Height, levels, usage, format, pool, &created);
+    HRESULT hr = device->CreateTexture(width, height, levels, usage, format, pool, &created);
     if (FAILED(hr)) return hr;
     hr = FillLevels(created, image);
     if (FAILED(hr)) {
@@ -168,12 +196,9 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIM
 HRESULT D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
                           D3DFORMAT format, uint32_t pool, Texture** texture) {
     if (!device || !texture) return D3DERR_INVALIDCALL;
-    D3DCAPS9 caps{};
-    device->GetDeviceCaps(&caps);
     width = IsDefaultSize(width) ? 256 : width;
     height = IsDefaultSize(height) ? 256 : height;
-    if (caps.MaxTextureWidth) width = std::min(width, caps.MaxTextureWidth);
-    if (caps.MaxTextureHeight) height = std::min(height, caps.MaxTextureHeight);
+    FitDevice(device, width, height);
     if (format == D3DFMT_UNKNOWN || format == D3DX_DEFAULT) format = D3DFMT_A8R8G8B8;
     uint32_t chain = FullMipCount(width, height);
     uint32_t levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? chain : std::min(mipLevels, chain);

@@ -14,8 +14,9 @@ class Texture;
 
 namespace d3dx {
 
-// Largest image file read from disk.
-constexpr size_t kMaxImageFileBytes = 64u << 20;
+// Largest image file read from disk: above the largest image of kMaxImagePixels the decoders
+// take, 32-bit pixels with a whole mip chain (four thirds of the top level) and the headers.
+constexpr size_t kMaxImageFileBytes = size_t(kMaxImagePixels) * 4 * 3 / 2;
 
 HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info);
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info);

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -16,8 +15,6 @@
 namespace text {
 
 namespace {
-
-constexpr size_t kMaxFontFileBytes = 64u << 20;
 
 std::mutex& LibraryMutex() {
     static std::mutex mutex;
@@ -37,10 +34,11 @@ FT_Library Library() {
 std::shared_ptr<const std::string> FileBytes(const std::string& path) {
     static std::map<std::string, std::shared_ptr<const std::string>> files;
     if (auto found = files.find(path); found != files.end()) return found->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes->empty() || bytes->size() > kMaxFontFileBytes) return nullptr;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    if (size <= 0) return nullptr;
+    auto bytes = std::make_shared<std::string>(size_t(size), '\0');
+    if (!in.seekg(0) || !in.read(bytes->data(), size)) return nullptr;
     files[path] = bytes;
     return bytes;
 }

@@ -11,8 +11,10 @@ namespace {
 
 constexpr int kIoBufferSize = 4096;
 constexpr const char* kFormats = "mpeg,mpegvideo";
-// Largest block the decoding libraries may take (a damaged header may claim any size).
-constexpr size_t kMaxAllocation = 32u << 20;
+// Largest block the decoding libraries may take (a damaged header may claim any size): a
+// picture of 4096 x 4096 32-bit pixels, the largest MPEG-1 picture padded to whole blocks of
+// rows, and a megabyte for the libraries' own padding.
+constexpr size_t kMaxAllocation = (size_t(4096) * 4096 * 4) + (1u << 20);
 // Packets in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailures = 64;
 constexpr int kMaxRate = 192000;
@@ -147,9 +149,8 @@ private:
     bool m_done = false;
 };
 
-bool SizeAllowed(int width, int height) {
-    return width > 0 && height > 0 && width <= CMovieDecoder::kMaxSide && height <= CMovieDecoder::kMaxSide;
-}
+// Any size is taken: the libraries' allocation limit bounds what a damaged header claims.
+bool SizeAllowed(int width, int height) { return width > 0 && height > 0; }
 
 }  // namespace
 

@@ -18,9 +18,6 @@ struct MovieFrame {
 
 class CMovieDecoder {
 public:
-    // Largest picture side taken (a damaged header may claim any size).
-    static constexpr int kMaxSide = 2048;
-
     // The caller keeps the image alive while the decoder exists.
     CMovieDecoder(const uint8_t* data, size_t size);
     ~CMovieDecoder();

@@ -20,9 +20,8 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A tone of `hz` lasting `frames` frames at `rate`, on `channels` channels.
-inline std::vector<std::uint8_t> MakeToneWav(int rate, int channels, int frames, double hz = 440.0,
-                                             double amplitude = 0.5)
+// The 44-byte header of a 16-bit PCM WAV image of `frames` frames.
+inline std::vector<std::uint8_t> MakeWavHeader(int rate, int channels, std::int64_t frames)
 {
     std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
     std::vector<std::uint8_t> wav;
@@ -38,6 +37,22 @@ inline std::vector<std::uint8_t> MakeToneWav(int rate, int channels, int frames,
     PutLe(wav, 16, 2);
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
     PutLe(wav, dataBytes, 4);
+    return wav;
+}
+
+// Silence lasting `frames` frames at `rate`, on `channels` channels.
+inline std::vector<std::uint8_t> MakeSilentWav(int rate, int channels, std::int64_t frames)
+{
+    std::vector<std::uint8_t> wav = MakeWavHeader(rate, channels, frames);
+    wav.resize(wav.size() + static_cast<std::size_t>(frames * channels * 2));
+    return wav;
+}
+
+// A tone of `hz` lasting `frames` frames at `rate`, on `channels` channels.
+inline std::vector<std::uint8_t> MakeToneWav(int rate, int channels, int frames, double hz = 440.0,
+                                             double amplitude = 0.5)
+{
+    std::vector<std::uint8_t> wav = MakeWavHeader(rate, channels, frames);
     for (int i = 0; i < frames; ++i) {
         double v = amplitude * std::sin(2.0 * M_PI * hz * i / rate);
         auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));

@@ -120,7 +120,7 @@ TEST(DamagedImages, SizesAndCountsTheDataCannotHold) {
     PngSpec png{2, 2, 8, 2, {std::string(6, '\x10'), std::string(6, '\x20')}};
     std::string badCrc = MakePng(png);
     badCrc[29] ^= 0x55;  // inside the IHDR checksum
-    std::string pngHuge = MakePng({40000, 1, 8, 0, {std::string(40000, '\0')}});
+    std::string pngHuge = MakePng({5000, 5000, 8, 0, {}});  // past the pixel limit
 
     const Sample bad[] = {
         {"bmp width beyond data", hugeBmp}, {"bmp depth 7", depth7},   {"bmp 4096 colours", colours},
@@ -128,7 +128,7 @@ TEST(DamagedImages, SizesAndCountsTheDataCannotHold) {
         {"tga type 4", tgaType},            {"tga mapped without map", MakeTga(mappedNoMap)},
         {"tga rle truncated", rleTruncated}, {"dds cube map", MakeDds(cube)},
         {"dds unknown fourcc", MakeDds(unknownFourCC)}, {"dds masks wider than pixels", MakeDds(bigMask)},
-        {"dds too wide", MakeDds(huge)},    {"png bad checksum", badCrc}, {"png too wide", pngHuge},
+        {"dds too wide", MakeDds(huge)},    {"png bad checksum", badCrc}, {"png too large", pngHuge},
         {"empty", ""},                      {"text", "hello, this is no image at all"},
     };
     for (const Sample& s : bad) {

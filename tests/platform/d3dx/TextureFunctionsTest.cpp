@@ -14,6 +14,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 #include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/platform/d3dx/RecordingDevice.h"
 #include "tests/support/TempFolder.h"
 
 using namespace d3dx;
@@ -25,19 +26,13 @@ namespace {
 class TextureFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetAdapterOverride(StandardAdapterConfig(1024, 768));
-        SetBackendOverride([this] { return std::unique_ptr<Backend>(new RecordingBackend(&record)); });
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 8, pp.BackBufferHeight = 8, pp.BackBufferFormat = D3DFMT_X8R8G8B8, pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        device = CreateRecordingDevice(StandardAdapterConfig(1024, 768), &record, &d3d);
+        ASSERT_NE(device, nullptr);
     }
     void TearDown() override {
         if (texture) texture->Release();
-        device->Release();
-        d3d->Release();
+        if (device) device->Release();
+        if (d3d) d3d->Release();
         SetAdapterOverride(std::nullopt);
         SetBackendOverride(nullptr);
         platform::SetProgramFolder({});

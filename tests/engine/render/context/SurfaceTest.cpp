@@ -11,6 +11,7 @@
 #include "engine/render/SurfaceMgr.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Surface.h"
 
 using namespace gfx;
 
@@ -66,6 +67,38 @@ TEST_F(SurfaceTest, LockOfASurfaceNotCreatedWritesNothing) {
     EXPECT_EQ(pitch, 77);
     EXPECT_FALSE(surface->SaveBitmap("never.bmp"));
     surface->Release();
+}
+
+// A surface written as a bitmap must have been created: one never created writes nothing
+// even when it is given a device surface; a created one is written at the size of the
+// device surface it locks.
+TEST_F(SurfaceTest, BitmapsOnlyFromCreatedSurfacesAtTheLockedSize) {
+    struct Case {
+        const char* what;
+        uint32_t kind;  // 9: a kind that creates nothing
+        bool saved;
+        size_t bytes;
+    } cases[] = {
+        {"never created", 9, false, 0},
+        {"created 4 x 4", 1, true, 54 + 16 * 3 * 8},
+    };
+    const std::string path = ::testing::TempDir() + "given.bmp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        CSurface* surface = mgr->CreateSurface(4, 4, D3DPOOL_SYSTEMMEM, c.kind, false);
+        Surface* given = nullptr;
+        ASSERT_EQ(f.context->GetDevice()->CreateOffscreenPlainSurface(16, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &given),
+                  D3D_OK);
+        Surface* own = surface->GetD3DSurface();
+        surface->SetD3DSurface(given);
+        EXPECT_EQ(surface->SaveBitmap("given.bmp"), c.saved);
+        EXPECT_EQ(FileSize(path), c.bytes);
+        surface->SetD3DSurface(own);
+        given->Release();
+        surface->Release();
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(SurfaceTest, BitmapsOnlyFrom32BitSurfaces) {

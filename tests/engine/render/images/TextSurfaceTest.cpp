@@ -1,10 +1,9 @@
 // GDI text surfaces on the recording device: text pixels copied into the batch texture's
 // rectangle with the alpha rule, the shadow, black text, hidden sprites, clipping, and the
-// sprite trimmed to what the visible texels reach.
+// sprite on the whole rectangle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -152,100 +151,37 @@ TEST_F(TextSurfaceTest, RectanglesBeyondTheTextureAreClipped) {
     EXPECT_FALSE(CTextSurface().Create(&empty)) << "an empty rectangle";
 }
 
-// A text surface on a transparent image: the sprite covers only what its texels reach.
-class TextSurfaceReachTest : public TextSurfaceTest {
-protected:
-    static constexpr int32_t kReach = CTextSurface::kFilterReach;
-    static constexpr gfx::RECT kRect = {8, 4, 56, 28};
-
-    void SetUp() override {
-        TextSurfaceTest::SetUp();
-        std::vector<uint32_t> pixels(64 * 32, 0x00000000);
-        pixels[size_t(29) * 64 + 58] = 0xFF00FF00;  // below and right of the rectangle's lower right corner
-        folder.Write("clear.tga", imagefiles::MakeTga({2, 64, 32, 32, 0x28, pixels}));
-        clear = f.context->GetTextureMgr()->CreateTexture("clear.tga", false, false);
-        ASSERT_NE(clear, nullptr);
-        ASSERT_EQ(clear->GetFormat(), uint32_t(D3DFMT_A8R8G8B8));
-        sprite->SetTexture(clear);
-        ASSERT_TRUE(Create(Desc(0xFFFFFFFF, true, kRect)));
-    }
-    void TearDown() override {
-        surface.reset();
-        clear->Release();
-        TextSurfaceTest::TearDown();
-    }
-    gfx::RECT Shown() const {
-        int32_t r[4] = {};
-        sprite->GetRect(surface->GetSpriteIndex(), r);
-        return {r[0], r[1], r[2], r[3]};
-    }
-    // The rectangle's texels (and the neighbour's) within reach, clipped to the rectangle.
-    gfx::RECT Reached() const {
-        void* bits = nullptr;
-        int32_t pitch = 0;
-        gfx::RECT ink = {64, 32, 0, 0};
-        EXPECT_TRUE(clear->Lock(&bits, &pitch));
-        for (int32_t y = 0; y < 32; ++y)
-            for (int32_t x = 0; x < 64; ++x) {
-                uint32_t texel = 0;
-                std::memcpy(&texel, static_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch) + size_t(x) * 4, 4);
-                const bool near = x >= kRect.left - kReach && x < kRect.right + kReach && y >= kRect.top - kReach &&
-                                  y < kRect.bottom + kReach;
-                if (!(texel >> 24) || !near) continue;
-                ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
-            }
-        clear->Unlock();
-        return {std::max(ink.left - kReach, kRect.left), std::max(ink.top - kReach, kRect.top),
-                std::min(ink.right + kReach, kRect.right), std::min(ink.bottom + kReach, kRect.bottom)};
-    }
-    std::array<int32_t, 2> Position() const {
-        std::array<int32_t, 2> at{};
-        sprite->GetPosition(surface->GetSpriteIndex(), &at[0], &at[1]);
-        return at;
-    }
-    // Where the rectangle's top left texel lands on the screen.
-    std::array<int32_t, 2> RectOrigin() const {
-        const gfx::RECT shown = Shown();
-        const auto at = Position();
-        return {at[0] - (shown.left - kRect.left), at[1] - (shown.top - kRect.top)};
-    }
-
-    CTexture* clear = nullptr;
-};
-
-bool operator==(const gfx::RECT& a, const gfx::RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-TEST_F(TextSurfaceReachTest, TheSpriteCoversTheTextsReachAndKeepsItInPlace) {
-    EXPECT_TRUE(Shown() == kRect) << "before the first Update the whole rectangle shows";
+// The sprite shows the whole rectangle at the surface's position, whatever text the
+// rectangle holds, and a move keeps its rectangle.
+TEST_F(TextSurfaceTest, TheSpriteStaysOnItsWholeRectangle) {
+    const gfx::RECT rect = {8, 4, 56, 28};  // 48 x 24
+    ASSERT_TRUE(Create(Desc(0xFFFFFFFF, true, rect)));
+    const int32_t index = surface->GetSpriteIndex();
+    auto expectWhole = [&](const char* what, int32_t x, int32_t y) {
+        int32_t r[4] = {}, at[2] = {};
+        sprite->GetRect(index, r);
+        sprite->GetPosition(index, &at[0], &at[1]);
+        EXPECT_EQ(std::vector<int32_t>(r, r + 4), (std::vector<int32_t>{8, 4, 56, 28})) << what;
+        EXPECT_EQ(r[2] - r[0], 48) << what;
+        EXPECT_EQ(r[3] - r[1], 24) << what;
+        EXPECT_EQ(at[0], x) << what;
+        EXPECT_EQ(at[1], y) << what;
+    };
+    expectWhole("before the first Update", 10, 20);
     struct Case {
         int32_t x, y;
         const char* text;
-        bool trimmed;  // false: the text and the neighbour reach every side
-    };
-    for (const Case& c : {Case{12, 3, "I", true}, Case{0, 0, "W", false}, Case{2, 4, "WWWWWWWWWW", true},
-                          Case{30, 10, "i", true}}) {
+    } cases[] = {{12, 3, "I"}, {0, 0, ""}, {0, 0, "W"}, {2, 4, "WWWWWWWWWW"}, {30, 10, "i"}};
+    for (const Case& c : cases) {
         surface->SetText(c.x, c.y, c.text);
-        surface->Update();
-        const gfx::RECT shown = Shown(), reached = Reached();
-        EXPECT_TRUE(shown == reached) << c.text << " shows " << shown.left << "," << shown.top << "-" << shown.right
-                                      << "," << shown.bottom << " of " << reached.left << "," << reached.top << "-"
-                                      << reached.right << "," << reached.bottom;
-        EXPECT_EQ((shown.right - shown.left) * (shown.bottom - shown.top) < 48 * 24, c.trimmed) << c.text;
-        EXPECT_EQ(RectOrigin(), (std::array<int32_t, 2>{10, 20})) << c.text;
+        EXPECT_TRUE(surface->Update());
+        expectWhole(c.text, 10, 20);
     }
-    surface->SetPosition(30, 40);
-    EXPECT_EQ(RectOrigin(), (std::array<int32_t, 2>{30, 40})) << "a move keeps the shown part on its texels";
-}
-
-TEST_F(TextSurfaceReachTest, NothingShowsWithoutTextButANeighboursTexelNearTheEdge) {
     surface->Clear();
     surface->Update();
-    const gfx::RECT shown = Shown();
-    EXPECT_TRUE(shown == Reached());
-    EXPECT_TRUE(shown == (gfx::RECT{58 - kReach, 29 - kReach, kRect.right, kRect.bottom}))
-        << "only the corner that the neighbour's texel at (58, 29) reaches";
+    expectWhole("cleared", 10, 20);
+    EXPECT_TRUE(surface->SetPosition(30, 40));
+    expectWhole("moved", 30, 40);
 }
 
 }  // namespace

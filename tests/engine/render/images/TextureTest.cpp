@@ -144,6 +144,27 @@ TEST_F(TextureTest, ReciprocalsComeFromTheImageSize) {
     t->Release();
 }
 
+// An image wider than the device's largest texture loads stretched to it; callers still
+// address it in image pixels.
+TEST_F(TextureTest, ImagesWiderThanTheDeviceTakesAreStretched) {
+    Start();
+    const uint32_t largest = f.adapter.caps.MaxTextureWidth;
+    struct Case {
+        const char* name;
+        uint32_t width, textureWidth;
+    } cases[] = {{"edge.bmp", largest, largest}, {"wide.bmp", largest + 1, largest}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write(c.name, Bmp(int32_t(c.width), 4));
+        CTexture* t = manager->CreateTexture(c.name, false, false);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->GetImageWidth(), int32_t(c.width));
+        EXPECT_FLOAT_EQ(t->GetInvWidth(), 1.0f / float(c.width));
+        EXPECT_EQ(t->GetD3DTexture()->GetWidth(), c.textureWidth);
+        t->Release();
+    }
+}
+
 TEST_F(TextureTest, BlankTexturesHalveUntilTheyFitVideoMemory) {
     f.adapter.textureMemory = 8ull << 20;
     Start();

@@ -14,6 +14,7 @@
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/platform/audio/NullAudioDriver.h"
 #include "tests/platform/video/MovieClip.h"
+#include "tests/platform/video/ToolMovie.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -108,6 +109,31 @@ TEST_F(ShowTest, PictureCoversTheScreen) {
     EXPECT_TRUE(Near(Pixel(16 * w / kClipWidth, 32 * h / kClipHeight), 0xFFFFFF));
     ShowAfter(show, (kClipFrames - 1) * kFrameMs);
     EXPECT_TRUE(Near(Pixel(1, 1), kClipBlue & 0xFFFFFF)) << std::hex << Pixel(1, 1);
+}
+
+// A movie wider or taller than the device's largest texture is shrunk to a texture the device
+// takes and still covers the screen; one the device takes whole keeps its size.
+TEST_F(ShowTest, PicturesLargerThanATextureCoverTheScreen) {
+    struct Case {
+        int width, height;
+    } cases[] = {{4080, 64}, {4160, 64}, {64, 4112}};
+    if (!HasFfmpegTool()) GTEST_SKIP() << "ffmpeg tool not installed";
+    const uint32_t w = f.context->GetWidth(), h = f.context->GetHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        // MPEG-1 pictures stop at 4095 pixels a side.
+        const std::string movie = BlueMovie(c.width, c.height, "mpeg2video");
+        ASSERT_FALSE(movie.empty());
+        folder.Write("Data/Movie/Large.mpg", movie);
+        CShow show(f.context.get());
+        ASSERT_TRUE(show.Create());
+        ASSERT_TRUE(show.Play("Data\\Movie\\Large.mpg", nullptr));
+        f.context->SetClearColor(0xFF00FF00);
+        f.context->ClearScreen();
+        show.DrawOverlay();
+        for (auto [x, y] : {std::pair{1u, 1u}, {w - 2, 1u}, {1u, h - 2}, {w - 2, h - 2}})
+            EXPECT_TRUE(Near(Pixel(x, y), kClipBlue & 0xFFFFFF)) << x << "," << y << " " << std::hex << Pixel(x, y);
+    }
 }
 
 // Stopping early halts the movie on the picture of that moment; the picture stays until the

@@ -1,7 +1,7 @@
 // The quicker drawing orders give the picture of the plain ones: the sky drawn behind the
 // scene after it (on real OpenGL, SDL_VIDEODRIVER=offscreen in the test run), and terrain
-// patches drawn near to far; the terrain's blocks near the eye are drawn without anisotropic
-// filtering, every face once.
+// patches drawn near to far, every face of the blocks in view once at the battle's sampler
+// level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,37 +219,6 @@ TEST(QuickTerrain, PatchFacesLieBlockByBlock) {
     EXPECT_EQ(triangles.size(), 8192u);
 }
 
-// The blocks of a patch nearer to the eye than the plain-filter distance, in the ground plane.
-TEST(QuickTerrain, NearBlocksAreThoseWithinThePlainFilterDistance) {
-    SlopeTerrain t(512);  // 8 x 8 patches of 256 units
-    ASSERT_NE(t.land, nullptr);
-    const float d = CLandScape::kPlainFilterDistance;
-    ASSERT_EQ(d, 64.0f) << "the cases below are laid out for a distance of one block (64 units)";
-    struct Case {
-        int32_t patch;
-        CVector3 eye;
-        std::vector<int32_t> near;
-    } cases[] = {
-        {0, {32, 500, 32}, {0, 1, 4, 5}},                  // over block 0, however high
-        {9, {256 + 128, 10, 256 + 128}, {5, 6, 9, 10}},    // on the corner of four blocks
-        {9, {256 + 96, 10, 256 + 96}, {0, 1, 2, 4, 5, 6, 8, 9, 10}},
-        {1, {256 - d + 0.5f, 10, 32}, {0}},                // just short of the next patch
-        {1, {256 - d - 0.5f, 10, 32}, {}},
-        {0, {-d - 1.0f, 10, -d - 1.0f}, {}},               // outside the terrain
-        {63, {2048 + 10, 10, 2048 + 10}, {15}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "patch " << c.patch << " eye " << c.eye.x << "," << c.eye.z);
-        bool near[CLandScape::kBlocksPerPatch];
-        const int32_t count = t.land->NearBlocks(c.patch, c.eye, near);
-        std::vector<int32_t> found;
-        for (int32_t b = 0; b < CLandScape::kBlocksPerPatch; ++b)
-            if (near[b]) found.push_back(b);
-        EXPECT_EQ(found, c.near);
-        EXPECT_EQ(count, int32_t(found.size()));
-    }
-}
-
 // A block the quick drawing leaves out has no vertex inside the view frustum; looking along or
 // across the terrain, some blocks of the patches in view are left out.
 TEST(QuickTerrain, HiddenBlocksHaveNoVertexInView) {
@@ -295,10 +264,10 @@ TEST(QuickTerrain, HiddenBlocksHaveNoVertexInView) {
     EXPECT_GT(hiddenCount, 0);
 }
 
-// Under anisotropic filtering the quick drawing draws the near blocks at level 1 and the rest at
-// the level set, every face of each block in view once, and leaves the level as it was; under
-// plain filtering each run of blocks in view is one draw.
-TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
+// The quick drawing draws every face of each block in view once, a run of blocks in one draw,
+// at the sampler level the battle set (anisotropic or not) for every block, the nearest too,
+// and leaves the sampler as it was.
+TEST(QuickTerrain, EveryBlockKeepsTheSamplerLevel) {
     SlopeTerrain t(768);
     CLandScape* land = t.land;
     ContextFixture& f = t.f;
@@ -311,7 +280,7 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
         // The slope lies about 190 units high along the diagonal: the eyes are above it.
         {{100, 230, 100}, {1536, 0, 1536}, true},     // on the terrain's corner
         {{1530, 260, 1530}, {1700, 0, 2900}, true},   // on the corner of four patches
-        {{-400, 300, -400}, {1536, 0, 1536}, true},   // outside it: no block near
+        {{-400, 300, -400}, {1536, 0, 1536}, true},   // outside it
         {{1530, 260, 1530}, {1700, 0, 2900}, false},
     };
     for (const Case& c : cases) {
@@ -323,21 +292,18 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
         f.ForgetCalls();
         land->Draw();
 
-        int32_t nearBlocks = 0, shownBlocks = 0, runs = 0;
+        int32_t shownBlocks = 0, runs = 0;
         for (int32_t p = 0; p < patches; ++p) {
             if (!land->GetPatchVisibility()[p]) continue;
-            bool near[CLandScape::kBlocksPerPatch], hidden[CLandScape::kBlocksPerPatch];
-            land->NearBlocks(p, c.eye, near);
+            bool hidden[CLandScape::kBlocksPerPatch];
             HiddenBlocksOf(land, f.context->GetCameraMgr(), p, hidden);
             for (int32_t b = 0; b < CLandScape::kBlocksPerPatch; ++b) {
                 if (hidden[b]) continue;
                 ++shownBlocks;
-                nearBlocks += near[b] ? 1 : 0;
-                const bool sameRun = b > 0 && !hidden[b - 1] && (!c.anisotropic || near[b - 1] == near[b]);
-                runs += sameRun ? 0 : 1;
+                runs += b > 0 && !hidden[b - 1] ? 0 : 1;
             }
         }
-        uint32_t level = 16, draws = 0, faces = 0, plainFaces = 0;
+        uint32_t level = 16, draws = 0, faces = 0, otherLevelFaces = 0;
         for (const std::string& call : f.record.calls) {
             uint32_t type = 0, value = 0, start = 0, count = 0;
             if (std::sscanf(call.c_str(), "SetSamplerState(0,%u,0x%X)", &type, &value) == 2 && type == D3DSAMP_MAXANISOTROPY)
@@ -345,19 +311,19 @@ TEST(QuickTerrain, NearBlocksAreDrawnWithoutAnisotropicFiltering) {
             if (!ParseDraw(call, &start, &count)) continue;
             ++draws;
             faces += count;
-            plainFaces += level == 1 ? count : 0;
+            otherLevelFaces += level != 16 ? count : 0;
             EXPECT_EQ(start % 1536, 0u) << "runs start on a block";
             EXPECT_EQ(count % 512, 0u);
         }
         EXPECT_GT(land->GetVisiblePatchCount(), 0);
         EXPECT_EQ(faces, uint32_t(shownBlocks) * 512u);
-        EXPECT_EQ(plainFaces, c.anisotropic ? uint32_t(nearBlocks) * 512u : 0u);
         EXPECT_EQ(draws, uint32_t(runs));
-        if (c.anisotropic && c.eye.x > 0) { EXPECT_GT(nearBlocks, 0); }
-        EXPECT_EQ(level, 16u);
-        uint32_t kept = 0;
+        EXPECT_EQ(otherLevelFaces, 0u);
+        uint32_t kept = 0, filter = 0;
         f.context->GetDevice()->GetSamplerState(0, D3DSAMP_MAXANISOTROPY, &kept);
+        f.context->GetDevice()->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
         EXPECT_EQ(kept, 16u);
+        EXPECT_EQ(filter, uint32_t(c.anisotropic ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR));
     }
 }
 

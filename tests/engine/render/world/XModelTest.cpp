@@ -198,6 +198,27 @@ TEST_F(XModelTest, TextBinaryAndCompressedFormsGiveTheSameModel) {
     }
 }
 
+// A device whose shader constants leave room for no bone gives a palette of none: the model
+// loads, its skinned mesh is not converted for more bones than the device holds.
+TEST_F(XModelTest, NoPaletteWhereTheConstantsHoldNoBone) {
+    for (uint32_t constants : {1u, 28u, 30u}) {
+        SCOPED_TRACE(constants);
+        ContextFixture device;
+        device.adapter.caps.MaxVertexShaderConst = constants;
+        ASSERT_TRUE(device.Initialize(ContextFixture::GameDesc()));
+        CModel* model = device.context->GetModelMgr()->CreateModel(Desc(Write("ribbon.x", Ribbon(40, BoneName))));
+        ASSERT_NE(model, nullptr);
+        auto* skin = dynamic_cast<CSkinMesh*>(model->GetMesh(0));
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetPaletteSize(), 0u);
+        EXPECT_EQ(skin->GetBoneCombinationCount(), 0u);
+        CMatrix world;
+        world.Identity();
+        skin->Draw(world);
+        model->Release();
+    }
+}
+
 TEST_F(XModelTest, SkinnedMeshConvertsWithThePaletteOfTheContext) {
     struct Case {
         uint32_t shaderConstants;  // 0: a device whose palette is 23 bones

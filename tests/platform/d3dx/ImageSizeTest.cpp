@@ -1,0 +1,175 @@
+// Images are bounded by the memory their pixels take, not by the length of a side, and image
+// files by what the largest such image can fill.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/d3dx/TextureFunctions.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "platform/gfx/Texture.h"
+#include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/platform/d3dx/RecordingDevice.h"
+#include "tests/support/TempFolder.h"
+
+using namespace d3dx;
+using namespace gfx;
+using namespace imagefiles;
+
+namespace {
+
+// A device on the recording backend whose textures may be 16384 texels a side.
+class ImageSize : public ::testing::Test {
+protected:
+    virtual uint32_t LargestTexture() const { return 16384; }
+    void SetUp() override {
+        AdapterConfig adapter = StandardAdapterConfig(1024, 768);
+        adapter.caps.MaxTextureWidth = adapter.caps.MaxTextureHeight = LargestTexture();
+        adapter.textureMemory = 1ull << 30;
+        device = CreateRecordingDevice(adapter, &record, &d3d);
+        ASSERT_NE(device, nullptr);
+        platform::SetProgramFolder(folder.Path());
+    }
+    void TearDown() override {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        SetAdapterOverride(std::nullopt);
+        SetBackendOverride(nullptr);
+        platform::SetProgramFolder({});
+    }
+    // The file of the image's first bytes, filled with zero bytes up to `size`.
+    void WriteFile(const char* name, const std::string& start, uintmax_t size) {
+        std::filesystem::resize_file(folder.Write(name, start), size);
+    }
+    // Loads a game file as a one-level texture; its size, or 0 x 0 when it is refused. `corner`
+    // gets the texture's last texel.
+    std::pair<uint32_t, uint32_t> Load(const char* name, uint32_t* corner = nullptr) {
+        Texture* texture = nullptr;
+        if (FAILED(D3DXCreateTextureFromFileExA(device, name, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                &texture)))
+            return {0, 0};
+        const std::pair<uint32_t, uint32_t> size{texture->GetWidth(), texture->GetHeight()};
+        D3DLOCKED_RECT locked;
+        if (corner && SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
+            const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(size.second - 1) * locked.Pitch;
+            *corner = reinterpret_cast<const uint32_t*>(row)[size.first - 1];
+            texture->UnlockRect(0);
+        }
+        texture->Release();
+        return size;
+    }
+
+    CTempFolder folder;
+    RecordingBackend::Record record;
+    Direct3D* d3d = nullptr;
+    Device* device = nullptr;
+};
+
+// The 18-byte header of an uncompressed 32-bit top-down TGA.
+std::string TgaHeader(uint16_t width, uint16_t height) {
+    std::string header(18, '\0');
+    header[2] = 2;
+    header[12] = char(width & 0xFF), header[13] = char(width >> 8);
+    header[14] = char(height & 0xFF), header[15] = char(height >> 8);
+    header[16] = 32, header[17] = 0x28;
+    return header;
+}
+
+std::string GreenPng(uint32_t width, uint32_t height) {
+    std::vector<std::string> rows(height);
+    for (std::string& row : rows)
+        for (uint32_t x = 0; x < width; ++x) row += std::string("\x00\xFF\x00\xFF", 4);
+    return MakePng({width, height, 8, 6, rows});
+}
+
+TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
+    folder.Write("wide.png", GreenPng(8193, 4));
+    folder.Write("tall.png", GreenPng(4, 8193));
+    WriteFile("square.tga", TgaHeader(4096, 4096), 18 + (uintmax_t(4096) * 4096 * 4));
+    WriteFile("over.tga", TgaHeader(4097, 4096), 18 + (uintmax_t(4097) * 4096 * 4));
+    // The same with the longest image id before the pixels, and a version 2 extension area and
+    // footer after them.
+    std::string start = TgaHeader(4096, 4096) + std::string(255, 'i');
+    start[0] = char(255);
+    const uintmax_t pixelsEnd = start.size() + uintmax_t(4096) * 4096 * 4;
+    WriteFile("whole.tga", start, pixelsEnd);
+    {
+        std::string trailer(495, '\0');
+        trailer[0] = char(495 & 0xFF), trailer[1] = char(495 >> 8);
+        const uint32_t area = uint32_t(pixelsEnd);
+        trailer += std::string{char(area & 0xFF), char(area >> 8 & 0xFF), char(area >> 16 & 0xFF), char(area >> 24)};
+        trailer += std::string(4, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
+        std::ofstream(folder.Path() / "whole.tga", std::ios::binary | std::ios::app) << trailer;
+    }
+    struct Case {
+        const char* name;
+        std::pair<uint32_t, uint32_t> size;
+    } cases[] = {
+        {"wide.png", {8193, 4}},
+        {"tall.png", {4, 8193}},
+        {"square.tga", {4096, 4096}},  // 67,108,882 bytes, the pixel limit exactly
+        {"whole.tga", {4096, 4096}},   // 67,109,658 bytes
+        {"over.tga", {0, 0}},          // a column past the pixel limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Load(c.name), c.size);
+        D3DXIMAGE_INFO info;
+        EXPECT_EQ(D3DXGetImageInfoFromFileA(c.name, &info) == D3D_OK, c.size.first != 0);
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "square.tga"), 67108882u);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 67109658u);
+}
+
+// The largest ordinary file, a 4096 x 4096 32-bit DDS with its whole mip chain, is read; a
+// file past the limit is refused before it is read.
+TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
+    uintmax_t chain = 0;
+    for (uint32_t side = 4096; side; side /= 2) chain += uintmax_t(side) * side * 4;
+    DdsSpec dds;
+    dds.width = dds.height = 4096;
+    dds.mipCount = 13;
+    const std::string header = MakeDds(dds);
+    WriteFile("mips.dds", header, header.size() + chain);
+    WriteFile("long.dds", header, kMaxImageFileBytes + 1);
+    EXPECT_GT(kMaxImageFileBytes, header.size() + chain);
+    D3DXIMAGE_INFO info;
+    ASSERT_EQ(D3DXGetImageInfoFromFileA("mips.dds", &info), D3D_OK);
+    EXPECT_EQ(info.Width, 4096u);
+    EXPECT_EQ(info.MipLevels, 13u);
+    EXPECT_NE(D3DXGetImageInfoFromFileA("long.dds", &info), D3D_OK);
+}
+
+// A device whose textures stop at 8192 texels a side.
+class ImageSizeOnSmallerDevice : public ImageSize {
+protected:
+    uint32_t LargestTexture() const override { return 8192; }
+};
+
+// An image the device takes is loaded at its own size; one a texel past the device's largest
+// texture is stretched down to it, with its pixels.
+TEST_F(ImageSizeOnSmallerDevice, ImagesLargerThanTheDeviceTakesAreStretchedToIt) {
+    folder.Write("edge.png", GreenPng(8192, 4));
+    folder.Write("wide.png", GreenPng(8193, 4));
+    folder.Write("tall.png", GreenPng(4, 8193));
+    struct Case {
+        const char* name;
+        std::pair<uint32_t, uint32_t> size;
+    } cases[] = {
+        {"edge.png", {8192, 4}},
+        {"wide.png", {8192, 4}},
+        {"tall.png", {4, 8192}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t corner = 0;
+        EXPECT_EQ(Load(c.name, &corner), c.size);
+        EXPECT_EQ(corner, 0xFF00FF00u) << std::hex << corner;
+    }
+}
+
+}  // namespace
