@@ -1,7 +1,7 @@
 // What reading a .X file costs is bounded by its tokens, counted before any is stored: a body
-// of one-byte tokens (a hundred kilobytes of compressed blocks inflate to 64 MiB of ';') is
-// refused without a token list, while a model's mesh of the largest size the loaders read
-// loads.
+// of one-byte tokens, one more than the token list may hold (some fifty kilobytes of
+// compressed blocks inflate to it), is refused without a token list, while a model's mesh of
+// the largest size the loaders read loads.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -56,8 +56,11 @@ std::string Compressed(const std::string& text) {
     return out;
 }
 
-// 64 MiB of ';' after the header: each byte a token.
-std::string SeparatorBomb() { return "xof 0303txt 0032" + std::string(d3dx::XFileTokenizer::kMaxBodyBytes, ';'); }
+// One token more than the list may hold, each a byte of ';'.
+std::string SeparatorBomb() {
+    const size_t tokens = d3dx::XFileTokenizer::kMaxTokenListBytes / sizeof(d3dx::XToken) + 1;
+    return "xof 0303txt 0032" + std::string(tokens, ';');
+}
 
 // A mesh as modelling tools write it, filling most of the largest body the loaders read.
 std::string LargeMesh(size_t* vertexCount) {
@@ -83,7 +86,7 @@ std::string LargeMesh(size_t* vertexCount) {
 TEST(XFileTokenMemoryTest, ABodyOfOneByteTokensIsRefusedBeforeItsTokensAreStored) {
     const std::string plain = SeparatorBomb();
     const std::string compressed = Compressed(plain);
-    EXPECT_LT(compressed.size(), 200u * 1024) << "a small file";
+    EXPECT_LT(compressed.size(), 100u * 1024) << "a small file";
     for (const std::string* file : {&compressed, &plain}) {
         SCOPED_TRACE(file == &plain ? "plain" : "compressed");
         d3dx::XTokenList tokens;
