@@ -56,7 +56,12 @@ public:
     Sink(const uint8_t* body, std::vector<XToken>* out) : m_body(body), m_out(out) {}
 
     size_t Count() const { return m_count; }
+    // A separator right after another (white space and comments between them make no token)
+    // joins its run: the run is one token.
     void Add(const XToken& token) {
+        const bool separator = token.kind == XTokenKind::Separator;
+        if (separator && m_afterSeparator) return;
+        m_afterSeparator = separator;
         ++m_count;
         if (m_out) m_out->push_back(token);
     }
@@ -88,6 +93,7 @@ private:
     const uint8_t* m_body;
     std::vector<XToken>* m_out;
     size_t m_count = 0;
+    bool m_afterSeparator = false;
 };
 
 bool XFileTokenizer::Tokenize(const uint8_t* data, size_t size, XTokenList* list) {

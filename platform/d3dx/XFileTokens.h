@@ -19,7 +19,7 @@ enum class XTokenKind : uint8_t {
     Guid,
     OpenBrace,
     CloseBrace,
-    Separator,  // ',' or ';'
+    Separator,  // a run of ',' and ';'
     Template,
     Other,  // other punctuation and the binary type keywords of template declarations
 };
@@ -54,9 +54,10 @@ public:
     // to: as large as the same file stored uncompressed.
     static constexpr size_t kMaxBodyBytes = 64u << 20;
     // The most memory the token list of one file may take: one token for every two bytes of
-    // the largest body. The tokens are counted before any is stored. A model's values each
-    // come with a separator, so its tokens average two bytes of body or more and fit; a body
-    // of one-byte tokens (a hundred kilobytes of deflate data may inflate to one) is refused.
+    // the largest body. The tokens are counted before any is stored. A run of separators is
+    // one token, so a body of nothing but separators costs one; a body of one-byte tokens
+    // with nothing between them (a hundred kilobytes of deflate data may inflate to one) is
+    // refused.
     static constexpr size_t kMaxTokenListBytes = kMaxBodyBytes / 2 * sizeof(XToken);
     // Longest name, string or number spelling.
     static constexpr size_t kMaxTextBytes = (1u << 24) - 1;

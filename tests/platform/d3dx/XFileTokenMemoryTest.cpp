@@ -1,7 +1,8 @@
-// What reading a .X file costs is bounded by its tokens, counted before any is stored: a body
-// of one-byte tokens, one more than the token list may hold (some fifty kilobytes of
-// compressed blocks inflate to it), is refused without a token list, while a model's mesh of
-// the largest size the loaders read loads.
+// What reading a .X file costs is bounded by its tokens, counted before any is stored: a run
+// of separators is one token, so sixty-four megabytes of ';' (a hundred kilobytes compressed)
+// cost one; a body of one-byte tokens one more than the token list may hold is refused without
+// a token list; a body whose values each carry a separator fills the list to its edge and is
+// read; a model's mesh of the largest size the loaders read loads.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -56,10 +57,10 @@ std::string Compressed(const std::string& text) {
     return out;
 }
 
-// One token more than the list may hold, each a byte of ';'.
-std::string SeparatorBomb() {
-    const size_t tokens = d3dx::XFileTokenizer::kMaxTokenListBytes / sizeof(d3dx::XToken) + 1;
-    return "xof 0303txt 0032" + std::string(tokens, ';');
+constexpr size_t kMaxTokens = d3dx::XFileTokenizer::kMaxTokenListBytes / sizeof(d3dx::XToken);
+
+bool Tokenize(const std::string& file, d3dx::XTokenList* tokens) {
+    return d3dx::XFileTokenizer::Tokenize(reinterpret_cast<const uint8_t*>(file.data()), file.size(), tokens);
 }
 
 // A mesh as modelling tools write it, filling most of the largest body the loaders read.
@@ -83,18 +84,43 @@ std::string LargeMesh(size_t* vertexCount) {
     return text;
 }
 
+TEST(XFileTokenMemoryTest, ABodyOfSeparatorsOfTheLargestSizeIsOneToken) {
+    const std::string compressed =
+        Compressed("xof 0303txt 0032" + std::string(d3dx::XFileTokenizer::kMaxBodyBytes, ';'));
+    EXPECT_LT(compressed.size(), 128u * 1024) << "a small file";
+    d3dx::XTokenList tokens;
+    ASSERT_TRUE(Tokenize(compressed, &tokens));
+    EXPECT_EQ(tokens.Tokens().size(), 1u);
+    EXPECT_EQ(tokens.Tokens().capacity(), 1u);
+    d3dx::XFileScene scene;
+    EXPECT_TRUE(d3dx::ReadXFile(compressed.data(), compressed.size(), &scene));
+    EXPECT_TRUE(scene.meshes.empty() && scene.frames.empty()) << "a file holding no object";
+}
+
 TEST(XFileTokenMemoryTest, ABodyOfOneByteTokensIsRefusedBeforeItsTokensAreStored) {
-    const std::string plain = SeparatorBomb();
+    const std::string plain = "xof 0303txt 0032" + std::string(kMaxTokens + 1, '{');
     const std::string compressed = Compressed(plain);
     EXPECT_LT(compressed.size(), 100u * 1024) << "a small file";
     for (const std::string* file : {&compressed, &plain}) {
         SCOPED_TRACE(file == &plain ? "plain" : "compressed");
         d3dx::XTokenList tokens;
-        EXPECT_FALSE(d3dx::XFileTokenizer::Tokenize(reinterpret_cast<const uint8_t*>(file->data()), file->size(), &tokens));
+        EXPECT_FALSE(Tokenize(*file, &tokens));
         EXPECT_EQ(tokens.Tokens().capacity(), 0u) << "no token list was made";
     }
     d3dx::XFileScene scene;
     EXPECT_FALSE(d3dx::ReadXFile(compressed.data(), compressed.size(), &scene));
+}
+
+// Values of one digit, each with its separator: the densest a model's data is written.
+TEST(XFileTokenMemoryTest, ValuesEachWithASeparatorFillTheTokenListToItsEdge) {
+    std::string values = "1;";
+    while (values.size() < kMaxTokens) values += values;
+    const std::string file = "xof 0303txt 0032" + values.substr(0, kMaxTokens);
+    d3dx::XTokenList tokens;
+    ASSERT_TRUE(Tokenize(file, &tokens));
+    ASSERT_EQ(tokens.Tokens().size(), kMaxTokens);
+    EXPECT_EQ(tokens.Tokens().back().kind, d3dx::XTokenKind::Separator);
+    EXPECT_EQ(tokens.Tokens()[kMaxTokens - 2].number, 1.0);
 }
 
 TEST(XFileTokenMemoryTest, AMeshOfTheLargestSizeLoads) {
