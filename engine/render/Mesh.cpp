@@ -161,7 +161,8 @@ void CMesh::LoadMaterials(uint32_t count, const XMaterial* materials, const char
             material->SetTexture(0, nullptr, 0);
             continue;
         }
-        // A name that would leave the data folder is not opened: the stage stays empty.
+        // A name that names nothing or climbs above the program folder is not opened: the stage
+        // stays empty.
         std::string path;
         if (!CModelCache::TexturePath(directory ? directory : "", file, path)) continue;
         CTexture* texture = textures->CreateTexture(path.c_str(), true, false);

@@ -151,22 +151,13 @@ std::vector<std::string> NormalPath(std::string_view path) {
 bool CModelCache::TexturePath(std::string_view folder, std::string_view name, std::string& out) {
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    std::vector<std::string> stack = NormalPath(folder);
-    if (!stack.empty() && stack.front() == "..") return false;
-    size_t floor = stack.empty() ? 0 : 1;
-    for (std::string& part : SplitPath(name)) {
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (stack.size() <= floor) return false;
-            stack.pop_back();
-            continue;
-        }
-        stack.push_back(std::move(part));
-    }
+    const std::vector<std::string> parts = NormalPath(std::string(folder) + '\\' + std::string(name));
+    // As every game path: no climb above the program folder.
+    if (!parts.empty() && parts.front() == "..") return false;
     out.clear();
-    for (size_t i = 0; i < stack.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
         if (i) out += '\\';
-        out += stack[i];
+        out += parts[i];
     }
     return !out.empty() && out.size() < CModelCache::kTextureNameSize;
 }
@@ -316,8 +307,8 @@ bool ReadMaterial(Reader& in, CModelCache::Material& m, std::string_view folder)
         in.Text(m.textures[stage], CModelCache::kTextureNameSize);
         if (!in.Ok()) return false;
         if (std::strcmp(m.textures[stage], kNoTexture) == 0) continue;
-        // A name that leaves the data folder, or names nothing, is never opened: its stage
-        // loads empty, as a texture that cannot be made does. The stored name is kept.
+        // A name that names nothing or climbs above the program folder is never opened: its
+        // stage loads empty, as a texture that cannot be made does. The stored name is kept.
         if (!CModelCache::TexturePath(folder, m.textures[stage], m.texturePaths[stage])) m.texturePaths[stage].clear();
     }
     for (uint32_t& blend : m.blendTypes) blend = in.U32();

@@ -34,9 +34,8 @@ public:
     // Bytes of a texture animation's parameter block by type (0 for types without one).
     static uint32_t TextureAnimBlockSize(uint32_t type);
     // The game path of a texture named relative to a model's folder, "." and ".." worked out.
-    // False (nothing to open) for an empty, absolute or drive name, and for one whose ".."
-    // would leave the folder the model path starts in (the data folder), or the program
-    // folder for a model at its top.
+    // False (nothing to open) for an empty, absolute or drive name, and for one that climbs
+    // above the program folder.
     static bool TexturePath(std::string_view folder, std::string_view name, std::string& out);
 
     struct Frame {

@@ -485,8 +485,6 @@ void CBattleMap::SetLightColor(uint32_t colour) {
 uint32_t CBattleMap::GetLightColor() const { return m_lightColor; }
 
 void CBattleMap::SetLightAngles(float a, float b) {
-    m_lightAngleA = a;
-    m_lightAngleB = b;
     CMatrix pitch;
     CMatrix yaw;
     pitch.RotationX(RadianToAngle(b));
@@ -496,9 +494,13 @@ void CBattleMap::SetLightAngles(float a, float b) {
     if (m_light) m_light->SetDirection(&direction);
 }
 
+// The angles come back from the light's direction (sin a cos b, -sin b, cos a cos b): a in
+// (-pi, pi], b in [-pi/2, pi/2]. Without a light both are 0.
 void CBattleMap::GetLightAngles(float* a, float* b) const {
-    if (a) *a = m_lightAngleA;
-    if (b) *b = m_lightAngleB;
+    CVector3 direction(0.0f, 0.0f, 0.0f);
+    if (m_light) m_light->GetDirection(&direction);
+    if (a) *a = m_light ? std::atan2(direction.x, direction.z) : 0.0f;
+    if (b) *b = m_light ? std::asin(std::clamp(-direction.y, -1.0f, 1.0f)) : 0.0f;
 }
 
 void CBattleMap::SetFogEnable(bool enable) {

@@ -308,8 +308,6 @@ private:
 
     // Environment values where no device keeps them.
     uint32_t m_lightColor = 0;
-    float m_lightAngleA = 0.0f;
-    float m_lightAngleB = 0.0f;
     int32_t m_fogMode = 0;
     uint32_t m_fogColor = 0;
     float m_fogStart = 0.0f;

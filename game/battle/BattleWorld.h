@@ -67,7 +67,8 @@ public:
     virtual ~CBattleWorld();
 
     // Builds the battle from the mission data: squads, members, units, weapons, controllers,
-    // initial scans, the player, the script states and the music. Always true.
+    // initial scans, the player, the script states and the music. False, with the building
+    // stopped, when a unit would be made at a position that is not a number.
     bool SetupMission(CMissionData* data);
     // A unit through the unit manager, counted in the preload tables when they exist.
     CUnit* CreateUnit(const UnitSetup& setup);
@@ -212,7 +213,7 @@ private:
 
     // The set-up passes.
     void CreateDefaultSquads();
-    void CreateSquadsAndUnits();
+    bool CreateSquadsAndUnits();
     void CreateWeaponsAndControllers();
     void ArmUnit(CUnit* unit, const MissionMember& record);
     CUnitController* CreateController(CSquad* squad, CSquadMember* member, const MissionMember& record);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/DebugLog.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -34,6 +35,8 @@ constexpr int32_t kPreloadCountries = ModelPreload::kCountries;
 constexpr int32_t kPreloadTypes = ModelPreload::kTypes;
 constexpr int32_t kMusicMissionSection = 1;
 
+bool IsFinite(const CVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 void CopyName(char (&to)[64], const char* from) {
     std::memset(to, 0, sizeof to);
     std::strncpy(to, from, sizeof to - 1);
@@ -49,7 +52,9 @@ bool CBattleWorld::SetupMission(CMissionData* data) {
     if (!data || data->GetSquadCount() == 0) {
         CreateDefaultSquads();
     } else {
-        CreateSquadsAndUnits();
+        if (!CreateSquadsAndUnits()) {
+            return false;
+        }
         CreateWeaponsAndControllers();
         SetInitialScans();
     }
@@ -83,7 +88,9 @@ void CBattleWorld::CreateDefaultSquads() {
     }
 }
 
-void CBattleWorld::CreateSquadsAndUnits() {
+// Only a member whose unit is made needs a position: an empty slot or a unit the lists cannot
+// build keeps whatever its record holds.
+bool CBattleWorld::CreateSquadsAndUnits() {
     for (const MissionSquad& record : m_missionData->Squads()) {
         SquadDesc desc;
         desc.Type = record.Type;
@@ -112,12 +119,18 @@ void CBattleWorld::CreateSquadsAndUnits() {
             setup.Yaw = m.Unit.Yaw;
             setup.Yaw2 = m.Unit.Yaw2;
             setup.Spare = m.Unit.Spare;
+            if (!IsFinite(setup.Position) && m_unitMgr->Creates(setup)) {
+                DebugPrint("\nSetupMission: member %d of squad %s starts at a position that is not a number", slot,
+                           desc.Name);
+                return false;
+            }
             if (CUnit* unit = CreateUnit(setup)) {
                 unit->SetSquad(squad, member, squad->GetCountry());
                 member->SetUnit(unit);
             }
         }
     }
+    return true;
 }
 
 void CBattleWorld::CreateWeaponsAndControllers() {

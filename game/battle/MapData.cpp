@@ -4,6 +4,7 @@
 #include "platform/encoding/Encoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -26,10 +27,10 @@ void EnvironmentFields(V& v, E& e) {
     v.U8(e.FogEnable);
     v.I32(e.FogMode);
     v.U32(e.FogColor);
-    v.FiniteF32(e.FogStart);
-    v.FiniteF32(e.FogEnd);
-    v.FiniteF32(e.FogDensity);
-    v.FiniteF32(e.SkyOffset);
+    v.F32(e.FogStart);
+    v.F32(e.FogEnd);
+    v.F32(e.FogDensity);
+    v.F32(e.SkyOffset);
 }
 
 template <class V, class P>
@@ -185,6 +186,16 @@ std::string CMapData::Encode() const {
         WriteSectors(out, m_sectorWalls, GetSectorCount());
     }
     return bytes.Data();
+}
+
+bool CMapData::DrawnSettingsAreFinite(bool fixedPalette) const {
+    constexpr int32_t kFogNone = 0, kFogExp = 1, kFogExp2 = 2;
+    const MapEnvironment& e = m_environment;
+    const bool fogOn = !fixedPalette && e.FogEnable != 0 && e.FogMode != kFogNone;
+    const bool exponential = e.FogMode == kFogExp || e.FogMode == kFogExp2;
+    if (fogOn && exponential && !std::isfinite(e.FogDensity)) return false;
+    if (fogOn && !exponential && !(std::isfinite(e.FogStart) && std::isfinite(e.FogEnd))) return false;
+    return std::isfinite(e.SkyOffset);
 }
 
 bool CMapData::Decode(std::string_view image) {

@@ -100,6 +100,10 @@ public:
 
     MapEnvironment& Environment() { return m_environment; }
     const MapEnvironment& Environment() const { return m_environment; }
+    // Whether the fog and sky values the picture takes are numbers. The fog values are read as
+    // they are and taken only while fog is on: start and end for linear fog, the density for
+    // exponential fog, none of them under the fixed palette, which replaces all three.
+    bool DrawnSettingsAreFinite(bool fixedPalette) const;
     std::vector<MapObjectPlacement>& Placements() { return m_placements; }
     const std::vector<MapObjectPlacement>& Placements() const { return m_placements; }
 

@@ -15,8 +15,9 @@ namespace {
 constexpr int32_t kMaxSquads = 1024;
 // The carried lists are bounded only by the bytes read: their entries cost what they take.
 constexpr int32_t kMaxListEntries = std::numeric_limits<int32_t>::max();
-// The most of a mission file that is read (a million entries in each list and more); what
-// follows the two lists is ignored, and lists that reach past it are taken for damage.
+// The most of a mission file that is read: about 1.05 million 16-byte entries over both lists
+// together. What follows the two lists is ignored, and lists that reach past it are taken for
+// damage.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;
 
 template <class V, class H>
@@ -130,18 +131,6 @@ int32_t InitialScanProgress(float initialScan) {
         return 1000;
     }
     return int32_t(std::trunc(double(initialScan) * 1000.0));
-}
-
-bool CMissionData::UnitPositionsAreFinite() const {
-    for (const MissionSquad& squad : m_squads) {
-        for (const MissionMember& member : squad.Members) {
-            const CVector3& p = member.Unit.Position;
-            if (member.Unit.Reg >= 0 && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 CMissionData::CMissionData() {

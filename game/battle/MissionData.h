@@ -126,9 +126,6 @@ public:
     void SetBgmNumber(int32_t number) { m_header.BgmNumber = number; }
 
     int32_t GetSquadCount() const { return static_cast<int32_t>(m_squads.size()); }
-    // Whether every member with a unit (a Reg of 0 or more) stands at a finite position; a
-    // battle is not built on data where one does not.
-    bool UnitPositionsAreFinite() const;
     std::vector<MissionSquad>& Squads() { return m_squads; }
     const std::vector<MissionSquad>& Squads() const { return m_squads; }
     std::vector<MissionListEntry>& ListA() { return m_listA; }

@@ -114,26 +114,24 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
     if (setups) {
         CopyPlayerSquads(setups);
     }
-    // Units are placed where their members stand; a slot left empty keeps any value.
-    if (!m_missionData->UnitPositionsAreFinite()) {
+    FillScript(index, setups);
+    m_world = new CBattleWorld(m_visual, m_sound, m_netGame, m_programFolder.c_str());
+    m_world->AttachMap(m_map);
+    if (!m_world->SetupMission(m_missionData)) {
         DebugPrint("\nBuildMission: a unit of %s starts at a position that is not a number", missionPath.c_str());
         ReleaseWorld();
         return nullptr;
     }
-    FillScript(index, setups);
-    m_world = new CBattleWorld(m_visual, m_sound, m_netGame, m_programFolder.c_str());
-    m_world->AttachMap(m_map);
-    m_world->SetupMission(m_missionData);
     return m_world;
 }
 
-// A map file's blocks must be whole, and a cell grid it holds must fit its terrain (a file
-// without one takes the cells from the terrain); otherwise the battle is refused, with a
-// message naming the file.
+// A map file's blocks must be whole, the fog and sky values the battle draws must be numbers,
+// and a cell grid it holds must fit its terrain (a file without one takes the cells from the
+// terrain); otherwise the battle is refused, with a message naming the file.
 bool CMissionMgr::LoadMap(const char* mapFile, bool fixedPalette) {
     const std::string path = MissionPath(mapFile);
     CMapData mapData;
-    if (!mapData.Read(path.c_str())) {
+    if (!mapData.Read(path.c_str()) || !mapData.DrawnSettingsAreFinite(fixedPalette)) {
         RefuseMapFile(path, SJIS("が読み込めません"));
         return false;
     }
@@ -189,7 +187,10 @@ CBattleWorld* CMissionMgr::StartWithMissionData(CMissionData* data) {
     m_world = new CBattleWorld(m_visual, m_sound, m_netGame, m_programFolder.c_str());
     m_world->AttachMap(m_map);
     m_world->PreloadUnitModels(m_programFolder.c_str());
-    m_world->SetupMission(data);
+    if (!m_world->SetupMission(data)) {
+        delete m_world;
+        m_world = nullptr;
+    }
     return m_world;
 }
 

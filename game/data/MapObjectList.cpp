@@ -6,6 +6,7 @@
 #include "game/data/ListTextReader.h"
 #include "platform/encoding/Encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,8 @@ constexpr ListNames kNames{"マップオブジェクトリスト", "CMapObjectLi
 // (empty) name, and the file tag.
 constexpr size_t kLeastItemBytes = 30;
 // Far more items than a map's catalogue holds in a category. Items the text lacks are kept
-// empty; up to this count they cost little, beyond it only what the text could hold is taken.
+// empty; up to this count they cost little, beyond it only as many as the rest of the text
+// could hold are made.
 constexpr int kCountAlwaysTaken = 1024;
 
 template <size_t N>
@@ -26,6 +28,14 @@ void CopyToken(const char** cursor, char (&field)[N]) {
     const std::string_view kept = platform::CutAtCharBoundary(token, N - 1);
     std::memset(field, 0, N);
     std::memcpy(field, kept.data(), kept.size());
+}
+
+int ItemsToMake(int count, const char* rest) {
+    if (count <= kCountAlwaysTaken) {
+        return count;
+    }
+    const size_t held = std::strlen(rest) / kLeastItemBytes;
+    return held < static_cast<size_t>(count) ? std::max(kCountAlwaysTaken, static_cast<int>(held)) : count;
 }
 
 bool InCategories(int category) {
@@ -80,8 +90,8 @@ bool CMapObjectList::LoadMapObjectList(const char* path) {
     return true;
 }
 
-// A count above kCountAlwaysTaken that the rest of the text could not hold is refused like an
-// unreadable one. A second load replaces the items of the first.
+// A count above kCountAlwaysTaken makes no more items than the rest of the text could hold;
+// reading goes on with the next category. A second load replaces the items of the first.
 bool CMapObjectList::ReadCategories(const char* text, const char* pathForLog) {
     Clear();
     const char* cursor = text;
@@ -95,13 +105,13 @@ bool CMapObjectList::ReadCategories(const char* text, const char* pathForLog) {
             return false;
         }
         int count = 0;
-        if (ReadInt(&cursor, &count) != 0 ||
-            (count > kCountAlwaysTaken && static_cast<size_t>(count) > std::strlen(cursor) / kLeastItemBytes)) {
+        if (ReadInt(&cursor, &count) != 0) {
             DebugPrint("CMapObjectList::LoadMapObjectList 総数 ロードエラー(%s)(%d)", pathForLog, c);
             return false;
         }
         m_counts[c] = count;
-        for (int i = 0; i < count; ++i) {
+        const int made = ItemsToMake(count, cursor);
+        for (int i = 0; i < made; ++i) {
             CMapObjectListItem* item = new CMapObjectListItem;
             item->Load(&cursor, i);
             m_lists[c].AddTail(item);

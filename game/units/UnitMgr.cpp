@@ -205,6 +205,12 @@ CUnit* UnitMgr::CreateUnit(const UnitSetup* setup) {
     return Create(*setup, *recipe);
 }
 
+bool UnitMgr::Creates(const UnitSetup& setup) const {
+    const Recipe* recipe = RecipeOf(setup.Type);
+    const UnitKey key{setup.Country, setup.Type, setup.Reg};
+    return recipe && recipe->make && !Full() && m_unitData->GetData(&key);
+}
+
 CUnit* UnitMgr::Create(const UnitSetup& setup, const Recipe& recipe) {
     DebugPrint("\n○ %s / (Country : %d, Type : %d, Reg : %d) Start", recipe.creator, setup.Country, setup.Type,
                setup.Reg);

@@ -49,6 +49,8 @@ public:
     // Builds one unit by the setup's type; null for a type without a class, a key the unit
     // list does not hold, or a full battle.
     CUnit* CreateUnit(const UnitSetup* setup);
+    // Whether CreateUnit would build a unit for the setup.
+    bool Creates(const UnitSetup& setup) const;
     // Destroys the unit at once, whatever its reference count (it leaves the list).
     void DeleteUnit(CUnit* unit);
     // Appends a unit made elsewhere (the list takes over its reference); returns its unit

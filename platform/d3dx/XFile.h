@@ -7,7 +7,8 @@
 //
 // A file is outside input: every count and index is checked, and a damaged file (bad
 // syntax, counts larger than the data, indices out of range, an unknown material
-// reference, a compressed body inflating past 8 MiB) makes ReadXFile fail as a whole.
+// reference, a compressed body inflating past 64 MiB, tokens past the memory their list may
+// take) makes ReadXFile fail as a whole.
 #include <array>
 #include <cstddef>
 #include <cstdint>

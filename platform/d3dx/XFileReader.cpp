@@ -14,7 +14,7 @@ constexpr int kMaxDepth = 128;
 
 class XFileParser {
 public:
-    explicit XFileParser(const std::vector<XToken>& tokens) : m_t(tokens) {}
+    explicit XFileParser(const XTokenList& tokens) : m_list(tokens), m_t(tokens.Tokens()) {}
 
     bool Read(XFileScene* scene) {
         while (m_ok && !AtEnd()) {
@@ -82,7 +82,7 @@ private:
     std::string String() {
         SkipSeparators();
         const XToken* t = Expect(XTokenKind::String);
-        return t ? t->text : std::string();
+        return t ? std::string(m_list.Text(*t)) : std::string();
     }
     // A count of items each taking at least `tokensEach` tokens: no larger than the data.
     uint32_t Count(size_t tokensEach) {
@@ -118,8 +118,8 @@ private:
     bool ReadHeader(Header* h) {
         const XToken* type = Expect(XTokenKind::Name);
         if (!type) return false;
-        h->type = type->text;
-        if (Peek(XTokenKind::Name) || Peek(XTokenKind::Integer) || Peek(XTokenKind::Float)) h->name = m_t[m_pos++].text;
+        h->type = m_list.Text(*type);
+        if (Peek(XTokenKind::Name) || Peek(XTokenKind::Integer) || Peek(XTokenKind::Float)) h->name = m_list.Text(m_t[m_pos++]);
         if (Peek(XTokenKind::Guid)) ++m_pos;
         if (!Expect(XTokenKind::OpenBrace)) return false;
         if (Peek(XTokenKind::Guid)) ++m_pos;
@@ -169,7 +169,7 @@ private:
     std::string ReadReference() {
         Expect(XTokenKind::OpenBrace);
         std::string name;
-        if (Peek(XTokenKind::Name)) name = m_t[m_pos++].text;
+        if (Peek(XTokenKind::Name)) name = m_list.Text(m_t[m_pos++]);
         if (Peek(XTokenKind::Guid)) ++m_pos;
         Expect(XTokenKind::CloseBrace);
         return name;
@@ -430,6 +430,7 @@ private:
         }
     }
 
+    const XTokenList& m_list;
     const std::vector<XToken>& m_t;
     size_t m_pos = 0;
     bool m_ok = true;
@@ -442,7 +443,7 @@ private:
 
 bool ReadXFile(const void* data, size_t size, XFileScene* scene) {
     *scene = XFileScene();
-    std::vector<XToken> tokens;
+    XTokenList tokens;
     bool ok = XFileTokenizer::Tokenize(static_cast<const uint8_t*>(data), size, &tokens) &&
               XFileParser(tokens).Read(scene);
     if (!ok) *scene = XFileScene();

@@ -32,37 +32,12 @@ enum : uint16_t {
 bool IsPunctuation(char c) { return std::strchr("{}()[]<>,;\"", c) != nullptr; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0; }
 
-// A run of text classified as a number (when the whole run reads as one) or a name.
-XToken WordToken(std::string word) {
-    XToken t;
-    const char* begin = word.data() + (word[0] == '+' ? 1 : 0);
-    const char* end = word.data() + word.size();
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc() && ptr == end) {
-        bool whole = word.find_first_of(".eE") == std::string::npos;
-        t.kind = whole ? XTokenKind::Integer : XTokenKind::Float;
-        t.number = value;
-    } else {
-        t.kind = word == "template" ? XTokenKind::Template : XTokenKind::Name;
-    }
-    t.text = std::move(word);
-    return t;
-}
-
 XToken Punctuation(char c) {
     XToken t;
     t.kind = c == '{'              ? XTokenKind::OpenBrace
              : c == '}'            ? XTokenKind::CloseBrace
              : c == ',' || c == ';' ? XTokenKind::Separator
                                    : XTokenKind::Other;
-    return t;
-}
-
-XToken TextToken(XTokenKind kind, std::string text) {
-    XToken t;
-    t.kind = kind;
-    t.text = std::move(text);
     return t;
 }
 
@@ -75,27 +50,83 @@ XToken NumberToken(XTokenKind kind, double value) {
 
 }  // namespace
 
-bool XFileTokenizer::Tokenize(const uint8_t* data, size_t size, std::vector<XToken>* tokens) {
-    tokens->clear();
+// Counts the tokens of a body, or stores them in a list made large enough beforehand.
+class XFileTokenizer::Sink {
+public:
+    Sink(const uint8_t* body, std::vector<XToken>* out) : m_body(body), m_out(out) {}
+
+    size_t Count() const { return m_count; }
+    // A separator right after another (white space and comments between them make no token)
+    // joins its run: the run is one token.
+    void Add(const XToken& token) {
+        const bool separator = token.kind == XTokenKind::Separator;
+        if (separator && m_afterSeparator) return;
+        m_afterSeparator = separator;
+        ++m_count;
+        if (m_out) m_out->push_back(token);
+    }
+    // A token whose text is the given bytes of the body; false for a text longer than a token holds.
+    bool AddText(XTokenKind kind, const void* text, size_t size) {
+        if (size > kMaxTextBytes) return false;
+        XToken t;
+        t.kind = kind;
+        t.textStart = uint32_t(static_cast<const uint8_t*>(text) - m_body);
+        t.textSize = uint32_t(size);
+        Add(t);
+        return true;
+    }
+    // A run of text classified as a number (when the whole run reads as one) or a name.
+    bool AddWord(const char* begin, const char* end) {
+        const std::string_view word(begin, size_t(end - begin));
+        double value = 0;
+        auto [ptr, ec] = std::from_chars(begin + (word[0] == '+' ? 1 : 0), end, value);
+        if (ec == std::errc() && ptr == end) {
+            const bool whole = word.find_first_of(".eE") == std::string_view::npos;
+            if (!AddText(whole ? XTokenKind::Integer : XTokenKind::Float, begin, word.size())) return false;
+            if (m_out) m_out->back().number = value;
+            return true;
+        }
+        return AddText(word == "template" ? XTokenKind::Template : XTokenKind::Name, begin, word.size());
+    }
+
+private:
+    const uint8_t* m_body;
+    std::vector<XToken>* m_out;
+    size_t m_count = 0;
+    bool m_afterSeparator = false;
+};
+
+bool XFileTokenizer::Tokenize(const uint8_t* data, size_t size, XTokenList* list) {
+    list->m_tokens.clear();
+    list->m_inflated.clear();
+    list->m_body = "";
     if (!data || size < kHeaderBytes || std::memcmp(data, "xof ", 4) != 0) return false;
     std::string format(reinterpret_cast<const char*>(data) + 8, 4);
     std::string floatBits(reinterpret_cast<const char*>(data) + 12, 4);
     if (floatBits != "0032" && floatBits != "0064") return false;
-    bool doubles = floatBits == "0064";
+    const bool doubles = floatBits == "0064";
     const uint8_t* body = data + kHeaderBytes;
     size_t bodySize = size - kHeaderBytes;
-    std::string inflated;
     if (format == "tzip" || format == "bzip") {
-        if (!Inflate(body, bodySize, &inflated)) return false;
-        body = reinterpret_cast<const uint8_t*>(inflated.data());
-        bodySize = inflated.size();
+        if (!Inflate(body, bodySize, &list->m_inflated)) return false;
+        body = reinterpret_cast<const uint8_t*>(list->m_inflated.data());
+        bodySize = list->m_inflated.size();
         format = format == "tzip" ? "txt " : "bin ";
     }
-    bool ok = format == "txt "   ? TokenizeText(body, bodySize, tokens)
-              : format == "bin " ? TokenizeBinary(body, bodySize, doubles, tokens)
-                                 : false;
-    if (!ok) tokens->clear();
-    return ok;
+    if (format != "txt " && format != "bin ") return false;
+    const bool binary = format == "bin ";
+    Sink counter(body, nullptr);
+    if (!TokenizeBody(body, bodySize, binary, doubles, counter)) return false;
+    if (counter.Count() > kMaxTokenListBytes / sizeof(XToken)) return false;
+    list->m_tokens.reserve(counter.Count());
+    Sink store(body, &list->m_tokens);
+    TokenizeBody(body, bodySize, binary, doubles, store);
+    list->m_body = reinterpret_cast<const char*>(body);
+    return true;
+}
+
+bool XFileTokenizer::TokenizeBody(const uint8_t* data, size_t size, bool binary, bool doubles, Sink& sink) {
+    return binary ? TokenizeBinary(data, size, doubles, sink) : TokenizeText(data, size, sink);
 }
 
 // MSZIP: the size of the whole uncompressed file (header included), then blocks of
@@ -132,7 +163,7 @@ bool XFileTokenizer::Inflate(const uint8_t* data, size_t size, std::string* body
     return body->size() == expected;
 }
 
-bool XFileTokenizer::TokenizeText(const uint8_t* data, size_t size, std::vector<XToken>* tokens) {
+bool XFileTokenizer::TokenizeText(const uint8_t* data, size_t size, Sink& sink) {
     const char* p = reinterpret_cast<const char*>(data);
     const char* end = p + size;
     while (p < end) {
@@ -141,30 +172,25 @@ bool XFileTokenizer::TokenizeText(const uint8_t* data, size_t size, std::vector<
             ++p;
         } else if (c == '#' || (c == '/' && p + 1 < end && p[1] == '/')) {
             while (p < end && *p != '\n') ++p;
-        } else if (c == '"') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, '"', size_t(end - p - 1)));
-            if (!close) return false;
-            tokens->push_back(TextToken(XTokenKind::String, std::string(p + 1, close)));
-            p = close + 1;
-        } else if (c == '<') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, '>', size_t(end - p - 1)));
-            if (!close) return false;
-            tokens->push_back(TextToken(XTokenKind::Guid, std::string(p + 1, close)));
+        } else if (c == '"' || c == '<') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, c == '"' ? '"' : '>', size_t(end - p - 1)));
+            if (!close || !sink.AddText(c == '"' ? XTokenKind::String : XTokenKind::Guid, p + 1, size_t(close - p - 1)))
+                return false;
             p = close + 1;
         } else if (IsPunctuation(c)) {
-            tokens->push_back(Punctuation(c));
+            sink.Add(Punctuation(c));
             ++p;
         } else {
             const char* start = p;
             while (p < end && !IsSpace(*p) && !IsPunctuation(*p) && *p != '#' && !(*p == '/' && p + 1 < end && p[1] == '/'))
                 ++p;
-            tokens->push_back(WordToken(std::string(start, p)));
+            if (!sink.AddWord(start, p)) return false;
         }
     }
     return true;
 }
 
-bool XFileTokenizer::TokenizeBinary(const uint8_t* data, size_t size, bool doubles, std::vector<XToken>* tokens) {
+bool XFileTokenizer::TokenizeBinary(const uint8_t* data, size_t size, bool doubles, Sink& sink) {
     ByteReader in(data, size);
     while (in.Remaining() > 0) {
         uint16_t code = in.U16();
@@ -173,17 +199,16 @@ bool XFileTokenizer::TokenizeBinary(const uint8_t* data, size_t size, bool doubl
             case kString: {
                 uint32_t length = in.U32();
                 const uint8_t* chars = in.Take(length);
-                if (!chars) return false;
-                tokens->push_back(TextToken(code == kName ? XTokenKind::Name : XTokenKind::String,
-                                            std::string(reinterpret_cast<const char*>(chars), length)));
+                if (!chars || !sink.AddText(code == kName ? XTokenKind::Name : XTokenKind::String, chars, length))
+                    return false;
                 break;
             }
             case kInteger:
-                tokens->push_back(NumberToken(XTokenKind::Integer, in.U32()));
+                sink.Add(NumberToken(XTokenKind::Integer, in.U32()));
                 break;
             case kGuid:
                 if (!in.Take(16)) return false;
-                tokens->push_back(TextToken(XTokenKind::Guid, ""));
+                sink.Add(NumberToken(XTokenKind::Guid, 0));
                 break;
             case kIntegerList:
             case kFloatList: {
@@ -192,31 +217,31 @@ bool XFileTokenizer::TokenizeBinary(const uint8_t* data, size_t size, bool doubl
                 if (!in.Ok() || count > in.Remaining() / bytes) return false;
                 for (uint32_t i = 0; i < count; ++i) {
                     if (code == kIntegerList) {
-                        tokens->push_back(NumberToken(XTokenKind::Integer, in.U32()));
+                        sink.Add(NumberToken(XTokenKind::Integer, in.U32()));
                     } else if (doubles) {
                         uint64_t bits = in.U32();
                         bits |= uint64_t(in.U32()) << 32;
                         double value;
                         std::memcpy(&value, &bits, sizeof value);
-                        tokens->push_back(NumberToken(XTokenKind::Float, value));
+                        sink.Add(NumberToken(XTokenKind::Float, value));
                     } else {
                         uint32_t bits = in.U32();
                         float value;
                         std::memcpy(&value, &bits, sizeof value);
-                        tokens->push_back(NumberToken(XTokenKind::Float, value));
+                        sink.Add(NumberToken(XTokenKind::Float, value));
                     }
                 }
                 break;
             }
-            case kOpenBrace: tokens->push_back(Punctuation('{')); break;
-            case kCloseBrace: tokens->push_back(Punctuation('}')); break;
+            case kOpenBrace: sink.Add(Punctuation('{')); break;
+            case kCloseBrace: sink.Add(Punctuation('}')); break;
             case kComma:
-            case kSemicolon: tokens->push_back(Punctuation(';')); break;
-            case kTemplate: tokens->push_back(NumberToken(XTokenKind::Template, 0)); break;
+            case kSemicolon: sink.Add(Punctuation(';')); break;
+            case kTemplate: sink.Add(NumberToken(XTokenKind::Template, 0)); break;
             default:
                 // Other punctuation (12 to 18) and type keywords (40 to 53) of template declarations.
                 if (!((code >= 12 && code <= 18) || (code >= 40 && code <= 53))) return false;
-                tokens->push_back(Punctuation('('));
+                sink.Add(Punctuation('('));
                 break;
         }
         if (!in.Ok()) return false;

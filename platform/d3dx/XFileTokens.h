@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace d3dx {
@@ -18,31 +19,59 @@ enum class XTokenKind : uint8_t {
     Guid,
     OpenBrace,
     CloseBrace,
-    Separator,  // ',' or ';'
+    Separator,  // a run of ',' and ';'
     Template,
     Other,  // other punctuation and the binary type keywords of template declarations
 };
 
 struct XToken {
-    XTokenKind kind = XTokenKind::Other;
-    double number = 0;  // Integer and Float
-    std::string text;   // Name, String, Guid; the spelling of text numbers
+    double number = 0;         // Integer and Float
+    uint32_t textStart = 0;    // Name, String, Guid, text numbers: where their text lies in the body
+    uint32_t textSize : 24 = 0;
+    XTokenKind kind : 8 = XTokenKind::Other;
+};
+
+// The tokens of one file, with the body their texts lie in.
+class XTokenList {
+public:
+    XTokenList() = default;
+    XTokenList(const XTokenList&) = delete;
+    XTokenList& operator=(const XTokenList&) = delete;
+
+    const std::vector<XToken>& Tokens() const { return m_tokens; }
+    std::string_view Text(const XToken& token) const { return {m_body + token.textStart, token.textSize}; }
+
+private:
+    friend class XFileTokenizer;
+    std::vector<XToken> m_tokens;
+    std::string m_inflated;  // the body of a compressed file
+    const char* m_body = "";
 };
 
 class XFileTokenizer {
 public:
     // Largest .X file the loaders read, and so the largest body a compressed file may inflate
-    // to: as large as the same file stored uncompressed (a few kilobytes of deflate data could
-    // otherwise ask for gigabytes of tokens).
+    // to: as large as the same file stored uncompressed.
     static constexpr size_t kMaxBodyBytes = 64u << 20;
+    // The most memory the token list of one file may take: one token for every two bytes of
+    // the largest body. The tokens are counted before any is stored. A run of separators is
+    // one token, so a body of nothing but separators costs one; a body of one-byte tokens
+    // with nothing between them (a hundred kilobytes of deflate data may inflate to one) is
+    // refused.
+    static constexpr size_t kMaxTokenListBytes = kMaxBodyBytes / 2 * sizeof(XToken);
+    // Longest name, string or number spelling.
+    static constexpr size_t kMaxTextBytes = (1u << 24) - 1;
 
-    // False when the data is no .X file or its body is damaged.
-    static bool Tokenize(const uint8_t* data, size_t size, std::vector<XToken>* tokens);
+    // False when the data is no .X file, its body is damaged or its tokens would take more
+    // than kMaxTokenListBytes. The list may point into the data.
+    static bool Tokenize(const uint8_t* data, size_t size, XTokenList* list);
 
 private:
+    class Sink;
     static bool Inflate(const uint8_t* data, size_t size, std::string* body);
-    static bool TokenizeText(const uint8_t* data, size_t size, std::vector<XToken>* tokens);
-    static bool TokenizeBinary(const uint8_t* data, size_t size, bool doubles, std::vector<XToken>* tokens);
+    static bool TokenizeBody(const uint8_t* data, size_t size, bool binary, bool doubles, Sink& sink);
+    static bool TokenizeText(const uint8_t* data, size_t size, Sink& sink);
+    static bool TokenizeBinary(const uint8_t* data, size_t size, bool doubles, Sink& sink);
 };
 
 }  // namespace d3dx

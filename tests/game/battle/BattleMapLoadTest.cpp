@@ -80,7 +80,7 @@ TEST_F(MapLoadTest, SizeClassFollowsTheTerrainsWorldSize) {
     EXPECT_EQ(map.CheckArea(&inside), 0);
 }
 
-TEST_F(MapLoadTest, FixedPaletteKeepsTheLightAnglesAndFogModeOfTheFile) {
+TEST_F(MapLoadTest, FixedPaletteKeepsTheFogModeOfTheFile) {
     WriteFlatTerrain();
     MapEnvironment& e = data.Environment();
     e.TerrainColor = 0xFF123456;
@@ -99,9 +99,6 @@ TEST_F(MapLoadTest, FixedPaletteKeepsTheLightAnglesAndFogModeOfTheFile) {
     EXPECT_EQ(map.GetFogStart(), 400.0f);
     EXPECT_EQ(map.GetFogEnd(), 500.0f);
     EXPECT_EQ(map.GetFogMode(), 1);
-    float a = 0.0f, b = 0.0f;
-    map.GetLightAngles(&a, &b);
-    EXPECT_EQ(a, 0.5f);
 }
 
 }  // namespace

@@ -67,9 +67,6 @@ TEST(MapObjectList, CountFailures) {
     CMapObjectList list;
     EXPECT_FALSE(list.LoadMapObjectList(folder.WriteText("a.txt", kFree + "\n" + Item(1, "缶", "c.yxf")).c_str()));
     EXPECT_FALSE(list.LoadMapObjectList(folder.WriteText("b.txt", kFree + "\n総数 : x\n").c_str()));
-    // A huge count the text cannot hold is refused rather than filled with empty items.
-    EXPECT_FALSE(list.LoadMapObjectList(folder.WriteText("c.txt", Category(kFree, 2000000000, Item(1, "缶", "c.yxf"))).c_str()));
-    EXPECT_EQ(list.GetCount(0), 0);
     // The least text that holds its items: empty names and files, no line end after the last.
     const std::string least = kFree + "\n総数 : 2(1)名称       : \nファイル名 : \n(2)名称       : \nファイル名 : ";
     EXPECT_TRUE(list.LoadMapObjectList(folder.WriteText("d.txt", least).c_str()));

@@ -1,5 +1,5 @@
 // A texture name in an engine model file or a .X file that cannot be opened leaves its stage
-// empty and the model loads: a name that names nothing, one that climbs out of the data
+// empty and the model loads: a name that names nothing, one that climbs above the program
 // folder (never opened, even where a file waits there), and a file that is missing. Names that
 // stay inside the data folder, ".." and all, load their textures.
 #include <gtest/gtest.h>
@@ -64,8 +64,6 @@ TEST_F(ModelTextureNameTest, NamesThatCannotBeOpenedLeaveTheirStageEmpty) {
     } cases[] = {
         // Not opened: the model loads with the stage empty.
         {"", nullptr},
-        {"..\\..\\Other.tga", nullptr},
-        {"..\\..\\Data\\..\\Other.tga", nullptr},
         {"..\\..\\..\\Other.tga", nullptr},
         {"\\Other.tga", nullptr},
         {"C:\\Other.tga", nullptr},
@@ -102,7 +100,7 @@ TEST_F(ModelTextureNameTest, NamesThatCannotBeOpenedLeaveTheirStageEmpty) {
         EXPECT_EQ(material->GetTexture(2), nullptr);
         model->Release();
     }
-    // The file above the data folder was never asked for.
+    // The file above the program folder was never asked for.
     EXPECT_FALSE(f.Logged("Other.tga) エラー"));
     for (const std::string& line : f.log) EXPECT_EQ(line.find("\\..\\"), std::string::npos) << line;
 }
@@ -114,7 +112,6 @@ TEST_F(ModelTextureNameTest, XFileTextureNamesFollowTheSameRule) {
         const char* texture;
     } cases[] = {
         {"", nullptr},
-        {"..\\..\\Other.tga", nullptr},
         {"..\\..\\..\\Other.tga", nullptr},
         {"C:\\Other.tga", nullptr},
         {"tex\\missing.tga", nullptr},
@@ -172,7 +169,7 @@ TEST_F(ModelTextureNameTest, AModelPathThatClimbsFindsItsTexturesWhereItLies) {
 
 // The image keeps the stored name, so reading and writing a model gives back its bytes.
 TEST_F(ModelTextureNameTest, AStageNotOpenedKeepsItsStoredName) {
-    for (const char* name : {"", "..\\..\\Other.tga"}) {
+    for (const char* name : {"", "..\\..\\..\\Other.tga"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteModel("kept.yxf", name);
         CModelCache image;

@@ -84,21 +84,6 @@ TEST(ModelCacheTest, TextureNamesArePrefixedWithTheModelFolder) {
     EXPECT_EQ(back.Serialize(), bytes);
 }
 
-TEST(ModelCacheTest, TextureNamesLeavingTheDataFolderGetNoPath) {
-    const char* names[] = {"..\\..\\etc\\passwd", "\\abs.tga", "/abs.tga", "C:\\x.tga", "a\\..\\..\\..\\b.tga", ""};
-    for (const char* name : names) {
-        CModelCache image;
-        FillSample(image);
-        SetText(image.groups[0].levels[0].materials[0].textures[2], 260, name);
-        CModelCache back;
-        ASSERT_TRUE(back.Parse(image.Serialize(), "Data\\Model\\")) << name;
-        const CModelCache::Material& m = back.groups[0].levels[0].materials[0];
-        EXPECT_EQ(m.texturePaths[2], "") << name;
-        EXPECT_STREQ(m.textures[2], name);
-        EXPECT_EQ(m.texturePaths[0], "Data\\Model\\tex\\a.tga");
-    }
-}
-
 TEST(ModelCacheTest, EveryTruncationIsRefused) {
     std::string bytes = SampleBytes();
     for (size_t size = 0; size < bytes.size(); ++size) {

@@ -1,7 +1,7 @@
-// A map data file with a position, a wall end or a map setting that is not a finite number is
-// damaged: it is refused where it is read. A mission whose unit stands at a position that is
-// not a finite number builds no battle; the route points of stored orders and the positions
-// of empty slots are carried, not used, and are read whatever they hold.
+// A map data file with a position, a wall end, the height scale or a light angle that is not a
+// finite number is damaged: it is refused where it is read. A mission whose unit stands at a
+// position that is not a finite number builds no battle; unit positions, the route points of
+// stored orders and the positions of empty slots are read whatever they hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,26 +57,22 @@ CMissionData SmallMission() {
     return data;
 }
 
-// A unit position is checked where the unit would be placed: the file is read, and only a
-// member with a unit makes the data unfit for a battle.
-TEST(MissionFileFloats, AUnitPositionThatIsNotFiniteIsFoundWhereAUnitStands) {
+// A unit position is checked where the unit would be made, not where the file is read.
+TEST(MissionFileFloats, UnitPositionsAreReadWhateverTheyHold) {
     const auto squad = [](CMissionData& data) -> MissionSquad& { return data.Squads()[0]; };
     const struct {
         const char* name;
         std::function<void(CMissionData&)> spoil;
-        bool placeable;
     } cases[] = {
-        {"unit x a negative NaN", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = kNegativeNaN; }, false},
-        {"unit y infinite", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.y = kInf; }, false},
-        {"unit z minus infinity", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.z = -kInf; }, false},
-        {"unit x the largest float", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = -3.0e38f; }, true},
-        {"a member with a unit", [&](CMissionData& d) { squad(d).Members[3].Unit.Position.x = kNegativeNaN; }, false},
+        {"unit x a negative NaN", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = kNegativeNaN; }},
+        {"unit y infinite", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.y = kInf; }},
+        {"unit z minus infinity", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.z = -kInf; }},
+        {"unit x the largest float", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = -3.0e38f; }},
         {"an empty member",
          [&](CMissionData& d) {
              squad(d).Members[3].Unit.Reg = -1;
              squad(d).Members[3].Unit.Position.x = kNegativeNaN;
-         },
-         true},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +81,6 @@ TEST(MissionFileFloats, AUnitPositionThatIsNotFiniteIsFoundWhereAUnitStands) {
         CMissionData read;
         ASSERT_TRUE(read.Decode(spoilt.Encode()));
         EXPECT_EQ(read.Encode(), spoilt.Encode());
-        EXPECT_EQ(read.UnitPositionsAreFinite(), c.placeable);
     }
     CMissionData copy;
     // Damage and scan values outside their ranges are read (they are taken to their nearest
@@ -99,7 +94,6 @@ TEST(MissionFileFloats, AUnitPositionThatIsNotFiniteIsFoundWhereAUnitStands) {
     odd.Squads()[0].Order.Route[3].Position.y = -kInf;
     EXPECT_TRUE(copy.Decode(odd.Encode()));
     EXPECT_EQ(copy.Encode(), odd.Encode());
-    EXPECT_TRUE(copy.UnitPositionsAreFinite());
 }
 
 using mends_data::SampleGameFolder;
@@ -142,13 +136,11 @@ TEST(MapFileFloats, APositionWallOrSettingThatIsNotFiniteMakesTheFileDamaged) {
         {"wall end", [](CMapData& m) { m.Walls()[0].Z2 = -kInf; }},
         {"height scale", [](CMapData& m) { m.Environment().HeightScale = kInf; }},
         {"light angle", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
-        {"fog start", [](CMapData& m) { m.Environment().FogStart = -kInf; }},
-        {"fog density", [](CMapData& m) { m.Environment().FogDensity = kNegativeNaN; }},
-        {"sky offset", [](CMapData& m) { m.Environment().SkyOffset = kInf; }},
     };
     ExpectEachRefused(SmallMap, cases);
     CMapData copy;
-    // A building's damage is taken to its nearest end where it is used.
+    // A building's damage is taken to its nearest end where it is used; fog and sky values are
+    // checked where they would reach the picture.
     CMapData damaged = SmallMap();
     damaged.Placements()[0].Damage = kNegativeNaN;
     EXPECT_TRUE(copy.Decode(damaged.Encode()));

@@ -1,7 +1,6 @@
 // A list's .dat is read by its counts: bytes after its last section are not read, however many
 // there are, so a file longer than the most that is read loads as the file without them. A
 // .dat whose records lie past that much, and a text list longer than it, are still refused.
-#include "game/data/MapObjectList.h"
 #include "tests/game/data/ListTestSupport.h"
 
 #include <algorithm>
@@ -57,40 +56,6 @@ TYPED_TEST(ListStartMendTest, ADatLongerThanTheMostReadLoadsWhatItsStartHolds) {
     List shortText;
     EXPECT_TRUE(shortText.LoadText(this->WriteLong("short.txt", platform::Utf8ToCp932(text), kMostRead).c_str()));
     ::testing::internal::GetCapturedStderr();
-}
-
-// A map-object category whose count is more than the text holds keeps the missing items as
-// empty ones in their places, as a malformed item is kept; only a count far beyond any
-// catalogue that the text could not hold even at the least bytes an item takes is refused.
-TEST(MapObjectCountMendTest, ACountAboveTheItemsPresentGivesEmptyItems) {
-    const std::string header = "＜フリーオブジェクト＞\n総数 : ";
-    const std::string item = "(1)\n名称       : 缶\nファイル名 : c.yxf\n";
-    const struct {
-        const char* what;
-        int32_t count;
-        bool withItem;
-        int32_t items;  // -1: refused
-    } cases[] = {
-        {"one item, as counted", 1, true, 1},
-        {"one item, counted 2", 2, true, 2},
-        {"one item, counted 10", 10, true, 10},
-        {"no item, counted 1024", 1024, false, 1024},
-        {"no item, counted 1025", 1025, false, -1},
-        {"one item, counted 2000000000", 2000000000, true, -1},
-    };
-    CListFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CMapObjectList list;
-        const std::string text = header + std::to_string(c.count) + "\n" + (c.withItem ? item : "");
-        const bool loaded = list.LoadMapObjectList(folder.WriteText("objects.txt", text).c_str());
-        ASSERT_EQ(loaded, c.items >= 0);
-        if (!loaded) continue;
-        ASSERT_EQ(list.GetCount(0), c.items);
-        if (c.withItem) EXPECT_STREQ(list.GetAt(0, 0)->GetFileName(), "c.yxf");
-        EXPECT_STREQ(list.GetAt(0, c.items - 1)->GetFileName(), c.items > 1 || !c.withItem ? "" : "c.yxf");
-        EXPECT_EQ(list.GetCount(1), 0) << "the later categories are not found after the text's end";
-    }
 }
 
 }  // namespace
