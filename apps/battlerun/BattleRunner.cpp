@@ -14,6 +14,8 @@
 #include "BattleStats.h"
 #include "InputScript.h"
 #include "WindowRun.h"
+#include "apps/common/ShownText.h"
+#include "apps/common/ToolInputs.h"
 #include "engine/core/DirectInput.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
@@ -27,6 +29,7 @@
 #include "game/battle/MissionScriptEngine.h"
 #include "game/battle/SquadMember.h"
 #include "game/shell/Config.h"
+#include "game/shell/InputRecorder.h"
 #include "game/units/PowerLoader.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
@@ -59,19 +62,27 @@ bool CopyOver(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
+// Whether the replay copied into the game folder holds every frame it announces, in order: a
+// replay that does not is refused before the battle is built.
+bool WholeReplay() {
+    CInputRecorder recorder(nullptr);
+    return recorder.LoadReplay((std::string(".\\") + kReplayName).c_str()) && recorder.IsWholeReplay();
+}
+
 // Reads a text file of input names with the game folder's key bindings: the input script or
 // the pilot's plan.
 template <class Reader>
 bool LoadWithBindings(const std::string& path, Reader&& parse, std::string& error) {
     std::string text;
     if (!ReadText(path, text)) {
-        error = "cannot read " + path;
+        error = "cannot read " + ShownText(path);
         return false;
     }
     CConfig config(".");
     config.Load();
     if (!parse(text, config.GetSettings()->keys, error)) {
-        error = path + ": " + error;
+        // The line that could not be read may be binary, or very long.
+        error = ShownText(path) + ": " + ShownText(error, 120);
         return false;
     }
     return true;
@@ -97,6 +108,18 @@ void ApplyKills(const RunOptions& options, CBattleWorld* world, int32_t step) {
         if (unit) unit->SetDurability(0);
         else std::fprintf(stderr, "battlerun: --kill %d:%d names no unit\n", order.squad, order.member);
     }
+}
+
+// 0 when every --kill order names a unit of the battle; otherwise the exit status, said.
+int CheckKills(const RunOptions& options, const CBattleWorld& world) {
+    for (const KillOrder& order : options.kills) {
+        const CSquadMember* member = world.GetMember(order.squad, order.member);
+        if (member && member->GetUnit()) continue;
+        return Fail("--kill " + std::to_string(order.squad) + ":" + std::to_string(order.member) + "@" +
+                    std::to_string(order.step) + " names no unit: the battle has no member " +
+                    std::to_string(order.member) + " in squad " + std::to_string(order.squad));
+    }
+    return 0;
 }
 
 // The rounds the player unit's weapons spent, counted step by step.
@@ -269,8 +292,7 @@ int RunHeadless(const RunOptions& options) {
     int status = 0;
     {
         CRunScene scene(&render.Context(), nullptr, &input, options);
-        if (!scene.StartSingle(StartMode(options))) return Fail("the replay cannot be read or the recording started");
-        if (!scene.GetWorld()) return Fail("the mission cannot be built", 2);
+        if (const int failed = StartRun(scene, options)) return failed;
         status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, pilot.get(), options);
     }
     // The scene wrote the recording when it went.
@@ -291,6 +313,14 @@ int32_t StartMode(const RunOptions& options) {
     if (!options.record.empty()) return CBattleScene::kRecordInput;
     if (!options.replay.empty()) return CBattleScene::kReplayInput;
     return CBattleScene::kPlay;
+}
+
+int StartRun(CRunScene& scene, const RunOptions& options) {
+    const bool started = scene.StartSingle(StartMode(options));
+    if (!started && !options.replay.empty()) return Fail("the replay " + ShownText(options.replay) + " cannot be read");
+    if (!started && !options.record.empty()) return Fail("the recording cannot be started");
+    if (!started || !scene.GetWorld()) return Fail("the mission cannot be built", 2);
+    return CheckKills(options, *scene.GetWorld());
 }
 
 namespace {
@@ -353,9 +383,10 @@ bool RecordWritten(const RunOptions& options) {
 }
 
 int RunBattle(const RunOptions& options) {
+    if (!GameFolderExists("battlerun", options.data)) return 1;
     std::error_code ec;
     const fs::path folder = fs::absolute(options.data, ec);
-    if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + options.data.string(), 2);
+    if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + ShownText(options.data.native()), 2);
     // Relative file names of the options stay those of the caller's folder.
     RunOptions run = options;
     for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.bareShot, &run.autopilot, &run.pilotOut}) {
@@ -363,7 +394,9 @@ int RunBattle(const RunOptions& options) {
     }
     platform::SetProgramFolder(folder);
     fs::current_path(folder, ec);
-    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + run.replay);
+    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + ShownText(run.replay));
+    if (!run.replay.empty() && !WholeReplay())
+        return Fail("the replay " + ShownText(run.replay) + " cannot be read: it holds not every frame it announces");
     InitMathTables();
     const int status = run.players > 0 ? RunNetworkScripted(run) : run.window ? RunInWindow(run) : RunHeadless(run);
     ReleaseMathTables();
