@@ -153,11 +153,8 @@ TEST(SampleDataMend, EveryFileTheCodeNamesIsInTheSample) {
             if (!path && !std::regex_match((*it)[2].str(), std::regex("tga|bmp|dds|png|jpg"))) continue;
             ++named;
             SCOPED_TRACE(entry.path().filename().string());
-            if (path) {
-                EXPECT_TRUE(dataFiles.count(unescaped)) << unescaped;
-            } else {
-                EXPECT_TRUE(packEntries.count(unescaped) || dataFiles.count("data\\" + unescaped)) << unescaped;
-            }
+            if (path) EXPECT_TRUE(dataFiles.count(unescaped)) << unescaped;
+            else EXPECT_TRUE(packEntries.count(unescaped) || dataFiles.count("data\\" + unescaped)) << unescaped;
         }
     }
     EXPECT_GT(named, 5u);

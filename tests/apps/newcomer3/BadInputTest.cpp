@@ -180,12 +180,9 @@ TEST(BadInputs, EachIsNamedInOneLineWithAFailureStatusAndNothingIsWritten) {
         const std::string prefix = ToolOf(c.command) + ": ";
         // A refused command line says why first (a usage may follow); a refused file may come
         // after the data loaders' own lines.
-        if (c.status == 2) {
-            EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
-        } else {
-            EXPECT_TRUE(run.output.rfind(line, 0) == 0 || run.output.find("\n" + line) != std::string::npos)
-                << run.output;
-        }
+        if (c.status == 2) EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
+        else EXPECT_TRUE(run.output.rfind(line, 0) == 0 || run.output.find("\n" + line) != std::string::npos)
+            << run.output;
         EXPECT_EQ(LinesStartingWith(run.output, prefix), 1u) << run.output;
         EXPECT_EQ(Listing(in.Path()), before) << "wrote something";
     }

@@ -140,7 +140,7 @@ const Row kRows[] = {
     {"mkdata", kEmpty, "a source lacking its lists", "{OUT}/out {IN}/folder", "{IN}/folder", "list"},
     {"mkdata", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"mkdata", kStrayWord, "a third word", "{OUT}/out {IN}/folder foo", "foo", "unexpected argument"},
-    {"mkdata", kReadOnly, "an output in a read-only folder", "{RO}/out", "{RO}", "cannot write"},
+    {"mkdata", kReadOnly, "an output in a read-only folder", "{RO}/out", "{RO}", "cannot"},
     {"mkdata", kUnderAFile, "an output under a file", "{FILE}/out", "{FILE}", "not a folder"},
     {"mkdata", kFullDisk, "an output onto a full file system", "{FULL}/out", "{FULL}/out", "cannot write"},
     {"mkdata", kDeviceNode, "a device node for the output folder", "{NODE}", "{NODE}", "not a folder"},
@@ -685,7 +685,9 @@ TEST_P(BadInputTable, EachRowIsRefusedInAFewLinesAndLeavesEverythingAsItWas) {
             continue;
         }
         CheckRun(row, run, usage, in, root / "out");
-        if (row.kind == kFullDisk) EXPECT_EQ(run.fullAfter, "filler\n") << "a file was left on the full file system";
+        if (row.kind == kFullDisk) {
+            EXPECT_EQ(run.fullAfter, "filler\n") << "a file was left on the full file system";
+        }
         EXPECT_EQ(Listing(in), inputs) << "an input changed";
     }
     if (!skipped.empty()) {

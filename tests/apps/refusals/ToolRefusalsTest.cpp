@@ -106,11 +106,8 @@ TEST(ToolRefusals, UnknownWordsAndWhatDoesNotLoadAreNamed) {
         const ToolRun run = RunToolIn(out, c.tool, Replaced(c.arguments, "IN", inputs.Path().string()));
         EXPECT_EQ(run.status, c.status) << run.output;
         const std::string said = WithOut(Replaced(c.said, "IN", inputs.Path().string()), out);
-        if (c.status == 2) {
-            EXPECT_EQ(run.output.rfind(said, 0), 0u) << run.output;
-        } else {
-            EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
-        }
+        if (c.status == 2) EXPECT_EQ(run.output.rfind(said, 0), 0u) << run.output;
+        else EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
         EXPECT_TRUE(fs::is_empty(temp.Path())) << "wrote something";
     }
 }

@@ -189,11 +189,8 @@ TEST(QuickTerrain, PatchesDrawnNearToFarAreThePatchesOfTheTreeOrder) {
             const uint32_t drawsBefore = t.f.record.draws;
             land->Draw();
             shown.emplace_back(land->GetPatchVisibility(), land->GetPatchVisibility() + patches);
-            if (!quick) {
-                EXPECT_EQ(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
-            } else {
-                EXPECT_GE(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
-            }
+            if (!quick) EXPECT_EQ(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
+            else EXPECT_GE(t.f.record.draws - drawsBefore, uint32_t(land->GetVisiblePatchCount()));
         }
         EXPECT_GT(land->GetVisiblePatchCount(), 0);
         EXPECT_EQ(shown[0], shown[1]);

@@ -87,7 +87,9 @@ TEST(MapObjectCountMendTest, ACountAboveTheItemsPresentGivesEmptyItems) {
         ASSERT_EQ(loaded, c.items >= 0);
         if (!loaded) continue;
         ASSERT_EQ(list.GetCount(0), c.items);
-        if (c.withItem) EXPECT_STREQ(list.GetAt(0, 0)->GetFileName(), "c.yxf");
+        if (c.withItem) {
+            EXPECT_STREQ(list.GetAt(0, 0)->GetFileName(), "c.yxf");
+        }
         EXPECT_STREQ(list.GetAt(0, c.items - 1)->GetFileName(), c.items > 1 || !c.withItem ? "" : "c.yxf");
         EXPECT_EQ(list.GetCount(1), 0) << "the later categories are not found after the text's end";
     }

@@ -89,11 +89,10 @@ TEST_F(DeviceMendTest, MonoSpeakerModeSoundsAlikeOnBothSides)
             const double left = Rms(pcm, 0), rightSide = Rms(pcm, 1);
             const double louder = std::max(left, rightSide);
             ASSERT_GT(louder, 100.0) << mode << " " << which;
-            if (mode == kAudioSpeakerMono) {
+            if (mode == kAudioSpeakerMono)
                 EXPECT_LT(std::abs(left - rightSide), 0.05 * louder) << "sound " << which;
-            } else {
+            else
                 EXPECT_GT(std::abs(left - rightSide), 0.3 * louder) << "sound " << which;
-            }
         }
     }
 }
