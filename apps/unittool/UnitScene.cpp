@@ -148,7 +148,7 @@ bool UnitScene::Setup(const char* mapFolder, std::string* error) {
         const CVector3& at = p.desc.position;
         if (at.x >= 0.0f && at.x <= sizeX && at.z >= 0.0f && at.z <= sizeZ) continue;
         char where[160];
-        std::snprintf(where, sizeof where, " at x=%g z=%g lies off the map (x and z 0 to %g, 0 to %g)", at.x, at.z,
+        std::snprintf(where, sizeof where, " at x=%g z=%g lies off the map (x 0 to %g, z 0 to %g)", at.x, at.z,
                       sizeX, sizeZ);
         *error = "unit " + p.name + where;
         return false;

@@ -286,6 +286,7 @@ const Row kRows[] = {
      "{OUT}/{LATIN}/a.bmp", "does not exist"},
     {"renderdemo", kEscapeCodes, "--shot into a folder named with escape codes", "--shot {OUT}/{ESC}/a.bmp",
      "{OUT}/{ESC}/a.bmp", "does not exist"},
+    {"renderdemo", kMissing, "no display to draw on", "--shot {OUT}/a.bmp", "OpenGL window", "no OpenGL window", false},
     {"renderdemo", kHelp, "--help", "--help", "", ""},
 
     // modelview FILE --shot OUT.bmp [--time T]
@@ -698,6 +699,41 @@ TEST_P(BadInputTable, EachRowIsRefusedInAFewLinesAndLeavesEverythingAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BadInputTable, testing::ValuesIn(Tables()), TableName);
+
+// The ordinary inputs nearest the refusals still run: units on the map's very edges (a unit
+// just past one is refused), a --kill of a member the battle has, a whole recording replayed,
+// and names in UTF-8 beyond ASCII shown as they are.
+TEST(BadInputTable, TheNearestOrdinaryInputsStillRun) {
+    CTempFolder temp;
+    temp.Write("edges.txt", "unit A x=0 z=0 squad=1\nunit B x=2048 z=2048 squad=2\n");
+    temp.Write("past.txt", "unit A x=0 z=0 squad=1\nunit B x=2048.5 z=2048 squad=2\n");
+    const std::string unittool = "ASAN_OPTIONS=detect_leaks=0 " + Quoted(UNITTOOL_EXE) + " " + Quoted(GM_SAMPLE_GAME_DIR) +
+                                 " Data/Map/Field01 " + Quoted(temp.Path().string());
+    ToolRun run = RunToolCommand(unittool + "/edges.txt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("1 B at (2048.0, "), std::string::npos) << run.output;
+    run = RunToolCommand("{ " + unittool + "/past.txt 2>&1; }");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "unittool: unit B at x=2048.5 z=2048 lies off the map (x 0 to 2048, z 0 to 2048)\n");
+
+    const std::string battlerun = "cd " + Quoted(temp.Path().string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                  Quoted(BATTLERUN_EXE) + " --steps 2";
+    run = RunToolCommand(battlerun + " --kill 0:0@0 --record whole.dat");
+    EXPECT_EQ(run.status, 0) << run.output;
+    run = RunToolCommand(battlerun + " --replay whole.dat");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string whole = CTempFolder::Read(temp.Path() / "whole.dat");
+    ASSERT_GT(whole.size(), 8u);
+    temp.Write("short.dat", whole.substr(0, whole.size() - 1));
+    run = RunToolCommand("{ " + battlerun + " --replay short.dat 2>&1; }");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "battlerun: the replay " + (temp.Path() / "short.dat").string() +
+                              " cannot be read: it holds not every frame it announces\n");
+
+    run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(MAPTOOL_EXE) + " -f " +
+                         Quoted((temp.Path() / "ゲーム").string()) + " 0 2>&1; }");
+    EXPECT_EQ(run.output, "maptool: the game folder " + (temp.Path() / "ゲーム").string() + " does not exist\n");
+}
 
 // The table covers every program of the build, and each kind of bad input for some program.
 TEST(BadInputTable, CoversEveryProgramAndEveryKind) {
