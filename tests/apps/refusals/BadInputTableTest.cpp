@@ -70,7 +70,8 @@ struct Row {
     const char* arguments;
     const char* names;
     const char* says;
-    bool atADesktop = true;  // false: run without a display only
+    bool atADesktop = true;      // false: run without a display only
+    bool buildsTheBattle = false;  // only the battle, once built, tells what is wrong
 };
 
 const Row kRows[] = {
@@ -106,7 +107,8 @@ const Row kRows[] = {
     {"battlerun", kCutInHalf, "an input script cut in half", "--input {IN}/cut-input.txt", "{IN}/cut-input.txt",
      "line 2"},
     {"battlerun", kWrongKind, "a plan for a replay", "--replay {IN}/notes.txt", "{IN}/notes.txt", "replay"},
-    {"battlerun", kHuge, "--kill 0:99@0, a member no squad has", "--kill 0:99@0 --steps 1", "0:99@0", "names no unit"},
+    {"battlerun", kHuge, "--kill 0:99@0, a member no squad has", "--kill 0:99@0 --steps 1", "0:99@0", "names no unit",
+     true, true},
     {"battlerun", kHuge, "more steps than it runs", "--steps 99999999999", "99999999999", "--steps"},
     {"battlerun", kNegative, "negative steps", "--steps -5", "-5", "--steps"},
     {"battlerun", kNotANumber, "steps that are no number", "--steps abc", "abc", "--steps"},
@@ -457,10 +459,11 @@ void WriteInputs(const CTempFolder& temp, const fs::path& in) {
 }
 
 
-// The seconds a row may take before it is taken for a hang: a few in the optimised build; the
-// sanitized one takes up to twenty to build a battle on a busy machine (battlerun's rows that
-// only the battle can tell).
+// The seconds a row may take before it is taken for a hang: a few in the optimised build, up to
+// thirty in the sanitized one on a busy machine; a row that builds a battle first (a second in
+// the optimised build), up to ninety.
 constexpr int kSeconds = 30;
+constexpr int kBattleSeconds = 90;
 
 // Whether the output holds only UTF-8 characters, no control byte but line feed and tab.
 bool Printable(const std::string& text) {
@@ -558,7 +561,8 @@ RowRun RunRow(const Row& row, const fs::path& in, const fs::path& root, bool des
     if (row.kind == kFullDisk)
         script += "mount -t tmpfs -o size=64k gm-full " + full + " || exit 99\ncat /dev/zero >" + full +
                   "/filler 2>/dev/null\n";
-    script += "timeout -k 2 " + std::to_string(kSeconds) + " env -u GM_HEADLESS -u SDL_VIDEODRIVER " +
+    const int seconds = row.buildsTheBattle ? kBattleSeconds : kSeconds;
+    script += "timeout -k 2 " + std::to_string(seconds) + " env -u GM_HEADLESS -u SDL_VIDEODRIVER " +
               (desktop ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ") +
               "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0 ALSOFT_DRIVERS=null " + Command(row, in, out) +
               ShellArguments(row, in, out) + " >" + Quoted((root / "output").string()) + " 2>&1 </dev/null\n";
@@ -590,7 +594,8 @@ RowRun RunRow(const Row& row, const fs::path& in, const fs::path& root, bool des
 void CheckRun(const Row& row, const RowRun& run, const std::set<std::string>& usage, const fs::path& in,
               const fs::path& out) {
     const std::string program = row.program;
-    ASSERT_NE(run.status, 124) << "it did not end within " << kSeconds << " s: " << Visible(run.output);
+    ASSERT_NE(run.status, 124) << "it did not end within " << (row.buildsTheBattle ? kBattleSeconds : kSeconds)
+                               << " s: " << Visible(run.output);
     EXPECT_TRUE(Printable(run.output)) << "raw bytes or escape codes: " << Visible(run.output);
     const std::vector<std::string> lines = Lines(run.output);
     if (row.kind == kHelp) {
