@@ -18,6 +18,7 @@
 #include "game/data/SoundData.h"
 #include "game/data/UnitData.h"
 #include "game/data/WeaponData.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -170,6 +171,8 @@ void ShowLoaderLines(std::vector<ListPath> files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The loaders' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
         return Usage("no command given");

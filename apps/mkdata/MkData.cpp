@@ -24,6 +24,7 @@
 #include <system_error>
 
 #include "apps/common/ToolOptions.h"
+#include "platform/dialog/MessageBox.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,8 @@ constexpr const char* kUsage =
     "  (default: the repository's data folder)\n";
 
 int main(int argc, char** argv) {
+    // The loaders' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2 || argc > 3) {
         const std::string problem = argc < 2 ? "no OUTDIR given" : std::string("unexpected argument ") + argv[3];
