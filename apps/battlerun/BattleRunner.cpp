@@ -31,6 +31,7 @@
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/NullBackend.h"
 
@@ -53,10 +54,10 @@ bool ReadText(const fs::path& path, std::string& out) {
     return true;
 }
 
+// The whole of one file written over another, which is replaced only when it is a plain file.
 bool CopyOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    std::string bytes;
+    return platform::ReadWholeFile(from, size_t(1) << 30, bytes) && platform::WriteFileReplacing(to, bytes);
 }
 
 // Reads a text file of input names with the game folder's key bindings: the input script or
@@ -224,8 +225,9 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         }
     }
     PrintEnd(options, scene, step, endStep, shots, stats);
-    if (pilot && !options.pilotOut.empty() && !(std::ofstream(options.pilotOut) << pilot->Script()))
-        return Fail("cannot write " + options.pilotOut);
+    std::string why;
+    if (pilot && !options.pilotOut.empty() && !platform::WriteFileReplacing(options.pilotOut, pilot->Script(), &why))
+        return Fail("cannot write " + options.pilotOut + ": " + why);
     // A picture of a step the run never reached is not written either.
     if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
     return 0;

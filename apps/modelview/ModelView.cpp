@@ -54,7 +54,7 @@ bool IsModelFileName(const std::filesystem::path& file) {
 std::optional<std::string> ModelPathOf(const char* file) {
     std::optional<std::string> path = GamePathFromRoot("modelview", file);
     if (path && path->size() >= sizeof(ModelDesc{}.name)) {
-        std::fprintf(stderr, "modelview: the path %s is too long (at most %zu bytes from the root folder)\n", file,
+        std::fprintf(stderr, "modelview: the path %s is too long (at most %zu bytes from the root folder)\n", ShownName(file).c_str(),
                      sizeof(ModelDesc{}.name) - 1);
         return std::nullopt;
     }
@@ -171,9 +171,10 @@ int main(int argc, char** argv) {
     }
     if (!ToolFileReadable("modelview", argv[1], "a model file")) return 1;
     if (!IsModelFileName(argv[1])) {
-        std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", argv[1]);
+        std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", ShownName(argv[1]).c_str());
         return 1;
     }
+    if (!ToolFileWritable("modelview", argv[3])) return 1;
     InitMathTables();
     platform::SetProgramFolder("/");
     const std::optional<std::string> modelPath = ModelPathOf(argv[1]);
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
     request.animationChannels = kChannels;
     CModel* model = context.GetModelMgr()->CreateModel(request);
     if (!model || model->GetMeshCount() == 0) {
-        std::fprintf(stderr, "modelview: %s could not be loaded%s\n", argv[1], model ? ": it holds no mesh" : "");
+        std::fprintf(stderr, "modelview: %s could not be loaded%s\n", ShownName(argv[1]).c_str(),
+                     model ? ": it holds no mesh" : "");
         if (model) model->Release();
         return 1;
     }
@@ -200,12 +202,13 @@ int main(int argc, char** argv) {
     context.SetShadowEnable(true);
     CModel* floor = MakeFloor(context, *model);
     const bool written = floor && DrawAndShoot(context, *model, *floor, shotName, time);
-    std::printf("%s: animation time %.1f\n", argv[3], model->GetAnimationTime(0));
+    const float animationTime = model->GetAnimationTime(0);
     if (floor) floor->Release();
     model->Release();
     if (!written) {
-        std::fprintf(stderr, "modelview: the screenshot %s could not be written\n", argv[3]);
+        std::fprintf(stderr, "modelview: cannot write %s\n", ShownName(argv[3]).c_str());
         return 1;
     }
+    std::printf("%s: animation time %.1f\n", ShownName(argv[3]).c_str(), animationTime);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "SpriteScene.h"
 #include "WidgetScene.h"
 #include "WorldScene.h"
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/SpriteEntry.h"
@@ -19,6 +20,7 @@
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
+#include "platform/window/DisplayCheck.h"
 
 using namespace gfx;
 
@@ -83,10 +85,14 @@ int main(int argc, char** argv) {
         return Usage("unknown scene ", scene);
     if (argc % 2 == 0) return Usage("unexpected argument ", argv[argc - 1]);
     if (!shot) return Usage("no --shot FILE.bmp given");
-    // Screenshots are written inside the program folder: make it the shot's folder.
-    std::filesystem::path shotPath = std::filesystem::absolute(shot);
+    if (!ToolFileWritable("renderdemo", shot)) return 1;
+    // The context writes its picture inside the program folder first: make it the shot's folder.
+    std::error_code ec;
+    const std::filesystem::path shotPath = std::filesystem::absolute(shot, ec);
     platform::SetProgramFolder(shotPath.parent_path());
-    std::string shotName = platform::Utf8ToCp932(shotPath.filename().string());
+    // Without a screen it ends with the skip code, unless SDL_VIDEODRIVER asks for one that
+    // draws nowhere.
+    platform::RequireVisibleScreen();
     HiddenRenderContext render(800, 600);
     if (int failed = HiddenRenderContext::ExitStatus(render.Initialize(GameVisualContextDesc()), "renderdemo"))
         return failed;
@@ -141,16 +147,16 @@ int main(int argc, char** argv) {
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShot(shotName.c_str());
+            written = context.SaveScreenShotAs(shotPath);
         } else {
-            written = context.SaveScreenShot(shotName.c_str());
+            written = context.SaveScreenShotAs(shotPath);
             context.Present();
         }
     }
     if (!written) {
-        std::fprintf(stderr, "renderdemo: could not write %s\n", shot);
+        std::fprintf(stderr, "renderdemo: cannot write %s\n", ShownName(shot).c_str());
         return 1;
     }
-    std::printf("%s\n", shot);
+    std::printf("%s\n", ShownName(shot).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // sounddemo FILE: plays a sound file (WAV, MP3, Ogg Vorbis) on the default sound device
 // through the engine's sound manager, and returns when it has finished. A file that is no
 // sound and a missing sound device are failures.
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/SoundMgr.h"
 #include "engine/core/Y3DSoundContext.h"
@@ -27,16 +28,14 @@ constexpr size_t kMaxFileBytes = 256u << 20;
 // is no sound is refused with a sound device or without one.
 bool Decodes(const std::filesystem::path& file)
 {
-    std::string bytes;
-    if (std::filesystem::is_directory(file) || !platform::ReadWholeFile(file, kMaxFileBytes, bytes)) {
-        std::fprintf(stderr, "sounddemo: cannot read %s\n", file.string().c_str());
-        return false;
-    }
+    const std::optional<std::string> read = ReadToolFile("sounddemo", file.c_str(), "a sound file", kMaxFileBytes);
+    if (!read) return false;
+    const std::string& bytes = *read;
     CAudioDecoder decoder(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
     std::int16_t samples[2 * 1024];  // the decoder gives at most two channels
     if (!decoder.IsOpen() || decoder.Read(samples, 1024) <= 0) {
         std::fprintf(stderr, "sounddemo: %s is not a sound file it can play (WAV, MP3 or Ogg Vorbis)\n",
-                     file.string().c_str());
+                     ShownName(file).c_str());
         return false;
     }
     return true;
@@ -48,30 +47,35 @@ int Play(const std::filesystem::path& file)
     // Game paths live inside the program folder: the file's folder stands in for it.
     std::filesystem::path absolute = std::filesystem::absolute(file);
     platform::SetProgramFolder(absolute.parent_path());
-    std::string name = platform::Utf8ToCp932(absolute.filename().string());
+    std::string name;
+    StreamDesc desc{};
+    if (!platform::TryUtf8ToCp932(absolute.filename().string(), name) || name.size() >= sizeof desc.name) {
+        std::fprintf(stderr, "sounddemo: cannot use the name %s (the game's code page cannot hold it in %zu bytes)\n",
+                     ShownName(file).c_str(), sizeof desc.name - 1);
+        return 1;
+    }
 
     CY3DSoundContext context;
     context.Initialize(kSettings);
     SoundMgr* mgr = context.GetSoundMgr();
     if (!mgr->IsSoundReady()) {
-        std::fprintf(stderr, "sounddemo: no sound device could be opened; %s was not played\n", file.string().c_str());
+        std::fprintf(stderr, "sounddemo: no sound device could be opened; %s was not played\n", ShownName(file).c_str());
         return 1;
     }
-    StreamDesc desc{};
     std::strncpy(desc.name, name.c_str(), sizeof desc.name - 1);
     desc.volume = 255;
     desc.loopEnd = -1;
     CStreaming* stream = mgr->CreateStreaming(desc);
     if (!stream) {
-        std::fprintf(stderr, "sounddemo: cannot play %s\n", file.string().c_str());
+        std::fprintf(stderr, "sounddemo: cannot play %s\n", ShownName(file).c_str());
         return 1;
     }
     if (!stream->Play()) {
-        std::fprintf(stderr, "sounddemo: the device refused to play %s\n", file.string().c_str());
+        std::fprintf(stderr, "sounddemo: the device refused to play %s\n", ShownName(file).c_str());
         stream->Release();
         return 1;
     }
-    std::printf("playing %s\n", file.string().c_str());
+    std::printf("playing %s\n", ShownName(file).c_str());
     while (stream->IsPlaying())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stream->Release();
@@ -86,6 +90,8 @@ int main(int argc, char** argv)
 {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc != 2) {
+        std::fprintf(stderr, "sounddemo: %s\n",
+                     argc < 2 ? "no FILE given" : ("unexpected argument " + ShownName(argv[2])).c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
