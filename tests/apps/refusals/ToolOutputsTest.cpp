@@ -102,20 +102,23 @@ TEST(ToolOutputs, EachBadNameOrListIsSaidInALineOrTwo) {
 }
 
 // At a desktop (DISPLAY set, a driver that shows windows) listtool's loaders' box is said on
-// standard error and the tool ends: it opens no box to wait for a click.
+// standard error and the tool ends: it opens no box to wait for a click. (Without a display the
+// box is never drawn, and the case holds either way.)
 TEST(ToolOutputs, ListtoolOpensNoMessageBoxAtADesktop) {
     CTempFolder in;
-    const std::string text = UnitListText();
-    in.Write("cut.txt", text.substr(0, text.size() / 2));
+    in.Write("units.txt", UnitListText());
+    ASSERT_EQ(RunToolIn(in.Path().string(), LISTTOOL_EXE, "compile unit units.txt units.dat").status, 0);
+    const std::string list = CTempFolder::Read(in.Path() / "units.dat");
+    in.Write("cut.dat", list.substr(0, list.size() / 2));
     const char* display = std::getenv("DISPLAY");
     const std::string desktop = std::string("GM_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=") +
                                 (display && display[0] ? display : ":0");
-    for (const char* arguments : {"dump unit cut.txt", "compile unit cut.txt cut.dat"}) {
+    for (const char* arguments : {"dump unit cut.dat", "dump weapon units.dat"}) {
         SCOPED_TRACE(arguments);
         const ToolRun run = RunToolIn(in.Path().string(), "timeout", std::string("20 '" LISTTOOL_EXE "' ") + arguments,
                                       desktop);
-        EXPECT_NE(run.status, 124) << "waited for a click";
-        EXPECT_FALSE(fs::exists(in.Path() / "cut.dat"));
+        EXPECT_EQ(run.status, 1) << "124: waited for a click\n" << run.output;
+        EXPECT_NE(run.output.find("listtool: the list "), std::string::npos) << run.output;
     }
 }
 

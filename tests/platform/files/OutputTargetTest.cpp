@@ -58,9 +58,13 @@ TEST(WriteFileReplacing, ReplacesOnlyPlainFilesAndLeavesNothingBehindAFailure) {
         EXPECT_EQ(WhyNotReplaceable(c.target), c.why == "the file system is full" ? "" : c.why);
     }
     EXPECT_FALSE(fs::is_regular_file(fifo));
-    if (haveNode) EXPECT_TRUE(IsDeviceNode(node));
+    if (haveNode) {
+        EXPECT_TRUE(IsDeviceNode(node));
+    }
     // Nothing but the filler is left on the full file system.
-    if (full.IsMounted()) EXPECT_EQ(CountEntries(full.Path()), 1u);
+    if (full.IsMounted()) {
+        EXPECT_EQ(CountEntries(full.Path()), 1u);
+    }
     // The nearest ordinary case: a name of 255 bytes, the longest a folder holds.
     EXPECT_TRUE(WriteFileReplacing(folder.Path() / std::string(255, 'n'), "ok"));
     EXPECT_EQ(CTempFolder::Read(folder.Path() / std::string(255, 'n')), "ok");
