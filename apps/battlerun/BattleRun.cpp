@@ -11,6 +11,7 @@
 
 #include "BattleRunner.h"
 #include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 
 namespace {

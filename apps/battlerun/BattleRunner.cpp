@@ -34,6 +34,7 @@
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/NullBackend.h"
 
@@ -56,10 +57,10 @@ bool ReadText(const fs::path& path, std::string& out) {
     return true;
 }
 
+// The whole of one file written over another, which is replaced only when it is a plain file.
 bool CopyOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    std::string bytes;
+    return platform::ReadWholeFile(from, size_t(1) << 30, bytes) && platform::WriteFileReplacing(to, bytes);
 }
 
 // Whether the replay copied into the game folder holds every frame it announces, in order: a
@@ -246,11 +247,14 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
             shotWritten = true;
         }
     }
-    PrintEnd(options, scene, step, endStep, shots, stats);
-    if (pilot && !options.pilotOut.empty() && !(std::ofstream(options.pilotOut) << pilot->Script()))
-        return Fail("cannot write " + options.pilotOut);
+    // A run whose outputs cannot all be written says so alone, without its report.
+    std::string why;
+    if (pilot && !options.pilotOut.empty() && !platform::WriteFileReplacing(options.pilotOut, pilot->Script(), &why))
+        return Fail("cannot write " + ShownText(options.pilotOut) + ": " + why);
     // A picture of a step the run never reached is not written either.
-    if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
+    if (!options.shot.empty() && !shotWritten)
+        return Fail("cannot write " + ShownText(options.shot) + ": no step " + std::to_string(shotStep));
+    PrintEnd(options, scene, step, endStep, shots, stats);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "launcher/Launcher.h"
 #include "platform/desktop/DesktopWindows.h"

@@ -10,6 +10,7 @@
 #include "game/battle/BattleMap.h"
 #include "game/battle/MapData.h"
 #include "game/data/MissionList.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     // A negative mission index is a number to refuse, not an option.
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}}, true))
         return *end;
-    setenv("GM_HEADLESS", "1", 1);
+    // The data files' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     std::string mapFile;
     std::string mapName;  // as given, for the messages
     const char* mission = nullptr;

@@ -3,14 +3,15 @@
 //
 //   unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]   (see kUsage)
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/unittool/UnitScene.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
@@ -25,9 +26,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A tool run at a desktop says what the game's data files would show in a message box on
-    // standard error: nobody may be at the screen to answer a box.
-    setenv("GM_HEADLESS", "1", 1);
+    // The data files' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     // A negative frame count is a number to refuse, not an option.
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {}, true)) return *end;
     if (argc < 4 || argc > 5) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 
 namespace {

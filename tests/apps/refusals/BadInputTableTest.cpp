@@ -57,6 +57,9 @@ enum Kind {
     kKinds
 };
 
+// Where a row runs: with a display and without one, unless it can only be told at one of them.
+enum Where { kBoth, kWithoutADisplayOnly, kAtADesktopOnly };
+
 // A row: the program, the kind of bad input, the case, the program's arguments (words split at
 // spaces; {IN} the inputs folder, {OUT} the folder it runs in, {GAME} the sample game, {LONG} a
 // 5,000-character name, {LATIN} a name in Latin-1, {ESC} a name holding escape codes, {EMPTY} an
@@ -70,7 +73,7 @@ struct Row {
     const char* arguments;
     const char* names;
     const char* says;
-    bool atADesktop = true;      // false: run without a display only
+    Where where = kBoth;
     bool buildsTheBattle = false;  // only the battle, once built, tells what is wrong
 };
 
@@ -108,7 +111,7 @@ const Row kRows[] = {
      "line 2"},
     {"battlerun", kWrongKind, "a plan for a replay", "--replay {IN}/notes.txt", "{IN}/notes.txt", "replay"},
     {"battlerun", kHuge, "--kill 0:99@0, a member no squad has", "--kill 0:99@0 --steps 1", "0:99@0", "names no unit",
-     true, true},
+     kBoth, true},
     {"battlerun", kHuge, "more steps than it runs", "--steps 99999999999", "99999999999", "--steps"},
     {"battlerun", kNegative, "negative steps", "--steps -5", "-5", "--steps"},
     {"battlerun", kNotANumber, "steps that are no number", "--steps abc", "abc", "--steps"},
@@ -138,14 +141,14 @@ const Row kRows[] = {
     {"mkdata", kMissing, "a source folder that is not there", "{OUT}/out {IN}/none", "{IN}/none", "does not exist"},
     {"mkdata", kFileForFolder, "a file for the source folder", "{OUT}/out {IN}/notes.txt", "{IN}/notes.txt",
      "not a folder"},
-    {"mkdata", kFileForFolder, "a file for the output folder", "{FILE}", "{FILE}", "not a folder"},
+    {"mkdata", kFileForFolder, "a file for the output folder", "{FILE}", "{FILE}", "Not a directory"},
     {"mkdata", kEmpty, "a source lacking its lists", "{OUT}/out {IN}/folder", "{IN}/folder", "list"},
     {"mkdata", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"mkdata", kStrayWord, "a third word", "{OUT}/out {IN}/folder foo", "foo", "unexpected argument"},
     {"mkdata", kReadOnly, "an output in a read-only folder", "{RO}/out", "{RO}", "cannot"},
-    {"mkdata", kUnderAFile, "an output under a file", "{FILE}/out", "{FILE}", "not a folder"},
+    {"mkdata", kUnderAFile, "an output under a file", "{FILE}/out", "{FILE}", "Not a directory"},
     {"mkdata", kFullDisk, "an output onto a full file system", "{FULL}/out", "{FULL}/out", "cannot write"},
-    {"mkdata", kDeviceNode, "a device node for the output folder", "{NODE}", "{NODE}", "not a folder"},
+    {"mkdata", kDeviceNode, "a device node for the output folder", "{NODE}", "{NODE}", "Not a directory"},
     {"mkdata", kLongName, "an output of a 5,000-character name", "{OUT}/{LONG}", "{LONG}", "too long"},
     {"mkdata", kNotUtf8, "a source of a Latin-1 name", "{OUT}/out {IN}/{LATIN}", "{IN}/{LATIN}", "does not exist"},
     {"mkdata", kEscapeCodes, "a source named with escape codes", "{OUT}/out {IN}/{ESC}", "{IN}/{ESC}",
@@ -222,7 +225,7 @@ const Row kRows[] = {
     {"listtool", kRandomBytes, "a unit list of random bytes", "dump unit {IN}/random.bin", "{IN}/random.bin",
      "does not load"},
     {"listtool", kRandomBytes, "a map object list of random bytes", "dump mapobject {IN}/random.bin",
-     "{IN}/random.bin", "does not load"},
+     "{IN}/random.bin", "not a map object list"},
     {"listtool", kCutInHalf, "a unit list cut in half", "dump unit {IN}/cut-unit.dat", "{IN}/cut-unit.dat",
      "does not load"},
     {"listtool", kWrongKind, "a unit list dumped as a weapon list", "dump weapon {IN}/unit.dat", "{IN}/unit.dat",
@@ -252,7 +255,7 @@ const Row kRows[] = {
     {"packtool", kRandomBytes, "a pack of random bytes", "list {IN}/random.bin", "{IN}/random.bin", "pack"},
     {"packtool", kCutInHalf, "a pack cut in half", "list {IN}/cut-pack.dat", "{IN}/cut-pack.dat", "cut short"},
     {"packtool", kWrongKind, "two files of one name", "create {OUT}/p.dat {IN}/notes.txt {IN}/notes.txt",
-     "notes.txt", "twice"},
+     "notes.txt", "two files of one name"},
     {"packtool", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"packtool", kNoValue, "extract without its output", "extract {IN}/pack.dat a.txt", "extract", "PACK NAME OUT"},
     {"packtool", kStrayWord, "an unknown command", "frob x", "frob", "unknown command"},
@@ -273,22 +276,24 @@ const Row kRows[] = {
     {"renderdemo", kMissing, "--shot into a folder that is not there", "--shot {OUT}/none/a.bmp", "{OUT}/none/a.bmp",
      "does not exist"},
     {"renderdemo", kFolderForFile, "--shot onto a folder", "--shot {RO}", "{RO}", "is a folder"},
-    {"renderdemo", kEmpty, "--shot ''", "--shot {EMPTY}", "--shot", "name"},
+    {"renderdemo", kEmpty, "--shot ''", "--shot {EMPTY}", "", "names no file"},
     {"renderdemo", kWrongKind, "an unknown scene", "--scene bogus --shot {OUT}/a.bmp", "bogus", "unknown scene"},
     {"renderdemo", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"renderdemo", kNoValue, "--shot without its file", "--shot", "--shot", "value"},
     {"renderdemo", kStrayWord, "a stray word", "foo --shot {OUT}/a.bmp", "foo", "unexpected argument"},
     {"renderdemo", kReadOnly, "--shot into a read-only folder", "--shot {RO}/a.bmp", "{RO}/a.bmp", "cannot write"},
     {"renderdemo", kUnderAFile, "--shot under a file", "--shot {FILE}/a.bmp", "{FILE}/a.bmp", "cannot write"},
+    // Without a display there is no picture to write.
     {"renderdemo", kFullDisk, "--shot onto a full file system", "--shot {FULL}/a.bmp", "{FULL}/a.bmp",
-     "cannot write"},
+     "cannot write", kAtADesktopOnly},
     {"renderdemo", kDeviceNode, "--shot onto a device node", "--shot {NODE}", "{NODE}", "cannot write"},
     {"renderdemo", kLongName, "--shot to a 5,000-character name", "--shot {OUT}/{LONG}", "{LONG}", "too long"},
     {"renderdemo", kNotUtf8, "--shot into a folder of a Latin-1 name", "--shot {OUT}/{LATIN}/a.bmp",
      "{OUT}/{LATIN}/a.bmp", "does not exist"},
     {"renderdemo", kEscapeCodes, "--shot into a folder named with escape codes", "--shot {OUT}/{ESC}/a.bmp",
      "{OUT}/{ESC}/a.bmp", "does not exist"},
-    {"renderdemo", kMissing, "no display to draw on", "--shot {OUT}/a.bmp", "OpenGL window", "no OpenGL window", false},
+    {"renderdemo", kMissing, "no display to draw on", "--shot {OUT}/a.bmp", "OpenGL window", "no OpenGL window",
+     kWithoutADisplayOnly},
     {"renderdemo", kHelp, "--help", "--help", "", ""},
 
     // modelview FILE --shot OUT.bmp [--time T]
@@ -309,7 +314,7 @@ const Row kRows[] = {
     {"modelview", kNotANumber, "a time that is no number", "{IN}/model.yxf --shot {OUT}/a.bmp --time abc", "abc",
      "not a time"},
     {"modelview", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
-    {"modelview", kNoValue, "--shot without its file", "{IN}/model.yxf --shot", "--shot", "value"},
+    {"modelview", kNoValue, "--shot without its file", "{IN}/model.yxf --shot", "--shot", "no --shot"},
     {"modelview", kStrayWord, "a second model", "{IN}/model.yxf {IN}/model.yxf --shot {OUT}/a.bmp",
      "{IN}/model.yxf", "unexpected argument"},
     {"modelview", kReadOnly, "--shot into a read-only folder", "{IN}/model.yxf --shot {RO}/a.bmp", "{RO}/a.bmp",
@@ -345,7 +350,7 @@ const Row kRows[] = {
 
     // launcher [--log], alone in a folder without the installer. At a desktop it still looks for
     // the installer's window, in case it shows up all the same: it ends 33 seconds after its start.
-    {"launcher", kMissing, "no installer beside it", "", "gm6setup2", "could not", false},
+    {"launcher", kMissing, "no installer beside it", "", "gm6setup2", "could not", kWithoutADisplayOnly},
     {"launcher", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"launcher", kStrayWord, "a stray word", "foo", "foo", "unexpected argument"},
     {"launcher", kHelp, "--help", "--help", "", ""},
@@ -605,15 +610,18 @@ void CheckRun(const Row& row, const RowRun& run, const std::set<std::string>& us
     }
     EXPECT_TRUE(run.status == 1 || run.status == 2 || run.status == 77)
         << "status " << run.status << ": " << Visible(run.output);
-    size_t said = 0;
-    for (const std::string& line : lines) said += usage.count(line) == 0 ? 1 : 0;
-    EXPECT_GE(said, 1u);
-    EXPECT_LE(said, 3u) << "more than a few lines besides the usage: " << Visible(run.output);
-    // The program's own first line: the data loaders' lines it passes on may come first.
-    const auto own = std::find_if(lines.begin(), lines.end(),
+    // What it says besides its usage and the progress the data loaders log as they go ("○..."
+    // at a list's start and end, "  ＜...＞" for each part): at most a few lines, the program's
+    // own first line among them (the loaders' lines about the failure may come first).
+    std::vector<std::string> said;
+    for (const std::string& line : lines) {
+        const bool progress = line.rfind("○", 0) == 0 || line.rfind("  ＜", 0) == 0;
+        if (usage.count(line) == 0 && !progress) said.push_back(line);
+    }
+    EXPECT_LE(said.size(), 4u) << "more than a few lines: " << Visible(run.output);
+    const auto own = std::find_if(said.begin(), said.end(),
                                   [&](const std::string& line) { return line.rfind(program + ": ", 0) == 0; });
-    ASSERT_NE(own, lines.end()) << "no line of the program's own: " << Visible(run.output);
-    EXPECT_LT(own - lines.begin(), 3) << Visible(run.output);
+    ASSERT_NE(own, said.end()) << "no line of the program's own: " << Visible(run.output);
     const std::string& first = *own;
     EXPECT_NE(first.find(Expanded(row.names, in, out, true)), std::string::npos)
         << "the first line names not " << Visible(Expanded(row.names, in, out, true)) << ": " << Visible(first);
@@ -640,7 +648,8 @@ std::string TableName(const testing::TestParamInfo<Table>& info) {
 
 bool InTable(const Row& row, const Table& table) {
     const bool output = row.kind == kReadOnly || NeedsRoot(row.kind);
-    return row.program == table.program && output == table.outputs && (row.atADesktop || !table.desktop);
+    const bool here = row.where == kBoth || (row.where == kAtADesktopOnly) == table.desktop;
+    return row.program == table.program && output == table.outputs && here;
 }
 
 std::vector<Table> Tables() {

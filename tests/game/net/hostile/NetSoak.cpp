@@ -43,6 +43,7 @@
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
 #include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/MathTable.h"
 #include "game/battle/BattleWorld.h"
