@@ -123,9 +123,9 @@ const Row kRows[] = {
     {"battlerun", kUnderAFile, "--record under a file", "--steps 1 --record {FILE}/r.dat", "{FILE}/r.dat",
      "cannot write"},
     {"battlerun", kFullDisk, "--shot onto a full file system", "--steps 1 --shot {FULL}/a.bmp", "{FULL}/a.bmp",
-     "cannot write"},
+     "cannot write", kBoth, true},
     {"battlerun", kFullDisk, "--pilot-out onto a full file system",
-     "--steps 1 --autopilot {IN}/plan.txt --pilot-out {FULL}/p.txt", "{FULL}/p.txt", "cannot write"},
+     "--steps 1 --autopilot {IN}/plan.txt --pilot-out {FULL}/p.txt", "{FULL}/p.txt", "cannot write", kBoth, true},
     {"battlerun", kDeviceNode, "--pilot-out onto a device node",
      "--steps 1 --autopilot {IN}/plan.txt --pilot-out {NODE}", "{NODE}", "not a plain file"},
     {"battlerun", kLongName, "an input script of a 5,000-character name", "--input {IN}/{LONG}", "{LONG}", "too long"},
@@ -599,8 +599,9 @@ RowRun RunRow(const Row& row, const fs::path& in, const fs::path& root, bool des
 void CheckRun(const Row& row, const RowRun& run, const std::set<std::string>& usage, const fs::path& in,
               const fs::path& out) {
     const std::string program = row.program;
-    ASSERT_NE(run.status, 124) << "it did not end within " << (row.buildsTheBattle ? kBattleSeconds : kSeconds)
-                               << " s: " << Visible(run.output);
+    // timeout's status: 124 once it ended the row, 137 once it had to kill it.
+    ASSERT_TRUE(run.status != 124 && run.status != 137)
+        << "it did not end within " << (row.buildsTheBattle ? kBattleSeconds : kSeconds) << " s: " << Visible(run.output);
     EXPECT_TRUE(Printable(run.output)) << "raw bytes or escape codes: " << Visible(run.output);
     const std::vector<std::string> lines = Lines(run.output);
     if (row.kind == kHelp) {
