@@ -11,6 +11,7 @@
 
 #include "BattleRunner.h"
 #include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 
 namespace {
@@ -108,26 +109,30 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
             options.enet = true;
             continue;
         }
-        if (arg[0] != '-') return Usage(("unexpected argument " + arg).c_str(), 2);
+        if (arg[0] != '-') return Usage(("unexpected argument " + ShownText(arg)).c_str(), 2);
         if (i + 1 >= argc) return Usage(("missing value of " + arg).c_str());
         const char* value = argv[++i];
+        // "--steps takes a count (0 to 100000000): VALUE"
+        const auto refuse = [&](const char* takes) {
+            return Usage((arg + " takes " + takes + ": " + ShownText(value)).c_str());
+        };
         if (arg == "--data") {
             options.data = value;
         } else if (arg == "--mission") {
-            if (!ParseMission(value, options)) return Usage("--mission takes SECTION:INDEX");
+            if (!ParseMission(value, options)) return refuse("SECTION:INDEX");
         } else if (arg == "--steps") {
-            if (!ParseCount(value, options.steps)) return Usage("--steps takes a count");
+            if (!ParseCount(value, options.steps)) return refuse("a count (0 to 100000000)");
         } else if (arg == "--after-end") {
-            if (!ParseCount(value, options.afterEnd)) return Usage("--after-end takes a count");
+            if (!ParseCount(value, options.afterEnd)) return refuse("a count (0 to 100000000)");
         } else if (arg == "--at") {
-            if (!ParseCount(value, options.shotStep)) return Usage("--at takes a step");
+            if (!ParseCount(value, options.shotStep)) return refuse("a step (0 to 100000000)");
         } else if (arg == "--kill") {
-            if (!ParseKill(value, options)) return Usage("--kill takes SQUAD:MEMBER@STEP");
+            if (!ParseKill(value, options)) return refuse("SQUAD:MEMBER@STEP");
         } else if (arg == "--net") {
             if (!ParseCount(value, options.players) || options.players < 2 || options.players > 8)
-                return Usage("--net takes 2 to 8 players");
+                return refuse("2 to 8 players");
         } else if (arg == "--view") {
-            if (!ParseCount(value, options.view)) return Usage("--view takes a machine number");
+            if (!ParseCount(value, options.view)) return refuse("a machine number");
         } else if (arg == "--input") {
             options.input = value;
         } else if (arg == "--record") {
@@ -143,7 +148,7 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
         } else if (arg == "--bare-shot") {
             options.bareShot = value;
         } else {
-            return Usage(("unknown option " + arg).c_str());
+            return Usage(("unknown option " + ShownText(arg)).c_str());
         }
     }
     if (!options.record.empty() && !options.replay.empty()) return Usage("--record and --replay exclude each other");

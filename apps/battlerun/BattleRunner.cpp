@@ -14,6 +14,8 @@
 #include "BattleStats.h"
 #include "InputScript.h"
 #include "WindowRun.h"
+#include "apps/common/ShownText.h"
+#include "apps/common/ToolInputs.h"
 #include "engine/core/DirectInput.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
@@ -27,10 +29,12 @@
 #include "game/battle/MissionScriptEngine.h"
 #include "game/battle/SquadMember.h"
 #include "game/shell/Config.h"
+#include "game/shell/InputRecorder.h"
 #include "game/units/PowerLoader.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/NullBackend.h"
 
@@ -53,10 +57,22 @@ bool ReadText(const fs::path& path, std::string& out) {
     return true;
 }
 
+// The whole of one file written over another, which is replaced only when it is a plain file.
 bool CopyOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    std::string bytes;
+    return platform::ReadWholeFile(from, size_t(1) << 30, bytes) && platform::WriteFileReplacing(to, bytes);
+}
+
+// Whether the replay copied into the game folder holds every frame it announces, in order: a
+// replay that does not is refused before the battle is built.
+bool WholeReplay() {
+    CInputRecorder recorder(nullptr);
+    return recorder.LoadWholeReplay((std::string(".\\") + kReplayName).c_str());
+}
+
+// The line for a replay the battle does not play.
+std::string ReplayRefused(const std::string& replay) {
+    return "the replay " + ShownText(replay) + " is missing, damaged or cut short; nothing is played";
 }
 
 // Reads a text file of input names with the game folder's key bindings: the input script or
@@ -65,13 +81,14 @@ template <class Reader>
 bool LoadWithBindings(const std::string& path, Reader&& parse, std::string& error) {
     std::string text;
     if (!ReadText(path, text)) {
-        error = "cannot read " + path;
+        error = "cannot read " + ShownText(path);
         return false;
     }
     CConfig config(".");
     config.Load();
     if (!parse(text, config.GetSettings()->keys, error)) {
-        error = path + ": " + error;
+        // The line that could not be read may be binary, or very long.
+        error = ShownText(path) + ": " + ShownText(error, 120);
         return false;
     }
     return true;
@@ -97,6 +114,18 @@ void ApplyKills(const RunOptions& options, CBattleWorld* world, int32_t step) {
         if (unit) unit->SetDurability(0);
         else std::fprintf(stderr, "battlerun: --kill %d:%d names no unit\n", order.squad, order.member);
     }
+}
+
+// 0 when every --kill order names a unit of the battle; otherwise the exit status, said.
+int CheckKills(const RunOptions& options, const CBattleWorld& world) {
+    for (const KillOrder& order : options.kills) {
+        const CSquadMember* member = world.GetMember(order.squad, order.member);
+        if (member && member->GetUnit()) continue;
+        return Fail("--kill " + std::to_string(order.squad) + ":" + std::to_string(order.member) + "@" +
+                    std::to_string(order.step) + " names no unit: the battle has no member " +
+                    std::to_string(order.member) + " in squad " + std::to_string(order.squad));
+    }
+    return 0;
 }
 
 // The rounds the player unit's weapons spent, counted step by step.
@@ -223,11 +252,14 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
             shotWritten = true;
         }
     }
-    PrintEnd(options, scene, step, endStep, shots, stats);
-    if (pilot && !options.pilotOut.empty() && !(std::ofstream(options.pilotOut) << pilot->Script()))
-        return Fail("cannot write " + options.pilotOut);
+    // A run whose outputs cannot all be written says so alone, without its report.
+    std::string why;
+    if (pilot && !options.pilotOut.empty() && !platform::WriteFileReplacing(options.pilotOut, pilot->Script(), &why))
+        return Fail("cannot write " + ShownText(options.pilotOut) + ": " + why);
     // A picture of a step the run never reached is not written either.
-    if (!options.shot.empty() && !shotWritten) return Fail("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
+    if (!options.shot.empty() && !shotWritten)
+        return Fail("cannot write " + ShownText(options.shot) + ": no step " + std::to_string(shotStep));
+    PrintEnd(options, scene, step, endStep, shots, stats);
     return 0;
 }
 
@@ -269,8 +301,7 @@ int RunHeadless(const RunOptions& options) {
     int status = 0;
     {
         CRunScene scene(&render.Context(), nullptr, &input, options);
-        if (!scene.StartSingle(StartMode(options))) return Fail(StartFailure(options));
-        if (!scene.GetWorld()) return Fail("the mission cannot be built", 2);
+        if (const int failed = StartRun(scene, options)) return failed;
         status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, pilot.get(), options);
     }
     // The scene wrote the recording when it went.
@@ -293,9 +324,12 @@ int32_t StartMode(const RunOptions& options) {
     return CBattleScene::kPlay;
 }
 
-std::string StartFailure(const RunOptions& options) {
-    if (options.replay.empty()) return "the recording cannot be started";
-    return "the replay " + options.replay + " is missing, damaged or cut short; nothing is played";
+int StartRun(CRunScene& scene, const RunOptions& options) {
+    const bool started = scene.StartSingle(StartMode(options));
+    if (!started && !options.replay.empty()) return Fail(ReplayRefused(options.replay));
+    if (!started && !options.record.empty()) return Fail("the recording cannot be started");
+    if (!started || !scene.GetWorld()) return Fail("the mission cannot be built", 2);
+    return CheckKills(options, *scene.GetWorld());
 }
 
 namespace {
@@ -358,9 +392,10 @@ bool RecordWritten(const RunOptions& options) {
 }
 
 int RunBattle(const RunOptions& options) {
+    if (!GameFolderExists("battlerun", options.data)) return 1;
     std::error_code ec;
     const fs::path folder = fs::absolute(options.data, ec);
-    if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + options.data.string(), 2);
+    if (ec || !fs::is_directory(folder / "Data")) return Fail("no Data folder in " + ShownText(options.data.native()), 2);
     // Relative file names of the options stay those of the caller's folder.
     RunOptions run = options;
     for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.bareShot, &run.autopilot, &run.pilotOut}) {
@@ -368,7 +403,8 @@ int RunBattle(const RunOptions& options) {
     }
     platform::SetProgramFolder(folder);
     fs::current_path(folder, ec);
-    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + run.replay);
+    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + ShownText(run.replay));
+    if (!run.replay.empty() && !WholeReplay()) return Fail(ReplayRefused(run.replay));
     InitMathTables();
     const int status = run.players > 0 ? RunNetworkScripted(run) : run.window ? RunInWindow(run) : RunHeadless(run);
     ReleaseMathTables();

@@ -63,9 +63,9 @@ int RunNetwork(const RunOptions& options, const CInputScript* script);
 
 // The scene's start mode for the options: recording, replaying or plain play.
 int32_t StartMode(const RunOptions& options);
-// Why the scene would not start in that mode: its replay is not whole, or the recording
-// cannot start.
-std::string StartFailure(const RunOptions& options);
+// Starts the scene as the options say: 0 when it started on a whole replay (or none), built the
+// mission and every --kill order names one of its units; otherwise the exit status, said.
+int StartRun(CRunScene& scene, const RunOptions& options);
 // Draws the scene and writes the picture of the frame to the shot's file; false when no
 // picture was written.
 bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options);

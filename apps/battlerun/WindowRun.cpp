@@ -36,16 +36,7 @@ public:
         bool shotWritten = false;
         {
             CRunScene scene(&m_visual, nullptr, &m_input, m_options);
-            if (!scene.StartSingle(StartMode(m_options))) {
-                std::fprintf(stderr, "battlerun: %s\n", StartFailure(m_options).c_str());
-                m_status = 1;
-                return;
-            }
-            if (!scene.GetWorld()) {
-                std::fprintf(stderr, "battlerun: the mission cannot be built\n");
-                m_status = 2;
-                return;
-            }
+            if ((m_status = StartRun(scene, m_options)) != 0) return;
             const int32_t shotStep = m_options.shotStep >= 0 ? m_options.shotStep : m_options.steps - 1;
             int32_t steps = 0;
             int32_t endStep = -1;

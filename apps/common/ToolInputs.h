@@ -19,49 +19,53 @@ inline std::optional<int> ReadToolNumber(const char* tool, const char* what, con
     int value = 0;
     const auto [at, ec] = std::from_chars(text, end, value);
     if (ec == std::errc() && at == end && at != text && value >= lowest && value <= highest) return value;
-    std::fprintf(stderr, "%s: not a %s: %s\n", tool, what, text);
+    std::fprintf(stderr, "%s: not a %s: %s\n", tool, what, platform::PrintableText(text).c_str());
     return std::nullopt;
 }
 
 // Whether the game folder exists; otherwise "TOOL: the game folder FOLDER does not exist" (or
-// "... is not a folder").
+// "... is not a folder", "... cannot be used: the name is too long").
 inline bool GameFolderExists(const char* tool, const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) return true;
-    std::fprintf(stderr, "%s: the game folder %s %s\n", tool, folder.c_str(),
-                 std::filesystem::exists(folder, ec) ? "is not a folder" : "does not exist");
+    const bool exists = std::filesystem::exists(folder, ec);
+    std::fprintf(stderr, "%s: the game folder %s %s\n", tool, platform::PrintableText(folder.native()).c_str(),
+                 ec == std::errc::filename_too_long ? "cannot be used: the name is too long"
+                 : exists                            ? "is not a folder"
+                                                     : "does not exist");
     return false;
 }
+
+// A name the user gave, as a message shows it (no escape codes, no bytes that are not UTF-8).
+inline std::string ShownName(const std::filesystem::path& name) { return platform::PrintableText(name.native()); }
 
 // Whether a file the user named can be read as WHAT ("a list file"): a plain file; otherwise
 // "TOOL: PATH is a folder, not WHAT" or "TOOL: cannot read PATH: there is no such file" (or
-// "it is not a plain file").
+// "it is not a plain file", "the name is too long").
 inline bool ToolFileReadable(const char* tool, const char* path, const char* what) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) return true;
-    if (std::filesystem::is_directory(path, ec))
-        std::fprintf(stderr, "%s: %s is a folder, not %s\n", tool, path, what);
-    else
-        std::fprintf(stderr, "%s: cannot read %s: %s\n", tool, path,
-                     std::filesystem::exists(path, ec) ? "it is not a plain file" : "there is no such file");
+    const std::string shown = ShownName(path);
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "%s: %s is a folder, not %s\n", tool, shown.c_str(), what);
+        return false;
+    }
+    const bool exists = std::filesystem::exists(path, ec);
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", tool, shown.c_str(),
+                 exists                                  ? "it is not a plain file"
+                 : ec == std::errc::filename_too_long ? "the name is too long"
+                                                         : "there is no such file");
     return false;
 }
 
-// Whether a file the user named can be written: its folder exists and the name is no folder;
-// otherwise "TOOL: cannot write PATH: it is a folder" or "... the folder FOLDER does not exist".
+// Whether a file the user named can be written (or replaced): otherwise "TOOL: cannot write
+// PATH: WHY", WHY that of platform::WhyNotReplaceable (a folder, no plain file, a folder that
+// does not exist or cannot be written to, a name too long).
 inline bool ToolFileWritable(const char* tool, const char* path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        std::fprintf(stderr, "%s: cannot write %s: it is a folder\n", tool, path);
-        return false;
-    }
-    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        std::fprintf(stderr, "%s: cannot write %s: the folder %s does not exist\n", tool, path,
-                     std::filesystem::path(path).parent_path().c_str());
-        return false;
-    }
-    return true;
+    const std::string why = platform::WhyNotReplaceable(path);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", tool, ShownName(path).c_str(), ShownName(why).c_str());
+    return false;
 }
 
 // The whole of a file the user named as WHAT, at most maxBytes; otherwise the line of
@@ -71,7 +75,7 @@ inline std::optional<std::string> ReadToolFile(const char* tool, const char* pat
     if (!ToolFileReadable(tool, path, what)) return std::nullopt;
     std::string bytes;
     if (platform::ReadWholeFile(path, maxBytes, bytes)) return bytes;
-    std::fprintf(stderr, "%s: cannot read %s\n", tool, path);
+    std::fprintf(stderr, "%s: cannot read %s\n", tool, ShownName(path).c_str());
     return std::nullopt;
 }
 
@@ -83,7 +87,7 @@ inline std::optional<std::string> GamePathFromRoot(const char* tool, const char*
     const std::filesystem::path full = std::filesystem::absolute(native, ec).lexically_normal();
     std::string cp932;
     if (ec || !platform::TryUtf8ToCp932(full.relative_path().string(), cp932)) {
-        std::fprintf(stderr, "%s: cannot use the path %s\n", tool, native);
+        std::fprintf(stderr, "%s: cannot use the path %s\n", tool, ShownName(native).c_str());
         return std::nullopt;
     }
     return cp932;

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "apps/common/ShownText.h"
+
 struct ToolOption {
     const char* name;
     bool takesValue;  // the next argument is its value, whatever it looks like
@@ -32,7 +34,8 @@ inline std::optional<int> CheckToolOptions(int argc, char** argv, const char* us
         }
         if (option == nullptr) {
             const char* slash = std::strrchr(argv[0], '/');
-            std::fprintf(stderr, "%s: unknown option %s\n", slash != nullptr ? slash + 1 : argv[0], arg);
+            std::fprintf(stderr, "%s: unknown option %s\n", slash != nullptr ? slash + 1 : argv[0],
+                         ShownText(arg).c_str());
             std::fputs(usage, stderr);
             return 2;
         }

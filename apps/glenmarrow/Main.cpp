@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolInputs.h"
 #include "game/program/GameApplication.h"
 #include "game/program/MenuScript.h"
@@ -30,14 +31,15 @@ bool ReadScript(const char* path, CMenuScript& script) {
     if (!text) return false;
     std::string error;
     if (script.Parse(*text, error)) return true;
-    std::fprintf(stderr, "glenmarrow: %s: cannot read %s\n", path, error.c_str());
+    // The line that cannot be read may be binary, or very long.
+    std::fprintf(stderr, "glenmarrow: %s: cannot read %s\n", ShownText(path).c_str(), ShownText(error, 120).c_str());
     return false;
 }
 
 bool ReadPort(const std::string& text, int32_t& port) {
     auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (ec == std::errc() && at == text.data() + text.size() && port > 0 && port <= 65535) return true;
-    std::fprintf(stderr, "glenmarrow: not a port: %s\n", text.c_str());
+    std::fprintf(stderr, "glenmarrow: not a port: %s\n", ShownText(text).c_str());
     return false;
 }
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!commandLine.empty() && commandLine != "-D")
-        std::fprintf(stderr, "glenmarrow: ignoring the argument%s %s\n", words > 1 ? "s" : "", commandLine.c_str());
+        std::fprintf(stderr, "glenmarrow: ignoring the argument%s %s\n", words > 1 ? "s" : "",
+                     ShownText(commandLine).c_str());
     return GameEntry(commandLine.c_str(), script ? &*script : nullptr, port);
 }

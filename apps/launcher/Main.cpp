@@ -1,9 +1,11 @@
 // launcher [--log]: runs the game's installer and opens the installed game's read-me. It prints
 // nothing unless --log asks for its steps on standard error, or it could not start the
 // installer or the read-me's opener: then it says so there and exits 1.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "launcher/Launcher.h"
 #include "platform/desktop/DesktopWindows.h"
@@ -21,6 +23,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--log", false}})) return *end;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--log") == 0) continue;
+        std::fprintf(stderr, "launcher: unexpected argument %s\n", ShownText(argv[i]).c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     bool log = false;
     for (int i = 1; i < argc; ++i) log = log || std::strcmp(argv[i], "--log") == 0;
     const std::unique_ptr<platform::DesktopWindows> windows = platform::OpenDesktopWindows();

@@ -18,6 +18,7 @@
 #include "game/data/SoundData.h"
 #include "game/data/UnitData.h"
 #include "game/data/WeaponData.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
@@ -71,23 +72,23 @@ template <class List>
 int Compile(const ListPath& text, const ListPath& dat) {
     List list;
     if (!list.LoadText(text.game.c_str())) {
-        std::fprintf(stderr, "listtool: the text %s does not load\n", text.native);
+        std::fprintf(stderr, "listtool: the text %s does not load\n", ShownName(text.native).c_str());
         return 1;
     }
     size_t entries = 0;
     for (int section = 0; section < List::kSectionCount; ++section) entries += list.GetSection(section).size();
     if (entries == 0) {
-        std::fprintf(stderr, "listtool: no entry could be read from %s: %s\n", text.native,
+        std::fprintf(stderr, "listtool: no entry could be read from %s: %s\n", ShownName(text.native).c_str(),
                      WhyNoEntry(text.native).c_str());
         return 1;
     }
     if (list.Save(dat.game.c_str())) return 0;
-    std::fprintf(stderr, "listtool: cannot write %s\n", dat.native);
+    std::fprintf(stderr, "listtool: cannot write %s\n", ShownName(dat.native).c_str());
     return 1;
 }
 
 int NotLoaded(const ListPath& file) {
-    std::fprintf(stderr, "listtool: the list %s does not load\n", file.native);
+    std::fprintf(stderr, "listtool: the list %s does not load\n", ShownName(file.native).c_str());
     return 1;
 }
 
@@ -99,9 +100,25 @@ int Dump(const ListPath& file) {
     return 0;
 }
 
+// Whether the text holds one of the map object list's category headers: the loader passes over
+// a category whose header is missing, and so would take any bytes for a list of none.
+bool HoldsMapObjectHeader(const char* native) {
+    std::string bytes;
+    platform::ReadWholeFile(native, 64u << 20, bytes);
+    for (const char* header : CMapObjectList::kHeaders) {
+        if (bytes.find(platform::Utf8ToCp932(header)) != std::string::npos) return true;
+    }
+    return false;
+}
+
 int DumpMapObjects(const ListPath& file) {
     CMapObjectList list;
     if (!list.LoadMapObjectList(file.game.c_str())) return NotLoaded(file);
+    if (!HoldsMapObjectHeader(file.native)) {
+        std::fprintf(stderr, "listtool: %s is not a map object list: it holds none of its category headers\n",
+                     ShownName(file.native).c_str());
+        return 1;
+    }
     DumpMapObjectList(list, stdout);
     return 0;
 }
@@ -141,7 +158,7 @@ constexpr const char* kUsage =
 
 // The usage on standard error, after the problem when there is one.
 int Usage(const std::string& problem = {}) {
-    if (!problem.empty()) std::fprintf(stderr, "listtool: %s\n", problem.c_str());
+    if (!problem.empty()) std::fprintf(stderr, "listtool: %s\n", platform::PrintableText(problem).c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -170,6 +187,8 @@ void ShowLoaderLines(std::vector<ListPath> files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The loaders' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
         return Usage("no command given");

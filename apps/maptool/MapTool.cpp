@@ -3,12 +3,14 @@
 //   maptool [-f GAME_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
 // The game folder (the program folder) defaults to the current folder. Nothing opens a window: the data files'
 // error messages go to standard error.
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/maptool/MapReport.h"
 #include "game/battle/BattleMap.h"
 #include "game/battle/MapData.h"
 #include "game/data/MissionList.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
@@ -36,7 +38,7 @@ bool MapFileOfMission(int index, std::string& mapFile) {
     std::string list = std::string("Data\\Mission\\") + SJIS("ミッションリスト.dat");
     if (!missions.Load(list.c_str())) {
         std::fprintf(stderr, "maptool: the mission list Data/Mission/ミッションリスト.dat in %s does not load\n",
-                     platform::GetProgramFolder().c_str());
+                     ShownText(platform::GetProgramFolder().native()).c_str());
         return false;
     }
     const MissionListRecord* record = missions.GetData({0, index});
@@ -61,8 +63,10 @@ int main(int argc, char** argv) {
     // A negative mission index is a number to refuse, not an option.
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}}, true))
         return *end;
-    setenv("GM_HEADLESS", "1", 1);
+    // The data files' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     std::string mapFile;
+    std::string mapName;  // as given, for the messages
     const char* mission = nullptr;
     std::filesystem::path folder = std::filesystem::current_path();
     for (int i = 1; i < argc; ++i) {
@@ -71,11 +75,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "-f") == 0) {
             folder = argv[++i];
         } else if (std::strcmp(argv[i], "-m") == 0) {
-            mapFile = platform::Utf8ToCp932(argv[++i]);
+            mapName = argv[++i];
+            mapFile = platform::Utf8ToCp932(mapName);
         } else if (!mission) {
             mission = argv[i];
         } else {
-            return Usage(std::string("unexpected argument ") + argv[i]);
+            return Usage("unexpected argument " + ShownText(argv[i]));
         }
     }
     if (mapFile.empty() && !mission) return Usage("no MISSION_INDEX or -m MAP_FILE given");
@@ -85,25 +90,27 @@ int main(int argc, char** argv) {
     if (!GameFolderExists("maptool", folder)) return 1;
     platform::SetProgramFolder(folder);
     if (mission && !MapFileOfMission(index, mapFile)) return 1;
+    if (mission) mapName = platform::Cp932ToUtf8(mapFile);
     if (!platform::ResolveGamePath(mapFile, platform::PathUse::Read)) {
-        std::fprintf(stderr, "maptool: there is no map data file %s in %s\n", platform::Cp932ToUtf8(mapFile).c_str(),
-                     folder.c_str());
+        std::fprintf(stderr, "maptool: there is no map data file %s in %s\n", ShownText(mapName).c_str(),
+                     ShownText(folder.native()).c_str());
         return 1;
     }
 
     CMapData data;
     if (!data.Read(mapFile.c_str())) {
-        std::fprintf(stderr, "maptool: the map data file %s does not load\n", platform::Cp932ToUtf8(mapFile).c_str());
+        std::fprintf(stderr, "maptool: the map data file %s does not load\n", ShownText(mapName).c_str());
         return 1;
     }
     CBattleMap map(nullptr, nullptr, ".");  // the game's text for the program folder
     if (!map.Load(data, false)) {
-        std::fprintf(stderr, "maptool: the map's terrain does not load\n");
+        std::fprintf(stderr, "maptool: the map data file %s does not load: its terrain does not load\n",
+                     ShownText(mapName).c_str());
         return 1;
     }
     if (!map.FitsGrid(data)) {
         std::fprintf(stderr, "maptool: the cells of the map data file %s do not fit its terrain\n",
-                     platform::Cp932ToUtf8(mapFile).c_str());
+                     ShownText(mapName).c_str());
         return 1;
     }
     PrintMapReport(stdout, map, data);

@@ -1,7 +1,8 @@
 // mkdata: builds the sample Data tree.
 //   mkdata OUTDIR [DATADIR]   OUTDIR receives Data/; DATADIR holds the text sources (default:
 //                             the repository's data folder)
-// Each step is independent; every step runs and the failed ones are named.
+// The steps run in order in a staging folder; the first that fails ends the build, and the
+// output is left as it was.
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BulletSteps.h"
 #include "apps/mkdata/ConsoleImages.h"
@@ -19,11 +20,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
 
 #include "apps/common/ToolOptions.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/encoding/Encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -77,13 +81,19 @@ std::vector<BuildStep> AllSteps() {
 bool CheckSource(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
-        std::fprintf(stderr, "mkdata: the source folder %s %s\n", source.c_str(),
+        std::fprintf(stderr, "mkdata: the source folder %s %s\n", platform::PrintableText(source.native()).c_str(),
                      fs::exists(source, ec) ? "is not a folder" : "does not exist");
         return false;
     }
     const std::vector<fs::path> missing = MissingListSources(source);
-    for (const fs::path& file : missing) std::fprintf(stderr, "mkdata: the source folder lacks %s\n", file.c_str());
-    return missing.empty();
+    if (missing.empty()) return true;
+    // One line: the first few lists it lacks, and how many more.
+    constexpr size_t kNamed = 3;
+    std::string named;
+    for (size_t i = 0; i < missing.size() && i < kNamed; ++i) named += (i > 0 ? ", " : "") + missing[i].string();
+    if (missing.size() > kNamed) named += " and " + std::to_string(missing.size() - kNamed) + " more lists";
+    std::fprintf(stderr, "mkdata: the source folder lacks %s\n", platform::PrintableText(named).c_str());
+    return false;
 }
 
 // Whether files can be made in the folder: a probe file is made and removed at once.
@@ -91,7 +101,8 @@ bool CanWriteIn(const fs::path& folder) {
     const fs::path probe = folder / ".mkdata-write-check";
     std::FILE* file = std::fopen(probe.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "mkdata: cannot write in %s: %s\n", folder.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "mkdata: cannot write in %s: %s\n", platform::PrintableText(folder.native()).c_str(),
+                     std::strerror(errno));
         return false;
     }
     std::fclose(file);
@@ -106,14 +117,16 @@ bool PrepareOutput(const fs::path& out, const fs::path& given) {
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "mkdata: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "mkdata: cannot create %s: %s\n", platform::PrintableText(out.native()).c_str(),
+                     ec.message().c_str());
         return false;
     }
     if (!CanWriteIn(out)) return false;
     const fs::path data = out / "Data";
     if (fs::is_directory(data, ec)) return CanWriteIn(data);
     if (fs::exists(fs::symlink_status(data, ec))) {
-        std::fprintf(stderr, "mkdata: %s is a file, not a folder for the data\n", (given / "Data").c_str());
+        std::fprintf(stderr, "mkdata: %s is a file, not a folder for the data\n",
+                     platform::PrintableText((given / "Data").native()).c_str());
         return false;
     }
     return true;
@@ -121,27 +134,107 @@ bool PrepareOutput(const fs::path& out, const fs::path& given) {
 
 }  // namespace
 
+// The Data tree is built in a folder of its own beside the output's Data, and moved into place
+// only when every step has made its part: a failed build leaves the output as it was.
+class StagingFolder {
+public:
+    explicit StagingFolder(const fs::path& out) {
+        std::string pattern = (out / ".mkdata-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~StagingFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Moves every file of the built tree over its place in the output's Data; files of the output
+// that the build does not make stay.
+bool MoveIntoPlace(const fs::path& built, const fs::path& data) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(data, ec))) {
+        fs::rename(built, data, ec);
+        return !ec;
+    }
+    for (fs::recursive_directory_iterator it(built, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = data / fs::relative(it->path(), built, ec);
+        if (ec) return false;
+        if (it->is_directory(ec)) {
+            fs::create_directories(target, ec);
+        } else {
+            fs::rename(it->path(), target, ec);
+        }
+        if (ec) return false;
+    }
+    return !ec;
+}
+
+// Why a step may have failed: the output's file system has no room left.
+std::string FullNote(const fs::path& out) {
+    std::error_code ec;
+    const fs::space_info space = fs::space(out, ec);
+    return !ec && space.available < (64u << 10) ? " (the file system is full)" : "";
+}
+
+// Runs every step in a staging folder; one line for each step when all are made, else one
+// line naming the first that failed (the later ones are not run: nothing of the build is kept).
+bool BuildData(const fs::path& source, const fs::path& out, const fs::path& given) {
+    const StagingFolder staging(out);
+    if (staging.Path().empty()) {
+        std::fprintf(stderr, "mkdata: cannot write in %s: %s\n", platform::PrintableText(out.native()).c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    const BuildContext context{source, staging.Path()};
+    std::string lines;
+    for (const BuildStep& step : AllSteps()) {
+        if (!step.run(context)) {
+            std::fprintf(stderr, "mkdata: the step \"%s\" failed%s; %s is left as it was\n", step.name,
+                         FullNote(out).c_str(), platform::PrintableText((given / "Data").string()).c_str());
+            return false;
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%-20s ok\n", step.name);
+        lines += line;
+    }
+    if (!MoveIntoPlace(staging.Path() / "Data", out / "Data")) {
+        std::fprintf(stderr, "mkdata: cannot move the built data into %s\n",
+                     platform::PrintableText((given / "Data").string()).c_str());
+        return false;
+    }
+    std::fputs(lines.c_str(), stdout);
+    return true;
+}
+
 constexpr const char* kUsage =
     "usage: mkdata OUTDIR [DATADIR]\n"
     "  builds the sample game's Data tree in OUTDIR from the text sources in DATADIR\n"
     "  (default: the repository's data folder)\n";
 
 int main(int argc, char** argv) {
+    // The loaders' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2 || argc > 3) {
-        const std::string problem = argc < 2 ? "no OUTDIR given" : std::string("unexpected argument ") + argv[3];
+        const std::string problem =
+            argc < 2 ? "no OUTDIR given" : "unexpected argument " + platform::PrintableText(argv[3]);
         std::fprintf(stderr, "mkdata: %s\n", problem.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
     std::error_code ec;
-    BuildContext context{argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR), fs::absolute(argv[1], ec)};
-    if (!CheckSource(context.source) || !PrepareOutput(context.out, argv[1])) return 1;
-    int failed = 0;
-    for (const BuildStep& step : AllSteps()) {
-        const bool ok = step.run(context);
-        std::printf("%-20s %s\n", step.name, ok ? "ok" : "FAILED");
-        failed += ok ? 0 : 1;
-    }
-    return failed == 0 ? 0 : 1;
+    const fs::path source = argc == 3 ? fs::path(argv[2]) : fs::path(GM_SAMPLE_DATA_DIR);
+    const fs::path out = fs::absolute(argv[1], ec);
+    if (!CheckSource(source)) return 1;
+    const bool outExisted = fs::exists(out, ec);
+    if (PrepareOutput(out, argv[1]) && BuildData(source, out, argv[1])) return 0;
+    // An output folder this run made goes again (only when it is empty).
+    if (!outExisted) fs::remove(out, ec);
+    return 1;
 }

@@ -38,7 +38,7 @@ constexpr const char* kUsage = "usage: modelview FILE --shot OUT.bmp [--time T]\
 
 // The problem, then the usage, on standard error.
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "modelview: %s\n", problem.c_str());
+    std::fprintf(stderr, "modelview: %s\n", platform::PrintableText(problem).c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -54,7 +54,7 @@ bool IsModelFileName(const std::filesystem::path& file) {
 std::optional<std::string> ModelPathOf(const char* file) {
     std::optional<std::string> path = GamePathFromRoot("modelview", file);
     if (path && path->size() >= sizeof(ModelDesc{}.name)) {
-        std::fprintf(stderr, "modelview: the path %s is too long (at most %zu bytes from the root folder)\n", file,
+        std::fprintf(stderr, "modelview: the path %s is too long (at most %zu bytes from the root folder)\n", ShownName(file).c_str(),
                      sizeof(ModelDesc{}.name) - 1);
         return std::nullopt;
     }
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--shot", true}, {"--time", true}}))
         return *end;
     if (argc < 2) return Usage("no model FILE given");
+    if (argc > 2 && argv[2][0] != '-') return Usage(std::string("unexpected argument ") + argv[2]);
     if (argc < 4 || std::strcmp(argv[2], "--shot") != 0) return Usage("no --shot OUT.bmp given after the FILE");
     float time = -1.0f;
     if (argc > 4) {
@@ -171,9 +172,10 @@ int main(int argc, char** argv) {
     }
     if (!ToolFileReadable("modelview", argv[1], "a model file")) return 1;
     if (!IsModelFileName(argv[1])) {
-        std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", argv[1]);
+        std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", ShownName(argv[1]).c_str());
         return 1;
     }
+    if (!ToolFileWritable("modelview", argv[3])) return 1;
     InitMathTables();
     platform::SetProgramFolder("/");
     const std::optional<std::string> modelPath = ModelPathOf(argv[1]);
@@ -192,7 +194,8 @@ int main(int argc, char** argv) {
     request.animationChannels = kChannels;
     CModel* model = context.GetModelMgr()->CreateModel(request);
     if (!model || model->GetMeshCount() == 0) {
-        std::fprintf(stderr, "modelview: %s could not be loaded%s\n", argv[1], model ? ": it holds no mesh" : "");
+        std::fprintf(stderr, "modelview: %s could not be loaded%s\n", ShownName(argv[1]).c_str(),
+                     model ? ": it holds no mesh" : "");
         if (model) model->Release();
         return 1;
     }
@@ -200,12 +203,13 @@ int main(int argc, char** argv) {
     context.SetShadowEnable(true);
     CModel* floor = MakeFloor(context, *model);
     const bool written = floor && DrawAndShoot(context, *model, *floor, shotName, time);
-    std::printf("%s: animation time %.1f\n", argv[3], model->GetAnimationTime(0));
+    const float animationTime = model->GetAnimationTime(0);
     if (floor) floor->Release();
     model->Release();
     if (!written) {
-        std::fprintf(stderr, "modelview: the screenshot %s could not be written\n", argv[3]);
+        std::fprintf(stderr, "modelview: cannot write %s\n", ShownName(argv[3]).c_str());
         return 1;
     }
+    std::printf("%s: animation time %.1f\n", ShownName(argv[3]).c_str(), animationTime);
     return 0;
 }

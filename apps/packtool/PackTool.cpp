@@ -3,6 +3,7 @@
 //   packtool extract PACK NAME OUT
 //   packtool create PACK FILE...
 // Names on the command line and in the listing are UTF-8; in the pack they are CP932.
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/PackFile.h"
 #include "engine/core/PackWriter.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -26,13 +28,13 @@ constexpr const char* kUsage =
 
 // The problem, then the usage, on standard error.
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "packtool: %s\n", problem.c_str());
+    std::fprintf(stderr, "packtool: %s\n", platform::PrintableText(problem).c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "packtool: %s\n", message.c_str());
+    std::fprintf(stderr, "packtool: %s\n", platform::PrintableText(message).c_str());
     return 1;
 }
 
@@ -48,11 +50,18 @@ bool OpenPack(CPackFile& pack, const std::string& path) {
     return pack.Open(name.c_str());
 }
 
+// Opens the pack the user named; otherwise says why ("packtool: cannot read PACK: there is no
+// such file", "... cannot open pack PACK: ...") and returns false.
+bool OpenNamedPack(CPackFile& pack, const std::string& path) {
+    if (!ToolFileReadable("packtool", path.c_str(), "a pack")) return false;
+    if (OpenPack(pack, path)) return true;
+    Fail("cannot open pack " + path + ": it is cut short, or is no pack");
+    return false;
+}
+
 int List(const std::string& packPath) {
     CPackFile pack;
-    if (!OpenPack(pack, packPath)) {
-        return Fail("cannot open pack " + packPath);
-    }
+    if (!OpenNamedPack(pack, packPath)) return 1;
     // The directory is read whole on opening; the stored data of an entry may lie past the end
     // of a pack that was cut short.
     std::error_code ec;
@@ -77,9 +86,7 @@ int List(const std::string& packPath) {
 
 int Extract(const std::string& packPath, const std::string& name, const std::string& out) {
     CPackFile pack;
-    if (!OpenPack(pack, packPath)) {
-        return Fail("cannot open pack " + packPath);
-    }
+    if (!OpenNamedPack(pack, packPath)) return 1;
     std::string cp932Name;
     char* data = nullptr;
     unsigned size = 0;
@@ -87,14 +94,17 @@ int Extract(const std::string& packPath, const std::string& name, const std::str
         return Fail("cannot read entry " + name);
     }
     std::unique_ptr<char[]> owned(data);
-    if (!platform::WriteFileReplacing(out, std::string_view(data, size))) {
-        return Fail("cannot write " + out);
+    std::string why;
+    if (!platform::WriteFileReplacing(out, std::string_view(data, size), &why)) {
+        return Fail("cannot write " + out + ": " + why);
     }
     return 0;
 }
 
 int Create(const std::string& packPath, int count, char** files) {
+    if (!ToolFileWritable("packtool", packPath.c_str())) return 1;
     CPackWriter writer;
+    std::vector<std::string> names;  // CP932, of the files before
     for (int i = 0; i < count; ++i) {
         const std::string file = files[i];
         std::string data;
@@ -105,12 +115,20 @@ int Create(const std::string& packPath, int count, char** files) {
         if (!platform::TryUtf8ToCp932(fs::path(file).filename().string(), name)) {
             return Fail("name not representable in CP932: " + file);
         }
+        // The pack finds an entry by its name, letter case aside: a second of one name could
+        // never be read.
+        for (int before = 0; before < i; ++before) {
+            if (platform::EqualsIgnoreCaseCp932(names[before], name))
+                return Fail("two files of one name (letter case aside): " + std::string(files[before]) + " and " + file);
+        }
+        names.push_back(name);
         if (!writer.AddEntry(name, data)) {
             return Fail("cannot store " + file + " (empty, or name over 255 bytes)");
         }
     }
-    if (!writer.Write(packPath)) {
-        return Fail("cannot write pack " + packPath);
+    std::string why;
+    if (!writer.Write(packPath, &why)) {
+        return Fail("cannot write pack " + packPath + ": " + why);
     }
     return 0;
 }
@@ -127,7 +145,8 @@ int main(int argc, char** argv) {
         return argc == 3 ? List(argv[2]) : Usage("list takes PACK");
     }
     if (command == "extract") {
-        return argc == 5 ? Extract(argv[2], argv[3], argv[4]) : Usage("extract takes PACK NAME OUT");
+        if (argc != 5) return Usage("extract takes PACK NAME OUT");
+        return ToolFileWritable("packtool", argv[4]) ? Extract(argv[2], argv[3], argv[4]) : 1;
     }
     if (command == "create") {
         return argc >= 4 ? Create(argv[2], argc - 3, argv + 3) : Usage("create takes PACK FILE...");

@@ -12,6 +12,7 @@
 #include "SpriteScene.h"
 #include "WidgetScene.h"
 #include "WorldScene.h"
+#include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/render/HiddenRenderContext.h"
 #include "engine/render/SpriteEntry.h"
@@ -19,6 +20,7 @@
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
+#include "platform/window/DisplayCheck.h"
 
 using namespace gfx;
 
@@ -55,7 +57,7 @@ constexpr const char* kUsage =
 
 // The usage on standard error, after the problem when there is one.
 int Usage(const char* problem = nullptr, const char* what = "") {
-    if (problem != nullptr) std::fprintf(stderr, "renderdemo: %s%s\n", problem, what);
+    if (problem != nullptr) std::fprintf(stderr, "renderdemo: %s%s\n", problem, platform::PrintableText(what).c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }
@@ -81,12 +83,20 @@ int main(int argc, char** argv) {
     bool world = std::strcmp(scene, "world") == 0;
     if (!sprites && !meshes && !widgets && !world && std::strcmp(scene, "quads") != 0)
         return Usage("unknown scene ", scene);
-    if (argc % 2 == 0) return Usage("unexpected argument ", argv[argc - 1]);
+    if (argc % 2 == 0) {
+        const char* last = argv[argc - 1];
+        const bool option = std::strcmp(last, "--scene") == 0 || std::strcmp(last, "--shot") == 0;
+        return option ? Usage(last, " needs a value") : Usage("unexpected argument ", last);
+    }
     if (!shot) return Usage("no --shot FILE.bmp given");
-    // Screenshots are written inside the program folder: make it the shot's folder.
-    std::filesystem::path shotPath = std::filesystem::absolute(shot);
+    if (!ToolFileWritable("renderdemo", shot)) return 1;
+    // The context writes its picture inside the program folder first: make it the shot's folder.
+    std::error_code ec;
+    const std::filesystem::path shotPath = std::filesystem::absolute(shot, ec);
     platform::SetProgramFolder(shotPath.parent_path());
-    std::string shotName = platform::Utf8ToCp932(shotPath.filename().string());
+    // Without a screen it ends with the skip code, unless SDL_VIDEODRIVER asks for one that
+    // draws nowhere.
+    platform::RequireVisibleScreen();
     HiddenRenderContext render(800, 600);
     if (int failed = HiddenRenderContext::ExitStatus(render.Initialize(GameVisualContextDesc()), "renderdemo"))
         return failed;
@@ -141,16 +151,16 @@ int main(int argc, char** argv) {
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShot(shotName.c_str());
+            written = context.SaveScreenShotAs(shotPath);
         } else {
-            written = context.SaveScreenShot(shotName.c_str());
+            written = context.SaveScreenShotAs(shotPath);
             context.Present();
         }
     }
     if (!written) {
-        std::fprintf(stderr, "renderdemo: could not write %s\n", shot);
+        std::fprintf(stderr, "renderdemo: cannot write %s\n", ShownName(shot).c_str());
         return 1;
     }
-    std::printf("%s\n", shot);
+    std::printf("%s\n", ShownName(shot).c_str());
     return 0;
 }

@@ -142,6 +142,17 @@ bool UnitScene::Setup(const char* mapFolder, std::string* error) {
         *error = std::string("no terrain in ") + mapFolder;
         return false;
     }
+    // A unit off the terrain has no ground under it: nothing of its contacts could be told.
+    const float sizeX = m_map->GetWorldSizeX(), sizeZ = m_map->GetWorldSizeZ();
+    for (const Placement& p : m_placements) {
+        const CVector3& at = p.desc.position;
+        if (at.x >= 0.0f && at.x <= sizeX && at.z >= 0.0f && at.z <= sizeZ) continue;
+        char where[160];
+        std::snprintf(where, sizeof where, " at x=%g z=%g lies off the map (x 0 to %g, z 0 to %g)", at.x, at.z,
+                      sizeX, sizeZ);
+        *error = "unit " + p.name + where;
+        return false;
+    }
     m_units = std::make_unique<UnitMgr>(UnitMgrLinks{.baseDirectory = "."});
     m_units->SetMap(m_map.get());
     for (const Placement& p : m_placements) {

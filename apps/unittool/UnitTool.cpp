@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/unittool/UnitScene.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
@@ -24,12 +26,14 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data files' error boxes are said on standard error alone.
+    platform::SendMessageBoxesToStandardError();
     // A negative frame count is a number to refuse, not an option.
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {}, true)) return *end;
     if (argc < 4 || argc > 5) {
         const std::string problem = argc < 4 ? "GAME_FOLDER, MAP_FOLDER and DESCRIPTION are needed"
                                              : std::string("unexpected argument ") + argv[5];
-        std::fprintf(stderr, "unittool: %s\n", problem.c_str());
+        std::fprintf(stderr, "unittool: %s\n", ShownText(problem).c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
     if (!GameFolderExists("unittool", argv[1])) return 1;
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(argv[1]) / "Data", ec)) {
-        std::fprintf(stderr, "unittool: the game folder %s has no Data folder\n", argv[1]);
+        std::fprintf(stderr, "unittool: the game folder %s has no Data folder\n", ShownText(argv[1]).c_str());
         return 1;
     }
     const std::optional<std::string> text = ReadToolFile("unittool", argv[3], "a description", 1 << 20);
@@ -46,13 +50,14 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(argv[1]);
     UnitScene scene;
     std::string error;
+    // "unittool: DESCRIPTION: line 3: ..." (the line may be binary, or very long)
     if (!scene.Parse(*text, &error)) {
-        std::fprintf(stderr, "unittool: %s\n", error.c_str());
+        std::fprintf(stderr, "unittool: %s: %s\n", ShownText(argv[3]).c_str(), ShownText(error, 120).c_str());
         return 1;
     }
     if (frames) scene.SetFrames(*frames);
     if (!scene.Setup(argv[2], &error)) {
-        std::fprintf(stderr, "unittool: %s\n", error.c_str());
+        std::fprintf(stderr, "unittool: %s\n", ShownText(error).c_str());
         return 1;
     }
     scene.Run();

@@ -7,7 +7,25 @@
 
 #include <cstdio>
 
-int main(int, char**) {
+#include "apps/common/ShownText.h"
+#include "apps/common/ToolOptions.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bare_window\n"
+    "  opens an 800x600 OpenGL window, presents one cleared frame and quits (exit status 0 once\n"
+    "  the frame was shown); the game's start is timed against it\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
+    if (argc > 1) {
+        std::fprintf(stderr, "bare_window: unexpected argument %s\n", ShownText(argv[1]).c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;

@@ -70,7 +70,11 @@ std::string CPackWriter::Build() const {
     return out;
 }
 
-bool CPackWriter::Write(const std::filesystem::path& path) const {
+bool CPackWriter::Write(const std::filesystem::path& path, std::string* why) const {
     std::string pack = Build();
-    return !pack.empty() && platform::WriteFileReplacing(path, pack);
+    if (pack.empty()) {
+        if (why != nullptr) *why = "the pack would be over 4 GiB";
+        return false;
+    }
+    return platform::WriteFileReplacing(path, pack, why);
 }

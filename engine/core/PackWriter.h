@@ -16,8 +16,9 @@ public:
     // The whole pack file; empty when it would not fit in 32-bit offsets.
     std::string Build() const;
 
-    // Writes the pack to path, replacing an existing file only once the new one is complete.
-    bool Write(const std::filesystem::path& path) const;
+    // Writes the pack to path, replacing an existing plain file only once the new one is
+    // complete; why (when given) is set to the reason of a failure.
+    bool Write(const std::filesystem::path& path, std::string* why = nullptr) const;
 
 private:
     struct Entry {

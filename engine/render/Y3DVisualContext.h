@@ -129,7 +129,7 @@ public:
     bool SaveScreenShot(const char* fileName);
     // Writes the frame to a file named outside the game folder (a tool's picture): through a
     // game file of this process's own, so copies running side by side in one folder never
-    // take each other's picture.
+    // take each other's picture. Only a plain file is replaced, and never left half-written.
     bool SaveScreenShotAs(const std::filesystem::path& file);
 
     // ---- Geometry (plain CPU math: models use it with or without a context)

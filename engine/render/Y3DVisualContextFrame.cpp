@@ -29,6 +29,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/VertexBuffer.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/process/ProcessId.h"
 
@@ -548,12 +549,12 @@ bool CY3DVisualContext::SaveScreenShotAs(const std::filesystem::path& file) {
     const std::string own = "shot-" + std::to_string(platform::CurrentProcessId()) + ".bmp";
     if (!SaveScreenShot(own.c_str())) return false;
     const fs::path written = platform::GetProgramFolder() / own;
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(written, size_t(1) << 30, bytes);
     std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::copy_file(written, file, fs::copy_options::overwrite_existing, ec);
-    const bool copied = !ec;
     fs::remove(written, ec);
-    return copied;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    return read && platform::WriteFileReplacing(file, bytes);
 }
 
 // ---- Geometry

@@ -63,9 +63,14 @@ void WriteToStandardError(const std::string& caption, const std::string& text) {
     std::fflush(stderr);
 }
 
+bool g_toStandardError = false;
+
 }  // namespace
 
+void SendMessageBoxesToStandardError() { g_toStandardError = true; }
+
 bool IsMessageBoxHeadless() {
+    if (g_toStandardError) return true;
     const char* headless = std::getenv("GM_HEADLESS");
     if (headless != nullptr && headless[0] != '\0' && std::strcmp(headless, "0") != 0) {
         return true;

@@ -32,4 +32,9 @@ int MessageBox(HWND owner, const char* textCp932, const char* captionCp932, UINT
 // True when a box would go to standard error instead of the screen.
 bool IsMessageBoxHeadless();
 
+// Makes every later box of this process go to standard error only, as in a headless run,
+// whatever display there is. A command-line program calls it first thing in main: it has no
+// window, and nobody may be at the screen to answer a box.
+void SendMessageBoxesToStandardError();
+
 }  // namespace platform

@@ -164,4 +164,53 @@ bool EqualsIgnoreCaseCp932(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at text[at] (no overlong forms, surrogates or
+// code points past U+10FFFF), or 0.
+size_t Utf8CharLength(std::string_view text, size_t at) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (length == 0 || at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// Control characters: C0, DEL and C1 (U+0080-U+009F, written C2 80-C2 9F).
+bool IsControl(std::string_view text, size_t at, size_t length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 1) return lead < 0x20 || lead == 0x7F;
+    return length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = Utf8CharLength(bytes, at);
+        if (length != 0 && !IsControl(bytes, at, length)) {
+            out.append(bytes.substr(at, length));
+            at += length;
+            continue;
+        }
+        for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[at + k]);
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        }
+        at += std::max<size_t>(length, 1);
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -34,6 +34,11 @@ std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes);
 // letters); trail bytes are never folded.
 bool EqualsIgnoreCaseCp932(std::string_view a, std::string_view b);
 
+// Text from outside (a file name, a line of a file) made safe to print on a terminal: UTF-8
+// characters are kept; control characters (escape codes among them) and bytes that are not
+// UTF-8 are written as \xNN.
+std::string PrintableText(std::string_view bytes);
+
 }  // namespace platform
 
 // A UTF-8 source literal as CP932 bytes, converted once per call site and kept:

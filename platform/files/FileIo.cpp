@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -57,6 +60,7 @@ bool WriteAll(int fd, std::string_view bytes) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -69,6 +73,15 @@ void SyncFolder(const fs::path& folder) {
     if (fd.Get() >= 0) {
         ::fsync(fd.Get());
     }
+}
+
+// The reason of a failed write, as the end of a line to the user.
+std::string ReasonOf(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "the file system is full";
+    if (error == 0) return "the write failed";
+    std::string text = std::strerror(error);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 }  // namespace
@@ -128,22 +141,53 @@ bool ReadFileStart(const fs::path& path, size_t maxBytes, std::string& out) {
     return true;
 }
 
-bool WriteFileReplacing(const fs::path& path, std::string_view bytes) {
-    fs::path folder = path.parent_path();
-    std::string temp = path.string() + std::string(kReplacingMark) + std::string(kUniqueChars, 'X');
-    CFd fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0) {
-        return false;
+std::string WhyNotReplaceable(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return "it is a folder";
+        if (!S_ISREG(info.st_mode)) return "it is not a plain file";
+    } else if (errno == ENAMETOOLONG) {
+        return "the name is too long";
     }
+    if (!path.has_filename()) return "it names no file";
+    const fs::path named = path.parent_path();
+    const fs::path folder = named.empty() ? fs::path(".") : named;
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno == ENAMETOOLONG) return "the name is too long";
+        return "the folder " + named.string() + " does not exist";
+    }
+    if (!S_ISDIR(info.st_mode)) return "the folder " + named.string() + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder.string() + " cannot be written to";
+    return {};
+}
+
+bool WriteFileReplacing(const fs::path& path, std::string_view bytes, std::string* why) {
+    std::string refusal = WhyNotReplaceable(path);
+    auto fail = [&](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return false;
+    };
+    if (!refusal.empty()) return fail(refusal);
+    // The temporary file's name is the target's, cut where the mark would make it too long.
+    const std::string name = path.filename().string();
+    const size_t kept = std::min(name.size(), size_t(NAME_MAX) - kReplacingMark.size() - kUniqueChars);
+    std::string temp = (path.parent_path() / name.substr(0, kept)).string() + std::string(kReplacingMark) +
+                       std::string(kUniqueChars, 'X');
+    CFd fd(::mkstemp(temp.data()));
+    if (fd.Get() < 0) return fail(ReasonOf(errno));
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = 0;
+    if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) error = errno;
+    if (!fd.Close() && error == 0) error = errno;
+    // The target may have become something else than a plain file while it was written.
+    if (error == 0 && !WhyNotReplaceable(path).empty()) error = EEXIST;
+    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
         std::remove(temp.c_str());
-        return false;
+        return fail(error == EEXIST ? WhyNotReplaceable(path) : ReasonOf(error));
     }
-    SyncFolder(folder);
+    SyncFolder(path.parent_path());
     return true;
 }
 

@@ -17,9 +17,18 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
 // or a read fails (out is then empty).
 bool ReadFileStart(const std::filesystem::path& path, size_t maxBytes, std::string& out);
 
+// Why a file cannot be made or replaced at path, as the end of a line to the user: "it is a
+// folder", "it is not a plain file" (a device, a pipe or a socket, which is never replaced),
+// "the folder F does not exist", "the folder F is not a folder", "the folder F cannot be
+// written to", "the name is too long" or "it names no file" (an empty name); empty when it can be written. F is the folder as path
+// names it.
+std::string WhyNotReplaceable(const std::filesystem::path& path);
+
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
-// On failure the old file is left as it was and the temporary file is removed.
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+// Only a plain file (or nothing) at path is replaced. On failure the old file is left as it
+// was, the temporary file is removed, and why (when given) is set to the reason: that of
+// WhyNotReplaceable, "the file system is full", or the system's.
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* why = nullptr);
 
 // Keeps a file under a new name beside it: the first of path + suffix, then path + suffix +
 // ".2" up to ".99", that names nothing yet (no file is ever replaced). The new path, or

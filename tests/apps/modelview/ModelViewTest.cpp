@@ -12,30 +12,13 @@
 #include "apps/mkdata/ModelSteps.h"
 #include "engine/render/ModelCache.h"
 #include "platform/files/GamePath.h"
+#include "tests/apps/modelview/BobbingBox.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
 namespace {
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
-
-// A white plate floating above the ground, bobbing through a ten-tick animation set.
-void WriteBobbingBox(const std::filesystem::path& file) {
-    BoxModelDesc desc;
-    desc.name = "Box";
-    desc.width = desc.depth = 2;
-    desc.height = 0.2f;
-    desc.colour = 0xFFFFFFFF;
-    CModelCache image;
-    FillBoxModel(image, desc);
-    CModelCache::AnimationSet& set = image.animations.emplace_back();
-    std::strcpy(set.name, "Box");
-    set.positionKeys = {{0, 0, 2, 0}, {5, 0, 2.1f, 0}, {10, 0, 2, 0}};
-    image.frames[1].animation = 0;
-    platform::SetProgramFolder(file.parent_path());
-    ASSERT_TRUE(image.Write(file.filename().string().c_str()));
-    platform::SetProgramFolder({});
-}
 
 }  // namespace
 
@@ -121,6 +104,6 @@ TEST(ModelViewTest, TakesPathsOutsideTheCurrentFolder) {
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "out.bmp"), 54u + 800 * 600 * 3);
     run = RunToolCommand(cd + "{ ASAN_OPTIONS=detect_leaks=0 " MODELVIEW_EXE " ../models/a.yxf --shot /nonexistent/out.bmp 2>&1; }");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("modelview: the screenshot /nonexistent/out.bmp could not be written"), std::string::npos)
+    EXPECT_NE(run.output.find("modelview: cannot write /nonexistent/out.bmp: the folder /nonexistent does not exist"), std::string::npos)
         << run.output;
 }

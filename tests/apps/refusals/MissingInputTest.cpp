@@ -21,7 +21,7 @@ TEST(MissingInput, ToolsNameWhatIsMissingFailAndWriteNothing) {
         {MAPTOOL_EXE, "-f /nonexistent-game 0", 1, "maptool: the game folder /nonexistent-game does not exist"},
         {MAPTOOL_EXE, "-f OUT 0", 1, "maptool: the mission list Data/Mission/ミッションリスト.dat in OUT does not load"},
         {SOUNDDEMO_EXE, "OUT/missing.wav", 1, "sounddemo: cannot read OUT/missing.wav"},
-        {SOUNDDEMO_EXE, "OUT", 1, "sounddemo: cannot read OUT"},
+        {SOUNDDEMO_EXE, "OUT", 1, "sounddemo: OUT is a folder, not a sound file"},
     };
     for (const ToolRefusal& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);

@@ -59,7 +59,9 @@ TEST(ReplayEdgeTest, WholeReplaysAreThoseThatHoldTheirCountInRisingOrder) {
         EXPECT_EQ(player.IsWholeReplay(), c.whole);
         for (int i = 0; i < 12; ++i) player.Update();
         EXPECT_EQ(player.GetMouseState()->clientX, c.lastX);
-        if (c.whole) EXPECT_EQ(player.GetPosition(), c.frames);
+        if (c.whole) {
+            EXPECT_EQ(player.GetPosition(), c.frames);
+        }
     }
     platform::SetProgramFolder({});
 }

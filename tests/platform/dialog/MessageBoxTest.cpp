@@ -58,4 +58,20 @@ TEST(MessageBox, NoDisplayOrAHeadlessDriverNeverShowsABox) {
     }
 }
 
+TEST(MessageBox, ACommandLineProgramSaysItsBoxesOnStandardErrorAtADesktop) {
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv headless("GM_HEADLESS", "0");
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", ":0");
+    ASSERT_FALSE(platform::IsMessageBoxHeadless());
+    // In a child, so that the rest of this program still sees the desktop.
+    EXPECT_EXIT(
+        {
+            platform::SendMessageBoxesToStandardError();
+            const int answer = platform::MessageBox(nullptr, "x", "listtool", platform::MB_YESNO | platform::MB_DEFBUTTON2);
+            std::exit(platform::IsMessageBoxHeadless() && answer == platform::IDNO ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "listtool: x");
+}
+
 }  // namespace

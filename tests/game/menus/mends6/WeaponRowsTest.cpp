@@ -23,7 +23,9 @@ TEST(WeaponRowsMends6, EveryRecordReadsBackAsItselfAndRecordsBelow256KeepTheirVa
         SCOPED_TRACE(std::to_string(row.type) + "," + std::to_string(row.reg));
         const int32_t value = squad::WeaponRowValue(row.type, row.reg);
         ASSERT_GT(value, 0);
-        if (row.value != 0) EXPECT_EQ(value, row.value);
+        if (row.value != 0) {
+            EXPECT_EQ(value, row.value);
+        }
         EXPECT_EQ(squad::RowType(value), row.type);
         EXPECT_EQ(squad::RowReg(value), row.reg);
     }

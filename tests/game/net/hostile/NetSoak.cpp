@@ -20,23 +20,31 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "BattleTracking.h"
 #include "LobbyMachine.h"
 #include "apps/battlerun/InputScript.h"
 #include "apps/battlerun/NetBattleRig.h"
+#include "apps/common/ToolInputs.h"
+#include "apps/common/ShownText.h"
+#include "apps/common/ToolOptions.h"
 #include "engine/core/MathTable.h"
 #include "game/battle/BattleWorld.h"
 #include "game/net/NetClient.h"
@@ -475,26 +483,82 @@ double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / double(values.size());
 }
 
-}  // namespace
+constexpr const char* kUsage =
+    "usage: net_soak --seconds N [--seed S] [--max-growth BYTES_PER_ROUND] [--max-cycle-growth BYTES_PER_CYCLE]\n"
+    "                [--lobby-seconds L] [--battle-steps T]\n"
+    "  one host and seven clients play lobby rounds (sessions of L seconds, 10 by default) and\n"
+    "  network battles of T steps (300; 40 or more) back to back for N seconds (60), from the\n"
+    "  random seed S (1); exit status 1 when something was found, 2 for a bad argument\n";
 
-int main(int argc, char** argv) {
+struct SoakOptions {
     int32_t seconds = 60, lobbySeconds = 10, battleSteps = 300;
     uint32_t seed = 1;
     double maxGrowth = 2048, maxCycleGrowth = 16 * 1024;
-    for (int i = 1; i + 1 < argc; i += 2) {
+};
+
+// A bound in bytes: a number of 0 or more; otherwise "net_soak: not a byte count: TEXT".
+std::optional<double> ReadBytes(const char* text) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end != text && *end == '\0' && std::isfinite(value) && value >= 0) return value;
+    std::fprintf(stderr, "net_soak: not a byte count: %s\n", ShownText(text).c_str());
+    return std::nullopt;
+}
+
+// The options, or the exit status: 0 after --help, 2 for a bad argument (said, then the usage).
+std::variant<SoakOptions, int> ReadOptions(int argc, char** argv) {
+    const std::initializer_list<ToolOption> known = {{"--seconds", true},          {"--seed", true},
+                                                     {"--max-growth", true},       {"--max-cycle-growth", true},
+                                                     {"--lobby-seconds", true},    {"--battle-steps", true}};
+    if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, known, true)) return *end;
+    SoakOptions options;
+    for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
-        else if (flag == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (flag == "--max-growth") maxGrowth = std::atof(argv[i + 1]);
-        else if (flag == "--max-cycle-growth") maxCycleGrowth = std::atof(argv[i + 1]);
-        else if (flag == "--lobby-seconds") lobbySeconds = std::max(1, std::atoi(argv[i + 1]));
-        else if (flag == "--battle-steps") battleSteps = std::max(40, std::atoi(argv[i + 1]));
-        else {
-            std::fprintf(stderr, "usage: net_soak --seconds N [--seed S] [--max-growth BYTES_PER_ROUND] "
-                                 "[--max-cycle-growth BYTES_PER_CYCLE] [--lobby-seconds L] [--battle-steps T]\n");
+        bool read = false;
+        if (flag[0] != '-') {
+            std::fprintf(stderr, "net_soak: unexpected argument %s\n", ShownText(argv[i]).c_str());
+        } else if (i + 1 == argc) {
+            std::fprintf(stderr, "net_soak: %s needs a value\n", flag.c_str());
+        } else {
+            const char* value = argv[i + 1];
+            const auto number = [&](const char* what, int lowest, int32_t& out) {
+                const std::optional<int> n = ReadToolNumber("net_soak", what, value, lowest, INT32_MAX);
+                out = n.value_or(out);
+                return n.has_value();
+            };
+            const auto bytes = [&](double& out) {
+                const std::optional<double> n = ReadBytes(value);
+                out = n.value_or(out);
+                return n.has_value();
+            };
+            if (flag == "--seconds") read = number("number of seconds (1 or more)", 1, options.seconds);
+            else if (flag == "--lobby-seconds") read = number("number of lobby seconds (1 or more)", 1, options.lobbySeconds);
+            else if (flag == "--battle-steps") read = number("number of battle steps (40 or more)", 40, options.battleSteps);
+            else if (flag == "--max-growth") read = bytes(options.maxGrowth);
+            else if (flag == "--max-cycle-growth") read = bytes(options.maxCycleGrowth);
+            else {
+                const auto [at, ec] = std::from_chars(value, value + std::strlen(value), options.seed);
+                read = ec == std::errc() && *at == '\0' && at != value;
+                if (!read) std::fprintf(stderr, "net_soak: not a seed (0 to 4294967295): %s\n", ShownText(value).c_str());
+            }
+        }
+        if (!read) {
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::variant<SoakOptions, int> read = ReadOptions(argc, argv);
+    if (const int* end = std::get_if<int>(&read)) return *end;
+    const SoakOptions& options = std::get<SoakOptions>(read);
+    const int32_t seconds = options.seconds, lobbySeconds = options.lobbySeconds, battleSteps = options.battleSteps;
+    const uint32_t seed = options.seed;
+    const double maxGrowth = options.maxGrowth, maxCycleGrowth = options.maxCycleGrowth;
     platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
     InitMathTables();
     gfx::NullBackend::Install();

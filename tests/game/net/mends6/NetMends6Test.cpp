@@ -215,8 +215,12 @@ TEST(NetMends6, AnOrderIsRefusedOnlyForARoutePositionItsReceiversRead) {
         Refusal why = Refusal::None;
         const auto decoded = DecodeGameMessage(row.bytes.data(), row.bytes.size(), &why);
         EXPECT_EQ(decoded.has_value(), row.taken) << row.name;
-        if (!row.taken) EXPECT_EQ(why, Refusal::OutOfRange) << row.name;
-        if (decoded) EXPECT_EQ(EncodeGameMessage(*decoded), row.bytes) << row.name << ": passed on as it came";
+        if (!row.taken) {
+            EXPECT_EQ(why, Refusal::OutOfRange) << row.name;
+        }
+        if (decoded) {
+            EXPECT_EQ(EncodeGameMessage(*decoded), row.bytes) << row.name << ": passed on as it came";
+        }
     }
 }
 

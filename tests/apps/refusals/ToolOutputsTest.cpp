@@ -1,0 +1,125 @@
+// listtool, sounddemo and mkdata at the edges of their inputs and outputs: an output that is no
+// plain file or lies on a full file system, a list of random bytes, a name too long or not
+// UTF-8, no argument, a source without its lists. Each ends in a line or two that name the
+// input and leaves nothing behind; a message box of the data loaders is said on standard
+// error only, at a desktop too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/encoding/Encoding.h"
+#include "tests/apps/refusals/ToolInFolder.h"
+#include "tests/support/OutputTargets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#define SOUNDDEMO_USAGE "usage: sounddemo FILE\n  plays a WAV, MP3 or Ogg Vorbis file on the default sound device\n"
+
+// The repository's unit list, in the game's code page.
+std::string UnitListText() {
+    std::ifstream in(GM_SOURCE_DIR "/data/lists/ユニットリスト.txt", std::ios::binary);
+    return platform::Utf8ToCp932(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(ToolOutputs, ListtoolAndMkdataRefuseWhatIsNoPlainFileAndLeaveNothingOnAFullDisk) {
+    COutputTargets targets;
+    CTempFolder in;
+    in.Write("units.txt", UnitListText());
+    for (const COutputTargets::Target& target : targets.Targets()) {
+        if (!target.made) {
+            std::printf("skipped (needs root): %s\n", target.kind);
+            continue;
+        }
+        SCOPED_TRACE(target.kind);
+        const std::string path = target.path.string();
+        const ToolRun run = RunToolIn(in.Path().string(), LISTTOOL_EXE, "compile unit units.txt '" + path + "'");
+        EXPECT_EQ(run.status, 1);
+        const std::string said = "listtool: cannot write " + path + (target.why ? std::string(": ") + target.why : "");
+        EXPECT_NE(run.output.find(said + "\n"), std::string::npos) << run.output;
+        EXPECT_TRUE(targets.Untouched());
+    }
+    // The nearest ordinary case: a plain file is replaced.
+    const ToolRun run = RunToolIn(in.Path().string(), LISTTOOL_EXE, "compile unit units.txt units.dat");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(fs::file_size(in.Path() / "units.dat"), 0u);
+
+    // mkdata on a full file system: nothing of the build is left, in a line or two.
+    const COutputTargets::Target full = targets.Targets()[2];
+    if (!full.made) return;
+    const ToolRun built = RunToolIn(in.Path().string(), MKDATA_EXE, "'" + full.path.string() + "'");
+    EXPECT_EQ(built.status, 1);
+    EXPECT_LE(LineCount(built.output), 3u) << built.output;
+    EXPECT_NE(built.output.find("(the file system is full); " + full.path.string() + "/Data is left as it was\n"),
+              std::string::npos) << built.output;
+    EXPECT_TRUE(targets.Untouched());
+}
+
+TEST(ToolOutputs, EachBadNameOrListIsSaidInALineOrTwo) {
+    CTempFolder in;
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) * 31 % 251);
+    in.Write("noise.txt", noise);
+    in.Write("objects.txt", platform::Utf8ToCp932("＜フリーオブジェクト＞\n総数 : 0\n"));
+    const std::string longName(5000, 'n');
+    // The end of the output (listtool's loaders' lines come first); the status.
+    const ToolRefusal cases[] = {
+        {LISTTOOL_EXE, "dump mapobject noise.txt", 1,
+         "listtool: noise.txt is not a map object list: it holds none of its category headers\n"},
+        {SOUNDDEMO_EXE, "", 2, "sounddemo: no FILE given\n" SOUNDDEMO_USAGE},
+        {SOUNDDEMO_EXE, "a.wav b.wav", 2, "sounddemo: unexpected argument b.wav\n" SOUNDDEMO_USAGE},
+        {SOUNDDEMO_EXE, "'\xff\x1b[31m.wav'", 1, "sounddemo: cannot read \\xFF\\x1B[31m.wav: there is no such file\n"},
+    };
+    for (const ToolRefusal& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.arguments);
+        const ToolRun run = RunToolIn(in.Path().string(), c.tool, c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        const std::string said = c.said;
+        ASSERT_GE(run.output.size(), said.size()) << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - said.size()), said) << run.output;
+        EXPECT_LE(LineCount(run.output), c.tool == std::string(SOUNDDEMO_EXE) ? 3u : 8u) << run.output;
+    }
+    // A name of 5,000 characters is too long, not missing; one of 255 is an ordinary name.
+    ToolRun run = RunToolIn(in.Path().string(), SOUNDDEMO_EXE, longName + ".wav");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "sounddemo: cannot read " + longName + ".wav: the name is too long\n");
+    run = RunToolIn(in.Path().string(), SOUNDDEMO_EXE, std::string(251, 'n') + ".wav");
+    EXPECT_EQ(run.output, "sounddemo: cannot read " + std::string(251, 'n') + ".wav: there is no such file\n");
+    // The nearest ordinary list: one header, no object.
+    run = RunToolIn(in.Path().string(), LISTTOOL_EXE, "dump mapobject objects.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // A source folder without its lists: one line.
+    fs::create_directories(in.Path() / "source" / "lists");
+    run = RunToolIn(in.Path().string(), MKDATA_EXE, "out source");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(LineCount(run.output), 1u) << run.output;
+    EXPECT_EQ(run.output.rfind("mkdata: the source folder lacks source/lists/", 0), 0u) << run.output;
+    EXPECT_FALSE(fs::exists(in.Path() / "out"));
+}
+
+// At a desktop (DISPLAY set, a driver that shows windows) listtool's loaders' box is said on
+// standard error and the tool ends: it opens no box to wait for a click. (Without a display the
+// box is never drawn, and the case holds either way.)
+TEST(ToolOutputs, ListtoolOpensNoMessageBoxAtADesktop) {
+    CTempFolder in;
+    in.Write("units.txt", UnitListText());
+    ASSERT_EQ(RunToolIn(in.Path().string(), LISTTOOL_EXE, "compile unit units.txt units.dat").status, 0);
+    const std::string list = CTempFolder::Read(in.Path() / "units.dat");
+    in.Write("cut.dat", list.substr(0, list.size() / 2));
+    const char* display = std::getenv("DISPLAY");
+    const std::string desktop = std::string("GM_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=") +
+                                (display && display[0] ? display : ":0");
+    for (const char* arguments : {"dump unit cut.dat", "dump weapon units.dat"}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = RunToolIn(in.Path().string(), "timeout", std::string("20 '" LISTTOOL_EXE "' ") + arguments,
+                                      desktop);
+        EXPECT_EQ(run.status, 1) << "124: waited for a click\n" << run.output;
+        EXPECT_NE(run.output.find("listtool: the list "), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
