@@ -1,6 +1,7 @@
 // launcher [--log]: runs the game's installer and opens the installed game's read-me. It prints
-// nothing unless --log asks for its steps on standard error, or it could not start the
-// installer or the read-me's opener: then it says so there and exits 1.
+// nothing unless --log asks for its steps on standard error, it was given another word (named
+// there and ignored), or it could not start the installer or the read-me's opener: then it says
+// so there and exits 1.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,11 +24,10 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--log", false}})) return *end;
+    // The launcher takes no arguments besides --log: any other word is named and left aside.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--log") == 0) continue;
-        std::fprintf(stderr, "launcher: unexpected argument %s\n", ShownText(argv[i]).c_str());
-        std::fputs(kUsage, stderr);
-        return 2;
+        if (std::strcmp(argv[i], "--log") != 0)
+            std::fprintf(stderr, "launcher: ignoring the argument %s\n", ShownText(argv[i]).c_str());
     }
     bool log = false;
     for (int i = 1; i < argc; ++i) log = log || std::strcmp(argv[i], "--log") == 0;

@@ -352,7 +352,8 @@ const Row kRows[] = {
     // the installer's window, in case it shows up all the same: it ends 33 seconds after its start.
     {"launcher", kMissing, "no installer beside it", "", "gm6setup2", "could not", kWithoutADisplayOnly},
     {"launcher", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
-    {"launcher", kStrayWord, "a stray word", "foo", "foo", "unexpected argument"},
+    // A stray word is named and left aside; the launcher runs on (here: no installer).
+    {"launcher", kStrayWord, "a stray word", "foo", "foo", "ignoring the argument", kWithoutADisplayOnly},
     {"launcher", kHelp, "--help", "--help", "", ""},
 
     // net_soak --seconds N ...
