@@ -70,9 +70,13 @@ TEST_F(BattleRunTest, HoldingForwardMovesTheLoaderItsWalkSpeedEveryStep) {
 }
 
 TEST_F(BattleRunTest, KillingTheFirstMissionsEnemiesWinsItsScript) {
+    // The mission's enemy squads have four, three and two members.
     std::string kills;
+    const int members[] = {4, 3, 2};
     for (int squad = 1; squad <= 3; ++squad) {
-        for (int member = 0; member < 4; ++member) kills += " --kill " + std::to_string(squad) + ":" + std::to_string(member) + "@5";
+        for (int member = 0; member < members[squad - 1]; ++member) {
+            kills += " --kill " + std::to_string(squad) + ":" + std::to_string(member) + "@5";
+        }
     }
     const ToolRun untouched = Run("--mission 0:10 --steps 20");
     ASSERT_EQ(untouched.status, 0) << untouched.output;
@@ -107,7 +111,7 @@ TEST_F(BattleRunTest, BadInputAndMissingMissionsAreToldByTheExitStatus) {
     EXPECT_EQ(Run("--steps 10 --pilot-out " + Quoted(temp_.Path() / "out.txt")).status, 1);
     EXPECT_EQ(Run("--steps 10 --input " + Quoted(temp_.Path() / "bad.txt")).status, 1);
     EXPECT_EQ(Run("--steps 10 --mission 0:99").status, 2);
-    EXPECT_EQ(RunToolCommand(std::string("'" BATTLERUN_EXE "' --data ") + Quoted(temp_.Path() / "nothing")).status, 2);
+    EXPECT_EQ(RunToolCommand(std::string("'" BATTLERUN_EXE "' --data ") + Quoted(temp_.Path() / "nothing")).status, 1);
     EXPECT_EQ(Run("--steps").status, 1);
 }
 

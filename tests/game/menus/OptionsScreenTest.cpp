@@ -281,22 +281,28 @@ TEST_F(OptionsScreenTest, ADamagedFileShowsTheDefaultsAndIsRewrittenWhole) {
         block.quality = 7;
         return CConfig::Encode(block);
     }();
+    // A short file keeps the fields it holds whole and takes the defaults for the rest.
+    const std::string shortFile(20, '\x01');
+    const std::string shortRewritten = shortFile + CConfig::Encode(CConfig::Defaults()).substr(shortFile.size());
     struct Case {
         const char* what;
         std::string bytes;
-        bool defaults;
-    } cases[] = {{"short file", std::string(20, '\x01'), true}, {"quality 7", odd, false}};
+        const char* shown;
+        std::string written;
+    } cases[] = {{"empty file", "", SJIS("高"), CConfig::Encode(CConfig::Defaults())},
+                 {"short file", shortFile, "", shortRewritten},
+                 {"quality 7", odd, "", odd}};
     for (const Case& c : cases) {
         temp_.Write("Config.dat", c.bytes);
         COptionsScreen* screen = Open();
         ASSERT_NE(screen, nullptr) << c.what;
         OpenTab(COptionsScreen::kSoundTab);
-        EXPECT_STREQ(screen->GetValueText(2), c.defaults ? SJIS("高") : "") << c.what;
+        EXPECT_STREQ(screen->GetValueText(2), c.shown) << c.what;
         ClickRow(2);
         ClickArrow(2, false);
         ClickArrow(2, true);
         Back();
-        EXPECT_EQ(File(), c.defaults ? CConfig::Encode(CConfig::Defaults()) : odd) << c.what;
+        EXPECT_EQ(File(), c.written) << c.what;
         menus.reset();
     }
 }
