@@ -101,13 +101,13 @@ function(gm_test_cost name out)
   endif()
 endfunction()
 
-# gm_test(NAME LABEL label SOURCES file... [DEPS lib...] [ENV VAR=value] [SHARDS n] [SERIAL])
-# One GoogleTest executable; each test case becomes a CTest test carrying LABEL (with
+# gm_test(NAME LABEL label... SOURCES file... [DEPS lib...] [ENV VAR=value] [SHARDS n] [SERIAL])
+# One GoogleTest executable; each test case becomes a CTest test carrying the LABELs (with
 # GM_TEST_PER_PROGRAM, the program is one CTest test that runs all its cases in one process:
 # quicker where starting a sanitized process costs more than most cases; SHARDS splits a long
 # program's cases into n CTest tests NAME/0.., GoogleTest's shards, that run side by side).
 function(gm_test name)
-  cmake_parse_arguments(GT "SERIAL" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(GT "SERIAL" "TIMEOUT;SHARDS" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
   if(NOT GT_TIMEOUT)
     set(GT_TIMEOUT 120)
   endif()
@@ -167,7 +167,7 @@ function(gm_test name)
       math(EXPR cost "${cost} / ${GT_SHARDS} + 1")
     endif()
   endif()
-  set(props LABELS ${GT_LABEL} COST ${cost})
+  set(props COST ${cost})
   if(GT_ENV)
     list(APPEND props ENVIRONMENT ${GT_ENV})
   endif()
@@ -182,14 +182,24 @@ function(gm_test name)
       foreach(shard RANGE ${last})
         set(env ${GT_ENV} GTEST_TOTAL_SHARDS=${GT_SHARDS} GTEST_SHARD_INDEX=${shard})
         add_test(NAME ${name}/${shard} COMMAND ${name})
-        set_tests_properties(${name}/${shard} PROPERTIES ${props} TIMEOUT ${program_timeout} ENVIRONMENT "${env}")
+        set_tests_properties(${name}/${shard} PROPERTIES LABELS "${GT_LABEL}" ${props} TIMEOUT ${program_timeout} ENVIRONMENT "${env}")
       endforeach()
     else()
       add_test(NAME ${name} COMMAND ${name})
-      set_tests_properties(${name} PROPERTIES ${props} TIMEOUT ${program_timeout})
+      set_tests_properties(${name} PROPERTIES LABELS "${GT_LABEL}" ${props} TIMEOUT ${program_timeout})
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props} TIMEOUT ${GT_TIMEOUT})
+    # Discovery passes one label on; a test of several labels gets them all once discovered.
+    list(GET GT_LABEL 0 first_label)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${first_label} ${props} TIMEOUT ${GT_TIMEOUT})
+    list(LENGTH GT_LABEL label_count)
+    if(label_count GREATER 1)
+      set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+      file(WRITE ${labels_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+                                "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${GT_LABEL}\")\n"
+                                "endforeach()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    endif()
   endif()
 endfunction()
 
