@@ -182,22 +182,24 @@ function(gm_test name)
       foreach(shard RANGE ${last})
         set(env ${GT_ENV} GTEST_TOTAL_SHARDS=${GT_SHARDS} GTEST_SHARD_INDEX=${shard})
         add_test(NAME ${name}/${shard} COMMAND ${name})
-        set_tests_properties(${name}/${shard} PROPERTIES ${props} TIMEOUT ${program_timeout} ENVIRONMENT "${env}"
-                             LABELS "${GT_LABEL}")
+        set_tests_properties(${name}/${shard} PROPERTIES LABELS "${GT_LABEL}" ${props} TIMEOUT ${program_timeout} ENVIRONMENT "${env}")
       endforeach()
     else()
       add_test(NAME ${name} COMMAND ${name})
-      set_tests_properties(${name} PROPERTIES ${props} TIMEOUT ${program_timeout} LABELS "${GT_LABEL}")
+      set_tests_properties(${name} PROPERTIES LABELS "${GT_LABEL}" ${props} TIMEOUT ${program_timeout})
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props} TIMEOUT ${GT_TIMEOUT})
-    # The discovered cases get their properties as one flat list, where a list of labels would
-    # fall apart: a file that CTest reads after the discovery labels them.
-    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels} "foreach(test IN LISTS ${name}_TESTS)\n"
-                         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${GT_LABEL}\")\n"
-                         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+    # Discovery passes one label on; a test of several labels gets them all once discovered.
+    list(GET GT_LABEL 0 first_label)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${first_label} ${props} TIMEOUT ${GT_TIMEOUT})
+    list(LENGTH GT_LABEL label_count)
+    if(label_count GREATER 1)
+      set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+      file(WRITE ${labels_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+                                "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${GT_LABEL}\")\n"
+                                "endforeach()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    endif()
   endif()
 endfunction()
 
