@@ -30,23 +30,6 @@ const char* RoundName(int32_t round) {
 
 }  // namespace
 
-void CBattleStats::CountHold(UnitStats& stats, uint32_t frame) {
-    stats.heldNow = false;
-    ++stats.held;
-    if (stats.run > 0 && stats.lastHeld + 1 == frame) {
-        ++stats.run;
-    } else {
-        stats.run = 1;
-        stats.runFrom = frame;
-    }
-    stats.lastHeld = frame;
-    if (stats.run > stats.longest) {
-        stats.longest = stats.run;
-        stats.longestFrom = stats.runFrom;
-        stats.longestTo = frame;
-    }
-}
-
 void CBattleStats::Step(const CBattleWorld& world) {
     m_player = world.GetPlayerUnit();
     for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
@@ -54,15 +37,19 @@ void CBattleStats::Step(const CBattleWorld& world) {
         if (!unit) continue;
         UnitStats& stats = m_units[unit];
         if (stats.start < 0) stats.start = unit->GetDurability();
-        if (stats.heldNow) CountHold(stats, world.GetFrame());
+        bool fired = false;
         for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
             const CWeapon* weapon = unit->GetWeapon(slot);
             const uint32_t ammo = weapon ? weapon->GetAmmo() : 0;
-            if (weapon && stats.seen[slot] && ammo < stats.ammo[slot])
+            if (weapon && stats.seen[slot] && ammo < stats.ammo[slot]) {
                 stats.shots[weapon->GetType()] += stats.ammo[slot] - ammo;
+                fired = true;
+            }
             stats.ammo[slot] = ammo;
             stats.seen[slot] = weapon != nullptr;
         }
+        stats.holds.Frame(world.GetFrame(), stats.heldNow, fired, unit->GetTarget());
+        stats.heldNow = false;
     }
 }
 
@@ -105,10 +92,10 @@ void CBattleStats::Print(const CBattleWorld& world) const {
 void CBattleStats::PrintHolds(const CBattleWorld& world) const {
     for (int32_t i = 0; i < world.GetUnitCount(); ++i) {
         const auto found = m_units.find(world.GetUnitAt(i));
-        if (found == m_units.end() || found->second.held == 0) continue;
-        const UnitStats& stats = found->second;
-        std::printf("held for a mate by unit %d frames %u longest %u from frame %u to %u\n", i, stats.held, stats.longest,
-                    stats.longestFrom, stats.longestTo);
+        if (found == m_units.end() || found->second.holds.Held() == 0) continue;
+        const CHoldRun& holds = found->second.holds;
+        std::printf("held for a mate by unit %d frames %u longest %u from frame %u to %u\n", i, holds.Held(), holds.Longest(),
+                    holds.LongestFrom(), holds.LongestTo());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "HoldRun.h"
 #include "game/ai/HoldWatch.h"
 #include "game/units/DamageWatch.h"
 #include "game/units/Unit.h"
@@ -39,7 +40,8 @@ public:
     // firer and weapon "own-side hit unit I by unit J player|computer squad-mate|other-squad
     // weapon K ROUND hits N" (ROUND: rifle, cannon, grenade-blast, missile, rocket, probe), then
     // per gunner that held its fire for a mate "held for a mate by unit I frames N longest M from
-    // frame A to B" (the longest run of frames in a row, by the world's frame counter).
+    // frame A to B" (the longest hold, from its first held frame to its last before the gunner
+    // fired or its target changed, by the world's frame counter).
     void Print(const CBattleWorld& world) const;
 
 private:
@@ -50,9 +52,7 @@ private:
         uint32_t ownHits = 0;  // hits taken from units of its own side
         int32_t start = -1;    // the durability it started with
         bool heldNow = false;  // held its fire for a mate in the step under way
-        uint32_t held = 0;     // frames it held its fire for a mate
-        uint32_t run = 0, longest = 0;
-        uint32_t runFrom = 0, lastHeld = 0, longestFrom = 0, longestTo = 0;
+        CHoldRun holds;
         uint32_t ammo[kWeaponSlots]{};
         bool seen[kWeaponSlots]{};
     };
@@ -62,7 +62,6 @@ private:
     void PrintOwnSideHits(const CBattleWorld& world) const;
     void PrintScoredOn(const CBattleWorld& world) const;
     void PrintHolds(const CBattleWorld& world) const;
-    static void CountHold(UnitStats& stats, uint32_t frame);
 
     // Units are looked up by address only; output follows the world's order.
     std::map<const CUnit*, UnitStats> m_units;

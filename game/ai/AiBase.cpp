@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/MathTable.h"
 #include "engine/render/Frame.h"
@@ -13,6 +14,7 @@
 #include "game/battle/BattleWorld.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
+#include "game/units/PowerLoader.h"
 #include "game/units/Unit.h"
 #include "game/units/VectorOps.h"
 #include "game/weapons/Bullet.h"
@@ -55,6 +57,16 @@ bool FliesStraight(int32_t bulletType) {
     return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
 }
 
+// The furthest a mate moves in a frame: its walk, or a loader's dash where a person drives it (the
+// computer never dashes).
+float TopSpeed(const CSquadMember& member, const CUnit& mate) {
+    const float walk = mate.GetParam()->ForwardSpeed;
+    const CUnitController* controller = member.GetController();
+    const int32_t kind = controller ? controller->GetKind() : kControllerInert;
+    const bool dashes = mate.GetType() == kUnitPowerLoader && (kind == kControllerPlayer || kind == kControllerRemote);
+    return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
+}
+
 IHoldWatcher* g_holdWatcher = nullptr;
 
 }  // namespace
@@ -72,6 +84,7 @@ bool CAiBase::Update() {
     if (CountThink()) {
         Think();
     }
+    ReturnLentRoute();
     const int32_t state = GetActiveState();
     if (state == kAiHold) {
         HoldStep();
@@ -93,6 +106,7 @@ bool CAiBase::MovesIn(int32_t state) const { return state == kAiFormation || sta
 void CAiBase::SetOrder(int32_t state) {
     OrderState = state;
     TaskState = kAiNone;
+    DropLentRoute();
 }
 
 void CAiBase::SetOrderOrTask(int32_t state) {
@@ -134,20 +148,18 @@ bool CAiBase::CountThink() {
     return true;
 }
 
-bool CAiBase::LoadRoute(const CMessage& order) {
+int32_t CAiBase::RouteCountOf(const CMessage& order) {
     const int32_t p = order.Param;
-    const bool looping = p > kLoopingRouteBase;
-    const int32_t count = std::clamp(looping ? p - kLoopingRouteBase : p, 0, int32_t(kRoutePoints));
-    if (count == 0) {
-        return false;
-    }
-    RouteCount = count;
-    LoopFlag = looping ? 1 : 0;
-    for (int32_t i = 0; i < count; ++i) {
+    return std::clamp(p > kLoopingRouteBase ? p - kLoopingRouteBase : p, 0, int32_t(kRoutePoints));
+}
+
+void CAiBase::LoadRoute(const CMessage& order) {
+    RouteCount = RouteCountOf(order);
+    LoopFlag = order.Param > kLoopingRouteBase ? 1 : 0;
+    for (int32_t i = 0; i < RouteCount; ++i) {
         RoutePoints[i] = order.Route[i].Position;
     }
     RouteIndex = 0;
-    return true;
 }
 
 void CAiBase::SetSinglePointRoute(const CVector3& point) {
@@ -155,6 +167,34 @@ void CAiBase::SetSinglePointRoute(const CVector3& point) {
     RouteCount = 1;
     LoopFlag = 0;
     RouteIndex = 0;
+}
+
+void CAiBase::LendRouteToTask() {
+    if (TaskState == kAiNone || OrderState != kAiRoute || m_lentRoute.held) {
+        return;
+    }
+    m_lentRoute.held = true;
+    m_lentRoute.count = RouteCount;
+    m_lentRoute.index = RouteIndex;
+    m_lentRoute.loop = LoopFlag;
+    std::copy(std::begin(RoutePoints), std::end(RoutePoints), std::begin(m_lentRoute.points));
+}
+
+void CAiBase::ReturnLentRoute() {
+    if (!m_lentRoute.held || TaskState != kAiNone) {
+        return;
+    }
+    m_lentRoute.held = false;
+    if (OrderState != kAiRoute) {
+        return;
+    }
+    RouteCount = m_lentRoute.count;
+    RouteIndex = m_lentRoute.index;
+    LoopFlag = m_lentRoute.loop;
+    std::copy(std::begin(m_lentRoute.points), std::end(m_lentRoute.points), std::begin(RoutePoints));
+    ClearSteering();
+    SetRouteGoal();
+    MovePhase = kPhaseTurn;
 }
 
 bool CAiBase::PassGoal() {
@@ -336,13 +376,7 @@ void CAiBase::HandControlToUnit() {
 }
 
 bool CAiBase::TakeRoute(const CMessage& order) {
-    if (LoadRoute(order)) {
-        return true;
-    }
-    if (RouteCount == 0) {
-        return false;
-    }
-    RouteIndex = 0;
+    LoadRoute(order);
     return true;
 }
 
@@ -383,9 +417,9 @@ void CAiBase::Drive() {
     Control.Turn = 0.0f;
 }
 
-bool CAiBase::TurnTowardGoal() {
+bool CAiBase::TurnTowardGoal(GoalBearing bearing) {
     const CVector3& p = Unit->GetPosition();
-    CVector3 d(Goal.x - p.x, 0.0f, Goal.z - p.z);
+    CVector3 d(Goal.x - p.x, bearing == GoalBearing::InSpace ? Goal.y - p.y : 0.0f, Goal.z - p.z);
     if (d.LengthSq() == 0.0f) {
         // Standing on the goal: nothing to turn to; the driving step sees the arrival.
         TurningFlag = 0;
@@ -583,7 +617,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         }
         MateBox box;
         mate->GetModel()->GetBoxCorners(box.corners);
-        box.speed = mate->GetParam()->ForwardSpeed;
+        box.speed = TopSpeed(*member, *mate);
         if (MateNearLineOfFire(flight, box)) {
             ReportMateHold(Unit);
             return false;
@@ -594,8 +628,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
 
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {
     const float range = std::max(flight.range, 0.0f);
-    // A dash outruns the walk: the mate is given twice its walk a frame.
-    const float mateStep = 2.0f * mate.speed;
+    const float mateStep = mate.speed;
     const float before = mateStep + flight.shooterSpeed;
     const float growth = mateStep / flight.velocity + kAimSlack;
     // No round flies further from the muzzle than its range.

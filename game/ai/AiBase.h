@@ -67,7 +67,7 @@ struct StraightFlight {
 };
 
 // A squad mate as such a round may meet it: the eight corners of its box (in the order of
-// BoxVolume) and how far it walks in a frame.
+// BoxVolume) and the furthest it moves in a frame.
 struct MateBox {
     CVector3 corners[8];
     float speed = 0.0f;
@@ -75,9 +75,8 @@ struct MateBox {
 
 // Whether a round could meet the mate: some point of the line of fire, from the muzzle to the end
 // of the range, passes nearer the mate's box than the room kept there. The room grows from the
-// muzzle on: the steps the mate and the shooter may take before the round leaves, the mate's walk
-// (doubled, for a dash) while the round flies there, and the turn the shooter may make before the
-// shot. A box beyond the range by more than the mate can close while the round flies is clear.
+// muzzle on: the steps the mate and the shooter may take before the round leaves, the mate's moves
+// while the round flies there, and the turn the shooter may make before the shot. A box beyond the range by more than the mate can close while the round flies is clear.
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate);
 
 class CAiBase : public CUnitController {
@@ -174,12 +173,14 @@ protected:
 
     // Adds one to the think counter; true (and the counter back to 0) when a think is due.
     bool CountThink();
-    // Loads the route of a route order: count p (p <= 5) or p - 5 looping (p > 5), at most
-    // five points; index 0. False (nothing changed) for a count of 0.
-    bool LoadRoute(const CMessage& order);
-    // Loads the order's route; an order without points restarts the loaded route. False when
-    // there is no route to drive: the order is then ignored.
-    bool TakeRoute(const CMessage& order);
+    // The points of a route order: p (p <= 5) or p - 5 (p > 5), at most five; none for p <= 0.
+    static int32_t RouteCountOf(const CMessage& order);
+    // Loads the route of a route order: RouteCountOf points, looping for p > 5; index 0. An order
+    // without points leaves no point to pass: the unit makes for point 0 as it stands, and the
+    // route ends there.
+    void LoadRoute(const CMessage& order);
+    // Takes the order's route; false when the order is ignored.
+    virtual bool TakeRoute(const CMessage& order);
     // Takes the order's route and sets out along it from its first goal.
     void StartRoute(const CMessage& order);
     // The orders the gunners' classes take alike: the route, an attack on the order's unit (now
@@ -189,6 +190,14 @@ protected:
     void TakeCommonOrder(const CMessage& order);
     // A route of one point, not looping.
     void SetSinglePointRoute(const CVector3& point);
+    // A task is about to take the route table (a scan, a probe, an approach) while a route order
+    // stands: the standing route is kept for when the task ends.
+    void LendRouteToTask();
+    // When no task is left, the kept route is put back under a standing route order (the unit
+    // turns toward its point again); an order that replaced the route drops it.
+    void ReturnLentRoute();
+    // The kept route is no longer the standing one.
+    void DropLentRoute() { m_lentRoute.held = false; }
     // At the goal: a route point advances the route index (true); a steering point on the way to
     // it does not (false). The steering's walk is cleared.
     bool PassGoal();
@@ -209,11 +218,14 @@ protected:
     // ---- Driving
     // ProbeAndSetAxis(move, 1.0) and no turn.
     void Drive();
+    // How the direction to the goal is taken: across the ground, or in space (the goal lies on
+    // height 0, so a unit above or below it sees it nearer straight ahead).
+    enum class GoalBearing { OnGround, InSpace };
     // Turns on the spot toward the goal (full rate, toward the side it lies on) until it lies
     // ahead within a tenth of a degree, or the turn has swept past it since the last frame: then
     // the move phase becomes driving and the answer is true (the caller drives in this frame).
     // On the goal itself there is nothing to turn to: driving, and false.
-    bool TurnTowardGoal();
+    bool TurnTowardGoal(GoalBearing bearing = GoalBearing::OnGround);
     // The sideways component of the horizontal direction to the goal (0 on the goal).
     float LateralToGoal() const;
     // Back to turning when the goal has drifted out of the window +-tolerance ahead.
@@ -281,5 +293,15 @@ private:
     // Whether a turret gunner can go on with an attack answering fire.
     bool GunnerCanGoOn(bool firesMachineGun) const;
 
+    // The standing route while a task borrows the route table.
+    struct LentRoute {
+        bool held = false;
+        int32_t count = 0;
+        int32_t index = 0;
+        int32_t loop = 0;
+        CVector3 points[kRoutePoints];
+    };
+
     GoalPlacement m_placement;
+    LentRoute m_lentRoute;
 };

@@ -14,17 +14,6 @@ bool IsKnownEnemy(const UnitContact& entry, int32_t side) {
            entry.Unit->IsAlive();
 }
 
-// The contact update looks along the sight line only while the other unit lies inside the sensor's
-// range and cone; elsewhere the sight flag keeps whatever it last held.
-bool SightChecked(const UnitContact& entry) { return entry.InSensorRange && entry.InSensorAngle; }
-
-// The unit itself sees the other now: it detects it and its sight, checked this frame, is clear.
-bool SeenNow(const UnitContact& entry) { return entry.Detected && SightChecked(entry) && !entry.SightBlocked; }
-
-// The unit knows the other is hidden from it: it does not detect it, or its sight, checked this
-// frame, is blocked.
-bool KnownHidden(const UnitContact& entry) { return !entry.Detected || (SightChecked(entry) && entry.SightBlocked); }
-
 // The first entry is kept on equal distances.
 void KeepNearer(const UnitContact& entry, const UnitContact*& nearest) {
     if (!nearest || entry.Distance < nearest->Distance) {
@@ -60,21 +49,6 @@ const UnitContact* FindNearestKnownEnemy(std::span<const UnitContact> contacts, 
         }
     }
     return nearest;
-}
-
-const UnitContact* FindNearestKnownEnemyInSight(std::span<const UnitContact> contacts, int32_t side) {
-    const UnitContact* nearest = nullptr;
-    const UnitContact* nearestSeen = nullptr;
-    for (const UnitContact& entry : contacts) {
-        if (!IsKnownEnemy(entry, side)) {
-            continue;
-        }
-        KeepNearer(entry, nearest);
-        if (SeenNow(entry)) {
-            KeepNearer(entry, nearestSeen);
-        }
-    }
-    return nearest && nearestSeen && KnownHidden(*nearest) ? nearestSeen : nearest;
 }
 
 const UnitContact* FindLastAttacker(std::span<const UnitContact> contacts, int32_t side, AttackerFilter filter) {

@@ -20,12 +20,6 @@ const UnitContact* FindAttackerOrNearestDetected(std::span<const UnitContact> co
 // distances); map objects are passed over. Null for none.
 const UnitContact* FindNearestKnownEnemy(std::span<const UnitContact> contacts, int32_t side);
 
-// The same, but the owner's choice: when the nearest of them is hidden from the owner (not
-// detected, or its sight checked and blocked), the nearest of those the owner sees now (detected,
-// inside its sensor's range and cone, its sight clear) comes first; otherwise, and when it sees
-// none of them, the nearest of all.
-const UnitContact* FindNearestKnownEnemyInSight(std::span<const UnitContact> contacts, int32_t side);
-
 // Who may count as an attacker in FindLastAttacker.
 struct AttackerFilter {
     bool knownOnly;  // only units the squad knows about

@@ -234,6 +234,7 @@ void CAiPowerLoader::StartScan(const CMessage& order) {
     if (Unit) {
         Unit->SetTarget(target);
     }
+    LendRouteToTask();
     SetSinglePointRoute(BoxCentre(target));
     SetRouteGoal();
     MovePhase = kPhaseTurn;
@@ -248,6 +249,7 @@ void CAiPowerLoader::StartProbe(const CMessage& order) {
         Reply(kReplyProbe);
     }
     SetOrderOrTask(kAiProbe);
+    LendRouteToTask();
     SetSinglePointRoute(order.Route[0].Position);
     SetRouteGoal();
     MovePhase = kPhaseTurn;

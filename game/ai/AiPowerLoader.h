@@ -139,8 +139,6 @@ private:
     static bool IsUsable(const CWeapon* weapon, float distance);
     // Whether the normal attack picks a weapon of this class.
     bool FitsPreference(int32_t weaponClass) const;
-    // The longest range of the loaded weapons that the normal attack picks from, 0 for none.
-    float LongestReach() const;
     // Pitches the aim toward the target's centre, lowered a little and raised by bias.
     void AimPitch(float bias);
     // Turns by the target's sideways component l (f forward): fully beyond fullTurn, finely

@@ -1,7 +1,6 @@
 // The power loader's attack steps, one per frame while attacking: the normal attack (weapon by
 // preference or range class, distance kept, strafing) and sniping (sniper weapons first, no
 // movement, a narrower firing window).
-#include <algorithm>
 #include <iterator>
 
 #include "game/ai/AiContacts.h"
@@ -121,6 +120,7 @@ const UnitContact* CAiPowerLoader::BeginAttack(bool approachWhenBlocked) {
             } else {
                 TaskState = kAiApproach;
             }
+            LendRouteToTask();
             SetSinglePointRoute(TargetUnit->GetPosition());
             SetRouteGoal();
             MovePhase = kPhaseTurn;
@@ -141,17 +141,6 @@ bool CAiPowerLoader::IsUsable(const CWeapon* weapon, float distance) {
 bool CAiPowerLoader::FitsPreference(int32_t weaponClass) const {
     return WeaponPreference == 0 ? weaponClass >= kClassClose && weaponClass <= kClassLong
                                  : weaponClass == WeaponPreference;
-}
-
-float CAiPowerLoader::LongestReach() const {
-    float reach = 0.0f;
-    for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
-        const CWeapon* weapon = Unit->GetWeapon(slot);
-        if (weapon && weapon->GetAmmo() > 0 && FitsPreference(WeaponClass(weapon->GetType()))) {
-            reach = std::max(reach, weapon->GetData().Range);
-        }
-    }
-    return reach;
 }
 
 void CAiPowerLoader::AimPitch(float bias) {
@@ -261,8 +250,6 @@ void CAiPowerLoader::AttackStep() {
         } else if (distance > kept + kDistanceBand) {
             ProbeAndSetAxis(kAxisMove, 1.0f);
         }
-    } else if (const float reach = LongestReach(); reach > 0.0f && distance > reach) {
-        ProbeAndSetAxis(kAxisMove, 1.0f);  // out of reach of every weapon: closes in
     }
     if (StrafePick == 1) {
         ProbeAndSetAxis(kAxisSide, 1.0f);

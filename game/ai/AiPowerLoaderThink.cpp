@@ -1,6 +1,6 @@
 // The power loader's decision step, every 60 updates: whether to fight the nearest enemy the
-// squad knows about (one the unit has in sight before one hidden from it) or whoever is shooting
-// at the unit, and otherwise keeping the movement on course.
+// squad knows about or whoever is shooting at the unit, and otherwise keeping the movement on
+// course.
 #include "game/ai/AiContacts.h"
 #include "game/ai/AiPowerLoader.h"
 #include "game/battle/BattleWorld.h"
@@ -22,7 +22,7 @@ void CAiPowerLoader::Think() {
     if (approaching) {
         CheckApproach();
     }
-    const UnitContact* enemy = FindNearestKnownEnemyInSight(Contacts(), Side);
+    const UnitContact* enemy = FindNearestKnownEnemy(Contacts(), Side);
     if (enemy && AttackMode != kAttackCeaseFire) {
         if (enemy->Unit != LastFoundEnemy) {
             if (enemy->Detected) {
@@ -40,6 +40,7 @@ void CAiPowerLoader::Think() {
     CUnit* attacker = FindAttacker(false);
     if (attacker && AttackMode != kAttackCeaseFire && returnFire) {
         OrderState = kAiRoute;  // goes to look where the shots came from
+        DropLentRoute();
         SetSinglePointRoute(attacker->GetPosition());
         SetRouteGoal();
         MovePhase = kPhaseTurn;

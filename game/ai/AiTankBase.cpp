@@ -19,6 +19,14 @@ bool CAiTankBase::HandleOrder(const CMessage& order) {
     return true;
 }
 
+bool CAiTankBase::TakeRoute(const CMessage& order) {
+    if (RouteCountOf(order) > 0) {
+        return CAiBase::TakeRoute(order);
+    }
+    RouteIndex = 0;
+    return RouteCount > 0;
+}
+
 // ---- Thinking
 
 void CAiTankBase::Think() {

@@ -42,6 +42,8 @@ protected:
     CAiTankBase(CBattleWorld* world, const Traits& traits) : CAiBase(world), m_traits(traits) {}
 
     void AttackModeStep() override;
+    // A route order without points restarts the loaded route, and is ignored when none is loaded.
+    bool TakeRoute(const CMessage& order) override;
 
 private:
     static constexpr int32_t kEngagedMode = 1;

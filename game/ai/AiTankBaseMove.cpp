@@ -1,6 +1,7 @@
 // The land vehicles' driving: a vehicle never steers while it drives. It turns on the spot until
-// the goal is straight ahead, drives straight to it, and turns again at each new goal (or when
-// the think step finds it off course).
+// the goal is straight ahead (judged in space, from the vehicle's height to the goal on the
+// ground), drives straight to it, and turns again at each new goal (or when the think step finds
+// it off course).
 #include "game/ai/AiTankBase.h"
 #include "game/units/Unit.h"
 
@@ -40,7 +41,7 @@ void CAiTankBase::DriveRoute(float dist) {
 void CAiTankBase::TurnStep() {
     if (OrderState == kAiFormation && !DetourFlag && GoalDistance() < kFormationArrival) {
         AlignWithLeader();
-    } else if (TurnTowardGoal()) {
+    } else if (TurnTowardGoal(GoalBearing::InSpace)) {
         Drive();
     }
 }

@@ -193,7 +193,12 @@ void CBattleScene::FillNetworkSquads(SquadSetup (&squads)[2], const int32_t (&fo
             } else if (!(side == 1 && m == 0)) {
                 member.Reg = 0;
             }
-            if (member.Type == -1) continue;
+            if (member.Type == -1) {
+                // Nobody drives an empty member: were it a player's, it would take the place of
+                // the machine's own player when it comes first.
+                member.ControllerKind = kControllerInert;
+                continue;
+            }
             FillEquipment(member, *data[side], m);
             if (side == 0 && m == 0) {
                 for (MissionWeaponSlot& weapon : member.Weapons) weapon = MissionWeaponSlot{0, -1, -1};

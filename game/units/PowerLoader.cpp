@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float kDiagonal = 0.707f;
-constexpr float kDashSpeed = 0.4f;
 constexpr float kWalkableNormalY = 0.577f;  // slopes up to about 54.8 degrees
 constexpr float kSlopeSpare = 0.2f;
 constexpr float kPitchStep = 0.02f;

@@ -22,6 +22,8 @@ public:
     static constexpr uint32_t kDashCooldown = 180;
     // The motion state of a dash.
     static constexpr int32_t kDashState = 4;
+    // How far a dash carries the loader sideways in a frame.
+    static constexpr float kDashSpeed = 0.4f;
 
     // Sound handles, in the unit list's order of the twelve sound entries.
     enum SoundHandle : int32_t {

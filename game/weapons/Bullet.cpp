@@ -159,22 +159,26 @@ bool TakeUnitTarget(CUnit* unit, UnitTarget* target) {
     return true;
 }
 
-bool CBullet::HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) {
+bool CBullet::TestUnitEntries(CUnit* unit, uint8_t damage) {
+    UnitTarget target;
+    if (!TakeUnitTarget(unit, &target)) {
+        return false;
+    }
     bool hit = false;
-    for (size_t k = 0; k < count; ++k) {
-        if (targets[k].Unit->IsAlive()) {
-            hit = HitTestUnit(targets[k].Unit, damage) || hit;
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
+        if (m_entries[i].State != kProjectileFlying) {
+            continue;
+        }
+        const CVector3 step[2] = {m_previous[i], m_current[i]};
+        if (PassesWithin(step, target.Centre, target.Radius) && IsInFrustum(step, target.Box)) {
+            hit = true;
+            OnUnitHit(int32_t(i), unit, damage, nullptr);
         }
     }
     return hit;
 }
 
-bool CBullet::TestUnitEntries(CUnit* unit, uint8_t damage) {
-    UnitTarget target;
-    return TakeUnitTarget(unit, &target) && TestUnitEntries(&target, 1, damage);
-}
-
-bool CBullet::TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t damage) {
+bool CBullet::TestPassingEntries(const UnitTarget* targets, size_t count, uint8_t damage) {
     bool hit = false;
     for (uint32_t i = 0; i < m_entryCount; ++i) {
         if (m_entries[i].State != kProjectileFlying) {
@@ -185,8 +189,10 @@ bool CBullet::TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t d
         float firstAlong = 2.0f;
         for (size_t k = 0; k < count; ++k) {
             const UnitTarget& target = targets[k];
-            // An earlier round may have destroyed the unit: a wreck stops no round.
-            if (!target.Unit->IsAlive() || !PassesWithin(step, target.Centre, target.Radius)) {
+            // A wreck stops no round passing through, nor does a box the step ends (or starts)
+            // in: the unit's own test decides those.
+            if (!target.Unit->IsAlive() || !PassesWithin(step, target.Centre, target.Radius) ||
+                IsInFrustum(step, target.Box)) {
                 continue;
             }
             const float along = SegmentEntry(step, target.Box);
@@ -197,7 +203,8 @@ bool CBullet::TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t d
         }
         if (first) {
             hit = true;
-            OnUnitHit(int32_t(i), first->Unit, damage, PointAlong(step, firstAlong));
+            const CVector3 point = PointAlong(step, firstAlong);
+            OnUnitHit(int32_t(i), first->Unit, damage, &point);
         }
     }
     return hit;

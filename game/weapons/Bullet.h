@@ -95,12 +95,13 @@ public:
     // One frame of flight of every flying entry.
     virtual bool Update() = 0;
     virtual bool Draw() = 0;
-    // Every flying entry against one unit; damages it only when damage is non-zero. True when
-    // any entry hit.
+    // Every flying entry whose last step starts or ends inside the unit's box hits it; damages
+    // it only when damage is non-zero. True when any entry hit.
     virtual bool HitTestUnit(CUnit* unit, uint8_t damage) = 0;
-    // Every flying entry against the targets at once; true when any entry hit. Pools that fly
-    // take the first target along each entry's last step; the others test one unit at a time.
-    virtual bool HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage);
+    // Every flying entry whose last step runs right through target boxes, both its ends outside
+    // them, hits the first of them along the step, where it meets it; true when any entry hit.
+    // Nothing for pools whose entries never hit units.
+    virtual bool HitTestPassing(const UnitTarget* targets, size_t count, uint8_t damage) { return false; }
     // Every flying entry against the ground and the map objects; true when any entry hit.
     virtual bool HitTestMap(CBattleMap* map) = 0;
     // Whizzes of projectiles passing the listener; nothing for most pools.
@@ -146,16 +147,20 @@ protected:
     // One straight step of a flying entry along its forward axis.
     void StepEntry(int32_t index);
     // The unit test every flying entry goes through: an entry whose last step, from its previous
-    // to its current position, meets a target's box hits the first one it meets along the step
-    // (OnUnitHit, at the point where it meets it). False for a unit without a model.
+    // to its current position, has an end inside the unit's box hits it (OnUnitHit without a
+    // point). False for a unit without a model.
     bool TestUnitEntries(CUnit* unit, uint8_t damage);
-    bool TestUnitEntries(const UnitTarget* targets, size_t count, uint8_t damage);
+    // An entry whose last step passes right through target boxes hits the first along the step
+    // (OnUnitHit at the point where it meets that box).
+    bool TestPassingEntries(const UnitTarget* targets, size_t count, uint8_t damage);
     // The ground and map-object test of every flying entry (OnGroundHit, OnObjectHit). After
     // the first hit of a call the later entries are tested against the ground only.
     bool TestMapEntries(CBattleMap* map);
     // Where the entry is for the units' missile records: its position, or its model's centre.
     virtual CVector3 GetEntryCentre(int32_t index) const { return m_current[size_t(index)]; }
-    virtual void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {}
+    // through: where a step that passed right through the unit met its box; null for a step
+    // that ends (or starts) inside it, which strikes where the pool's class says.
+    virtual void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) {}
     virtual void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) {}
     virtual void OnObjectHit(int32_t index, CBuildingObject* object) {}
 

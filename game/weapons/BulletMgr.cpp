@@ -133,33 +133,47 @@ void BulletMgr::ListenForWhizzes() {
     });
 }
 
-// The live units are taken once, as they stand when the check starts. Each pool then tests its
-// flights against the units they may reach (boxes apart cannot meet), its shooter aside and any
-// unit an earlier pool's blast has destroyed meanwhile, and each round hits the first of them
-// along its step.
+// The units take their turns in list order, each one that is alive when its turn comes: every
+// pool but its own tests it, and a round whose step ends (or starts) inside its box hits it, a
+// unit wrecked earlier in its own turn included. The rounds still flying then hit the first unit
+// still alive whose box their step ran right through. Pools and units whose boxes lie apart
+// cannot meet and are passed over.
 void BulletMgr::HitTestUnits() {
+    m_flights.clear();
+    ForEachPool(*this, [this](CBullet* pool) {
+        const FlightBounds bounds = pool->GetFlightBounds();
+        if (!bounds.IsEmpty()) m_flights.push_back({pool, bounds});
+    });
     m_units.clear();
+    if (m_flights.empty()) {
+        return;
+    }
     ForEachLiveUnit(m_world, [this](CUnit* unit) {
         UnitReach unitReach;
-        if (TakeUnitTarget(unit, &unitReach.target)) {
-            unitReach.reach = FlightBounds::AroundVolume(unitReach.target.Box);
-            m_units.push_back(unitReach);
+        if (!TakeUnitTarget(unit, &unitReach.target)) {
+            return;
+        }
+        unitReach.reach = FlightBounds::AroundVolume(unitReach.target.Box);
+        m_units.push_back(unitReach);
+        for (const PoolFlight& flight : m_flights) {
+            if (flight.pool->GetShooter() != unit && unitReach.reach.MayMeet(flight.bounds)) {
+                flight.pool->HitTestUnit(unit, m_damageFlag);
+            }
         }
     });
-    ForEachPool(*this, [this](CBullet* pool) {
-        const FlightBounds flight = pool->GetFlightBounds();
-        const CUnit* shooter = pool->GetShooter();
+    for (const PoolFlight& flight : m_flights) {
+        const CUnit* shooter = flight.pool->GetShooter();
         m_poolTargets.clear();
         for (const UnitReach& unitReach : m_units) {
             const CUnit* unit = unitReach.target.Unit;
-            if (unit != shooter && unit->IsAlive() && unitReach.reach.MayMeet(flight)) {
+            if (unit != shooter && unit->IsAlive() && unitReach.reach.MayMeet(flight.bounds)) {
                 m_poolTargets.push_back(unitReach.target);
             }
         }
         if (!m_poolTargets.empty()) {
-            pool->HitTestUnits(m_poolTargets.data(), m_poolTargets.size(), m_damageFlag);
+            flight.pool->HitTestPassing(m_poolTargets.data(), m_poolTargets.size(), m_damageFlag);
         }
-    });
+    }
 }
 
 void BulletMgr::HitTestMap() {

@@ -83,7 +83,12 @@ private:
         UnitTarget target;
         FlightBounds reach;  // where its box can take a hit
     };
-    std::vector<UnitReach> m_units;        // the live units with a model, during the unit hit tests
+    struct PoolFlight {
+        CBullet* pool;
+        FlightBounds bounds;  // around its flying entries' last steps
+    };
+    std::vector<PoolFlight> m_flights;      // pools with entries in flight, in list order, during the unit hit tests
+    std::vector<UnitReach> m_units;         // the units with a model that had their turn, in list order
     std::vector<UnitTarget> m_poolTargets;  // those one pool's flights may reach, its shooter aside
     std::vector<CBullet*> m_missilePools;  // missile pools in list order, while the incoming records are rebuilt
 };

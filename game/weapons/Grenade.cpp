@@ -23,7 +23,8 @@ void CGrenade::Blast(const CVector3& point) {
 }
 
 // The blast decides the damage (and checks the manager's damage flag itself).
-void CGrenade::OnUnitHit(int32_t index, CUnit*, uint8_t, const CVector3& point) {
+void CGrenade::OnUnitHit(int32_t index, CUnit*, uint8_t, const CVector3* through) {
+    const CVector3 point = HitPoint(index, through);
     Blast(point);
     Finish(index, point, m_hitSound);
 }

@@ -13,7 +13,7 @@ public:
 protected:
     void Fly(int32_t index) override;
     bool EndsAtRange() const override { return false; }
-    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) override;
+    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) override;
     void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) override;
     void OnObjectHit(int32_t index, CBuildingObject* object) override;
 

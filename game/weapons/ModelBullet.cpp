@@ -222,7 +222,8 @@ void CModelBullet::Finish(int32_t index, const CVector3& point, CSoundEffect* so
     }
 }
 
-void CModelBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {
+void CModelBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) {
+    const CVector3 point = HitPoint(index, through);
     if (damage != 0) {
         unit->Damage(m_damage, &point, this);
     }

@@ -28,8 +28,8 @@ public:
     bool Update() override;
     bool Draw() override;
     bool HitTestUnit(CUnit* unit, uint8_t damage) override { return TestUnitEntries(unit, damage); }
-    bool HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) override {
-        return TestUnitEntries(targets, count, damage);
+    bool HitTestPassing(const UnitTarget* targets, size_t count, uint8_t damage) override {
+        return TestPassingEntries(targets, count, damage);
     }
     bool HitTestMap(CBattleMap* map) override { return TestMapEntries(map); }
 
@@ -49,7 +49,10 @@ protected:
     virtual bool HasFlame() const { return false; }
 
     CVector3 GetEntryCentre(int32_t index) const override;
-    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) override;
+    // Where a hit lands: the centre of the entry's model, or where a step that passed right
+    // through the unit met its box.
+    CVector3 HitPoint(int32_t index, const CVector3* through) const { return through ? *through : GetEntryCentre(index); }
+    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) override;
     void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) override;
     void OnObjectHit(int32_t index, CBuildingObject* object) override;
 

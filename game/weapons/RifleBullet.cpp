@@ -168,17 +168,19 @@ bool CRifleBullet::Draw() {
 
 bool CRifleBullet::HitTestUnit(CUnit* unit, uint8_t damage) { return TestUnitEntries(unit, damage); }
 
-bool CRifleBullet::HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) {
-    return TestUnitEntries(targets, count, damage);
+bool CRifleBullet::HitTestPassing(const UnitTarget* targets, size_t count, uint8_t damage) {
+    return TestPassingEntries(targets, count, damage);
 }
 
 bool CRifleBullet::HitTestMap(CBattleMap* map) { return TestMapEntries(map); }
 
-void CRifleBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) {
+// A bullet that ended inside the unit strikes from where it was before its step and is heard
+// where it is; one that passed right through strikes and is heard where it met the box.
+void CRifleBullet::OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) {
     if (damage != 0) {
-        unit->Damage(m_damage, &point, this);
+        unit->Damage(m_damage, through ? through : &m_previous[size_t(index)], this);
     }
-    PlayAt(m_hitSound, point);
+    PlayAt(m_hitSound, through ? *through : m_current[size_t(index)]);
     End(index);
 }
 

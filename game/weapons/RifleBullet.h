@@ -36,7 +36,7 @@ public:
     bool Update() override;
     bool Draw() override;
     bool HitTestUnit(CUnit* unit, uint8_t damage) override;
-    bool HitTestUnits(const UnitTarget* targets, size_t count, uint8_t damage) override;
+    bool HitTestPassing(const UnitTarget* targets, size_t count, uint8_t damage) override;
     bool HitTestMap(CBattleMap* map) override;
     bool NearMissSound(const CVector3& listener) override;
 
@@ -48,7 +48,7 @@ public:
     gfx::VertexBuffer* GetVertexBuffer() const { return m_vertices; }
 
 private:
-    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3& point) override;
+    void OnUnitHit(int32_t index, CUnit* unit, uint8_t damage, const CVector3* through) override;
     void OnGroundHit(int32_t index, CBattleMap* map, const CVector3& point) override;
     void OnObjectHit(int32_t index, CBuildingObject* object) override;
     // Ends the bullet with the whiz it may still make.

@@ -46,8 +46,9 @@ TEST_F(AiLoaderOrders, EachOrderSetsItsStateRouteAndAttackMode) {
         {"looping route of two", Order(kMsgRoute, 7, {kA, kB}), kAiRoute, 2, true, kAttackNormal, 0},
         {"route parameter past ten is clamped", Order(kMsgRoute, 40, {kA, kB, kC, kD, kE}), kAiRoute, 5, true,
          kAttackNormal, 0},
-        {"route without points and none loaded is ignored", Order(kMsgRoute, 0), kAiNone, 0, false, kAttackNormal, 0},
-        {"negative route parameter is ignored", Order(kMsgRoute, -3), kAiNone, 0, false, kAttackNormal, 0},
+        {"plain route of one", Order(kMsgRoute, 1, {kA}), kAiRoute, 1, false, kAttackNormal, 0},
+        {"route without points", Order(kMsgRoute, 0), kAiRoute, 0, false, kAttackNormal, 0},
+        {"negative route parameter: no points", Order(kMsgRoute, -3), kAiRoute, 0, false, kAttackNormal, 0},
         {"hold", Order(kMsgStop), kAiHold, 0, false, kAttackNormal, 0},
         {"retreat", Order(kMsgRetreat), kAiRetreat, 0, false, kAttackNormal, 0},
         {"attack", Order(kMsgAttack, 1), kAiAttack, 0, false, kAttackNormal, 0},
@@ -185,17 +186,44 @@ TEST_F(AiLoaderOrders, TheRadarIsToggledOnlyWhileTheUnitDiffersFromTheWantedStat
     EXPECT_FALSE(frame());
 }
 
-TEST_F(AiLoaderOrders, ARouteOrderWithoutPointsRestartsTheLoadedRoute) {
-    ai->HandleOrder(Order(kMsgRoute, 3, {CVector3(100, 0, 100), kB, kC}));
-    ai->Update();  // turns: the unit stands on point 0
-    ai->Update();  // arrives at point 0
-    ASSERT_EQ(ai->GetRouteIndex(), 1);
-    ai->HandleOrder(Order(kMsgStop));
-    ai->HandleOrder(Order(kMsgRoute, 0));
-    EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-    EXPECT_EQ(ai->GetRouteCount(), 3);
-    EXPECT_EQ(ai->GetRouteIndex(), 0);
-    EXPECT_EQ(ai->GetGoal().x, 100.0f);
+// A route order without points (the squad menu's delayed move) leaves no point to pass: the
+// loader makes for point 0 as it stands and the order ends there, also after a looping route.
+TEST_F(AiLoaderOrders, ARouteOrderWithoutPointsMakesForPointZeroAndEnds) {
+    struct EmptyCase {
+        const char* what;
+        int32_t param;
+        int32_t count;
+    };
+    const EmptyCase cases[] = {
+        {"no points", 0, 0},
+        {"a negative parameter", -2, 0},
+        {"one point: the order's own", 1, 1},
+    };
+    const CVector3 own(100, 0, 160);
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAiPowerLoader* fresh = AddLoader(2, CVector3(100, 0, 100));
+        AxisUnit* unit = UnitOf(fresh);
+        fresh->HandleOrder(Order(kMsgRoute, 8, {kA, kB, kC}));
+        unit->SetPosition(kA.x, kA.y, kA.z);
+        fresh->Update();
+        fresh->Update();  // passes point 0 of the looping route
+        ASSERT_EQ(fresh->GetRouteIndex(), 1);
+        fresh->HandleOrder(Order(kMsgStop));
+        fresh->HandleOrder(Order(kMsgRoute, c.param, {own}));
+        EXPECT_EQ(fresh->GetOrderState(), kAiRoute);
+        EXPECT_EQ(fresh->GetRouteCount(), c.count);
+        EXPECT_FALSE(fresh->IsLooping());
+        EXPECT_EQ(fresh->GetRouteIndex(), 0);
+        const CVector3 first = c.count == 0 ? kA : own;
+        EXPECT_EQ(fresh->GetGoal().x, first.x);
+        EXPECT_EQ(fresh->GetGoal().z, first.z);
+        unit->SetPosition(first.x, first.y, first.z);
+        fresh->Update();
+        fresh->Update();
+        EXPECT_EQ(fresh->GetOrderState(), kAiNone);
+        EXPECT_EQ(fresh->GetMovePhase(), kPhaseEnded);
+    }
 }
 
 TEST_F(AiLoaderOrders, RoutesAdvanceOnArrivalLoopOrEnd) {

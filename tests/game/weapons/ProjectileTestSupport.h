@@ -4,6 +4,7 @@
 // on a loopback device whose playing channels the tests count.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,8 +14,10 @@
 #include "engine/core/SoundMgr.h"
 #include "engine/core/Y3DSoundContext.h"
 #include "engine/render/Frame.h"
+#include "engine/render/Model.h"
 #include "game/battle/BuildingObject.h"
 #include "game/shell/SoundEffect.h"
+#include "game/weapons/ModelBullet.h"
 #include "game/weapons/Weapon.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
@@ -45,8 +48,34 @@ inline void Aim(CFrame& frame, const CVector3& position, const CVector3& dir) {
     frame.SetWorldMatrix(m);
 }
 
+// Where a pool's entry is: the centre of its model, or its position for a rifle round or an
+// entry without a model.
+inline CVector3 EntryCentre(const CBullet& pool, int32_t index) {
+    CVector3 centre = pool.GetCurrentPosition(index);
+    if (pool.GetType() != kBulletRifle && pool.GetType() != kBulletProbe) {
+        if (const CModel* model = static_cast<const CModelBullet&>(pool).GetModel(index)) model->GetCenter(&centre);
+    }
+    return centre;
+}
+
 class ProjectileFixture : public loader_test::LoaderFixture {
 protected:
+    // A new loader of the class (the caller holds its reference) with the loader model, of the
+    // durability, standing at the place.
+    template <class Loader>
+    Loader* NewLoader(const CVector3& at, int32_t durability) {
+        auto* unit = new Loader();
+        ModelDesc desc;
+        std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
+        desc.animationChannels = 12;
+        unit->Attach(models.CreateModel(desc), map.get());
+        EXPECT_TRUE(unit->LoadFrameInfo(kFrameInfo));
+        unit->Spec.MaxDurability = durability;
+        unit->SetDurability(durability);
+        unit->SetPlace(at);
+        return unit;
+    }
+
     void SetUp() override {
         LoaderFixture::SetUp();
         mapData.SetGrid(kSide, kSide);

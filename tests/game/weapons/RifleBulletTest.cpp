@@ -106,8 +106,8 @@ TEST_F(RifleBulletTest, AUnitHitEndsTheBulletAndDamagesOnlyWithTheFlag) {
     }
 }
 
-// A bullet that steps over the whole unit in one frame, both end points outside its box, hits
-// it, whichever way it flies (level, straight up or down, slanting) and however the unit is
+// A bullet that steps over the whole unit in one frame, both end points outside its box, is no
+// hit of the unit's own test but hits it as a step passing through, whichever way it flies (level, straight up or down, slanting) and however the unit is
 // turned; one that passes beside it within the radius misses.
 TEST_F(RifleBulletTest, AStepOverTheWholeUnitHitsItFromEverySide) {
     loader_test::TestLoader& target = MakeLoader(CVector3(500, 0, 500));
@@ -149,7 +149,10 @@ TEST_F(RifleBulletTest, AStepOverTheWholeUnitHitsItFromEverySide) {
                                       through.z - c.dir.z * 2.0f * r),
                              c.dir));
         rifle.Update();  // from 2r before the centre to 2r past it
-        EXPECT_EQ(rifle.HitTestUnit(&target, 1), c.hits);
+        EXPECT_FALSE(rifle.HitTestUnit(&target, 1)) << "neither end of the step lies inside the box";
+        UnitTarget passed;
+        ASSERT_TRUE(TakeUnitTarget(&target, &passed));
+        EXPECT_EQ(rifle.HitTestPassing(&passed, 1, 1), c.hits);
         EXPECT_EQ(target.GetDurability(), c.hits ? 1000 - 30 : 1000);
     }
 }

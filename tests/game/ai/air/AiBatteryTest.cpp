@@ -14,7 +14,8 @@ TEST_F(BatteryAi, OrdersOnlySetTheStateTheConsoleShows) {
     const OrderCase cases[] = {
         {Order(kMsgFormation), kAiFormation},
         {Order(kMsgRoute, 7, {CVector3(8, 0, 8), CVector3(16, 0, 16)}), kAiRoute},
-        {Order(kMsgRoute, 0), kAiNone},
+        {Order(kMsgRoute, 0), kAiRoute},
+        {Order(kMsgRoute, -4), kAiRoute},
         {Order(kMsgStop), kAiHold},
         {Order(kMsgRetreat), kAiRetreat},
         {Order(kMsgEscort, 0), kAiEscort},

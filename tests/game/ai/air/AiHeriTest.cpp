@@ -39,7 +39,8 @@ TEST_F(HeriAi, OrdersSetTheStatesTheyName) {
         {"plain route", Order(kMsgRoute, 3, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 3},
         {"looping route", Order(kMsgRoute, 7, {a, b}), kAiRoute, kHeriRun, kPhaseTurn, 2},
         {"route past five points", Order(kMsgRoute, 40, {a, b, c}), kAiRoute, kHeriRun, kPhaseTurn, 5},
-        {"route without points", Order(kMsgRoute, 0), kAiNone, kHeriRun, kPhaseIdle, 0},
+        {"plain route of one", Order(kMsgRoute, 1, {a}), kAiRoute, kHeriRun, kPhaseTurn, 1},
+        {"route without points", Order(kMsgRoute, 0), kAiRoute, kHeriRun, kPhaseTurn, 0},
         {"hold", Order(kMsgStop), kAiHold, kHeriRun, kPhaseIdle, 0},
         {"retreat", Order(kMsgRetreat), kAiRetreat, kHeriRun, kPhaseIdle, 0},
         {"attack", Order(kMsgAttack, 0), kAiAttack, kHeriRun, kPhaseIdle, 0},
@@ -67,14 +68,37 @@ TEST_F(HeriAi, OrdersSetTheStatesTheyName) {
     }
 }
 
-TEST_F(HeriAi, ARouteWithoutPointsRestartsTheLoadedRoute) {
-    CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
-    ai->HandleOrder(Order(kMsgRoute, 2, {CVector3(10, 0, 10), CVector3(20, 0, 20)}));
-    ai->HandleOrder(Order(kMsgStop));
-    ai->HandleOrder(Order(kMsgRoute, 0));
-    EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-    EXPECT_EQ(ai->GetRouteCount(), 2);
-    EXPECT_EQ(ai->GetGoal().x, 10.0f);
+// A route order without points leaves no point to pass: the helicopter flies to point 0 as it
+// stands, also after a looping route, and holds there.
+TEST_F(HeriAi, ARouteWithoutPointsFliesToPointZeroAndHolds) {
+    const CVector3 first(10, 0, 10), second(20, 0, 20), own(0, 0, 30);
+    struct EmptyCase {
+        const char* what;
+        int32_t param;
+        int32_t count;
+        CVector3 goal;
+    };
+    const EmptyCase cases[] = {
+        {"no points", 0, 0, first},
+        {"a negative parameter", -1, 0, first},
+        {"one point: the order's own", 1, 1, own},
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
+        ai->HandleOrder(Order(kMsgRoute, 7, {first, second}));
+        ai->HandleOrder(Order(kMsgStop));
+        ai->HandleOrder(Order(kMsgRoute, c.param, {own}));
+        EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+        EXPECT_EQ(ai->GetRouteCount(), c.count);
+        EXPECT_FALSE(ai->IsLooping());
+        EXPECT_EQ(ai->GetGoal().x, c.goal.x);
+        EXPECT_EQ(ai->GetGoal().z, c.goal.z);
+        UnitOf(ai)->SetPosition(c.goal.x, 50, c.goal.z);
+        Run(ai, 2);
+        EXPECT_EQ(ai->GetOrderState(), kAiHold);
+        EXPECT_EQ(ai->GetMovePhase(), kPhaseEnded);
+    }
 }
 
 TEST_F(HeriAi, AnIdleHelicopterHoversUntilItsFirstThinkInTheSixtiethUpdate) {

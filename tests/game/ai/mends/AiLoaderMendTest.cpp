@@ -1,24 +1,28 @@
-// The power loader's attack after the mends: a target beyond the reach of every weapon is
-// closed in on, and a loader with nothing left to fire ends its attack and takes up its
-// standing order instead of strafing on for ever.
+// The power loader's attack: a target beyond the reach of every weapon it would pick keeps no
+// distance (no weapon chosen, no class to keep the distance of), and a loader with nothing left
+// to fire ends its attack and takes up its standing order instead of strafing on for ever.
 #include <memory>
 #include <vector>
 
 #include "tests/game/ai/mends/LoaderMendFixture.h"
 
-TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachIsClosedIn) {
+TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachKeepsNoDistance) {
     struct ReachCase {
         const char* what;
         std::vector<int32_t> types;  // weapons, in slots 1, 2, ...
+        int32_t preference;          // the weapon preference of an attack-mode order
         float distance;
         float move;
     };
     const ReachCase cases[] = {
-        {"a rifle out of reach", {kWeaponAssaultRifle}, 900.0f, 1.0f},
-        {"out of reach of rifle and missiles alike", {kWeaponAssaultRifle, kWeaponShoulderMissile}, 2000.0f, 1.0f},
-        {"within reach the weapon class's distance is kept", {kWeaponAssaultRifle}, 155.0f, 0.0f},
-        {"a sniper rifle, which the normal attack never picks, draws no one nearer", {kWeaponSniperRifle}, 2000.0f,
-         0.0f},
+        {"a rifle out of reach", {kWeaponAssaultRifle}, 0, 900.0f, 0.0f},
+        {"a rifle just out of reach", {kWeaponAssaultRifle}, 0, 601.0f, 0.0f},
+        {"a rifle just within reach closes in to its class's distance", {kWeaponAssaultRifle}, 0, 599.0f, 1.0f},
+        {"out of reach of rifle and missiles alike", {kWeaponAssaultRifle, kWeaponShoulderMissile}, 0, 2000.0f, 0.0f},
+        {"within reach the weapon class's distance is kept", {kWeaponAssaultRifle}, 0, 155.0f, 0.0f},
+        {"long range preferred, only a rifle, out of its reach: the long range's distance is kept", {kWeaponAssaultRifle}, 3,
+         2000.0f, 1.0f},
+        {"a sniper rifle, which the normal attack never picks, draws no one nearer", {kWeaponSniperRifle}, 0, 2000.0f, 0.0f},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -30,6 +34,7 @@ TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachIsClosedIn) {
         }
         CAiPowerLoader* ai = Armed(1, CVector3(100, 0, 100), guns);
         FakeUnit* enemy = EnemyAhead(ai, c.distance);
+        ai->HandleOrder(Order(kMsgAttackMode, c.preference));
         ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
         ai->Update();
         EXPECT_EQ(ai->GetOrderState(), kAiAttack);

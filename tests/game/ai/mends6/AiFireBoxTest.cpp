@@ -2,16 +2,11 @@
 // muzzle could reach a mate's box, with room for the steps the mate and the shooter take before
 // the shot, the mate's walk while the round flies and the shooter's turn; the room grows smoothly
 // from the muzzle on, in 3-D, for a loader's rifle and a helicopter's gun pitched down alike.
-// And a computer loader's choice of target: an enemy it sees now comes before a nearer one known
-// to be hidden from it; an enemy whose sight it has not checked is no such enemy.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/ai/AiBase.h"
-#include "tests/game/ai/AiTargetChoiceSupport.h"
-
-using namespace ai_test;
 
 namespace {
 
@@ -20,6 +15,8 @@ namespace {
 // stands 8.7 above its feet, 4.0 ahead of its centre and 0.8 to the right.
 constexpr float kLoaderWidth = 3.2f, kLoaderHeight = 9.92f, kLoaderDepth = 3.63f;
 constexpr float kLoaderWalk = 60.0f / 180.0f;
+// A loader a person drives may dash sideways, 0.4 a frame; the computer never dashes.
+constexpr float kLoaderDash = 0.4f;
 constexpr float kMuzzleHeight = 8.7f, kMuzzleAhead = 4.0f, kMuzzleRight = 0.8f;
 // The sample combat helicopter: its rotor 13 across, 4.45 from its gear to its fin's top, 17.7
 // from its tail rotor to its rotor's front, flying 250 / 180 of a unit a frame; its 30 mm gun's
@@ -39,6 +36,13 @@ MateBox Box(const CVector3& low, const CVector3& high, float speed) {
 MateBox LoaderAt(float x, float y, float z) {
     return Box(CVector3(x - kLoaderWidth / 2, y, z - kLoaderDepth / 2), CVector3(x + kLoaderWidth / 2, y + kLoaderHeight, z + kLoaderDepth / 2),
                kLoaderWalk);
+}
+
+// The same, driven by a person.
+MateBox DashingLoaderAt(float x, float y, float z) {
+    MateBox box = LoaderAt(x, y, z);
+    box.speed = kLoaderDash;
+    return box;
 }
 
 // A helicopter mate facing +z (or, turned about, -z) whose origin (under its gear) flies at (x, y, z).
@@ -89,7 +93,9 @@ TEST(MateNearLineOfFire, ALoadersRifleHoldsOnlyForAMateARoundCouldReach) {
         {"ahead on the line", level, Abreast(0, 40), true},
         {"ahead on the line, close to the muzzle", level, Abreast(0, 3), true},
         {"ahead, far out on the line", level, Abreast(0, 590), true},
-        {"ahead, its side 2.4 off the line at 40", level, Abreast(4.0f, 40), true},
+        {"ahead, its side 2.0 off the line at 40", level, Abreast(3.6f, 40), true},
+        {"ahead, its side 2.4 off the line at 40", level, Abreast(4.0f, 40), false},
+        {"ahead, its side 2.4 off the line at 40, a mate that may dash", level, DashingLoaderAt(4.0f, 0, 40), true},
         {"ahead, its side 6.4 off the line at 40", level, Abreast(8.0f, 40), false},
         {"ahead, its side 6.4 off the line at 300, where it can walk into the round's path", level, Abreast(8.0f, 300), true},
         {"ahead, its side 6.4 off the line close to the muzzle", level, Abreast(8.0f, 2), false},
@@ -97,17 +103,28 @@ TEST(MateNearLineOfFire, ALoadersRifleHoldsOnlyForAMateARoundCouldReach) {
         {"abreast at the muzzle, its side 2.4 off the line", level, Abreast(4.0f, 0.0f), false},
         {"abreast 0.1 ahead of the muzzle, its side 2.4 off the line", level, Abreast(4.0f, 0.1f), false},
         {"abreast 1.5 ahead of the muzzle, its side 2.4 off the line", level, Abreast(4.0f, 1.5f), false},
-        {"abreast 0.1 ahead of the muzzle, its side 0.8 off the line", level, Abreast(2.4f, 0.1f), true},
+        {"abreast 0.1 ahead of the muzzle, its side 0.6 off the line", level, Abreast(2.2f, 0.1f), true},
         {"abreast 1.5 ahead of the muzzle, its side 0.8 off the line", level, Abreast(2.4f, 1.5f), true},
         {"beside the muzzle, half a step back, its side 1.4 off the line", level, Abreast(3.0f, -0.5f), false},
         {"beside the muzzle, its box round it", level, Abreast(1.5f, -0.5f), true},
         {"just behind the muzzle, its front 1.2 behind it", level, Abreast(0, -3.0f), false},
         {"behind", level, Abreast(0, -20), false},
-        {"ahead near the line, standing 4 lower", level, LoaderAt(3.0f, -4.0f, 40), true},
+        {"ahead near the line, standing 3 lower", level, LoaderAt(2.0f, -3.0f, 40), true},
+        {"ahead near the line, standing 4 lower", level, LoaderAt(3.0f, -4.0f, 40), false},
         {"ahead on the line's track, standing 10 lower: the round passes over its head", level, LoaderAt(0, -10.0f, 40), false},
         // Two loaders standing inside each other, the mate's centre 3.7 below the muzzle.
         {"inside the shooter's box, the muzzle within its box", level, LoaderAt(ownX, 0.0f, ownZ + 2.5f), true},
         {"at the shooter's own place, its front 2.2 behind the muzzle", level, LoaderAt(ownX, 0.0f, ownZ), false},
+        // Far down the line the room is the mate's furthest move a frame (its walk, or a person's
+        // dash) for every frame the round flies, with the shooter's turn: about 5.8 for a walking
+        // mate and 6.5 for one that dashes, at 125.
+        {"125 ahead on the line", level, Abreast(0, 125), true},
+        {"125 ahead, its side 5.4 off the line", level, Abreast(7.0f, 125), true},
+        {"125 ahead, its side 6.0 off the line", level, Abreast(7.6f, 125), false},
+        {"125 ahead, its side 6.0 off the line, a mate that may dash", level, DashingLoaderAt(7.6f, 0, 125), true},
+        {"125 ahead, its side 6.8 off the line, a mate that may dash", level, DashingLoaderAt(8.4f, 0, 125), false},
+        {"125 ahead, its centre 9.5 off the line", level, Abreast(9.5f, 125), false},
+        {"125 ahead, its centre 9.5 off the line, a mate that may dash", level, DashingLoaderAt(9.5f, 0, 125), false},
         {"past the range by less than it can walk while the round flies", level, Abreast(0, 610), true},
         {"past the range by more than it can walk while the round flies", level, Abreast(0, 640), false},
         {"far beyond the range", level, Abreast(0, 900), false},
@@ -128,7 +145,7 @@ TEST(MateNearLineOfFire, TheRoomGrowsSmoothlyFromTheMuzzle) {
     const StraightFlight level = RifleFlight();
     for (float ahead = -1.5f; ahead <= 1.5f; ahead += 0.05f) {
         EXPECT_FALSE(MateNearLineOfFire(level, Abreast(3.0f, ahead))) << "side 1.4 off the line, " << ahead << " ahead";
-        EXPECT_TRUE(MateNearLineOfFire(level, Abreast(2.4f, ahead + 1.9f))) << "side 0.8 off the line, " << ahead + 1.9f << " ahead";
+        EXPECT_TRUE(MateNearLineOfFire(level, Abreast(2.2f, ahead + 1.9f))) << "side 0.6 off the line, " << ahead + 1.9f << " ahead";
     }
     EXPECT_FALSE(MateNearLineOfFire(level, Abreast(3.6f, 10)));
     EXPECT_TRUE(MateNearLineOfFire(level, Abreast(3.6f, 40)));
@@ -151,68 +168,6 @@ TEST(MateNearLineOfFire, AHelicoptersDownwardGunHoldsForAGroundMateUnderTheLine)
     };
     for (const HoldCase& c : cases) {
         EXPECT_EQ(MateNearLineOfFire(c.flight, c.mate), c.holds) << c.where;
-    }
-}
-
-class TargetChoice : public TargetChoiceTest {
-protected:
-    // How the unit's own contact update left its entry about an enemy the squad knows.
-    enum class Seen {
-        kNow,          // inside the sensor's range and cone, detected, the sight clear
-        kBlocked,      // inside them, the sight blocked: not detected
-        kNearBlocked,  // within 30 and inside them, the sight blocked: detected all the same
-        kNever,        // beyond the sensor's range, never looked at: not detected, the flag clear
-        kOutsideCone,  // within the sensor's range but outside its cone, once seen: not detected
-        kRadar,        // beyond the sensor's range, detected by the radar, never looked at
-        kNearBehind,   // within 30 behind the unit, outside the cone: detected, never looked at
-    };
-    FakeUnit* Enemy(CAiPowerLoader* ai, float distance, Seen seen) {
-        UnitContact* entry = nullptr;
-        FakeUnit* enemy = KnownEnemy(ai, distance, entry);
-        entry->InSensorRange = seen != Seen::kNever && seen != Seen::kRadar;
-        entry->InSensorAngle = seen != Seen::kOutsideCone && seen != Seen::kNearBehind;
-        entry->SightBlocked = seen == Seen::kBlocked || seen == Seen::kNearBlocked;
-        entry->Detected = seen == Seen::kNow || seen == Seen::kNearBlocked || seen == Seen::kRadar || seen == Seen::kNearBehind;
-        entry->InRadarRange = seen == Seen::kRadar;
-        return enemy;
-    }
-};
-
-TEST_F(TargetChoice, AnEnemySeenNowComesBeforeANearerOneKnownToBeHidden) {
-    struct ChoiceCase {
-        const char* what;
-        float firstDistance;
-        Seen first;
-        float secondDistance;
-        Seen second;
-        int chosen;     // 1 or 2
-        int32_t state;  // the active state after thinking: attack, or a route to a hidden enemy
-    };
-    const ChoiceCase cases[] = {
-        {"a never detected enemy far off, a nearer one behind a hill", 667, Seen::kNever, 258, Seen::kBlocked, 2, kAiRoute},
-        {"an enemy seen now far off, a nearer one behind a hill", 667, Seen::kNow, 258, Seen::kBlocked, 1, kAiAttack},
-        {"an enemy outside the cone, once seen, a nearer one behind a hill", 300, Seen::kOutsideCone, 258, Seen::kBlocked, 2, kAiRoute},
-        {"an enemy seen by the radar only, a nearer one behind a hill", 700, Seen::kRadar, 258, Seen::kBlocked, 2, kAiRoute},
-        {"an enemy seen now, a nearer one never detected", 400, Seen::kNow, 258, Seen::kNever, 1, kAiAttack},
-        {"an enemy seen now, a farther one behind a hill", 258, Seen::kNow, 667, Seen::kBlocked, 1, kAiAttack},
-        {"an enemy seen now, a nearer one within 30 behind a wall", 200, Seen::kNow, 25, Seen::kNearBlocked, 1, kAiAttack},
-        {"an enemy seen now, a nearer one within 30 behind the unit", 200, Seen::kNow, 25, Seen::kNearBehind, 2, kAiAttack},
-        {"an enemy seen now, a nearer one seen by the radar only", 400, Seen::kNow, 258, Seen::kRadar, 2, kAiAttack},
-        {"both seen now: the nearer", 200, Seen::kNow, 60, Seen::kNow, 2, kAiAttack},
-        {"both behind hills: the nearer, driven to", 200, Seen::kBlocked, 60, Seen::kBlocked, 2, kAiRoute},
-        {"both never detected: the nearer, driven to", 900, Seen::kNever, 700, Seen::kNever, 2, kAiRoute},
-        {"both seen now at one distance: the earlier entry", 100, Seen::kNow, 100, Seen::kNow, 1, kAiAttack},
-    };
-    for (const ChoiceCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        CAiPowerLoader* ai = Rifleman();
-        FakeUnit* first = Enemy(ai, c.firstDistance, c.first);
-        FakeUnit* second = Enemy(ai, c.secondDistance, c.second);
-        Think(ai);
-        EXPECT_EQ(ai->GetTargetUnit(), c.chosen == 1 ? first : second);
-        EXPECT_EQ(UnitOf(ai)->GetTarget(), ai->GetTargetUnit());
-        EXPECT_EQ(ai->GetOrderState(), kAiAttack);
-        EXPECT_EQ(ai->GetActiveState(), c.state);
     }
 }
 

@@ -306,6 +306,33 @@ TEST_F(AiVehicleOrders, TurningPicksTheSideAndNeverTurnsOnTheGoalItself) {
     }
 }
 
+// A vehicle judges the goal (on height 0) in space from where it stands: from above or below, a
+// goal a little aside lies nearer straight ahead than across the ground.
+TEST_F(AiVehicleOrders, TurningJudgesTheGoalInSpaceFromAboveOrBelow) {
+    struct HeightCase {
+        const char* what;
+        float height;  // of the vehicle
+        CVector3 goal;
+        float turn;
+        float forward;
+    };
+    const HeightCase cases[] = {
+        {"on the goal's height, 0.2 aside at 100: turns", 0.0f, CVector3(0.2f, 0, 100), 1.0f, 0.0f},
+        {"100 above, 0.2 aside at 100: ahead, drives", 100.0f, CVector3(0.2f, 0, 100), 0.0f, 1.0f},
+        {"100 below, 0.2 aside at 100: ahead, drives", -100.0f, CVector3(0.2f, 0, 100), 0.0f, 1.0f},
+        {"100 above, 0.3 aside at 100: turns", 100.0f, CVector3(0.3f, 0, 100), 1.0f, 0.0f},
+        {"100 above, far to the left: turns", 100.0f, CVector3(-50, 0, 1), -1.0f, 0.0f},
+        {"20 above, right over the goal: drives", 20.0f, CVector3(0, 0, 0), 0.0f, 1.0f},
+    };
+    for (const HeightCase& c : cases) {
+        CAiBase* ai = AddVehicle(kUnitTank, CVector3(0, c.height, 0), 1);
+        ai->HandleOrder(Order(kMsgRoute, 2, {c.goal, CVector3(0, 0, 300)}));
+        ai->Update();
+        EXPECT_EQ(Block(ai).Turn, c.turn) << c.what;
+        EXPECT_EQ(Block(ai).Forward, c.forward) << c.what;
+    }
+}
+
 TEST_F(AiVehicleOrders, TheThinkSendsADriverOffCourseBackToTurning) {
     CAiTankBase* ai = AddTank();
     ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 500)}));

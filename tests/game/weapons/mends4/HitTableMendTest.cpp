@@ -1,8 +1,10 @@
 // Standing machines of the sample data (a power loader, a tank and a missile launcher, square to
 // the compass and turned) shot at with the sample rifles, machine gun and cannons from eight
 // directions at several ranges, through the battle world's bullet manager: every round aimed at
-// a point inside the machine's box crosses it and must hit it, where it meets the box, however far
-// its step jumps; rounds that pass close beside it miss. The test prints the table.
+// a point inside the machine's box crosses it and must hit it, however far its step jumps. A
+// round whose step ends inside the box strikes from where it was (rifles) or at its centre
+// (shells); one whose step runs right through it strikes where it met the box. Rounds that pass
+// close beside it miss. The test prints the table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/VehicleModels.h"
+#include "engine/core/Frustum.h"
 #include "engine/core/MathTable.h"
 #include "engine/render/ModelCache.h"
 #include "game/battle/BattleWorld.h"
@@ -111,6 +114,13 @@ struct Tally {
     int hits = 0;
 };
 
+// A round's hit: where it struck, and its last step.
+struct Landing {
+    CVector3 point;
+    CVector3 previous, current;
+    CVector3 centre;  // EntryCentre
+};
+
 class HitTableTest : public ProjectileFixture {
 protected:
     void SetUp() override {
@@ -143,8 +153,10 @@ protected:
     }
 
     // Fires one round from each muzzle at once and flies them out of their range; returns the
-    // hits the target took, checking that each landed on the side its round came from.
+    // hits the target took, each added to landings.
     int Volley(const Gun& gun, StandingTarget& target, const std::vector<CFrame*>& muzzles) {
+        BoxVolume box;
+        target.GetModel()->GetBoxCornersAndPlanes(box.corners, box.planes);
         BulletSetup setup;
         setup.Type = gun.bulletType;
         setup.Number = gun.bulletNumber;
@@ -158,15 +170,31 @@ protected:
         if (!pool) return 0;
         for (CFrame* muzzle : muzzles) EXPECT_TRUE(pool->Fire(muzzle, nullptr));
         const size_t before = target.points.size();
+        std::vector<bool> flying(muzzles.size());
         for (float flown = 0.0f; flown <= gun.range + gun.speed; flown += gun.speed) {
             pool->Update();
+            for (size_t i = 0; i < flying.size(); ++i) flying[i] = pool->GetEntry(int32_t(i))->State == kProjectileFlying;
+            size_t next = target.points.size();
             world->GetBulletMgr()->CheckHits();
+            // The rounds whose step ended inside strike first, then those that passed through,
+            // each in entry order.
+            for (bool endedInside : {true, false}) {
+                for (size_t i = 0; i < flying.size() && next < target.points.size(); ++i) {
+                    const int32_t e = int32_t(i);
+                    const CVector3 step[2] = {pool->GetPreviousPosition(e), pool->GetCurrentPosition(e)};
+                    if (flying[i] && pool->GetEntry(e)->State != kProjectileFlying &&
+                        IsInFrustum(step, box) == endedInside) {
+                        landings.push_back({target.points[next++], step[0], step[1], EntryCentre(*pool, e)});
+                    }
+                }
+            }
         }
         pool->Release();
         return int(target.points.size() - before);
     }
 
     std::unique_ptr<CBattleWorld> world;
+    std::vector<Landing> landings;
 };
 
 // The box and its half edges along its own axes.
@@ -202,7 +230,8 @@ bool OnAFaceSeenFrom(const BoxVolume& box, const CVector3& point, const CVector3
 }
 
 TEST_F(HitTableTest, EveryRoundAimedAtAStandingMachineHitsItFromEverySide) {
-    std::string table = "machine, weapon, range: hits/rounds from N NE E SE S SW W NW; rounds beside\n";
+    std::string table =
+        "machine, weapon, range: hits/rounds from N NE E SE S SW W NW; hits whose step ended inside; rounds beside\n";
     std::map<std::string, Tally> byDirection;
     for (const Machine& machine : kMachines) {
         StandingTarget* target = Stand(machine);
@@ -220,7 +249,7 @@ TEST_F(HitTableTest, EveryRoundAimedAtAStandingMachineHitsItFromEverySide) {
                 char head[96];
                 std::snprintf(head, sizeof head, "%-16s %-19s %4.0f:", machine.name, gun.name, double(range));
                 std::string row = head;
-                int besideHits = 0, besideRounds = 0;
+                int besideHits = 0, besideRounds = 0, endedInside = 0;
                 for (int d = 0; d < kDirections; ++d) {
                     SCOPED_TRACE(testing::Message() << machine.name << ", " << gun.name << ", " << range << " from "
                                                     << kDirectionNames[d]);
@@ -234,13 +263,21 @@ TEST_F(HitTableTest, EveryRoundAimedAtAStandingMachineHitsItFromEverySide) {
                         AimAt(*frames.back(), CVector3(base.x, kMuzzleHeight, base.z), aim);
                         muzzles.push_back(frames.back().get());
                     }
-                    const size_t first = target->points.size();
+                    landings.clear();
                     const int hits = Volley(gun, *target, muzzles);
                     EXPECT_EQ(hits, int(aims.size()));
+                    ASSERT_EQ(landings.size(), size_t(hits));
                     const CVector3 eye(base.x, kMuzzleHeight, base.z);
-                    for (size_t h = first; h < target->points.size(); ++h) {
-                        EXPECT_TRUE(OnAFaceSeenFrom(box.volume, target->points[h], eye))
-                            << "the hit is not where the round met the machine";
+                    for (const Landing& l : landings) {
+                        const CVector3 step[2] = {l.previous, l.current};
+                        if (IsInFrustum(step, box.volume)) {
+                            ++endedInside;
+                            const CVector3& struck = gun.bulletType == kBulletRifle ? l.previous : l.centre;
+                            EXPECT_EQ((l.point - struck).Length(), 0.0f) << "not where the round's pool strikes";
+                        } else {
+                            EXPECT_TRUE(OnAFaceSeenFrom(box.volume, l.point, eye))
+                                << "a round passing through did not strike where it met the machine";
+                        }
                     }
                     Tally& tally = byDirection[kDirectionNames[d]];
                     tally.rounds += int(aims.size());
@@ -266,8 +303,9 @@ TEST_F(HitTableTest, EveryRoundAimedAtAStandingMachineHitsItFromEverySide) {
                     besideHits += missed;
                     besideRounds += int(beside.size());
                 }
-                char tail[32];
-                std::snprintf(tail, sizeof tail, "; beside %d/%d\n", besideHits, besideRounds);
+                char tail[48];
+                std::snprintf(tail, sizeof tail, "; ended inside %2d; beside %d/%d\n", endedInside, besideHits,
+                              besideRounds);
                 table += row + tail;
             }
         }

@@ -3,14 +3,7 @@
 // behind it, and the wreck is given no new incoming-missile records.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
-#include "game/battle/BattleWorld.h"
-#include "game/data/BulletData.h"
-#include "game/units/UnitMgr.h"
-#include "game/weapons/BulletMgr.h"
-#include "tests/game/weapons/ProjectileTestSupport.h"
+#include "tests/game/weapons/HitCheckSupport.h"
 
 using namespace projectile_test;
 
@@ -18,53 +11,8 @@ namespace {
 
 constexpr int32_t kRoundDamage = 25;
 
-class BlastThenRoundTest : public ProjectileFixture {
+class BlastThenRoundTest : public HitCheckFixture<loader_test::TestLoader> {
 protected:
-    void SetUp() override {
-        ProjectileFixture::SetUp();
-        CompileSample<CBulletData>("Bullet", "弾リスト");
-        world = std::make_unique<CBattleWorld>(nullptr, nullptr, nullptr, ".");
-        LoadMap();
-    }
-    void TearDown() override {
-        for (loader_test::TestLoader* unit : units) {
-            world->GetUnitMgr()->GetUnitList().Erase(unit);
-            unit->Release();
-        }
-        world.reset();
-        ProjectileFixture::TearDown();
-    }
-
-    // A loader of the durability standing at the place, on the world's unit list.
-    loader_test::TestLoader& Stand(const CVector3& at, int32_t durability) {
-        auto* unit = new loader_test::TestLoader();
-        ModelDesc desc;
-        std::snprintf(desc.name, sizeof desc.name, "%s", kModel);
-        desc.animationChannels = 12;
-        unit->Attach(models.CreateModel(desc), map.get());
-        EXPECT_TRUE(unit->LoadFrameInfo(kFrameInfo));
-        unit->Spec.MaxDurability = durability;
-        unit->SetDurability(durability);
-        unit->SetPlace(at);
-        world->GetUnitMgr()->GetUnitList().AddTail(unit);
-        units.push_back(unit);
-        return *unit;
-    }
-    CBullet* Pool(int32_t type, int32_t damage, float speed) {
-        BulletSetup setup;
-        setup.Type = type;
-        setup.EntryCount = 1;
-        setup.Damage = damage;
-        setup.Speed = speed;
-        setup.Range = 1000.0f;
-        setup.Weapon = &weapon;
-        return world->GetBulletMgr()->CreateBullet(setup);
-    }
-    static CVector3 Centre(const CUnit& unit) {
-        CVector3 centre;
-        unit.GetModel()->GetCenter(&centre);
-        return centre;
-    }
     static bool RecordsName(const CUnit& unit, const CBullet* pool) {
         const IncomingMissile* records = const_cast<CUnit&>(unit).GetIncomingMissiles();
         for (int i = 0; i < kIncomingMissiles; ++i) {
@@ -72,9 +20,6 @@ protected:
         }
         return false;
     }
-
-    std::unique_ptr<CBattleWorld> world;
-    std::vector<loader_test::TestLoader*> units;
 };
 
 TEST_F(BlastThenRoundTest, ARoundPassesAMachineAnEarlierBlastDestroyedInTheSameCheck) {
