@@ -15,11 +15,12 @@ enum class Task { Probe, Scan, Approach };
 
 class TaskOverRoute : public LoaderMend {
 protected:
-    // A loader that answers only fire, on a plain route of two points, past the first.
-    CAiPowerLoader* OnRoute(const std::vector<Gun*>& guns) {
+    // A loader that answers only fire, on a route of two points (parameter 2 plain, 7 looping),
+    // past the first.
+    CAiPowerLoader* OnRoute(const std::vector<Gun*>& guns, int32_t param) {
         CAiPowerLoader* ai = Armed(1, kStart, guns);
         ai->SetAiSetting(0);
-        ai->HandleOrder(Order(kMsgRoute, 2, {kStart, kNext}));
+        ai->HandleOrder(Order(kMsgRoute, param, {kStart, kNext}));
         ai->Update();
         ai->Update();
         return ai;
@@ -48,53 +49,58 @@ TEST_F(TaskOverRoute, TheRouteResumesWhenTheTaskEnds) {
         {"a scan of a unit 30 ahead", Task::Scan, kAiScan},
         {"an attack on a target behind a wall, which dies during the approach", Task::Approach, kAiApproach},
     };
-    for (const TaskCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Gun probe(kWeaponProbe, 800.0f), rifle(kWeaponAssaultRifle, kRifleRange);
-        CAiPowerLoader* ai = OnRoute({&probe, &rifle});
-        ASSERT_EQ(ai->GetRouteIndex(), 1);
-        FakeUnit* other = nullptr;
-        switch (c.task) {
-            case Task::Probe:
-                ai->HandleOrder(Order(kMsgProbe, 0, {kStart}));
-                break;
-            case Task::Scan: {
-                other = AddUnit(nullptr, 1);
-                other->SetPosition(kStart.x, 0, kStart.z + 30);
-                UnitContact& entry = UnitOf(ai)->GetContacts()[world.GetUnitIndex(other)];
-                entry.Unit = other;
-                entry.ScanProgress = 1000;
-                ai->HandleOrder(Order(kMsgScan, world.GetUnitIndex(other)));
-                break;
+    for (const bool looping : {false, true}) {
+        for (const TaskCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(looping ? "a looping route" : "a plain route");
+            Gun probe(kWeaponProbe, 800.0f), rifle(kWeaponAssaultRifle, kRifleRange);
+            CAiPowerLoader* ai = OnRoute({&probe, &rifle}, looping ? 7 : 2);
+            ASSERT_EQ(ai->GetRouteIndex(), 1);
+            FakeUnit* other = nullptr;
+            switch (c.task) {
+                case Task::Probe:
+                    ai->HandleOrder(Order(kMsgProbe, 0, {kStart}));
+                    break;
+                case Task::Scan: {
+                    other = AddUnit(nullptr, 1);
+                    other->SetPosition(kStart.x, 0, kStart.z + 30);
+                    UnitContact& entry = UnitOf(ai)->GetContacts()[world.GetUnitIndex(other)];
+                    entry.Unit = other;
+                    entry.ScanProgress = 1000;
+                    ai->HandleOrder(Order(kMsgScan, world.GetUnitIndex(other)));
+                    break;
+                }
+                case Task::Approach:
+                    other = EnemyAhead(ai, 60);
+                    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(other)));
+                    ai->Update();
+                    break;
             }
-            case Task::Approach:
-                other = EnemyAhead(ai, 60);
-                ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(other)));
-                ai->Update();
-                break;
-        }
-        EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-        EXPECT_EQ(ai->GetTaskState(), c.taskState);
-        EXPECT_EQ(ai->GetRouteCount(), 1) << "the task's own point";
-        if (c.task == Task::Approach) other->SetAlive(false);
+            EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+            EXPECT_EQ(ai->GetTaskState(), c.taskState);
+            EXPECT_EQ(ai->GetRouteCount(), 1) << "the task's own point";
+            EXPECT_FALSE(ai->IsLooping());
+            if (c.task == Task::Approach) other->SetAlive(false);
 
-        bool fired = false;
-        Run(ai, 70, &fired);
-        EXPECT_EQ(fired, c.task == Task::Probe) << "only the probe is fired";
-        EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-        EXPECT_EQ(ai->GetTaskState(), kAiNone);
-        EXPECT_EQ(ai->GetRouteCount(), 2);
-        EXPECT_EQ(ai->GetRouteIndex(), 1);
-        EXPECT_EQ(ai->GetGoal().x, kNext.x);
-        EXPECT_EQ(ai->GetGoal().z, kNext.z);
-        const ControlBlock& sent = *ai->GetControl();
-        EXPECT_TRUE(sent.Turn == 1.0f || sent.Forward == 1.0f) << "sets out for the next route point";
+            bool fired = false;
+            Run(ai, 70, &fired);
+            EXPECT_EQ(fired, c.task == Task::Probe) << "only the probe is fired";
+            EXPECT_EQ(ai->GetOrderState(), kAiRoute);
+            EXPECT_EQ(ai->GetTaskState(), kAiNone);
+            EXPECT_EQ(ai->GetRouteCount(), 2);
+            EXPECT_EQ(ai->IsLooping(), looping);
+            EXPECT_EQ(ai->GetRouteIndex(), 1);
+            EXPECT_EQ(ai->GetGoal().x, kNext.x);
+            EXPECT_EQ(ai->GetGoal().z, kNext.z);
+            const ControlBlock& sent = *ai->GetControl();
+            EXPECT_TRUE(sent.Turn == 1.0f || sent.Forward == 1.0f) << "sets out for the next route point";
 
-        if (other) {
-            ai->ForgetUnit(other);
-            UnitOf(ai)->SetTarget(nullptr);
+            if (other) {
+                ai->ForgetUnit(other);
+                UnitOf(ai)->SetTarget(nullptr);
+            }
+            Disarm(ai);
         }
-        Disarm(ai);
     }
     world.AttachMap(nullptr);
 }
