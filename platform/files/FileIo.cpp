@@ -191,16 +191,28 @@ bool WriteFileReplacing(const fs::path& path, std::string_view bytes, std::strin
     return true;
 }
 
+namespace {
+
+// Renames FROM to TO unless TO exists (then errno is EEXIST). Where the file system's rename
+// cannot refuse to replace, a new link, which fails on a name that exists, takes its place.
+bool RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
 std::optional<fs::path> MoveAside(const fs::path& path, std::string_view suffix) {
     for (int n = 1; n <= 99; ++n) {
         fs::path aside = path;
         aside += std::string(suffix) + (n == 1 ? std::string() : "." + std::to_string(n));
-        // A new link fails on a name that exists, so nothing there is ever replaced.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            if (::unlink(path.c_str()) == 0) return aside;
-            ::unlink(aside.c_str());
-            return std::nullopt;
-        }
+        if (RenameWithoutReplacing(path, aside)) return aside;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
