@@ -146,7 +146,10 @@ std::vector<std::string> CServerSelectScreen::RowTexts(const HostListEntry& entr
 void CServerSelectScreen::RefreshSessions() {
     CNetSessionPort* net = m_owner->GetNetPort();
     const int32_t count = net ? net->GetSessionCount() : -1;
-    if (count < 0) return;
+    // The rows are built anew only when the number of sessions found changes; a session found
+    // again with other figures keeps the row it was listed with.
+    if (count < 0 || count == m_listedCount) return;
+    m_listedCount = count;
     std::vector<std::vector<std::string>> rows;
     std::vector<platform::net::Guid> ids;
     for (int32_t i = 0; i < count; ++i) {
@@ -155,7 +158,6 @@ void CServerSelectScreen::RefreshSessions() {
             ids.push_back(entry->instance);
         }
     }
-    if (rows == m_listed && ids == m_listedIds) return;
     // The session chosen before stays chosen, wherever it is now listed.
     const int32_t selected = GetList().GetSelected();
     const platform::net::Guid chosen = selected >= 0 && size_t(selected) < m_listedIds.size() ? m_listedIds[size_t(selected)]

@@ -2,8 +2,8 @@
 // The server select screen (screen 14): searches for sessions on the local network or at a
 // typed IPv4 address (at once, on "更新" and every 600 active frames), lists each session
 // found with its players, game mode and mission, and joins the chosen one with the current
-// profile's name. Any row can be chosen; the rows are rebuilt whenever a session found
-// changes, and the chosen session stays chosen.
+// profile's name. Any row can be chosen; the rows are rebuilt when the number of sessions
+// found changes, and the chosen session stays chosen.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +39,10 @@ public:
     std::string GetSearchAddress() const;
     int32_t GetPanelState() const { return m_panelState; }
     CListBox& GetList() { return m_list.List(); }
+    // The texts row r was built with, column by column; empty past the rows.
+    std::vector<std::string> GetRowTexts(int32_t row) const {
+        return row >= 0 && size_t(row) < m_listed.size() ? m_listed[size_t(row)] : std::vector<std::string>{};
+    }
     CEditBox& GetAddressBox(int32_t part) { return m_boxes[part].box; }
 
 protected:
@@ -67,6 +71,7 @@ private:
     // What the rows were last built from, and the session chosen among them.
     std::vector<std::vector<std::string>> m_listed;
     std::vector<platform::net::Guid> m_listedIds;
+    int32_t m_listedCount = 0;
     int32_t m_parts[kAddressParts] = {};
     int32_t m_panelState = kOpen;
     int32_t m_panelCounter = 0;

@@ -314,7 +314,7 @@ TEST_F(NetMenusTest, ServerCreationHostsAVersusSessionForTwoAndOpensTheLobby) {
     EXPECT_NE(Current<CLobbyScreen>(), nullptr);
 }
 
-TEST_F(NetMenusTest, ServerSelectListsEverySessionRefreshesChangedRowsAndJoinsTheChosenOne) {
+TEST_F(NetMenusTest, ServerSelectListsEverySessionRebuildsOnANewCountAndJoinsTheChosenOne) {
     net_.AddSession("First", 1, 2, SJIS("対戦01 市街地戦"));
     Start(CMenuFrontEnd::kServerSelect);
     auto* screen = Current<CServerSelectScreen>();
@@ -324,8 +324,9 @@ TEST_F(NetMenusTest, ServerSelectListsEverySessionRefreshesChangedRowsAndJoinsTh
     EXPECT_EQ(net_.lastSearch, "") << "the local network";
     EXPECT_EQ(screen->GetList().GetCount(), 1);
 
-    // A second session, and the first one's count changing, both rebuild the rows; the
-    // chosen row stays chosen.
+    // A second session rebuilds the rows. A session answering again with other figures, the
+    // count of sessions the same, leaves the rows as they were built; the next new session
+    // rebuilds them all, and the chosen row stays chosen.
     net_.AddSession("Second", 1, 1, SJIS("協力01 防衛線"));
     menus_->OnSessionListChanged();
     ASSERT_EQ(screen->GetList().GetCount(), 2);
@@ -333,6 +334,12 @@ TEST_F(NetMenusTest, ServerSelectListsEverySessionRefreshesChangedRowsAndJoinsTh
     EXPECT_EQ(screen->GetList().GetSelected(), 1);
     net_.sessions[0]->currentPlayers = 2;
     menus_->OnSessionListChanged();
+    EXPECT_EQ(screen->GetRowTexts(0).at(1), "1 / 2") << "the same number of sessions: no rebuild";
+    EXPECT_EQ(screen->GetList().GetSelected(), 1);
+    net_.AddSession("Third", 1, 2, SJIS("対戦01 市街地戦"));
+    menus_->OnSessionListChanged();
+    ASSERT_EQ(screen->GetList().GetCount(), 3);
+    EXPECT_EQ(screen->GetRowTexts(0).at(1), "2 / 2");
     EXPECT_EQ(screen->GetList().GetSelected(), 1);
     const auto rows = CServerSelectScreen::RowTexts(*net_.sessions[0]);
     EXPECT_EQ(rows[1], "2 / 2");
