@@ -146,18 +146,22 @@ std::vector<std::string> CServerSelectScreen::RowTexts(const HostListEntry& entr
 void CServerSelectScreen::RefreshSessions() {
     CNetSessionPort* net = m_owner->GetNetPort();
     const int32_t count = net ? net->GetSessionCount() : -1;
-    // The rows are built anew only when the number of sessions found changes; a session found
-    // again with other figures keeps the row it was listed with.
-    if (count < 0 || count == m_listedCount) return;
-    m_listedCount = count;
-    std::vector<std::vector<std::string>> rows;
+    if (count < 0) return;
+    std::vector<const HostListEntry*> found;
     std::vector<platform::net::Guid> ids;
     for (int32_t i = 0; i < count; ++i) {
         if (const HostListEntry* entry = net->GetSession(i)) {
-            rows.push_back(RowTexts(*entry));
+            found.push_back(entry);
             ids.push_back(entry->instance);
         }
     }
+    // The rows are built anew when the number of sessions found changes, or when other sessions
+    // stand where the listed ones stood (a failed join empties the list, and the search fills it
+    // again); a session found again with other figures keeps the row it was listed with.
+    if (count == m_listedCount && ids == m_listedIds) return;
+    m_listedCount = count;
+    std::vector<std::vector<std::string>> rows;
+    for (const HostListEntry* entry : found) rows.push_back(RowTexts(*entry));
     // The session chosen before stays chosen, wherever it is now listed.
     const int32_t selected = GetList().GetSelected();
     const platform::net::Guid chosen = selected >= 0 && size_t(selected) < m_listedIds.size() ? m_listedIds[size_t(selected)]

@@ -3,7 +3,8 @@
 // typed IPv4 address (at once, on "更新" and every 600 active frames), lists each session
 // found with its players, game mode and mission, and joins the chosen one with the current
 // profile's name. Any row can be chosen; the rows are rebuilt when the number of sessions
-// found changes, and the chosen session stays chosen.
+// found changes or other sessions stand in the listed places, and the chosen session stays
+// chosen.
 #include <cstdint>
 #include <string>
 #include <vector>

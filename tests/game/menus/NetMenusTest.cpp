@@ -2,8 +2,9 @@
 // network game manager that answers like a host would (the roster hears of every request it
 // grants): the title's way in, the multiplayer top, player select and the campaign save it
 // leaves alone, server creation's hosting request, the server list and joining, and the
-// lobby's slots, ready and start buttons, chat log and closed-server box. Pictures of the
-// server list and the lobby are left under shots/.
+// lobby's slots, ready and start buttons, chat log and closed-server box; and the server list
+// against the program's own network game on the in-memory network. Pictures of the server list
+// and the lobby are left under shots/.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +27,13 @@
 #include "game/menus/TitleScreen.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/HostSettings.h"
+#include "game/net/NetGame.h"
 #include "game/net/SessionAppData.h"
 #include "game/net/SessionPlayer.h"
 #include "game/net/YPlayClient.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/net/MemoryHub.h"
 #include "tests/game/menus/MenuShot.h"
 #include "tests/game/program/FrontEndFixture.h"
 
@@ -144,6 +147,7 @@ protected:
     }
     void Frames(int n, MouseBlock mouse = Mouse(5, 595)) {
         for (int i = 0; i < n; ++i) {
+            for (CNetGame* net : networks_) net->Update(0);
             menus_->GetScreen()->Update(&mouse);
             if (menus_->GetScreen()->GetState() == CMenuScreen::kFinished) menus_->ChangeScreen(menus_->GetScreen()->GetNextScreen());
         }
@@ -181,6 +185,7 @@ protected:
     CImeEdit ime_;
     FakeNet net_;
     std::unique_ptr<CMenuFrontEnd> menus_;
+    std::vector<CNetGame*> networks_;  // updated every frame ahead of the screen
 };
 
 TEST_F(NetMenusTest, TitleLeadsToTheMultiplayerTopWhichLinksTheMenusToTheNetwork) {
@@ -372,6 +377,85 @@ TEST_F(NetMenusTest, ServerSelectListsEverySessionRebuildsOnANewCountAndJoinsThe
     Click(552 + 50, 86 + 14);
     EXPECT_EQ(net_.joinedName, "New Player");
     Reach(CMenuFrontEnd::kLobby);
+}
+
+// Hosts a versus session for two on the in-memory network, as server creation does.
+bool HostVersus(CNetGame& host, const char* name) {
+    host.OpenSession();
+    host.SetRole(kNetRoleHostAndPlayer);
+    SessionAppData app;
+    const char* mission = SJIS("対戦01 市街地戦");
+    CopyNetText(app.missionName, sizeof app.missionName, mission, std::strlen(mission));
+    app.mode = 2;
+    app.option = 1;
+    const std::vector<uint8_t> data = EncodeSessionAppData(app);
+    HostSettings settings;
+    std::strcpy(settings.sessionName, name);
+    std::strcpy(settings.hostName, "Host");
+    settings.appData = data.data();
+    settings.appDataSize = uint32_t(data.size());
+    return host.HostSession(&settings);
+}
+
+TEST_F(NetMenusTest, ServerSelectRowsAfterAFailedJoinNameTheSessionsFoundAgain) {
+    // A failed join empties the program's list of sessions found; the next search fills it again.
+    struct Case {
+        const char* what;
+        bool firstStays;  // else it goes and another session is hosted in its place
+        const char* name;
+        const char* players;
+    };
+    const Case cases[] = {
+        {"the same session, full now: the row it was listed with", true, "Alpha", "1 / 2"},
+        {"another session where it stood: that session's row", false, "Bravo", "1 / 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::net::MemoryHub hub;
+        const auto endpoints = [&hub] { return hub.CreateEndpoint(); };
+        auto first = std::make_unique<CNetGame>(endpoints);
+        CNetGame joiner(endpoints), filler(endpoints), second(endpoints);
+        // The menus go before the network game they hold.
+        struct MenusGoFirst {
+            std::unique_ptr<CMenuFrontEnd>& menus;
+            std::vector<CNetGame*>& networks;
+            ~MenusGoFirst() {
+                menus.reset();
+                networks.clear();
+            }
+        } menusGoFirst{menus_, networks_};
+        networks_ = {&joiner, first.get(), &filler, &second};
+        ASSERT_TRUE(HostVersus(*first, "Alpha"));
+        ime_.Initialize(nullptr, 0, 512);
+        menus_ = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, &ime_, &joiner, ".");
+        menus_->Start(CMenuFrontEnd::kTitle, 0);
+        menus_->ChangeScreen(CMenuFrontEnd::kMultiTop);
+        menus_->ChangeScreen(CMenuFrontEnd::kServerSelect);
+        Reach(CMenuFrontEnd::kServerSelect);
+        auto* screen = Current<CServerSelectScreen>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->GetList().GetCount(), 1);
+        if (c.firstStays) {
+            filler.OpenSession();
+            filler.SetRole(kNetRoleClient);
+            filler.EnumSessions(nullptr);
+            Frames(1);
+            ASSERT_TRUE(filler.JoinSession(0, "Filler"));
+        } else {
+            networks_ = {&joiner, &second};
+            first.reset();
+        }
+        Click(552 + 50, 86 + 14);  // 参加
+        ASSERT_EQ(menus_->GetScreenId(), CMenuFrontEnd::kServerSelect);
+        ASSERT_EQ(joiner.GetSessionList()->size(), 0u);
+        if (!c.firstStays) ASSERT_TRUE(HostVersus(second, "Bravo"));
+        Click(194 + 50, 86 + 14);  // 更新
+        Frames(1);
+        ASSERT_EQ(joiner.GetSessionList()->size(), 1u);
+        ASSERT_EQ(screen->GetList().GetCount(), 1);
+        EXPECT_EQ(screen->GetRowTexts(0).at(0), std::string(SJIS("　　　　")) + c.name);
+        EXPECT_EQ(screen->GetRowTexts(0).at(1), c.players);
+    }
 }
 
 TEST_F(NetMenusTest, LobbySlotsReadinessStartAndChat) {
