@@ -27,6 +27,7 @@
 #include "game/menus/TitleScreen.h"
 #include "game/net/EngineMessages.h"
 #include "game/net/HostSettings.h"
+#include "game/net/NetClient.h"
 #include "game/net/NetGame.h"
 #include "game/net/SessionAppData.h"
 #include "game/net/SessionPlayer.h"
@@ -402,12 +403,15 @@ TEST_F(NetMenusTest, ServerSelectRowsAfterAFailedJoinNameTheSessionsFoundAgain) 
     struct Case {
         const char* what;
         bool firstStays;  // else it goes and another session is hosted in its place
-        const char* name;
+        platform::net::JoinResult refused;
+        int32_t foundPlayers;  // as the session answers the search
+        const char* name;      // row 0 then
         const char* players;
     };
+    using platform::net::JoinResult;
     const Case cases[] = {
-        {"the same session, full now: the row it was listed with", true, "Alpha", "1 / 2"},
-        {"another session where it stood: that session's row", false, "Bravo", "1 / 2"},
+        {"the same session, full now: the row it was listed with", true, JoinResult::Full, 2, "Alpha", "1 / 2"},
+        {"another session where it stood: that session's row", false, JoinResult::NoAnswer, 1, "Bravo", "1 / 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,10 +452,12 @@ TEST_F(NetMenusTest, ServerSelectRowsAfterAFailedJoinNameTheSessionsFoundAgain) 
         Click(552 + 50, 86 + 14);  // 参加
         ASSERT_EQ(menus_->GetScreenId(), CMenuFrontEnd::kServerSelect);
         ASSERT_EQ(joiner.GetSessionList()->size(), 0u);
+        EXPECT_EQ(joiner.GetClient()->GetEngineClient()->GetLastJoinResult(), c.refused);
         if (!c.firstStays) ASSERT_TRUE(HostVersus(second, "Bravo"));
         Click(194 + 50, 86 + 14);  // 更新
         Frames(1);
         ASSERT_EQ(joiner.GetSessionList()->size(), 1u);
+        EXPECT_EQ(joiner.GetSessionList()->front()->currentPlayers, c.foundPlayers);
         ASSERT_EQ(screen->GetList().GetCount(), 1);
         EXPECT_EQ(screen->GetRowTexts(0).at(0), std::string(SJIS("　　　　")) + c.name);
         EXPECT_EQ(screen->GetRowTexts(0).at(1), c.players);
