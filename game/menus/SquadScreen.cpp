@@ -333,10 +333,6 @@ bool CSquadScreen::ChangeMemberUnit(int32_t member, const UnitKey& key, bool com
     if (unit) unit->Release();
     unit = m_unitMgr ? m_unitMgr->CreateUnit(key) : nullptr;
     if (!unit) return false;
-    // The display weapons of the table ride on the new machine.
-    for (int32_t s = 0; s < squad::kSlots; ++s) {
-        if (CMenuWeapon* weapon = m_weapons[size_t(member)][size_t(s)]) unit->AttachWeapon(s, weapon);
-    }
     if (member == m_member) {
         unit->SetTurn(m_turn);
         ShowUnitDetails();

@@ -159,6 +159,10 @@ TEST_F(SquadScreenTest, AnotherMachineTakesOneFromStockAndReturnsTheOldOneAndEve
     ASSERT_NE(rh.Type, -1);
     ASSERT_NE(ls.Type, -1);
     const uint32_t weapons[2] = {Free(rh.Type, rh.Reg), Free(ls.Type, ls.Reg)};
+    for (int32_t s : {squad::kRH, squad::kLS}) {
+        ASSERT_NE(screen->GetDisplayWeapon(0, s), nullptr) << s;
+        EXPECT_EQ(screen->GetDisplayUnit(0)->GetWeapon(s), screen->GetDisplayWeapon(0, s)) << "loaded onto the machine: " << s;
+    }
     screen->ChooseUnit(1);
     EXPECT_EQ(Player().GetMemberUnit(0)->Reg, 1);
     EXPECT_EQ(screen->GetDisplayUnit(0)->GetReg(), 1);
@@ -169,6 +173,7 @@ TEST_F(SquadScreenTest, AnotherMachineTakesOneFromStockAndReturnsTheOldOneAndEve
     for (int s = 0; s < squad::kSlots; ++s) {
         EXPECT_EQ(Stored(0, s).Type, -1) << s;
         EXPECT_EQ(screen->GetDisplayWeapon(0, s), nullptr) << s;
+        EXPECT_EQ(screen->GetDisplayUnit(0)->GetWeapon(s), nullptr) << "the new machine carries none: " << s;
     }
     EXPECT_EQ(platform::Cp932ToUtf8(screen->GetWeightText()), "装備重量：0") << "the weight of the empty slots";
     // The same machine again changes nothing.
