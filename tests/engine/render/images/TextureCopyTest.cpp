@@ -8,6 +8,7 @@
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
+#include "platform/gfx/FormatInfo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
@@ -136,6 +137,38 @@ TEST_F(TextureCopyTest, SurfacesOfAnotherFormatAreCopiedWhenTheirPixelsAreAsWide
         target->Release();
         surface->Release();
     }
+}
+
+// A wider surface is read in the texture's layout too: a 16-bit texture takes the halves of a
+// 32-bit surface's pixels, and the copy reports no error.
+TEST(TextureCopyWiderSurface, IsReadInTheTexturesLayout) {
+    ContextFixture f;
+    VisualContextDesc desc = ContextFixture::GameDesc();
+    desc.fullScreen = 0;
+    desc.texture32 = 0;
+    ASSERT_TRUE(f.Initialize(desc));
+    auto* target = new CTexture(f.context.get());
+    ASSERT_TRUE(target->CreateBlank("target", 4, 4, false, false, false));
+    ASSERT_EQ(GetFormatInfo(D3DFORMAT(target->GetFormat())).bytesPerPixel, 2u);
+    Surface* surface = nullptr;
+    ASSERT_EQ(f.context->GetDevice()->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface),
+              D3D_OK);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x) {
+            const uint32_t v = 0xABCD0000u | y << 4 | x;
+            std::memcpy(surface->GetBits() + y * surface->GetPitch() + x * 4, &v, 4);
+        }
+    EXPECT_EQ(target->CopyFromSurface(surface), nullptr);
+    const Surface* level = target->GetD3DTexture()->GetLevel(0);
+    auto texel = [level](int x, int y) {
+        uint16_t v = 0;
+        std::memcpy(&v, level->GetBits() + y * level->GetPitch() + x * 2, 2);
+        return v;
+    };
+    EXPECT_EQ(texel(2, 1), 0x0011u);  // the low half of pixel (1, 1)
+    EXPECT_EQ(texel(3, 1), 0xABCDu);  // its high half
+    target->Release();
+    surface->Release();
 }
 
 TEST_F(TextureCopyTest, RestoreRefillsABlankFromItsBackup) {
