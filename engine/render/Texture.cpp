@@ -415,9 +415,10 @@ void CTexture::Fill(uint32_t colour) {
     if (!m_created || !Lock(&bits, &pitch)) return;
     uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
     size_t bytes = size_t(pitch) * FormatRows(m_format, uint32_t(m_height));
-    // One repeated byte only for black and white, where it is the right pixel in every
-    // format; grey levels between them are packed like any other colour.
-    if (r == g && g == b && (r == 0 || r == 0xFF)) {
+    // A grey level is one repeated byte. In the 16-bit formats that byte is the right pixel
+    // only for black and white; other grey levels are packed there like any other colour.
+    const bool sixteen = Is16Bit(m_format) || m_format == D3DFMT_X4R4G4B4;
+    if (r == g && g == b && (!sixteen || r == 0 || r == 0xFF)) {
         std::memset(bits, int(r), bytes);
     } else {
         uint32_t word = 0;

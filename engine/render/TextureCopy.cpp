@@ -7,6 +7,7 @@
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/FormatInfo.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Texture.h"
 
@@ -60,13 +61,17 @@ const char* CTexture::CopyFromSurface(Surface* surface) {
         result = Report("サーフェイスのロックに失敗");
     } else {
         // Nearest neighbour in 16.16 steps; the surface is taken to be in the texture's layout,
-        // and only pixels inside both are touched.
+        // and only pixels inside both are touched. A surface whose pixels are narrower than the
+        // texture's is not read (its rows would be read past), and the update's error stands.
         uint32_t bytes = (m_format == D3DFMT_A8R8G8B8 || m_format == D3DFMT_X8R8G8B8) ? 4
                          : (m_format == D3DFMT_R5G6B5 || m_format == D3DFMT_X1R5G5B5 || m_format == D3DFMT_A1R5G5B5 ||
                             m_format == D3DFMT_A4R4G4B4)
                              ? 2
                              : 0;
-        if (surface->GetFormat() != m_format) bytes = 0;
+        if (bytes && GetFormatInfo(surface->GetFormat()).bytesPerPixel < bytes)
+            bytes = 0;
+        else
+            result = nullptr;
         uint64_t stepX = uint64_t(m_imageWidth) * 65536 / uint32_t(m_width);
         uint64_t stepY = uint64_t(m_imageHeight) * 65536 / uint32_t(m_height);
         for (int32_t y = 0; bytes && y < m_height; ++y) {

@@ -9,7 +9,7 @@ DibSection::DibSection(int32_t width, int32_t height, bool bottomUp)
 
 std::unique_ptr<DibSection> DibSection::Create(int32_t width, int32_t height) {
     int64_t rows = std::llabs(int64_t(height));
-    if (width <= 0 || rows == 0 || width > kMaxSide || rows > kMaxSide || int64_t(width) * rows > kMaxPixels)
+    if (width <= 0 || rows == 0 || int64_t(width) * rows > kMaxPixels)
         return nullptr;
     return std::unique_ptr<DibSection>(new DibSection(width, int32_t(rows), height > 0));
 }

@@ -10,10 +10,10 @@ namespace text {
 
 class DibSection {
 public:
-    static constexpr int32_t kMaxSide = 16384;
+    // The most pixels a bitmap holds (256 MiB), whatever its sides.
     static constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-    // Null for a zero or too large size.
+    // Null for a zero size or one of more than kMaxPixels pixels.
     static std::unique_ptr<DibSection> Create(int32_t width, int32_t height);
 
     int32_t Width() const { return m_width; }

@@ -2,6 +2,8 @@
 // files by what the largest such image can fill.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +81,45 @@ std::string TgaHeader(uint16_t width, uint16_t height) {
     return header;
 }
 
+// Writes a PNG of `height` rows, each `row` after its filter byte 0, in stored deflate blocks
+// of one IDAT chunk each: what an encoder writes for an image that does not compress.
+void WriteStoredPng(const std::filesystem::path& path, uint32_t width, uint32_t height, uint8_t depth, uint8_t type,
+                    const std::string& row) {
+    std::ofstream out(path, std::ios::binary);
+    auto chunk = [&out](const std::string& kind, const std::string& body) {
+        std::string crcBytes = kind + body;
+        out << BigEndian32(uint32_t(body.size())) << crcBytes
+            << BigEndian32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(crcBytes.data()), uInt(crcBytes.size()))));
+    };
+    std::string header = BigEndian32(width) + BigEndian32(height);
+    header += char(depth);
+    header += char(type);
+    header += std::string(3, '\0');
+    out << "\x89PNG\r\n\x1a\n";
+    chunk("IHDR", header);
+    const std::string line = '\0' + row;
+    const uint64_t total = uint64_t(height) * line.size();
+    uLong adler = adler32(0, nullptr, 0);
+    std::string block = "\x78\x01";
+    for (uint64_t pos = 0; pos < total;) {
+        const size_t n = size_t(std::min<uint64_t>(total - pos, 65535));
+        const bool last = pos + n == total;
+        block += {char(last ? 1 : 0), char(n & 0xFF), char(n >> 8), char(~n & 0xFF), char((~n >> 8) & 0xFF)};
+        for (size_t taken = 0; taken < n;) {
+            const size_t at = size_t((pos + taken) % line.size());
+            const size_t k = std::min(n - taken, line.size() - at);
+            block.append(line, at, k);
+            taken += k;
+        }
+        adler = adler32(adler, reinterpret_cast<const Bytef*>(block.data() + block.size() - n), uInt(n));
+        pos += n;
+        if (last) block += BigEndian32(uint32_t(adler));
+        chunk("IDAT", block);
+        block.clear();
+    }
+    chunk("IEND", "");
+}
+
 std::string GreenPng(uint32_t width, uint32_t height) {
     std::vector<std::string> rows(height);
     for (std::string& row : rows)
@@ -125,8 +166,8 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 67109658u);
 }
 
-// The largest ordinary file, a 4096 x 4096 32-bit DDS with its whole mip chain, is read; a
-// file past the limit is refused before it is read.
+// A 4096 x 4096 32-bit DDS with its whole mip chain is read; a file past the limit is refused
+// before it is read.
 TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
     uintmax_t chain = 0;
     for (uint32_t side = 4096; side; side /= 2) chain += uintmax_t(side) * side * 4;
@@ -142,6 +183,46 @@ TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
     EXPECT_EQ(info.Width, 4096u);
     EXPECT_EQ(info.MipLevels, 13u);
     EXPECT_NE(D3DXGetImageInfoFromFileA("long.dds", &info), D3D_OK);
+}
+
+// 16-bit PNGs that do not compress take more bytes than any 32-bit image with its mips; at the
+// pixel limit they are read and loaded like any image. One pixel a row adds a filter byte to
+// each, and a thin 32-bit DDS with its mips takes twice its top level.
+TEST_F(ImageSize, SixteenBitPngsAndThinMipChainsAtThePixelLimitAreRead) {
+    const std::string green16 = std::string("\x00\x00\xFF\xFF\x00\x00", 6);
+    const std::string greenAlpha16 = green16 + "\xFF\xFF";
+    std::string rgbRow, rgbaRow;
+    for (int x = 0; x < 4096; ++x) rgbRow += green16, rgbaRow += greenAlpha16;
+    WriteStoredPng(folder.Path() / "rgb16.png", 4096, 4096, 16, 2, rgbRow);
+    WriteStoredPng(folder.Path() / "rgba16.png", 4096, 4096, 16, 6, rgbaRow);
+    WriteStoredPng(folder.Path() / "column16.png", 1, uint32_t(kMaxImagePixels), 16, 6, greenAlpha16);
+    DdsSpec dds;
+    dds.width = 1;
+    dds.height = uint32_t(kMaxImagePixels);
+    dds.mipCount = 25;
+    const std::string header = MakeDds(dds);
+    WriteFile("column.dds", header, header.size() + (2 * kMaxImagePixels - 1) * 4);
+    struct Case {
+        const char* name;
+        uintmax_t bytesAbove;  // the file is longer than this
+        bool load;             // loaded whole as well
+    } cases[] = {
+        {"rgb16.png", 4096 * (1 + 4096 * 6), true},   // 100,667,392 bytes of rows
+        {"rgba16.png", 4096 * (1 + 4096 * 8), true},  // 134,221,824
+        {"column16.png", 9 * kMaxImagePixels, false}, // 150,994,944
+        {"column.dds", 8 * kMaxImagePixels - 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(std::filesystem::file_size(folder.Path() / c.name), c.bytesAbove);
+        D3DXIMAGE_INFO info;
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(c.name, &info), D3D_OK);
+        EXPECT_EQ(uint64_t(info.Width) * info.Height, kMaxImagePixels);
+        if (!c.load) continue;
+        uint32_t corner = 0;
+        EXPECT_EQ(Load(c.name, &corner), std::make_pair(4096u, 4096u));
+        EXPECT_EQ(corner, 0xFF00FF00u) << std::hex << corner;
+    }
 }
 
 // A device whose textures stop at 8192 texels a side.

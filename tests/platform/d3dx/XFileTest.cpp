@@ -254,6 +254,38 @@ TEST(XFileRead, DamagedFilesFail) {
     }
 }
 
+// A chain of frames as deep as a long skeleton's, its last frame holding a textured mesh,
+// reads whole; one frame deeper than the reader nests objects it is refused.
+TEST(XFileRead, DeepFrameChainsReadUpToTheNestingLimit) {
+    auto chain = [](int frames) {
+        std::string text = "xof 0303txt 0032\n";
+        for (int i = 0; i < frames; ++i) text += "Frame f" + std::to_string(i) + " {\n";
+        text += "Mesh tip { 3; 0.0; 0.0; 0.0;, 1.0; 0.0; 0.0;, 0.0; 1.0; 0.0;; 1; 3; 0, 1, 2;;\n"
+                "  MeshMaterialList { 1; 1; 0;; Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;;\n"
+                "    TextureFilename { \"tip.tga\"; } } } }\n";
+        for (int i = 0; i < frames; ++i) text += "}\n";
+        return text;
+    };
+    const struct {
+        int frames;
+        bool read;
+    } cases[] = {{1, true}, {64, true}, {124, true}, {125, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        XFileScene s;
+        ASSERT_EQ(Read(chain(c.frames), &s), c.read);
+        if (!c.read) continue;
+        const std::vector<XFrame>* level = &s.frames;
+        int depth = 0;
+        for (; level->size() == 1 && !level->front().children.empty(); level = &level->front().children) ++depth;
+        ASSERT_EQ(level->size(), 1u);
+        EXPECT_EQ(depth + 1, c.frames);
+        ASSERT_EQ(level->front().meshes.size(), 1u);
+        ASSERT_EQ(level->front().meshes[0].materials.size(), 1u);
+        EXPECT_EQ(level->front().meshes[0].materials[0].textureFile, "tip.tga");
+    }
+}
+
 namespace {
 
 size_t MeshesIn(const std::vector<XFrame>& frames) {

@@ -2,6 +2,9 @@
 // (on or off, in the text colour, clipped), CP932 input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/encoding/Encoding.h"
 #include "platform/text/DibSection.h"
 #include "platform/text/Font.h"
@@ -123,10 +126,25 @@ TEST(TextExtent, ProportionalAndFixedWidths) {
 }
 
 TEST(DibSections, SizesAreChecked) {
-    EXPECT_FALSE(DibSection::Create(0, 5));
-    EXPECT_FALSE(DibSection::Create(5, 0));
-    EXPECT_FALSE(DibSection::Create(-5, 5));
-    EXPECT_FALSE(DibSection::Create(100000, 10));
+    // Long sides are made within the pixel limit; only the pixel count is bounded.
+    const struct {
+        int32_t width, height;
+        bool made;
+    } cases[] = {
+        {0, 5, false},          {5, 0, false},        {-5, 5, false},
+        {100000, 10, true},     {10, -100000, true},  {16385, 1, true},
+        {8193, 8193, false},    {int32_t(DibSection::kMaxPixels) + 1, 1, false},
+        {1, INT32_MIN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const auto dib = DibSection::Create(c.width, c.height);
+        ASSERT_EQ(dib != nullptr, c.made);
+        if (!dib) continue;
+        EXPECT_EQ(dib->Width(), c.width);
+        EXPECT_EQ(dib->Height(), std::abs(c.height));
+        dib->Line(dib->Height() - 1)[c.width - 1] = 0xFFFFFF;  // the last pixel is inside
+    }
     auto topDown = DibSection::Create(3, -2);
     ASSERT_TRUE(topDown);
     EXPECT_FALSE(topDown->BottomUp());

@@ -8,6 +8,7 @@
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
+#include "platform/gfx/FormatInfo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
@@ -88,6 +89,86 @@ TEST_F(TextureCopyTest, SurfacesAreCopiedOrScaledIntoTheBackup) {
     auto* loaded = new CTexture(f.context.get());
     EXPECT_STREQ(loaded->CopyFromSurface(nullptr), "テクスチャが不正です");
     loaded->Release();
+}
+
+// The surface is taken to be in the texture's layout: one of another format whose pixels are
+// as wide is copied word for word (only where it lies inside the texture) and the copy reports
+// no error; one with narrower pixels is not read past its rows, and the copy reports the
+// device's refusal.
+TEST_F(TextureCopyTest, SurfacesOfAnotherFormatAreCopiedWhenTheirPixelsAreAsWide) {
+    constexpr uint32_t kUntouched = 0xFF123456u;
+    struct Case {
+        const char* name;
+        D3DFORMAT format;  // of the 4 x 4 surface whose pixel (x, y) is yx
+        int32_t side;      // of the A8R8G8B8 texture
+        uint32_t at11, at33;
+        bool reported;
+    } cases[] = {
+        {"A8R8G8B8 surface, larger texture", D3DFMT_A8R8G8B8, 8, 0x11u, 0x33u, false},
+        {"X8R8G8B8 surface", D3DFMT_X8R8G8B8, 4, 0x11u, 0x33u, false},
+        {"X8R8G8B8 surface, larger texture", D3DFMT_X8R8G8B8, 8, 0x11u, 0x33u, false},
+        {"X8R8G8B8 surface, smaller texture", D3DFMT_X8R8G8B8, 2, 0x11u, 0, false},
+        {"R5G6B5 surface", D3DFMT_R5G6B5, 4, kUntouched, kUntouched, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface* surface = nullptr;
+        ASSERT_EQ(f.context->GetDevice()->CreateOffscreenPlainSurface(4, 4, c.format, D3DPOOL_SYSTEMMEM, &surface),
+                  D3D_OK);
+        const uint32_t bytes = c.format == D3DFMT_R5G6B5 ? 2 : 4;
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const uint32_t v = y << 4 | x;
+                std::memcpy(surface->GetBits() + y * surface->GetPitch() + x * bytes, &v, bytes);
+            }
+        auto* target = new CTexture(f.context.get());
+        ASSERT_TRUE(target->CreateBlankARGB("target", c.side, c.side, false));
+        target->Fill(0x00123456);
+        EXPECT_EQ(target->CopyFromSurface(surface) != nullptr, c.reported);
+        const Surface* level = target->GetD3DTexture()->GetLevel(0);
+        auto texel = [level](int x, int y) {
+            uint32_t v = 0;
+            std::memcpy(&v, level->GetBits() + y * level->GetPitch() + x * 4, 4);
+            return v;
+        };
+        EXPECT_EQ(texel(1, 1), c.at11) << std::hex << texel(1, 1);
+        if (c.side > 3) EXPECT_EQ(texel(3, 3), c.at33) << std::hex << texel(3, 3);
+        if (c.side > 4) EXPECT_EQ(texel(5, 5), kUntouched) << std::hex << texel(5, 5);
+        target->Release();
+        surface->Release();
+    }
+}
+
+// A wider surface is read in the texture's layout too: a 16-bit texture takes the halves of a
+// 32-bit surface's pixels, and the copy reports no error.
+TEST(TextureCopyWiderSurface, IsReadInTheTexturesLayout) {
+    ContextFixture f;
+    VisualContextDesc desc = ContextFixture::GameDesc();
+    desc.fullScreen = 0;
+    desc.texture32 = 0;
+    ASSERT_TRUE(f.Initialize(desc));
+    auto* target = new CTexture(f.context.get());
+    ASSERT_TRUE(target->CreateBlank("target", 4, 4, false, false, false));
+    ASSERT_EQ(GetFormatInfo(D3DFORMAT(target->GetFormat())).bytesPerPixel, 2u);
+    Surface* surface = nullptr;
+    ASSERT_EQ(f.context->GetDevice()->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface),
+              D3D_OK);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x) {
+            const uint32_t v = 0xABCD0000u | y << 4 | x;
+            std::memcpy(surface->GetBits() + y * surface->GetPitch() + x * 4, &v, 4);
+        }
+    EXPECT_EQ(target->CopyFromSurface(surface), nullptr);
+    const Surface* level = target->GetD3DTexture()->GetLevel(0);
+    auto texel = [level](int x, int y) {
+        uint16_t v = 0;
+        std::memcpy(&v, level->GetBits() + y * level->GetPitch() + x * 2, 2);
+        return v;
+    };
+    EXPECT_EQ(texel(2, 1), 0x0011u);  // the low half of pixel (1, 1)
+    EXPECT_EQ(texel(3, 1), 0xABCDu);  // its high half
+    target->Release();
+    surface->Release();
 }
 
 TEST_F(TextureCopyTest, RestoreRefillsABlankFromItsBackup) {

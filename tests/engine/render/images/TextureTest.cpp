@@ -186,7 +186,9 @@ TEST(TextureFill, WritesTheColourInEveryFormat) {
     } cases[] = {
         {1, true, 0x00000000, 0x00000000, 4},  // black clears to transparent
         {1, true, 0x00FF0000, 0xFFFF0000, 4},
-        {1, true, 0x00808080, 0xFF808080, 4},  // grey stays opaque
+        {1, true, 0x00808080, 0x80808080, 4},  // grey: every byte the level
+        {1, false, 0x00404040, 0x40404040, 4},
+        {1, true, 0x00808081, 0xFF808081, 4},  // nearly grey: opaque
         {1, true, 0x00FFFFFF, 0xFFFFFFFF, 4},
         {0, true, 0x00808080, 0xF888, 2},      // A4R4G4B4
         {0, true, 0x0000FF00, 0xF0F0, 2},
