@@ -32,6 +32,12 @@ bool ContextFixture::Initialize(const VisualContextDesc& desc) {
     return context->Initialize(&desc);
 }
 
+bool ContextFixture::StartWindowedScene() {
+    VisualContextDesc desc = GameDesc();
+    desc.fullScreen = 0;
+    return Initialize(desc) && context->BeginRender();
+}
+
 bool ContextFixture::Logged(const std::string& text) const {
     return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }

@@ -25,6 +25,8 @@ public:
     ~ContextFixture();
 
     bool Initialize(const VisualContextDesc& desc);
+    // The game's description in a window, with a scene begun.
+    bool StartWindowedScene();
     bool Logged(const std::string& text) const;
     bool Called(const std::string& call) const;
     void ForgetCalls() { record.calls.clear(); }

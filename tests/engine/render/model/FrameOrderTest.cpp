@@ -77,10 +77,7 @@ protected:
         if (!f.window->Get()) GTEST_SKIP() << "no OpenGL window";
         platform::SetProgramFolder(folder.Path());
         std::filesystem::create_directories(folder.Path() / "Data" / "Model");
-        VisualContextDesc desc = ContextFixture::GameDesc();
-        desc.fullScreen = 0;
-        ASSERT_TRUE(f.Initialize(desc));
-        ASSERT_TRUE(f.context->BeginRender());
+        ASSERT_TRUE(f.StartWindowedScene());
         CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
         // Depths of the plane come out the same from either frame: every step is exact in
         // floating point (projection factors 2 and -16).

@@ -4,9 +4,11 @@
 // level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
@@ -14,7 +16,12 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMgr.h"
+#include "engine/render/Frame.h"
 #include "engine/render/LandScape.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightMgr.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelCache.h"
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ShadowMesh.h"
 #include "engine/render/SkyBox.h"
@@ -23,6 +30,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 #include "tests/engine/render/mesh/MeshFixture.h"
+#include "tests/engine/render/model/ModelTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 using namespace gfx;
@@ -399,6 +407,210 @@ TEST(QuickShadows, EdgesSharedByLitFacesAreLeftOut) {
             EXPECT_EQ(shadow.GetVertexCount(), quick ? c.quick : c.plain) << (quick ? "quick" : "plain");
         }
     }
+}
+
+using namespace model_test;
+
+// Triangles of a closed shape or a ground, each turned so that it faces away from the centre.
+struct Shape {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+
+    void Face(uint16_t a, uint16_t b, uint16_t c, const CVector3& centre) {
+        auto at = [&](uint16_t i) {
+            const float* p = vertices[i].position;
+            return CVector3(p[0], p[1], p[2]);
+        };
+        CVector3 n;
+        n.Cross(at(b) - at(a), at(c) - at(a));
+        CVector3 out = at(a);
+        out += at(b);
+        out += at(c);
+        out = CVector3(out.x / 3, out.y / 3, out.z / 3) - centre;
+        if (n.Dot(out) < 0) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    uint16_t Add(float x, float y, float z) {
+        vertices.push_back(Vertex(x, y, z));
+        return uint16_t(vertices.size() - 1);
+    }
+};
+
+Shape Ground(float half) {
+    Shape s;
+    const uint16_t a = s.Add(-half, 0, -half), b = s.Add(-half, 0, half), c = s.Add(half, 0, half),
+                   d = s.Add(half, 0, -half);
+    const CVector3 below(0, -1, 0);
+    s.Face(a, b, c, below);
+    s.Face(a, c, d, below);
+    return s;
+}
+
+// A sphere of slices x stacks quads whose neighbours share their vertices.
+Shape Sphere(const CVector3& centre, float radius, int slices, int stacks) {
+    Shape s;
+    for (int j = 0; j <= stacks; ++j)
+        for (int i = 0; i < slices; ++i) {
+            const float up = 3.1415927f * float(j) / float(stacks), round = 6.2831855f * float(i) / float(slices);
+            s.Add(centre.x + radius * std::sin(up) * std::cos(round), centre.y + radius * std::cos(up),
+                  centre.z + radius * std::sin(up) * std::sin(round));
+        }
+    for (int j = 0; j < stacks; ++j)
+        for (int i = 0; i < slices; ++i) {
+            const auto k = [&](int jj, int ii) { return uint16_t(jj * slices + (ii % slices)); };
+            if (j > 0) s.Face(k(j, i), k(j, i + 1), k(j + 1, i + 1), centre);
+            if (j + 1 < stacks) s.Face(k(j, i), k(j + 1, i + 1), k(j + 1, i), centre);
+        }
+    return s;
+}
+
+// A box whose six sides each have four vertices of their own.
+Shape SplitBox(const CVector3& low, const CVector3& high) {
+    Shape s;
+    const CVector3 centre((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {0.0f, 1.0f}) {
+            uint16_t corner[4];
+            for (int k = 0; k < 4; ++k) {
+                float t[3];
+                t[axis] = side;
+                t[(axis + 1) % 3] = float(k & 1);
+                t[(axis + 2) % 3] = float(k >> 1);
+                corner[k] = s.Add(low.x + (high.x - low.x) * t[0], low.y + (high.y - low.y) * t[1],
+                                  low.z + (high.z - low.z) * t[2]);
+            }
+            s.Face(corner[0], corner[1], corner[3], centre);
+            s.Face(corner[0], corner[3], corner[2], centre);
+        }
+    return s;
+}
+
+CModelCache::Group ShapeGroup(const Shape& shape, float red, float green, float blue) {
+    CModelCache::Level level = MakeLevel(kBasic, 0, "NONE");
+    level.vertexCount = uint32_t(shape.vertices.size());
+    level.vertices.resize(shape.vertices.size() * sizeof(MeshVertex));
+    std::memcpy(level.vertices.data(), shape.vertices.data(), level.vertices.size());
+    level.indices = shape.indices;
+    level.materials[0] = MakeMaterial("NONE", 0, uint32_t(shape.indices.size() / 3), 0);
+    level.materials[0].material.Diffuse = {0, 0, 0, 1};
+    level.materials[0].material.Emissive = {red, green, blue, 1};
+    level.collisionVertices.clear();
+    level.collisionFaces.clear();
+    for (int axis = 0; axis < 3; ++axis) {
+        level.boxMin[axis] = 1e9f;
+        level.boxMax[axis] = -1e9f;
+        for (const MeshVertex& v : shape.vertices) {
+            level.boxMin[axis] = std::min(level.boxMin[axis], v.position[axis]);
+            level.boxMax[axis] = std::max(level.boxMax[axis], v.position[axis]);
+        }
+    }
+    level.radius = 60;
+    CModelCache::Group group;
+    group.levels = {level};
+    return group;
+}
+
+// The stencil shadows of a ground under a sphere and a box whose sides share no vertex, with
+// the volumes the quick drawing builds (edges two lit faces share left out) and with every
+// edge's volume: the same pixels darkened, from above, at a grazing eye and from inside a
+// volume, under a high and a low light (on real OpenGL, SDL_VIDEODRIVER=offscreen in the test run).
+TEST(QuickShadows, VolumesWithoutSharedEdgesDarkenTheSamePixels) {
+    ContextFixture f{false};
+    if (!f.window->Get()) GTEST_SKIP() << "no OpenGL window";
+    CTempFolder folder;
+    platform::SetProgramFolder(folder.Path());
+    std::filesystem::create_directories(folder.Path() / "Data" / "Model");
+    ASSERT_TRUE(f.StartWindowedScene());
+    CModelCache image;
+    CModelCache::Frame root, ground, sphere, box;
+    SetText(root.name, sizeof root.name, "root");
+    root.matrix.Identity();
+    for (CModelCache::Frame* frame : {&ground, &sphere, &box}) {
+        *frame = root;
+        frame->parent = 0;
+    }
+    ground.mesh = 0;
+    sphere.mesh = 1;
+    box.mesh = 2;
+    image.frames = {root, ground, sphere, box};
+    image.groups = {ShapeGroup(Ground(40), 1, 1, 1), ShapeGroup(Sphere(CVector3(0, 5, 0), 3, 14, 9), 1, 0, 0),
+                    ShapeGroup(SplitBox(CVector3(6, 1, -8), CVector3(9, 7, -5)), 0, 0, 1)};
+    image.SetValid(true);
+    ASSERT_TRUE(image.Write("Data\\Model\\shadows.yxf"));
+    ModelDesc request;
+    std::strncpy(request.name, "Data\\Model\\shadows.yxf", sizeof request.name - 1);
+    request.shadow = 1;
+    CModel* model = f.context->GetModelMgr()->CreateModel(request);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetFrameCount(), 4);
+    const CVector3 origin(0, 0, 0);
+    model->SetPosition(&origin);
+    model->SetCullingEnabled(false);
+    CLight* light = f.context->GetLightMgr()->CreateLight(3);
+    light->SetEnable(1);
+
+    struct View {
+        const char* name;
+        CVector3 light, eye, target;
+    } views[] = {
+        {"high light, from above", {0.45f, -1, 0.3f}, {10, 15, -16}, {3, 0, -2}},
+        {"high light, grazing", {0.45f, -1, 0.3f}, {22, 1.5f, -12}, {2, 1, 0}},
+        {"high light, inside the sphere's volume", {0.45f, -1, 0.3f}, {2.5f, 0.4f, 1.5f}, {20, 0.4f, 14}},
+        {"high light, along the box's volume", {0.45f, -1, 0.3f}, {-6, 6, -20}, {12, 0, 2}},
+        {"low light, from above", {-0.9f, -0.35f, 0.2f}, {4, 16, -20}, {-4, 0, -2}},
+        {"low light, inside the box's volume", {-0.9f, -0.35f, 0.2f}, {3, 0.5f, -6.5f}, {-10, 0.5f, -6}},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        CVector3 direction = view.light;
+        light->SetDirection(&direction);
+        CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
+        camera->SetPerspective(60, 0.5f, 1000, 0);
+        camera->LookAt(&view.eye, &view.target, nullptr);
+        camera->Update();
+        f.context->GetCameraMgr()->SetCamera(camera);
+        camera->Release();
+        // The volumes are built in the quick drawing or not; everything else is drawn alike.
+        auto draw = [&](bool shadows, bool quickVolumes) {
+            f.context->SetQuickDrawing(false);
+            f.context->SetShadowEnable(shadows);
+            f.context->SetClearColor(0xFF000000);
+            f.context->SetClearZ(1.0f);
+            f.context->ClearScreen();
+            f.context->ClearZBuffer();
+            f.context->SetRenderState(D3DRS_ZENABLE, 1);
+            f.context->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            f.context->SetQuickDrawing(quickVolumes);
+            model->Draw(true);
+            f.context->SetQuickDrawing(false);
+            f.context->DrawShadowVolumes();
+            f.context->DrawShadow();
+            return Picture(*f.context->GetDevice());
+        };
+        const std::vector<uint32_t> lit = draw(false, false);
+        auto volumeVertices = [&] {
+            uint32_t count = 0;
+            for (int frame = 1; frame < 4; ++frame) count += model->GetFrame(frame)->GetShadowMesh()->GetVertexCount();
+            return count;
+        };
+        const std::vector<uint32_t> every = draw(true, false);
+        const uint32_t everyVertices = volumeVertices();
+        const std::vector<uint32_t> quick = draw(true, true);
+        const uint32_t quickVertices = volumeVertices();
+        ASSERT_EQ(every.size(), size_t(ContextFixture::kWindowWidth) * ContextFixture::kWindowHeight);
+        ASSERT_EQ(quick.size(), every.size());
+        size_t shaded = 0, differing = 0;
+        for (size_t k = 0; k < every.size(); ++k) {
+            shaded += every[k] != lit[k] ? 1 : 0;
+            differing += every[k] != quick[k] ? 1 : 0;
+        }
+        EXPECT_LT(quickVertices, everyVertices / 2);
+        EXPECT_GT(shaded, every.size() / 50);
+        EXPECT_EQ(differing, 0u);
+    }
+    f.context->GetLightMgr()->ReleaseLight(light);
+    model->Release();
+    platform::SetProgramFolder({});
 }
 
 }  // namespace
