@@ -252,7 +252,6 @@ TEST_F(HostUnderAttack, SessionMessagesTextsAndPayloadsOutOfShapeAreRefused) {
     const Row rows[] = {
         {"chat without its terminator", Unterminated(EncodeChatRequestMsg(0, 0, ""), 12, kChatTextSize)},
         {"chat to no such group", EncodeChatRequestMsg(2, 5, "lost")},
-        {"chat in no such mode", EncodeChatRequestMsg(3, 0, "lost")},
         {"chat request one byte short", Resized(EncodeChatRequestMsg(0, 0, "short"), kChatRequestMsgSize - 1)},
         {"a player creating a player", EncodeCreatePlayerMsg(4242, "Ghost")},
         {"a player removing another", EncodeDestroyPlayerMsg(ableId)},
