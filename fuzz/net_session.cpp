@@ -21,7 +21,7 @@ void CheckControl(const uint8_t* data, size_t size) {
         FUZZ_CHECK(DecodeSearchRequest(bytes.data(), bytes.size())->nonce == request->nonce);
     }
     if (const auto answer = DecodeSearchAnswer(data, size)) {
-        FUZZ_CHECK(answer->name.size() <= kNameLimit && answer->appData.size() <= kAppDataLimit);
+        FUZZ_CHECK(answer->name.size() <= 2 * kSessionNameLimit && answer->appData.size() <= kAppDataLimit);
         const auto bytes = EncodeSearchAnswer(*answer);
         FUZZ_CHECK(bytes.size() <= kSearchRequestSize);
         const auto again = DecodeSearchAnswer(bytes.data(), bytes.size());

@@ -37,6 +37,7 @@ namespace {
 
 constexpr int32_t kSinglePlaySection = 0;
 constexpr int32_t kPlayerDataA = 2;  // SaveData_A.dat
+constexpr int32_t kPlayerDataB = 3;  // SaveData_B.dat
 constexpr int32_t kMapLayout = 1;
 // Frames drawn while the battle loads (WarmUpRenderer).
 constexpr int kWarmUpFrames = 2;
@@ -121,9 +122,9 @@ bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], con
     CreateResources();
     m_recorder = std::make_unique<CInputRecorder>(m_input);
     m_playerA = std::make_unique<CPlayerData>(m_baseDirectory.c_str());
-    m_playerA->Load(kNetworkSlotA);
+    m_playerA->Load(kPlayerDataA);
     m_playerB = std::make_unique<CPlayerData>(m_baseDirectory.c_str());
-    m_playerB->Load(kNetworkSlotB);
+    m_playerB->Load(kPlayerDataB);
     LoadSettings(false);
     SquadSetup squads[2] = {};
     FillNetworkSquads(squads, foxIds, houndIds, localId);

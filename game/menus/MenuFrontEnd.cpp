@@ -48,7 +48,8 @@ constexpr int32_t kBandRect[4] = {1, 710, 801, 774};
 constexpr int32_t kCursorRect[4] = {1, 1, 16, 21};
 
 // Save slots the battles read the squad from.
-constexpr int kBattleSlot = 2;
+// The player data a battle reads: the local player's, and the second set's in network play.
+constexpr int kBattleSlot = 2, kSecondBattleSlot = 3;
 
 // A recording holds up to five minutes of changed input at 60 frames a second.
 constexpr uint32_t kReplayFrames = 18000;
@@ -316,14 +317,9 @@ void CMenuFrontEnd::PlayMenuMusic(int32_t index, bool restart) {
     if (m_bgm) m_bgm->Play();
 }
 
-// A network battle reads its squads from files of its own: the campaign's working save stays.
 void CMenuFrontEnd::SaveForBattle(bool network) {
-    if (network) {
-        m_players[0]->Save(kNetworkSlotA);
-        m_players[1]->Save(kNetworkSlotB);
-    } else {
-        m_players[0]->Save(kBattleSlot);
-    }
+    m_players[0]->Save(kBattleSlot);
+    if (network) m_players[1]->Save(kSecondBattleSlot);
     m_config->Save();
 }
 

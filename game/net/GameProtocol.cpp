@@ -101,7 +101,6 @@ void PutF32(uint8_t* p, float v) {
 
 bool IsLobbySquad(int32_t squad) { return squad == 0 || squad == 1; }
 bool IsSlot(int32_t slot) { return slot >= 0 && slot <= 3; }
-bool IsStatus(int32_t status) { return status == 15 || status == 16 || status == 17 || status == 20; }
 
 // The route points (16 bytes each from byte 28: a used flag, then x, y, z) that the receivers
 // of an order read lie somewhere: a position that is not a number would send a machine
@@ -250,26 +249,23 @@ std::optional<GameMessage> DecodeFixed(GameMessage& m, const uint8_t* data, Refu
         m.slot = I32(data + 12);
         if (!IsLobbySquad(m.squad) || !IsSlot(m.slot)) return std::nullopt;
         break;
-    case kMsgSquadName:
+    case kMsgSquadName:  // the lobby takes the name and does nothing with it
         m.player = U32(data + 4);
         m.squad = I32(data + 8);
         CopyNetText(m.name, sizeof m.name, reinterpret_cast<const char*>(data + 12), kSquadNameSize);
-        if (!IsLobbySquad(m.squad)) return std::nullopt;
         break;
     case kMsgEquipment:
         m.player = U32(data + 4);
         std::memcpy(m.machine.bytes, data + 8, kItemKeySize);
         for (size_t i = 0; i < 11; ++i) std::memcpy(m.equipment[i].bytes, data + 20 + i * kItemKeySize, kItemKeySize);
         break;
-    case kMsgMemberMode:
+    case kMsgMemberMode:  // a status the lobby does not know shows as unknown
         m.player = U32(data + 4);
         m.status = I32(data + 8);
-        if (!IsStatus(m.status)) return std::nullopt;
         break;
-    case kMsgReady:
+    case kMsgReady:  // any byte but 0 is ready
         m.player = U32(data + 4);
         m.ready = data[8];
-        if (m.ready > 1) return std::nullopt;
         break;
     case kMsgOrder:
         m.squad = I32(data + 4);

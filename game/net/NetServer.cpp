@@ -303,7 +303,7 @@ void CNetServer::DeliverOwnChat(const ChatEntry* before) {
 }
 
 bool CNetServer::RouteChat(uint32_t sender, int32_t mode, int32_t group, const char* text) {
-    if (mode < 0 || mode > 2) return false;
+    if (mode < 0 || mode > 2) return true;  // a mode that names no group: the line reaches nobody
     const ChatEntry* before = NewestChat();
     if (mode == 0) {
         m_engine->BroadcastChat(sender, text);

@@ -52,15 +52,14 @@ void CComboBox::Show(bool shown) {
     if (m_button) m_button->SetState(shown ? CSpriteButton::kNormal : CSpriteButton::kHidden);
 }
 
-// The highlight shows only over a selected item's row.
+// The highlight opens and closes with the list, over the selected item's row when it has one.
 void CComboBox::ShowList(bool open) {
     widget::Parts(m_sprite).Cell(m_cells[kListTop]).Cell(m_cells[kListMiddle]).Cell(m_cells[kListBottom])
         .Label(m_list).Show(open);
     widget::Parts(m_sprite).Label(m_value).Show(!open);
-    if (open)
-        ShowHighlight();
-    else if (m_sprite)
-        m_sprite->SetVisible(m_cells[kHighlight], false);
+    int32_t row = 0;
+    if (open && m_items.RowOf(m_items.Selected(), &row)) PlaceHighlight(row);
+    if (m_sprite) m_sprite->SetVisible(m_cells[kHighlight], open);
 }
 
 void CComboBox::ShowHighlight() {

@@ -172,9 +172,6 @@ std::string CPlayerData::SlotFileName(int slot) {
     if (slot < 4) {
         return slot % 2 == 0 ? "\\SaveData_A.dat" : "\\SaveData_B.dat";
     }
-    if (slot >= kNetworkSlotA) {
-        return slot == kNetworkSlotA ? "\\SaveData_NetA.dat" : "\\SaveData_NetB.dat";
-    }
     char name[32];
     std::snprintf(name, sizeof name, "\\SaveData%02d.dat", slot - 3);
     return name;

@@ -19,9 +19,7 @@ class CAiData;
 constexpr int kSquadMembers = 4;
 constexpr int kEquipmentSlots = 11;
 constexpr int kStockWeaponTypes = 24;
-constexpr int kSaveSlots = 16;
-// The squads of a network battle, kept apart from the campaign's saves.
-constexpr int kNetworkSlotA = 14, kNetworkSlotB = 15;
+constexpr int kSaveSlots = 14;
 
 // One stock entry: a machine or weapon of Country 0 and how many the player has.
 struct OwnedItem {

@@ -8,7 +8,10 @@ namespace {
 
 constexpr size_t kHeaderSize = 8;  // magic, version, type
 constexpr size_t kNameField = 32;
-constexpr size_t kSearchAnswerFixed = kHeaderSize + 16 + 16 + 4 + 4 + 4 + 1 + kNameField + 2;
+// 31 characters of two bytes each and the terminator.
+constexpr size_t kSessionNameField = 64;
+constexpr size_t kSearchAnswerFixed = kHeaderSize + 16 + 16 + 4 + 4 + 4 + 1 + kSessionNameField + 2;
+static_assert(kSearchAnswerFixed + kAppDataLimit <= kSearchRequestSize);
 static_assert(kHeaderSize + 16 + 16 + kNameField + kPasswordProofSize == kHelloSize);
 constexpr size_t kTicketSize = kHeaderSize + 8;  // a request is padded to its answer's size
 
@@ -29,10 +32,11 @@ public:
         U16(static_cast<uint16_t>(v >> 16));
     }
     void Id(const Guid& guid) { bytes.insert(bytes.end(), guid.bytes, guid.bytes + 16); }
-    void Name(const std::string& name) {
-        const std::string clean = CleanName(name.data(), name.size());
+    void Name(const std::string& name) { Field(CleanName(name.data(), name.size()), kNameField); }
+    void SessionName(const std::string& name) { Field(CleanSessionName(name.data(), name.size()), kSessionNameField); }
+    void Field(const std::string& clean, size_t size) {
         const size_t at = bytes.size();
-        bytes.resize(at + kNameField, 0);
+        bytes.resize(at + size, 0);
         std::memcpy(bytes.data() + at, clean.data(), clean.size());
     }
     void Bytes(const std::vector<uint8_t>& data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
@@ -65,6 +69,11 @@ public:
         m_at += kNameField;
         return name;
     }
+    std::string SessionName() {
+        const std::string name = CleanSessionName(reinterpret_cast<const char*>(m_data + m_at), kSessionNameField);
+        m_at += kSessionNameField;
+        return name;
+    }
     size_t Offset() const { return m_at; }
 
 private:
@@ -92,7 +101,7 @@ std::vector<uint8_t> EncodeSearchAnswer(const SearchAnswer& answer) {
     w.U32(static_cast<uint32_t>(answer.maxPlayers));
     w.U32(static_cast<uint32_t>(answer.currentPlayers));
     w.U8(answer.hasPassword ? 1 : 0);
-    w.Name(answer.name);
+    w.SessionName(answer.name);
     const size_t count = std::min(answer.appData.size(), kAppDataLimit);
     w.U16(static_cast<uint16_t>(count));
     w.bytes.insert(w.bytes.end(), answer.appData.begin(), answer.appData.begin() + static_cast<ptrdiff_t>(count));
@@ -175,7 +184,7 @@ std::optional<SearchAnswer> DecodeSearchAnswer(const uint8_t* data, size_t size)
     answer.maxPlayers = static_cast<int32_t>(r.U32());
     answer.currentPlayers = static_cast<int32_t>(r.U32());
     const uint8_t password = r.U8();
-    answer.name = r.Name();
+    answer.name = r.SessionName();
     const uint16_t count = r.U16();
     if (password > 1 || count > kAppDataLimit || size != kSearchAnswerFixed + count) return std::nullopt;
     answer.hasPassword = password == 1;

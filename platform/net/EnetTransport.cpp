@@ -1012,7 +1012,7 @@ bool EnetTransport::Start(bool hosting, const HostOptions* options) {
             }
             net->state.passwordKey = *key;
         }
-        net->name = CleanName(options->name.data(), options->name.size());
+        net->name = CleanSessionName(options->name.data(), options->name.size());
         net->appData.assign(options->appData.begin(),
                             options->appData.begin() + static_cast<ptrdiff_t>(std::min(options->appData.size(), kAppDataLimit)));
     } else {

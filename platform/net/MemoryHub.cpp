@@ -31,7 +31,7 @@ public:
         m_state.maxPlayers = std::max(options.maxPlayers, 1);
         m_hostPlays = options.hostPlays;
         m_state.currentPlayers = m_hostPlays ? 1 : 0;
-        m_name = CleanName(options.name.data(), options.name.size());
+        m_name = CleanSessionName(options.name.data(), options.name.size());
         m_hasPassword = options.hasPassword;
         m_state.hasPassword = options.hasPassword;
         if (options.hasPassword) m_state.passwordKey = *key;

@@ -1,5 +1,6 @@
 #include "platform/net/Transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 
@@ -41,6 +42,15 @@ std::string CleanText(const char* bytes, size_t size, size_t limit) {
         length += step;
     }
     return std::string(cut.substr(0, length));
+}
+
+std::string CleanSessionName(const char* bytes, size_t size) {
+    std::string clean = CleanText(bytes, size, 2 * kSessionNameLimit);
+    size_t length = 0;
+    for (size_t characters = 0; length < clean.size() && characters < kSessionNameLimit; ++characters)
+        length += IsSjisLeadByte(static_cast<unsigned char>(clean[length])) ? 2 : 1;
+    clean.resize(std::min(length, clean.size()));
+    return clean;
 }
 
 JoinResult CheckJoin(const HostState& host, const Guid& application, const Guid& instance, uint16_t version,

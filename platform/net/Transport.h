@@ -17,9 +17,11 @@ using PlayerId = uint32_t;  // never 0; 0 as a recipient means every player
 
 // The port a host listens on when it asks for none, and that a search for a named host asks.
 inline constexpr uint16_t kDefaultPort = 2309;
-inline constexpr uint16_t kProtocolVersion = 3;
-// Longest name (session or player) in bytes, without its terminator.
+inline constexpr uint16_t kProtocolVersion = 4;
+// Longest player name in bytes, without its terminator.
 inline constexpr size_t kNameLimit = 31;
+// Longest session name in characters (one or two bytes each), without its terminator.
+inline constexpr size_t kSessionNameLimit = 31;
 inline constexpr size_t kAppDataLimit = 1024;
 // The largest message a peer may send.
 inline constexpr size_t kPacketLimit = 4096;
@@ -164,8 +166,10 @@ Guid NewGuid();
 // Text from the network or the user: up to the first zero byte, without control bytes, cut to
 // at most limit bytes without splitting (or ending on half of) a double-byte character.
 std::string CleanText(const char* bytes, size_t size, size_t limit);
-// A session or player name: CleanText cut to kNameLimit bytes.
+// A player name: CleanText cut to kNameLimit bytes.
 inline std::string CleanName(const char* bytes, size_t size) { return CleanText(bytes, size, kNameLimit); }
+// A session name: CleanText cut to kSessionNameLimit characters.
+std::string CleanSessionName(const char* bytes, size_t size);
 
 // The host's verdict on a player who asks to join.
 struct HostState {

@@ -77,9 +77,9 @@ TEST_F(EmptySeatBattle, TheClientDrivesItsOwnMachineWhateverSeatIsEmpty) {
         int slot, member;  // emptied; -1: every member filled
         int32_t squad;     // of the empty member
     } cases[] = {
-        {"the host's Fox 4 empty", kNetworkSlotA, 3, 0},
-        {"the client's Hound 2 empty", kNetworkSlotB, 1, 1},
-        {"every member filled", kNetworkSlotA, -1, 0},
+        {"the host's Fox 4 empty", 2, 3, 0},
+        {"the client's Hound 2 empty", 3, 1, 1},
+        {"every member filled", 2, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,8 +220,6 @@ std::vector<Bad> MalformedMessages() {
     rows.push_back({"NegativeSquad", join(-1, 0), Refusal::OutOfRange});
     rows.push_back({"SlotOutOfRange", join(0, 4), Refusal::OutOfRange});
     rows.push_back({"LeaveSlotOutOfRange", EncodeGameMessage(MakeMessage(1002, 0, 0, 1000)), Refusal::OutOfRange});
-    rows.push_back({"UnknownStatus", Bytes().u16(1005).zeros(2).u32(0).u32(99).b, Refusal::OutOfRange});
-    rows.push_back({"ReadyNotABoolean", Bytes().u16(1006).zeros(2).u32(0).u8(2).zeros(3).b, Refusal::OutOfRange});
     rows.push_back({"InputLengthLies", Bytes().u16(3000).u16(16).zeros(8).b, Refusal::WrongPayload});
     rows.push_back({"InputTwoRecords", Bytes().u16(3000).u16(32).zeros(32).b, Refusal::WrongPayload});
     rows.push_back({"InputSlotOutOfRange", Bytes().u16(3000).u16(16).zeros(4).u8(0).u8(9).zeros(10).b, Refusal::OutOfRange});
@@ -253,6 +251,49 @@ TEST(GameProtocol, MalformedMessagesAreRefusedWithTheirReason) {
         Refusal why = Refusal::None;
         EXPECT_FALSE(DecodeGameMessage(row.bytes.data(), row.bytes.size(), &why)) << row.name;
         EXPECT_EQ(why, row.why) << row.name;
+    }
+}
+
+// The lobby shows a status it does not name as unknown, counts any ready byte but 0 as ready and
+// does nothing with a squad name: each value is read as it is.
+TEST(GameProtocol, LobbyValuesAreReadAsTheyAre) {
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t value;
+    };
+    const Row statuses[] = {
+        {"StatusLobby", Bytes().u16(1005).zeros(2).u32(0).u32(15).b, 15},
+        {"StatusOfTheNetworkOptions", Bytes().u16(1005).zeros(2).u32(0).u32(18).b, 18},
+        {"Status99", Bytes().u16(1005).zeros(2).u32(0).u32(99).b, 99},
+        {"StatusNegative", Bytes().u16(1005).zeros(2).u32(0).u32(static_cast<uint32_t>(-1)).b, -1},
+    };
+    for (const Row& row : statuses) {
+        const auto decoded = DecodeGameMessage(row.bytes.data(), row.bytes.size());
+        ASSERT_TRUE(decoded) << row.name;
+        EXPECT_EQ(decoded->status, row.value) << row.name;
+    }
+    const Row readies[] = {
+        {"NotReady", Bytes().u16(1006).zeros(2).u32(0).u8(0).zeros(3).b, 0},
+        {"Ready", Bytes().u16(1006).zeros(2).u32(0).u8(1).zeros(3).b, 1},
+        {"Ready2", Bytes().u16(1006).zeros(2).u32(0).u8(2).zeros(3).b, 2},
+        {"Ready255", Bytes().u16(1006).zeros(2).u32(0).u8(255).zeros(3).b, 255},
+    };
+    for (const Row& row : readies) {
+        const auto decoded = DecodeGameMessage(row.bytes.data(), row.bytes.size());
+        ASSERT_TRUE(decoded) << row.name;
+        EXPECT_EQ(decoded->ready, row.value) << row.name;
+    }
+    const Row names[] = {
+        {"SquadNameOfHound", Bytes().u16(1003).zeros(2).u32(0).u32(1).text("Hound", 128).b, 1},
+        {"SquadNameOfSquad5", Bytes().u16(1003).zeros(2).u32(0).u32(5).text("Hound", 128).b, 5},
+        {"SquadNameOfSquadMinus1", Bytes().u16(1003).zeros(2).u32(0).u32(static_cast<uint32_t>(-1)).text("Hound", 128).b, -1},
+    };
+    for (const Row& row : names) {
+        const auto decoded = DecodeGameMessage(row.bytes.data(), row.bytes.size());
+        ASSERT_TRUE(decoded) << row.name;
+        EXPECT_EQ(decoded->squad, row.value) << row.name;
+        EXPECT_STREQ(decoded->name, "Hound") << row.name;
     }
 }
 

@@ -314,6 +314,40 @@ TEST_F(NetLobby, ChatReachesEveryPlayerAndTheHostsLog) {
     EXPECT_NE(clients[2]->front.ChatLog().back(), "foxes");
 }
 
+// A line in a mode that names no group reaches nobody and is no sign of abuse; a line to one
+// squad reaches that squad's members, the host's own player among them.
+TEST_F(NetLobby, ChatReachesTheGroupItsModeNames) {
+    Gather();
+    host->net.JoinSquad(1, 0);
+    clients[2]->net.JoinSquad(1, 1);
+    clients[0]->net.JoinSquad(0, 0);
+    PumpAll();
+    struct Row {
+        int32_t mode, group;
+        const char* text;
+        bool houndsHear;
+    };
+    const Row rows[] = {
+        {2, 1, "squad 1", true},
+        {3, 1, "mode 3, group 1", false},
+        {3, 0, "mode 3, group 0", false},
+        {-1, 1, "mode -1", false},
+        {0x7FFFFFFF, 0, "the largest mode", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const int32_t lines = host->net.GetSession()->GetChatList()->count;
+        clients[2]->net.SendChat(row.mode, row.group, row.text);
+        PumpAll();
+        EXPECT_EQ(host->front.ChatLog().back() == row.text, row.houndsHear);
+        EXPECT_EQ(clients[2]->front.ChatLog().back() == row.text, row.houndsHear);
+        EXPECT_EQ(host->net.GetSession()->GetChatList()->count, lines + (row.houndsHear ? 1 : 0));
+        for (Machine* fox : {clients[0].get(), clients[1].get()})
+            EXPECT_TRUE(fox->front.ChatLog().empty() || fox->front.ChatLog().back() != row.text);
+        EXPECT_EQ(host->net.GetServer()->GetRefusedCount(clients[2]->OwnId()), 0);
+    }
+}
+
 TEST_F(NetLobby, TheHostsOwnPlayerActsWithoutNetworkTraffic) {
     ASSERT_TRUE(Host());
     EXPECT_EQ(host->front.log, (std::vector<std::string>{"local Boss", "enter Boss"}));

@@ -114,6 +114,25 @@ TEST_F(FrontEndTest, BattleAndUnknownNumbersLeaveNoScreen) {
     EXPECT_TRUE(std::filesystem::exists(temp_.Path() / CPlayerData::SlotFileName(2).substr(1)));
 }
 
+// Before a battle the menus save the player data its scene reads: the local player's to slot 2,
+// and for a network battle the second set to slot 3.
+TEST_F(FrontEndTest, BattleScreensSaveThePlayerDataTheBattleReads) {
+    for (int32_t screen : {CMenuFrontEnd::kSingleBattle, CMenuFrontEnd::kNetworkBattle}) {
+        SCOPED_TRACE(screen);
+        for (const char* file : {"SaveData_A.dat", "SaveData_B.dat"}) std::filesystem::remove(temp_.Path() / file);
+        auto menus = StartMenus();
+        menus->GetPlayerData(0)->GetProgress()->playTime = 11;
+        menus->GetPlayerData(1)->GetProgress()->playTime = 22;
+        menus->ChangeScreen(screen);
+        for (int32_t slot : {2, 3}) {
+            CPlayerData saved(".");
+            const bool written = slot == 2 || screen == CMenuFrontEnd::kNetworkBattle;
+            EXPECT_EQ(saved.Load(slot), written) << slot;
+            if (written) EXPECT_EQ(saved.GetProgress()->playTime, slot == 2 ? 11 : 22) << slot;
+        }
+    }
+}
+
 TEST_F(FrontEndTest, MenusAfterABattleReadThePlayerFromTheBattleSlot) {
     {
         CPlayerData saved(".");

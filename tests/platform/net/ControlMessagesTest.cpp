@@ -17,7 +17,7 @@ Guid MakeGuid(uint8_t first) {
     return guid;
 }
 
-std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x03, 0x00, static_cast<uint8_t>(type), 0x00}; }
+std::vector<uint8_t> Header(uint16_t type) { return {0x47, 0x4D, 0x4E, 0x54, 0x04, 0x00, static_cast<uint8_t>(type), 0x00}; }
 
 void Append(std::vector<uint8_t>& bytes, const Guid& guid) { bytes.insert(bytes.end(), guid.bytes, guid.bytes + 16); }
 
@@ -66,7 +66,7 @@ TEST(ControlMessages, GoldenBytesOfEveryPacket) {
     Append(bytes, instance);
     bytes.insert(bytes.end(), {9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1});
     const size_t nameAt = bytes.size();
-    bytes.resize(nameAt + 32, 0);
+    bytes.resize(nameAt + 64, 0);
     std::copy(answer.name.begin(), answer.name.end(), bytes.begin() + static_cast<ptrdiff_t>(nameAt));
     bytes.insert(bytes.end(), {2, 0, 0xAA, 0xBB});
     EXPECT_EQ(EncodeSearchAnswer(answer), bytes);
@@ -96,6 +96,43 @@ TEST(ControlMessages, LargestAnswerStillFitsTheRequest) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->appData.size(), kAppDataLimit);
     EXPECT_EQ(decoded->name.size(), kNameLimit);
+}
+
+// A session's name as the server creation screen makes it (up to 32 bytes) reaches the searcher
+// whole; a longer one keeps its first 31 characters, one or two bytes each.
+TEST(ControlMessages, SessionNamesKeepThirtyOneCharacters) {
+    const std::string wide = "\x82\x60";  // a double-byte letter
+    const auto repeat = [](const std::string& piece, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    struct Row {
+        const char* rule;
+        std::string name, expected;
+    };
+    const Row rows[] = {
+        {"16 double-byte letters, the screen's 32 bytes", repeat(wide, 16), repeat(wide, 16)},
+        {"31 double-byte letters", repeat(wide, 31), repeat(wide, 31)},
+        {"32 double-byte letters", repeat(wide, 32), repeat(wide, 31)},
+        {"31 single bytes", std::string(31, 'n'), std::string(31, 'n')},
+        {"32 single bytes", std::string(32, 'n'), std::string(31, 'n')},
+        {"mixed, 30 letters in 45 bytes", repeat("a" + wide, 15), repeat("a" + wide, 15)},
+        {"a lead byte left at the end", repeat(wide, 3) + "\x82", repeat(wide, 3)},
+        {"empty", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        SearchAnswer answer;
+        answer.name = row.name;
+        answer.appData.assign(kAppDataLimit, 7);
+        const std::vector<uint8_t> bytes = EncodeSearchAnswer(answer);
+        EXPECT_LE(bytes.size(), kSearchRequestSize);
+        const auto decoded = DecodeSearchAnswer(bytes.data(), bytes.size());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->name, row.expected);
+        EXPECT_EQ(CleanSessionName(row.name.data(), row.name.size()), row.expected);
+    }
 }
 
 struct Malformed {

@@ -110,7 +110,6 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"a join naming no player", Seat(kMsgJoinSquad, 4242, 0, 1)},
         {"equipment naming no player", equipment},
         {"a ready flag naming no player", Flag(kMsgReady, 4242, 1)},
-        {"a ready flag out of range", Flag(kMsgReady, trap.HostId(), 2)},
         {"chat without its terminator", chat},
         {"chat from no player", EncodeChatMsg(4242, "ghost")},
         {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
@@ -120,7 +119,7 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
          Channel::Sequenced},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "fifteen refusals are within the budget";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "fourteen refusals are within the budget";
 }
 
 TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {

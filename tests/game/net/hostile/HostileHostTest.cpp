@@ -30,6 +30,7 @@
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
 #include "platform/net/PasswordProof.h"
+#include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "platform/net/MemoryHub.h"
 
@@ -155,12 +156,52 @@ TEST_F(HostUnderAttack, LobbyMessagesOutOfShapeOrOutOfTurnAreRefusedWithNothingC
         {"squad negative", Seat(kMsgJoinSquad, 0, -1, 2)},
         {"slot out of range", Seat(kMsgJoinSquad, 0, 1, 4)},
         {"slot far out of range", Seat(kMsgLeaveSquad, 0, 1, 0x7FFFFFFF)},
-        {"status out of range", Flag(kMsgMemberMode, 0, 99)},
         {"spoofed sender: Able's ready flag", Flag(kMsgReady, ableId, 0)},
         {"spoofed sender: the host's status", Flag(kMsgMemberMode, bossId, 16)},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_FALSE(mallory.IsTurnedOut()) << "twelve refusals are within the budget";
+    EXPECT_FALSE(mallory.IsTurnedOut()) << "eleven refusals are within the budget";
+}
+
+TEST_F(HostUnderAttack, LobbyValuesTheLobbyShowsAsTheyAreReachEveryMachine) {
+    // A status the lobby does not name shows as unknown, any ready byte but 0 is ready, and a
+    // squad name is taken whatever squad it names: none of them is refused.
+    struct Row {
+        const char* rule;
+        Bytes bytes;
+        const char* status;  // Mallory's slot on every machine afterwards
+    };
+    const Row rows[] = {
+        {"status 16, briefing", Flag(kMsgMemberMode, 0, 16), "ブリーフィング"},
+        {"status 18, a screen the lobby does not name", Flag(kMsgMemberMode, 0, 18), "不明"},
+        {"status 99", Flag(kMsgMemberMode, 0, 99), "不明"},
+        {"status -1", Flag(kMsgMemberMode, 0, 0xFFFFFFFFu), "不明"},
+        {"ready 1", Flag(kMsgReady, 0, 1), "準備完了"},
+        {"not ready", Flag(kMsgReady, 0, 0), "不明"},
+        {"ready 2", Flag(kMsgReady, 0, 2), "準備完了"},
+        {"ready 255", Flag(kMsgReady, 0, 255), "準備完了"},
+        {"a squad name for squad 5", [] {
+             GameMessage name = MakeMessage(kMsgSquadName, 0, 5);
+             std::strcpy(name.name, "Hound");
+             return EncodeGameMessage(name);
+         }(), "準備完了"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        std::vector<int32_t> before;
+        for (LobbyMachine* m : All()) before.push_back(m->menus.reports);
+        ASSERT_TRUE(mallory.Send(row.bytes));
+        ASSERT_TRUE(PumpUntil(All(), [&] {
+            for (size_t i = 0; i < before.size(); ++i)
+                if (All()[i]->menus.reports != before[i] + 1) return false;
+            return true;
+        })) << "the host takes the message and passes it on to every machine";
+        for (LobbyMachine* m : All()) EXPECT_EQ(platform::Cp932ToUtf8(m->menus.roster.GetSlotStatusText(1, 1)), row.status);
+        EXPECT_EQ(Refused(), 0);
+        EXPECT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}));
+        ExpectWholeRosters();
+    }
+    EXPECT_EQ(host->menus.lastSquadName, "Hound");
 }
 
 TEST_F(HostUnderAttack, SeatsTakenOrNotTheSendersAreRefusedWithoutCountingAgainstIt) {
@@ -211,7 +252,6 @@ TEST_F(HostUnderAttack, SessionMessagesTextsAndPayloadsOutOfShapeAreRefused) {
     const Row rows[] = {
         {"chat without its terminator", Unterminated(EncodeChatRequestMsg(0, 0, ""), 12, kChatTextSize)},
         {"chat to no such group", EncodeChatRequestMsg(2, 5, "lost")},
-        {"chat in no such mode", EncodeChatRequestMsg(3, 0, "lost")},
         {"chat request one byte short", Resized(EncodeChatRequestMsg(0, 0, "short"), kChatRequestMsgSize - 1)},
         {"a player creating a player", EncodeCreatePlayerMsg(4242, "Ghost")},
         {"a player removing another", EncodeDestroyPlayerMsg(ableId)},

@@ -59,10 +59,10 @@ bool RosterMenus::OnLeaveSquad(int32_t squad, int32_t slot) {
     return roster.OnLeaveSquad(squad, slot, nullptr);
 }
 
-bool RosterMenus::OnNetEvent2(int32_t squad, const char* name) {
+// The lobby takes a squad name, whatever squad it names, and does nothing with it.
+bool RosterMenus::OnNetEvent2(int32_t, const char* name) {
     ++reports;
     lastSquadName = name != nullptr ? name : "";
-    if (squad < 0 || squad >= CLobbyRoster::kSquads) ++outsideTable;
     return true;
 }
 

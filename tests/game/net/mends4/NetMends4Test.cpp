@@ -46,7 +46,7 @@ public:
             m_saved = squads.SetMemberWeapon(member, kRightHand, WeaponKey{0, kWeaponSubMachineGun, 0}) &&
                       squads.SetMemberWeapon(member, kRightPocket, WeaponKey{0, kWeaponSpareMagazine, 0});
         }
-        m_saved = m_saved && squads.Save(kNetworkSlotA) && squads.Save(kNetworkSlotB);
+        m_saved = m_saved && squads.Save(2) && squads.Save(3);
     }
     ~FedSquadFolder() { platform::SetProgramFolder({}); }
     bool Saved() const { return m_saved; }

@@ -204,10 +204,12 @@ TEST_F(PlayerDataTest, SavesRoundTripPerSlotAndFileName) {
     fresh.GetProgress()->playTime = 5;
     ASSERT_TRUE(fresh.Load(0));
     EXPECT_EQ(fresh.GetProgress()->playTime, 0) << "slot 0 builds a new campaign, it does not read the file";
-    EXPECT_FALSE(data.Save(16));
-    EXPECT_FALSE(data.Save(-1));
-    EXPECT_FALSE(data.Load(16));
-    EXPECT_EQ(CPlayerData::SlotFileName(16), "");
+    for (int slot : {-1, 14, 15, 16}) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(data.Save(slot)) << "slots are 0 to 13";
+        EXPECT_FALSE(data.Load(slot));
+        EXPECT_EQ(CPlayerData::SlotFileName(slot), "");
+    }
 }
 
 TEST_F(PlayerDataTest, MissingOrDamagedSavesAreRejectedWithTheDataUnchanged) {

@@ -130,6 +130,32 @@ TEST_F(ComboBoxTest, OpeningAndPickingWithTheMouse) {
     }
 }
 
+// Opening shows the highlight with the list: over the selected row, or where it last stood.
+TEST_F(ComboBoxTest, OpeningShowsTheHighlight) {
+    const struct {
+        const char* rule;
+        std::vector<int32_t> selections;
+        int32_t row;
+    } cases[] = {
+        {"nothing ever selected: the first row", {}, 0},
+        {"item 1 selected", {1}, 1},
+        {"item 2 selected, then none", {2, -1}, 2},
+    };
+    Make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        box.Clear();
+        for (int32_t i = 0; i < 3; ++i) box.InsertItem(i, i, std::to_string(i).c_str(), i);
+        for (int32_t index : c.selections) box.Select(index);
+        EXPECT_FALSE(CellShown(box.GetCellIndex(CComboBox::kHighlight))) << "closed";
+        box.SetState(CComboBox::kOpen);
+        EXPECT_TRUE(CellShown(box.GetCellIndex(CComboBox::kHighlight)));
+        EXPECT_EQ(HighlightRow(), c.row);
+        box.SetState(CComboBox::kShown);
+        EXPECT_FALSE(CellShown(box.GetCellIndex(CComboBox::kHighlight)));
+    }
+}
+
 TEST_F(ComboBoxTest, InactiveAndHiddenIgnoreInput) {
     Make();
     box.InsertItem(0, 0, "x", 0);
