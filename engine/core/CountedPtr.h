@@ -120,11 +120,11 @@ public:
 
     // Takes charge of new data (a block still held is cleared first). With count 0 the
     // pointer keeps the address but gets no block (a given destroyer is deleted unused), so
-    // every access fails. A destroyer may be given only together with ownership; the pointer
-    // then owns the destroyer too.
+    // every access fails. A block's destroyer may be given only together with ownership; the
+    // pointer then owns the destroyer too.
     void Reset(T* data, bool owns, uint32_t count = 1, bool isArray = false,
                CDestroyer* destroyer = nullptr) {
-        if (!owns && destroyer) {
+        if (count != 0 && !owns && destroyer) {
             throw CSyntaxException("所有権が無いのに解体オブジェクトが指定されている");
         }
         Clear();

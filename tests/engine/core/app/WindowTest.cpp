@@ -129,6 +129,21 @@ TEST(Window, DestroyMessageHidesTheWindowAndMakesItAPopupButKeepsIt) {
     EXPECT_FALSE(platform::IsWindow(hwnd));
 }
 
+// A window object that goes without Destroy takes its window with it, so no later message
+// reaches the object that is gone.
+TEST(Window, AWindowObjectGoneWithoutDestroyTakesItsWindowWithIt) {
+    HWND hwnd = nullptr;
+    {
+        CWindow window;
+        ASSERT_FALSE(window.Create(GameDesc(), nullptr));
+        hwnd = window.GetHwnd();
+        ASSERT_TRUE(platform::IsWindow(hwnd));
+    }
+    EXPECT_FALSE(platform::IsWindow(hwnd));
+    EXPECT_EQ(platform::SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0), 0);
+    EXPECT_TRUE(platform::PumpMessages());
+}
+
 TEST(Window, AnEmptyWindowIsNeitherShownNorCentred) {
     CWindowDesc desc = GameDesc();
     desc.width = 0;

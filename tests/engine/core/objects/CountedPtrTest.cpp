@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,50 @@ TEST(CountedPtr, DestroyerWithoutOwnershipIsASyntaxError) {
               "所有権が無いのに解体オブジェクトが指定されている");
     EXPECT_TRUE(p.IsNull());
     EXPECT_EQ(p.GetCount(), 0u);
+}
+
+// The ownership check guards the block a destroyer would become: with count 0 no block is
+// made, so a destroyer without ownership is no error there.
+TEST(CountedPtr, DestroyerWithoutOwnershipIsRefusedOnlyWhereABlockIsMade) {
+    const struct {
+        uint32_t count;
+        bool owns;
+        bool refused;
+    } cases[] = {
+        {0, false, false},
+        {1, false, true},
+        {3, false, true},
+        {0, true, false},
+        {1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << (c.owns ? " owned" : " not owned"));
+        std::vector<std::string> events;
+        CTracked objects[3];
+        auto destroyer = std::make_unique<CRecordingDestroyer>(nullptr, events);
+        CCountedPtr<CTracked> p;
+        bool refused = false;
+        try {
+            p.Reset(objects, c.owns, c.count, false, destroyer.get());
+            destroyer.release();  // the pointer has it now
+        } catch (const CSyntaxException&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(p.IsNull());
+        } else if (c.count == 0) {
+            EXPECT_FALSE(p.IsNull());
+            EXPECT_EQ(p.GetCount(), 0u);
+            EXPECT_THROW(p.Get(), CIndexOutOfBoundsException);
+            EXPECT_EQ(events, (std::vector<std::string>{"block deleted"}));
+        } else {
+            EXPECT_EQ(p.GetCount(), c.count);
+            EXPECT_EQ(p.Get(), &objects[0]);
+            p.Clear();
+            EXPECT_EQ(events, (std::vector<std::string>{"destroy", "block deleted"}));
+        }
+    }
 }
 
 TEST(Exception, MessagesAndCommonBase) {
