@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/encoding/Encoding.h"
+
 namespace ConsoleGlyphFont {
 namespace {
 
@@ -32,5 +34,13 @@ int32_t GlyphOf(uint8_t c) { return c >= 33 && c <= 127 ? c - 33 : kBlank; }
 int32_t Width(int32_t glyph) { return glyph >= 0 && glyph < kGlyphs ? kWidths[size_t(glyph)] : 0; }
 
 int32_t Left(int32_t glyph) { return glyph >= 0 && glyph < kGlyphs ? kLefts[size_t(glyph)] : 0; }
+
+void CopyText(std::string_view cp932, std::span<char> out) {
+    const std::string_view cut = platform::CutAtCharBoundary(cp932, out.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+        out[i] = cut[i];
+        if (platform::IsSjisLeadByte(static_cast<unsigned char>(cut[i])) && i + 1 < cut.size()) out[++i] = char(0x80);
+    }
+}
 
 }  // namespace ConsoleGlyphFont

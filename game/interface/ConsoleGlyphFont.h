@@ -3,6 +3,8 @@
 // upper row and 50-95 in the lower, packed left to right. A character byte c of 33-127 is
 // glyph c - 33; every other byte shows glyph 95, the blank.
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "game/interface/ConsoleBatch.h"
 
@@ -26,5 +28,11 @@ inline SpriteRect GlyphRect(int32_t glyph, int32_t top = 0) {
 }
 // Digit d (0-9): glyph of '0' + d, columns 61 + 6d to 67 + 6d.
 inline int32_t DigitLeft(int32_t d) { return 61 + 6 * d; }
+
+// Copies CP932 text into out, cut to its size without splitting a character. The font has
+// glyphs for single bytes only: the second byte of a double-byte character becomes a blank
+// (0x80), so that it does not show as the letter it would be alone. Bytes of out past the text
+// are left as they are.
+void CopyText(std::string_view cp932, std::span<char> out);
 
 }  // namespace ConsoleGlyphFont

@@ -342,7 +342,8 @@ void MapMode::UpdateRoutePick() {
         for (int32_t slot = 0; slot < kSlots; ++slot) {
             if (m_selected[size_t(slot)]) m_routes->AddPoint(slot, &m_pickPoint);
         }
-    } else if (RightReleased()) {
+    }
+    if (RightReleased()) {
         bool anyPoints = false;
         for (int32_t slot = 0; slot < kSlots; ++slot) anyPoints |= m_selected[size_t(slot)] && m_routes->GetCount(slot) > 0;
         if (!anyPoints) {
@@ -359,14 +360,14 @@ void MapMode::UpdateAttackPick() {
     CUnit* target = m_marks->FindEnemyAt(m_mouse.clientX, m_mouse.clientY);
     m_cursor->SetState(target ? CMapModeCursor::kAttackTarget : CMapModeCursor::kNoTarget);
     if (LeftReleased() && target) SendToSelected(kMsgAttack, m_world->GetUnitIndex(target));
-    else if (RightReleased()) SetPickMode(kPickMembers);
+    if (RightReleased()) SetPickMode(kPickMembers);
 }
 
 void MapMode::UpdateScanPick() {
     CUnit* target = m_marks->FindScanTargetAt(m_mouse.clientX, m_mouse.clientY);
     m_cursor->SetState(target ? CMapModeCursor::kScanTarget : CMapModeCursor::kNoTarget);
     if (LeftReleased() && target) SendToSelected(kMsgScan, m_world->GetUnitIndex(target));
-    else if (RightReleased()) SetPickMode(kPickMembers);
+    if (RightReleased()) SetPickMode(kPickMembers);
 }
 
 void MapMode::UpdateEscortPick() {
@@ -382,7 +383,7 @@ void MapMode::UpdateProbePick() {
     const bool blocked = map && map->IsBlocked(m_pickPoint.x, m_pickPoint.z);
     m_cursor->SetState(blocked ? CMapModeCursor::kBlocked : CMapModeCursor::kProbePoint);
     if (LeftReleased()) SendToSelected(kMsgProbe, kProbeParam, &m_pickPoint);
-    else if (RightReleased()) SetPickMode(kPickMembers);
+    if (RightReleased()) SetPickMode(kPickMembers);
 }
 
 // ---- selection

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+#include <span>
 
 #include "game/battle/BattleWorld.h"
 #include "game/data/UnitData.h"
@@ -12,7 +12,6 @@
 #include "game/shell/SoundEffect.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/units/Unit.h"
-#include "platform/encoding/Encoding.h"
 
 namespace font = ConsoleGlyphFont;
 using font::GlyphRect;
@@ -72,8 +71,7 @@ void CTargetPanel::Release() {
 
 void CTargetPanel::SetName(const char* text) {
     m_name.fill(char(0x80));
-    const std::string_view cut = platform::CutAtCharBoundary(text ? text : "", kNameLength);
-    std::copy(cut.begin(), cut.end(), m_name.begin());
+    font::CopyText(text ? text : "", m_name);
 }
 
 void CTargetPanel::StopScanSound() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "game/battle/BattleWorld.h"
 #include "game/interface/ConsoleGlyphFont.h"
@@ -9,7 +10,6 @@
 #include "game/interface/ConsoleSystem.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
-#include "platform/encoding/Encoding.h"
 
 namespace font = ConsoleGlyphFont;
 
@@ -43,12 +43,7 @@ bool CWeaponListPanel::Init(int32_t layout) {
         line.text[0] = char(127);
         line.text[1] = kGroups[k];
         line.text[2] = ':';
-        const std::string_view name = platform::CutAtCharBoundary(weapon ? weapon->GetData().Name : "NONE", 8);
-        std::copy(name.begin(), name.end(), line.text + 3);
-        // The font has glyphs for single bytes only: a double-byte character shows as two
-        // blanks, not as the letter its second byte would be alone.
-        for (size_t i = 0; i < name.size(); ++i)
-            if (platform::IsSjisLeadByte(static_cast<unsigned char>(name[i]))) line.text[3 + i + 1] = char(0x80), ++i;
+        font::CopyText(weapon ? weapon->GetData().Name : "NONE", std::span<char>(line.text + 3, 8));
         if (weapon) {
             line.present = line.equippedAtStart = line.raised = line.inRange = 1;
             line.ammo = int32_t(std::min<uint32_t>(weapon->GetAmmo(), 9999));

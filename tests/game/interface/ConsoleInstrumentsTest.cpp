@@ -298,6 +298,37 @@ TEST_F(TargetPanelTest, NameDigitsAndScanOfTheTarget) {
     EXPECT_EQ(Name(), "NONE     " + blank);
 }
 
+// A scanned target's name in CP932, as the unit list names the sample's machines: the font
+// shows single bytes only, so the second byte of a double-byte character shows as a blank,
+// not as a letter; single bytes keep their glyphs and a character the tenth byte would split
+// is left out.
+TEST_F(TargetPanelTest, DoubleByteCharactersOfTheNameShowAsBlanks) {
+    Build();
+    player->Know(1, enemy, 500.0f);
+    player->GetContacts()[1].ScanProgress = 1000;
+    player->SetTarget(enemy);
+    const std::string blank(1, char(0x80));
+    const struct {
+        const char* name;
+        std::string shown;
+    } cases[] = {
+        // "ガーディアン": lead bytes 0x83 and 0x81 show blank already; their second bytes
+        // 0x4B, 0x5B, 0x66, 0x42, 0x41 would read "K[fBA".
+        {"\x83\x4b\x81\x5b\x83\x66\x83\x42\x83\x41\x83\x93",
+         "\x83" + blank + "\x81" + blank + "\x83" + blank + "\x83" + blank + "\x83" + blank},
+        {"GL-4 \x83\x4f\x83\x8c", "GL-4 \x83" + blank + "\x83" + blank + blank},
+        {"ABCDEFGHI\x83\x4f", "ABCDEFGHI" + blank},
+        {"ABCDEFGH\x83\x4f", "ABCDEFGH\x83" + blank},
+        {"PLX-12A", "PLX-12A" + std::string(3, char(0x80))},
+        {"\xb1\xb2Z", "\xb1\xb2Z" + std::string(7, char(0x80))},  // half-width kana are single bytes
+    };
+    for (const auto& c : cases) {
+        enemy->SetName(c.name);
+        Updates(1);
+        EXPECT_EQ(Name(), c.shown) << c.name;
+    }
+}
+
 class WeaponListTest : public ConsoleFixture {
 protected:
     void AddMembers() override {

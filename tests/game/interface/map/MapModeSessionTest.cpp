@@ -202,3 +202,48 @@ TEST_F(MapModeFixture, EveryMenuOrderReachesTheSelectedMate) {
     Click(20, 20);
     EXPECT_NE(world->IsPaused(), paused);
 }
+
+// Both buttons let go in the same frame: the pick mode's left-release step runs, then its
+// right-release step. Member 3 alone is selected; the pointer rests on an enemy it sees and
+// has not scanned, or on open ground.
+TEST_F(MapModeFixture, BothButtonsReleasedTogetherRunTheLeftStepThenTheRightStep) {
+    Hold(300, {DIK_LEFT, DIK_S});
+    int32_t at[2];
+    ScreenOf(UnitOf(3), at);
+    Click(at[0] + 8, at[1]);
+    ASSERT_TRUE(map->IsSelected(3));
+    CUnit* enemy = world->GetUnitAt(5);
+    enemy->SetPosition(CVector3(330.0f, world->GetMap()->GetGroundHeight(330.0f, 420.0f), 420.0f));
+    Step(2);
+    int32_t seen[2];
+    ScreenOf(enemy, seen);
+    const int32_t ground[2] = {250, 300};
+    struct Case {
+        const char* what;
+        int32_t hover[2], choice[2];  // the menu spot hovered, then the one clicked
+        const int32_t* at;            // where both buttons go up together
+        int32_t mode;                 // the pick mode the choice enters
+        int32_t code;                 // the last order member 3 heard
+        int32_t modeAfter;
+    } cases[] = {
+        // The point goes in and comes out again: the route order, then the stop.
+        {"route", {30, 203}, {120, 207}, ground, MapMode::kPickRoute, kMsgStop, MapMode::kPickRoute},
+        // The order goes out, then the right button leaves the mode.
+        {"attack", {30, 218}, {30, 218}, seen, MapMode::kPickAttack, kMsgAttack, MapMode::kPickMembers},
+        {"scan", {30, 248}, {120, 278}, seen, MapMode::kPickScan, kMsgScan, MapMode::kPickMembers},
+        {"probe", {30, 278}, {30, 278}, ground, MapMode::kPickProbe, kMsgProbe, MapMode::kPickMembers},
+    };
+    for (const Case& c : cases) {
+        Frame(c.hover[0], c.hover[1]);
+        Click(c.choice[0], c.choice[1]);
+        ASSERT_EQ(map->GetPickMode(), c.mode) << c.what;
+        Frame(c.at[0], c.at[1]);
+        Frame(c.at[0], c.at[1], true, true);
+        Frame(c.at[0], c.at[1]);
+        EXPECT_EQ(AiOf(3)->GetLastOrder().Code, c.code) << c.what;
+        EXPECT_EQ(map->GetRoutes()->GetCount(3), 0) << c.what;
+        EXPECT_EQ(map->GetPickMode(), c.modeAfter) << c.what;
+        for (int i = 0; i < 3 && map->GetPickMode() != MapMode::kPickMembers; ++i) RightClick(c.at[0], c.at[1]);
+        ASSERT_EQ(map->GetPickMode(), MapMode::kPickMembers) << c.what;
+    }
+}
