@@ -91,15 +91,13 @@ CWeapon* WeaponMgr::CreateWeapon(WeaponSetup& setup) {
     if (setup.Reg < 0 || ClassOfType(setup.Type) == WeaponClass::kNone) {
         return nullptr;
     }
-    setup.PowerFactor = EffectivePowerFactor(setup.PowerFactor);
+    DebugPrint("\n○ %s / (WeaponType : %d, Reg : %d) Start", CreatorOfType(setup.Type), setup.Type, setup.Reg);
     const WeaponRecord* record = m_weaponData->GetData(WeaponKey{setup.Country, setup.Type, setup.Reg});
-    const WeaponPlan plan = record ? PlanWeapon(setup, *record, m_folder) : WeaponPlan{};
-    DebugPrint("\n○ %s / (WeaponType : %d, Reg : %d) Start", plan.creator ? plan.creator : "CreateWeapon", setup.Type,
-               setup.Reg);
     if (!record) {
-        return nullptr;
+        return nullptr;  // the request is left as it came
     }
-    CWeapon* weapon = Build(setup, *record, plan);
+    setup.PowerFactor = EffectivePowerFactor(setup.PowerFactor);
+    CWeapon* weapon = Build(setup, *record, PlanWeapon(setup, *record, m_folder));
     m_weapons.AddTail(weapon);
     return weapon;
 }

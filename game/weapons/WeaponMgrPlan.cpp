@@ -104,6 +104,10 @@ WeaponClass ClassOfType(int32_t type) {
     return type >= 0 && type < kWeaponTypeCount ? kTypes[type].kind : WeaponClass::kNone;
 }
 
+const char* CreatorOfType(int32_t type) {
+    return ClassOfType(type) == WeaponClass::kNone ? nullptr : kTypes[type].creator;
+}
+
 bool HasMountingBracket(int32_t country, int32_t type, int32_t reg) {
     for (const WeaponKey& key : kBracketKeys) {
         if (key.Country == country && key.Type == type && key.Reg == reg) return true;

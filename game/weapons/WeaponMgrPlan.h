@@ -49,6 +49,8 @@ constexpr int32_t kWeaponSoundCategory = 2;
 WeaponPlan PlanWeapon(const WeaponSetup& setup, const WeaponRecord& record, const std::string& folder);
 // The class of a weapon type; kNone for types without one and outside 0-23.
 WeaponClass ClassOfType(int32_t type);
+// The name the type's creator prints in its log line; null for a type without a class.
+const char* CreatorOfType(int32_t type);
 // Whether the key's shoulder weapon comes with a mounting bracket.
 bool HasMountingBracket(int32_t country, int32_t type, int32_t reg);
 // The frame-information path of a model: everything after the last '.' becomes "PRM".

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/DebugLog.h"
 #include "game/data/ByteCodec.h"
 #include "game/weapons/WeaponGun.h"
 #include "game/weapons/WeaponHandSensor.h"
@@ -228,6 +229,43 @@ TEST_F(WeaponMgrTest, RequestsWithoutAWeapon) {
     WeaponMgr empty(WeaponMgrLinks{});
     WeaponSetup rifle{0, 0, 0, 0, 1.0f};
     EXPECT_EQ(empty.CreateWeapon(rifle), nullptr);
+}
+
+// A creator names itself in its log line before it looks up the record; a key the list does
+// not have makes nothing and leaves the request as it came.
+TEST_F(WeaponMgrTest, EachCreatorLogsItsNameAndAKeyWithoutARecordLeavesTheRequestAlone) {
+    const struct {
+        int32_t type, reg;
+        float factor;
+        const char* line;  // null: no creator runs
+        float kept;
+        bool made;
+    } cases[] = {
+        {0, 0, 3.0f, "\n○ CreateHandAssaultRifle / (WeaponType : 0, Reg : 0) Start", 1.0f, true},
+        {0, 99, 3.0f, "\n○ CreateHandAssaultRifle / (WeaponType : 0, Reg : 99) Start", 3.0f, false},
+        {21, 0, 0.5f, "\n○ CWeaponBodyMissile / (WeaponType : 21, Reg : 0) Start", 0.5f, true},
+        {21, 99, 0.0f, "\n○ CWeaponBodyMissile / (WeaponType : 21, Reg : 99) Start", 0.0f, false},
+        {14, 0, 3.0f, nullptr, 3.0f, false},
+        {0, -1, 3.0f, nullptr, 3.0f, false},
+    };
+    std::vector<std::string> lines;
+    DebugLog.SetSink([&lines](const std::string& line) {
+        if (line.find("○") != std::string::npos) lines.push_back(line);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " / " << c.reg);
+        lines.clear();
+        WeaponSetup setup{0, c.type, c.reg, 0, c.factor};
+        EXPECT_EQ(mgr->CreateWeapon(setup) != nullptr, c.made);
+        EXPECT_EQ(setup.PowerFactor, c.kept);
+        if (c.line) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), c.line);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+    DebugLog.SetSink(nullptr);
 }
 
 TEST_F(WeaponMgrTest, ThePowerFactorScalesTheAttack) {
