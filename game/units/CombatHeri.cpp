@@ -1,6 +1,7 @@
 #include "game/units/CombatHeri.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
@@ -116,11 +117,12 @@ float CCombatHeri::Airborne() {
     if (Control.Forward > 0.0f) {
         State = kAirborne;
         speed = Spec.ForwardSpeed * Control.Forward;
-        Yaw2 = std::min(Yaw2 + kTiltStep, kMaxTilt);
+        // Any tilt a mission or a peer gives: the step is taken in 64 bits, where it cannot overflow.
+        Yaw2 = int32_t(std::min<int64_t>(int64_t(Yaw2) + kTiltStep, kMaxTilt));
     } else if (Control.Forward < 0.0f) {
         State = kAirborne;
         speed = Spec.ReverseSpeed * Control.Forward;
-        Yaw2 = std::max(Yaw2 - kTiltStep, -kMaxTilt);
+        Yaw2 = int32_t(std::max<int64_t>(int64_t(Yaw2) - kTiltStep, -kMaxTilt));
     } else {
         State = kHovering;
         Yaw2 = Yaw2 > kTiltStep ? Yaw2 - kTiltStep : Yaw2 < -kTiltStep ? Yaw2 + kTiltStep : 0;

@@ -426,7 +426,8 @@ void ContactTables::UpdateEntry(const RowFacts& facts, int32_t j, const Placemen
     }
     entry.InAimCone = kAimCone.Holds(cosine);
     bool detected;
-    if (distance <= kNearDistance || (facts.squad && facts.squad == otherSquad)) {
+    // Units of one squad always know each other; units without a squad count as one squad.
+    if (distance <= kNearDistance || facts.squad == otherSquad) {
         detected = true;
     } else if (facts.radarOn) {
         detected = entry.InRadarRange;
@@ -513,8 +514,7 @@ bool ContactTables::UpdateFour(const RowFacts& facts, int32_t j, const Placement
         entries[lane].SightBlocked = blocked;
         clear |= blocked ? 0 : 1 << lane;
     }
-    const __m128 mates = facts.squad ? PointersEqual(reinterpret_cast<const void* const*>(&placement.squads[at]), facts.squad)
-                                     : _mm_setzero_ps();
+    const __m128 mates = PointersEqual(reinterpret_cast<const void* const*>(&placement.squads[at]), facts.squad);
     const __m128 sure = _mm_or_ps(_mm_cmple_ps(distance, _mm_set1_ps(kNearDistance)), mates);
     const __m128 detected = _mm_or_ps(sure, facts.radarOn ? radar : LanesOf(clear));
 

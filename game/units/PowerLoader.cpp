@@ -160,7 +160,7 @@ void CPowerLoader::ControlStep() {
         SelectWeapon();
     }
     YawDelta = TruncateToInt(float(Spec.BodyTurnSpeed) * Control.Turn);
-    Yaw += YawDelta;
+    Yaw = TurnedHeading(Yaw, YawDelta);
     float forward = 0.0f;
     float side = 0.0f;
     Walk(forward, side);
@@ -353,7 +353,8 @@ bool CPowerLoader::Damage(int32_t amount, const CVector3* point, CBullet* source
         const float c = world->Get(3, 1) * d.x + world->Get(3, 2) * d.y + world->Get(3, 3) * d.z;
         side = c > kDiagonal ? kArmourFront : c < -kDiagonal ? kArmourRear : kArmourSide;
     }
-    const float factor = float(100 - Spec.Armour[side]) * 0.005f + 0.5f;
+    // Any armour the list gives: 100 - armour is taken in 64 bits, where it cannot overflow.
+    const float factor = float(100 - int64_t(Spec.Armour[side])) * 0.005f + 0.5f;
     // The durability left is truncated after the scaled hit; the base hit then takes the
     // difference and books the kill and the attacker's mark.
     const int32_t left = TruncateToInt(float(Durability) - float(amount) * factor);

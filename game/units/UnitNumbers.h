@@ -16,3 +16,7 @@ inline int32_t TruncateToInt(double value) {
     }
     return int32_t(value);
 }
+
+// A heading turned by a step: headings are plain i32 values that run on past the ends of the
+// range as two's complement does (the 16-bit angle they stand for is unchanged by it).
+inline int32_t TurnedHeading(int32_t heading, int32_t step) { return int32_t(uint32_t(heading) + uint32_t(step)); }

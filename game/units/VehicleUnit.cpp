@@ -121,7 +121,7 @@ void CVehicleUnit::ToggleRadar() {
 
 void CVehicleUnit::TurnBody() {
     YawDelta = TruncateToInt(double(float(Spec.BodyTurnSpeed) * Control.Turn));
-    Yaw += YawDelta;
+    Yaw = TurnedHeading(Yaw, YawDelta);
 }
 
 void CVehicleUnit::SelectBodyWeapon() {

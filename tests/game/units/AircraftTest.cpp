@@ -167,6 +167,28 @@ TEST_F(AircraftTest, AirborneHelicopterFliesTiltsTurnsAndFires) {
     EXPECT_EQ(heli->NextWeapon(), -1);
 }
 
+// The nose tilt steps by 100 toward its limit from any angle a mission or a peer gives it, the
+// ends of the i32 range included; the step away from a limit is a plain step.
+TEST_F(AircraftTest, TiltStepsTowardItsLimitFromAnyAngle) {
+    const struct {
+        int32_t start;
+        float forward;
+        int32_t after;
+    } cases[] = {{2900, 1.0f, 3000},          {2950, 1.0f, 3000},          {INT32_MAX - 100, 1.0f, 3000},
+                 {INT32_MAX - 99, 1.0f, 3000}, {INT32_MAX, 1.0f, 3000},      {-2950, -1.0f, -3000},
+                 {INT32_MIN + 100, -1.0f, -3000}, {INT32_MIN + 99, -1.0f, -3000}, {INT32_MIN, -1.0f, -3000},
+                 {INT32_MIN, 1.0f, INT32_MIN + 100}, {INT32_MAX, -1.0f, INT32_MAX - 100}};
+    auto heli = LandedHeli();
+    heli->Steps(Input(0, 0, -1.0f), 301);
+    ASSERT_EQ(heli->GetState(), CCombatHeri::kAirborne);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        heli->MoveTo(heli->GetPosition(), heli->GetYaw(), c.start);
+        heli->Step(Input(c.forward));
+        EXPECT_EQ(heli->GetYaw2(), c.after);
+    }
+}
+
 TEST_F(AircraftTest, HelicopterSinkingOntoTheGroundLands) {
     auto heli = LandedHeli();
     heli->Steps(Input(0, 0, -1.0f), 302);

@@ -172,6 +172,37 @@ TEST_F(ContactTablesTest, DetectionByRangeConeAndSight) {
     }
 }
 
+// Members of one squad know each other at any range and bearing, beyond the sensors; so do units
+// that have no squad, which all share the same (none). A unit of a squad and one without are
+// known only as the sensors and the radar allow.
+TEST_F(ContactTablesTest, OneSquadKnowsItsOwnWhateverTheSensors) {
+    const struct {
+        const char* what;
+        int observerSquad, otherSquad;  // 0: none
+        bool detected;
+    } cases[] = {
+        {"the same squad", 1, 1, true},
+        {"two squads", 1, 2, false},
+        {"neither in a squad", 0, 0, true},
+        {"only the observer in a squad", 1, 0, false},
+        {"only the other in a squad", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewBattle();
+        ContactUnit* observer = Add(kObserverAt)->Sensor(300, 60)->Squad(c.observerSquad ? SquadTag(c.observerSquad) : nullptr);
+        // Eight others behind it at 500, beyond its sensor: the table is written entry by entry
+        // and four entries at a time.
+        for (int k = 0; k < 8; ++k) {
+            ContactUnit* other = Add(Ahead(176.0f + float(k), 500))->Squad(c.otherSquad ? SquadTag(c.otherSquad) : nullptr);
+            units->UpdateContacts();
+            EXPECT_EQ(Entry(observer, other).Detected, c.detected) << k;
+            EXPECT_EQ(Entry(other, observer).Detected, c.detected) << k;
+            EXPECT_EQ(Entry(other, observer).SeenBy, c.detected) << k;
+        }
+    }
+}
+
 TEST_F(ContactTablesTest, SightFollowsCellsChangedBetweenFrames) {
     // The pair's line of sight is kept from frame to frame; a ridge raised, then lowered,
     // between two frames is seen at once.

@@ -102,6 +102,25 @@ TEST_F(GroundVehicleTest, HullTurnsByItsRateAndStaysLevelOnTheGround) {
     EXPECT_FLOAT_EQ(tank->GetUp().y, 1.0f);
 }
 
+// The hull's heading runs on past the ends of the i32 range for every kind.
+TEST_F(GroundVehicleTest, TheHeadingRunsOnPastTheEndsOfItsRange) {
+    for (const Kind& kind : kKinds) {
+        for (const unit_test::HeadingCase& c : unit_test::kHeadingCases) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(c.start));
+            CGroundVehicle* unit = kind.make(*this, models, &map);
+            unit->MoveTo(unit->GetPosition(), c.start, 0);
+            unit->GetParam()->BodyTurnSpeed = 300;
+            const ControlBlock turning = Input(0, c.turn);
+            for (int frame = 0; frame < 2; ++frame) {
+                unit->SetControl(&turning);
+                unit->Update();
+            }
+            EXPECT_EQ(unit->GetYaw(), c.after);
+            unit->Release();
+        }
+    }
+}
+
 TEST_F(GroundVehicleTest, TurretWrapsWithinTwoPi) {
     struct Case {
         const char* name;

@@ -83,6 +83,21 @@ TEST_F(LoaderMoveTest, TurningTruncatesTheRateTimesTheInput) {
     }
 }
 
+// The heading is a plain i32 that turning never wraps to one turn: it runs on past the ends of
+// the i32 range as two's complement does, and the model shows the heading it stands for.
+TEST_F(LoaderMoveTest, TheHeadingRunsOnPastTheEndsOfItsRange) {
+    for (const unit_test::HeadingCase& c : unit_test::kHeadingCases) {
+        SCOPED_TRACE(c.start);
+        TestLoader& l = MakeLoader(kStart);
+        l.SetPlace(kStart, c.start);
+        Steps(Axes(0, 0, c.turn), 2);
+        EXPECT_EQ(l.Yaw, c.after);
+        const double turned = double(uint32_t(c.after) & 0xFFFFu) / 65536.0 * 2.0 * M_PI;
+        EXPECT_NEAR(l.GetFront().x, std::sin(turned), 1e-3);
+        EXPECT_NEAR(l.GetFront().z, std::cos(turned), 1e-3);
+    }
+}
+
 TEST_F(LoaderMoveTest, DashWaitsForItsCooldownAndNeedsASideInput) {
     TestLoader& l = MakeLoader(kStart);
     ControlBlock dash = Axes(0, 1);

@@ -214,6 +214,35 @@ TEST_F(LoaderWeaponsTest, ArmourByHitDirection) {
     }
 }
 
+// The factor (100 - armour) x 0.005 + 0.5 holds for every armour a list can give: past 100 a hit
+// takes less, below 0 more; far beyond 100 the factor turns negative and the hit adds durability,
+// far below 0 it destroys, and at the ends of the i32 range no step of it leaves that range.
+TEST_F(LoaderWeaponsTest, ArmourAtTheEndsOfItsRange) {
+    enum Left { kExactly, kMoreThanBefore, kNone };
+    const struct {
+        int32_t armour;
+        Left left;
+        int32_t after;  // durability 1000, a front hit of 10
+    } cases[] = {{0, kExactly, 990},          {100, kExactly, 995},     {40, kExactly, 992},
+                 {150, kExactly, 997},        {-100, kExactly, 985},    {INT32_MAX, kMoreThanBefore, 0},
+                 {INT32_MIN + 101, kNone, 0}, {INT32_MIN + 100, kNone, 0}, {INT32_MIN, kNone, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.armour);
+        TestLoader& l = MakeLoader(kStart);
+        l.Spec.MaxDurability = 1000;
+        l.Spec.Armour[0] = c.armour;
+        l.SetDurability(1000);
+        CVector3 centre;
+        l.GetModel()->GetCenter(&centre);
+        const CVector3 front(centre.x, centre.y, centre.z + 1.0f);
+        l.Damage(10, &front, nullptr);
+        if (c.left == kExactly) EXPECT_EQ(l.GetDurability(), c.after);
+        if (c.left == kMoreThanBefore) EXPECT_GT(l.GetDurability(), 100000000);
+        EXPECT_EQ(l.IsAlive(), c.left != kNone);
+        EXPECT_EQ(l.GetDurability() == 0, c.left == kNone);
+    }
+}
+
 TEST_F(LoaderWeaponsTest, ADestroyingHitCreditsTheAttackerOnce) {
     TestLoader& l = MakeLoader(kStart);
     TestLoader attacker;

@@ -165,4 +165,18 @@ public:
     CFrame* attachedTo = nullptr;
 };
 
+// Headings turned at 300 angle units a frame for two frames: a plain i32 that runs on past the
+// ends of its range as two's complement does.
+struct HeadingCase {
+    int32_t start;
+    float turn;
+    int32_t after;
+};
+inline constexpr HeadingCase kHeadingCases[] = {{1000, 1.0f, 1600},
+                                                {-1000, -1.0f, -1600},
+                                                {INT32_MAX - 600, 1.0f, INT32_MAX},
+                                                {INT32_MIN + 600, -1.0f, INT32_MIN},
+                                                {INT32_MAX - 100, 1.0f, INT32_MIN + 499},
+                                                {INT32_MIN + 100, -1.0f, INT32_MAX - 499}};
+
 }  // namespace unit_test
