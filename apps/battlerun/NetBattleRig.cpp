@@ -20,6 +20,23 @@ constexpr int32_t kFirstVersusMission = 2;
 // Rounds of updates and network steps a search, a join or the roster may take.
 constexpr int32_t kPatience = 2000;
 
+// The scene of one machine: the mission of the session as the machine hosted or found it, in
+// place of the versus section's first one that every network battle of the game starts.
+class CRigScene : public CBattleScene {
+public:
+    CRigScene(CY3DVisualContext* visual, CDirectInput* input, CNetGame* net)
+        : CBattleScene(visual, nullptr, input, nullptr, net, "."), m_net(net) {}
+
+protected:
+    CBattleWorld* BuildWorld(int32_t, int32_t, const SquadSetup* setups) override {
+        const SessionAppData& session = m_net->GetSessionData();
+        return CBattleScene::BuildWorld(session.mode, session.mission, setups);
+    }
+
+private:
+    CNetGame* m_net;
+};
+
 }  // namespace
 
 uint32_t CNetBattleRig::Machine::Id() const {
@@ -122,10 +139,8 @@ bool CNetBattleRig::Start() {
             if (!machine->visual->Initialize(&desc)) return Fail("a render context cannot start");
             context = machine->visual.get();
         }
-        machine->scene = std::make_unique<CBattleScene>(context, nullptr, &machine->input, nullptr, machine->net.get(), ".");
-        // Each machine starts the mission of the session as it hosted or found it.
-        const SessionAppData& session = machine->net->GetSessionData();
-        machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()), session.mode, session.mission);
+        machine->scene = std::make_unique<CRigScene>(context, &machine->input, machine->net.get());
+        machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()));
         if (!machine->World()) return Fail("the network mission cannot be built");
         machine->net->AttachBattle(machine->scene.get());
     }

@@ -36,6 +36,8 @@ using namespace platform;
 namespace {
 
 constexpr int32_t kSinglePlaySection = 0;
+// Every network battle is the versus section's first mission.
+constexpr int32_t kNetworkSection = 2, kNetworkMission = 0;
 constexpr int32_t kPlayerDataA = 2;  // SaveData_A.dat
 constexpr int32_t kPlayerDataB = 3;  // SaveData_B.dat
 constexpr int32_t kMapLayout = 1;
@@ -117,7 +119,7 @@ bool CBattleScene::OpenReplays(int32_t startMode) {
 }
 
 bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers],
-                              int32_t localId, int32_t gameMode, int32_t mission) {
+                              int32_t localId) {
     Begin(kPlay);
     CreateResources();
     m_recorder = std::make_unique<CInputRecorder>(m_input);
@@ -128,11 +130,7 @@ bool CBattleScene::StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], con
     LoadSettings(false);
     SquadSetup squads[2] = {};
     FillNetworkSquads(squads, foxIds, houndIds, localId);
-    if (gameMode != kMissionCooperative && gameMode != kMissionVersus) {
-        RequestWithdraw();
-        return false;
-    }
-    Enter(gameMode, mission, squads);
+    Enter(kNetworkSection, kNetworkMission, squads);
     return true;
 }
 

@@ -55,11 +55,10 @@ public:
     // cut short or out of order), as the menus take it. A battle whose
     // world cannot be built is withdrawn at once (its result is incomplete).
     bool StartSingle(int32_t startMode);
-    // The lobby's player ids by squad slot (Fox, Hound), the local player's id and the
-    // session's mission: its game mode (1 co-operative, 2 versus, the mission list's section)
-    // and its index in that section. Another game mode withdraws the battle at once (false).
-    bool StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId,
-                    int32_t gameMode, int32_t mission);
+    // The lobby's player ids by squad slot (Fox, Hound) and the local player's id; the battle
+    // is the versus section's first mission. A battle whose world cannot be built is withdrawn
+    // at once.
+    bool StartMulti(const int32_t (&foxIds)[kMissionSquadMembers], const int32_t (&houndIds)[kMissionSquadMembers], int32_t localId);
     // False when there is no world.
     bool Update();
     bool Render();

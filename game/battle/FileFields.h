@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ public:
         FiniteF32(value.y);
         FiniteF32(value.z);
     }
+
+    // No bound on a count but the bytes its records take: memory follows what the file holds.
+    static constexpr int32_t kAnyCount = std::numeric_limits<int32_t>::max();
 
     // Checks a count of records of recordBytes each: false (and the reader failed) when it is
     // negative, above maxCount or promises more records than the bytes left hold.

@@ -10,10 +10,8 @@
 namespace {
 
 constexpr int32_t kFileVersion = 1;
-// Far beyond any map; keeps a damaged count from asking for a huge allocation.
-constexpr int32_t kMaxPlacements = 65536;
-constexpr int32_t kMaxWalls = 1 << 20;
-constexpr int32_t kMaxSectorIndices = 1 << 20;
+// The most of a map file that is read. Within it, the counts of placements, walls and sector
+// indices are bounded only by the bytes read: their records cost what they take.
 constexpr size_t kMaxMapFileBytes = 256u << 20;
 
 template <class V, class E>
@@ -96,7 +94,7 @@ bool ReadSectors(CFileIn& in, SectorTable& table, int32_t sectorCount, int32_t i
     for (std::vector<int32_t>& list : table) {
         int32_t size = 0;
         in.I32(size);
-        if (!in.Ok() || (size > 0 && !in.Fits(size, kMaxSectorIndices, sizeof(int32_t)))) {
+        if (!in.Ok() || (size > 0 && !in.Fits(size, CFileIn::kAnyCount, sizeof(int32_t)))) {
             return false;
         }
         list.assign(static_cast<size_t>(std::max(size, 0)), 0);
@@ -208,7 +206,7 @@ bool CMapData::Decode(std::string_view image) {
     in.Text(next.m_name);
     in.Text(next.m_mapFolder);
     EnvironmentFields(in, next.m_environment);
-    if (!in.Count(placementCount, kMaxPlacements, kPlacementBytes)) {
+    if (!in.Count(placementCount, CFileIn::kAnyCount, kPlacementBytes)) {
         return false;
     }
     next.m_placements.resize(static_cast<size_t>(placementCount));
@@ -235,7 +233,7 @@ bool CMapData::Decode(std::string_view image) {
     int32_t wallCount = 0;
     in.I32(wallCount);
     if (in.Ok() && wallCount > 0) {
-        if (!in.Fits(wallCount, kMaxWalls, kWallBytes)) {
+        if (!in.Fits(wallCount, CFileIn::kAnyCount, kWallBytes)) {
             return false;
         }
         next.m_walls.resize(static_cast<size_t>(wallCount));

@@ -7,17 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-// Far beyond any mission; keeps a damaged count from asking for a huge allocation.
-constexpr int32_t kMaxSquads = 1024;
-// The carried lists are bounded only by the bytes read: their entries cost what they take.
-constexpr int32_t kMaxListEntries = std::numeric_limits<int32_t>::max();
-// The most of a mission file that is read: about 1.05 million 16-byte entries over both lists
-// together. What follows the two lists is ignored, and lists that reach past it are taken for
-// damage.
+// The most of a mission file that is read: about 7,700 squads, or 1.05 million 16-byte entries
+// over both carried lists together. What follows the two lists is ignored, and squads or lists
+// that reach past it are taken for damage. Within it, counts are bounded only by the bytes
+// read: their records cost what they take.
 constexpr size_t kMaxMissionFileBytes = 16u << 20;
 
 template <class V, class H>
@@ -111,7 +107,7 @@ bool ReadList(CFileIn& in, std::vector<MissionListEntry>& list) {
         return false;
     }
     count = std::max(count, 0);
-    if (!in.Fits(count, kMaxListEntries, CMissionData::kListEntryBytes)) {
+    if (!in.Fits(count, CFileIn::kAnyCount, CMissionData::kListEntryBytes)) {
         return false;
     }
     list.assign(static_cast<size_t>(count), MissionListEntry{});
@@ -175,7 +171,7 @@ bool CMissionData::Decode(std::string_view image) {
     MissionHeader header;
     int32_t squadCount = 0;
     HeaderFields(in, header);
-    if (!in.Count(squadCount, kMaxSquads, kSquadBytes)) {
+    if (!in.Count(squadCount, CFileIn::kAnyCount, kSquadBytes)) {
         return false;
     }
     std::vector<MissionSquad> squads(static_cast<size_t>(squadCount));

@@ -127,11 +127,13 @@ CBattleWorld* CMissionMgr::BuildMission(int32_t section, int32_t index, const Sq
 
 // A map file's blocks must be whole, the fog and sky values the battle draws must be numbers,
 // and a cell grid it holds must fit its terrain (a file without one takes the cells from the
-// terrain); otherwise the battle is refused, with a message naming the file.
+// terrain); otherwise the battle is refused, with a message naming the file. A file that
+// cannot be opened leaves the default map data, whose folder holds no terrain: the map says so.
 bool CMissionMgr::LoadMap(const char* mapFile, bool fixedPalette) {
     const std::string path = MissionPath(mapFile);
     CMapData mapData;
-    if (!mapData.Read(path.c_str()) || !mapData.DrawnSettingsAreFinite(fixedPalette)) {
+    const bool damaged = !mapData.Read(path.c_str()) && FileExists(path);
+    if (damaged || !mapData.DrawnSettingsAreFinite(fixedPalette)) {
         RefuseMapFile(path, SJIS("が読み込めません"));
         return false;
     }

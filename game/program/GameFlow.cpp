@@ -58,7 +58,7 @@ bool CGameFlow::StartBattle(bool network) {
         fox[slot] = PlayerId(m_lobbySlots[0][slot]);
         hound[slot] = PlayerId(m_lobbySlots[1][slot]);
     }
-    m_battle->StartMulti(fox, hound, PlayerId(m_lobbyLocal), m_lobbyGameMode, m_lobbyMission);
+    m_battle->StartMulti(fox, hound, PlayerId(m_lobbyLocal));
     if (m_net) m_net->AttachBattle(m_battle.get());
     return true;
 }
@@ -69,11 +69,8 @@ bool CGameFlow::OpenMenus(int32_t screen) {
     return m_frontEnd->Start(screen, 0);
 }
 
-// The battle is given these entries and the session's mission, which outlive the front end.
+// The battle is given these entries, which outlive the front end and its roster.
 void CGameFlow::CopyLobby() {
-    const SessionSettings session = m_frontEnd->GetSessionSettings();
-    m_lobbyGameMode = session.mode;
-    m_lobbyMission = session.mission;
     CLobbyRoster& roster = m_frontEnd->GetRoster();
     m_lobbyLocal = *roster.GetLocalEntry();
     for (int32_t squad = 0; squad < CLobbyRoster::kSquads; ++squad)

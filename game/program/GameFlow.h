@@ -43,9 +43,6 @@ public:
     // was asked for.
     const RosterEntry& GetLobbyLocal() const { return m_lobbyLocal; }
     const RosterEntry& GetLobbySlot(int32_t squad, int32_t slot) const { return m_lobbySlots[squad][slot]; }
-    // The lobby's game mode (1 co-operative, 2 versus) and mission index at the same moment.
-    int32_t GetLobbyGameMode() const { return m_lobbyGameMode; }
-    int32_t GetLobbyMission() const { return m_lobbyMission; }
 
 protected:
     // A new front end on the contexts (tests give their own).
@@ -74,8 +71,6 @@ private:
     int32_t m_networkMode = 0;
     RosterEntry m_lobbyLocal{};
     RosterEntry m_lobbySlots[CLobbyRoster::kSquads][CLobbyRoster::kSlots]{};
-    int32_t m_lobbyGameMode = 0;
-    int32_t m_lobbyMission = 0;
     std::unique_ptr<CMenuFrontEnd> m_frontEnd;
     std::unique_ptr<CBattleScene> m_battle;
     // Frames of network battles, never reset: it goes on counting across battles.

@@ -169,7 +169,7 @@ TEST_F(BattleSceneTest, NetworkSquadsGiveTheLocalPlayerTheOnlyPlayerController) 
     Build();
     scene = std::make_unique<TestScene>(gfx_.context.get(), &input_, world.get());
     const int32_t fox[4] = {11, 12, 13, 14}, hound[4] = {21, 22, 23, 24};
-    ASSERT_TRUE(scene->StartMulti(fox, hound, 12, kMissionVersus, 0));
+    ASSERT_TRUE(scene->StartMulti(fox, hound, 12));
     EXPECT_EQ(scene->section, 2);
     EXPECT_EQ(scene->index, 0);
     const MemberSetup& leader = scene->setups[0].Members[0];
@@ -186,27 +186,6 @@ TEST_F(BattleSceneTest, NetworkSquadsGiveTheLocalPlayerTheOnlyPlayerController) 
     EXPECT_EQ(scene->setups[1].Side, 1);
     for (const MemberSetup& member : scene->setups[1].Members) {
         if (member.Type != -1) { EXPECT_EQ(member.ControllerKind, 3); }
-    }
-}
-
-TEST_F(BattleSceneTest, NetworkBattleIsTheSessionsMissionAndNoOtherGameModeStartsOne) {
-    UseStandardMission();
-    Build();
-    const int32_t fox[4] = {11, 12, 0, 0}, hound[4] = {21, 0, 0, 0};
-    const struct {
-        int32_t gameMode, mission;
-        bool builds;
-    } cases[] = {
-        {kMissionCooperative, 0, true}, {kMissionCooperative, 1, true}, {kMissionVersus, 1, true},
-        {kMissionSingle, 0, false},     {3, 1, false},
-    };
-    for (const auto& c : cases) {
-        scene = std::make_unique<TestScene>(gfx_.context.get(), &input_, world.get());
-        EXPECT_EQ(scene->StartMulti(fox, hound, 12, c.gameMode, c.mission), c.builds) << c.gameMode << ":" << c.mission;
-        EXPECT_EQ(scene->IsWithdrawn(), !c.builds);
-        // The game mode is the mission list's section.
-        EXPECT_EQ(scene->section, c.builds ? c.gameMode : -1);
-        EXPECT_EQ(scene->index, c.builds ? c.mission : -1);
     }
 }
 

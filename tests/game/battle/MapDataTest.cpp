@@ -162,6 +162,44 @@ TEST(MapDataTest, TableCountsBelowOneLeaveTheTableAbsent) {
     EXPECT_TRUE(copy.SectorObjects().empty());
 }
 
+// A count is bounded by the bytes the file holds, not by a guess at the largest map: placements
+// past 65536 (a tree in each 16-unit sector of the largest map, and one more), walls past 2^20
+// and a sector list past 2^20 indices are read, and the file cut by one byte is still refused.
+struct LargeMap {
+    const char* what;
+    std::function<void(CMapData&)> fill;
+};
+
+TEST(MapDataTest, CountsTheFileHoldsAreReadWhateverTheirSize) {
+    const LargeMap cases[] = {
+        {"65536 placements", [](CMapData& m) { m.Placements().resize(65536); }},
+        {"65537 placements", [](CMapData& m) { m.Placements().resize(65537); }},
+        {"2^20 + 1 walls", [](CMapData& m) { m.Walls().resize((1 << 20) + 1); m.SectorWalls() = {{0}, {}, {}, {}}; }},
+        {"a sector of 2^20 + 1 objects",
+         [](CMapData& m) { m.SectorObjects() = {std::vector<int32_t>((1 << 20) + 1, 1), {}, {}, {}}; }},
+        {"a sector of 2^20 + 1 walls",
+         [](CMapData& m) { m.SectorWalls() = {{}, {}, {}, std::vector<int32_t>((1 << 20) + 1, 1)}; }},
+    };
+    for (const LargeMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMapData map = SampleMap();
+        c.fill(map);
+        map.Placements().back().Extra2 = 91;
+        const std::string bytes = map.Encode();
+        CMapData read;
+        const bool whole = read.Decode(bytes);
+        EXPECT_TRUE(whole);
+        if (!whole) continue;
+        EXPECT_EQ(read.Placements().size(), map.Placements().size());
+        EXPECT_EQ(read.Placements().back().Extra2, 91);
+        EXPECT_EQ(read.Walls().size(), map.Walls().size());
+        EXPECT_EQ(read.SectorObjects(), map.SectorObjects());
+        EXPECT_EQ(read.SectorWalls(), map.SectorWalls());
+        EXPECT_EQ(read.Encode(), bytes);
+        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
+    }
+}
+
 struct DamagedMap {
     const char* what;
     std::function<void(std::string&)> damage;

@@ -212,6 +212,29 @@ TEST(MissionDataTest, DamagedImagesAreRefusedAndChangeNothing) {
     }
 }
 
+// The squad count is bounded by the bytes the file holds: a mission of more than 1024 squads
+// (most of them empty) is read whole, and the same file cut by one byte is refused.
+TEST(MissionDataTest, SquadsTheFileHoldsAreReadWhateverTheirCount) {
+    for (size_t squads : {size_t(1024), size_t(1025), size_t(3000)}) {
+        SCOPED_TRACE(squads);
+        CMissionData data;
+        data.Squads().resize(squads);
+        for (MissionSquad& squad : data.Squads()) {
+            for (MissionMember& member : squad.Members) member.Unit.Reg = -1;
+        }
+        data.Squads().back().Type = 7;
+        const std::string bytes = data.Encode();
+        CMissionData read;
+        const bool whole = read.Decode(bytes);
+        EXPECT_TRUE(whole);
+        if (!whole) continue;
+        EXPECT_EQ(read.GetSquadCount(), int32_t(squads));
+        EXPECT_EQ(read.Squads().back().Type, 7);
+        EXPECT_EQ(read.Encode(), bytes);
+        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
+    }
+}
+
 // Unterminated texts are kept whole (the file is written back byte for byte) and, where they
 // are used, end with their fields.
 TEST(MissionDataTest, UnterminatedTextsEndInsideTheirFields) {

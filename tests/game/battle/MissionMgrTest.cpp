@@ -15,6 +15,7 @@
 #include "game/battle/SquadSetup.h"
 #include "game/data/MissionList.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "tests/support/TempFolder.h"
 
@@ -199,6 +200,36 @@ TEST_F(MissionMgrTest, RecordsFilesAndMapsThatGiveNoBattle) {
     for (const Case& c : cases) {
         EXPECT_EQ(manager->BuildMission(c.section, c.index, setups), nullptr) << c.why;
         EXPECT_EQ(manager->GetWorld(), nullptr) << c.why;
+    }
+}
+
+// A map data file that cannot be opened leaves the default map data, whose folder holds no
+// terrain: the map's own terrain box is shown and no battle is built. A map file that is there
+// but damaged is named in a box of its own; an intact one builds without a box.
+TEST_F(MissionMgrTest, TheBoxOfAMapThatGivesNoBattleSaysWhatIsMissing) {
+    const std::string terrainBox = "エラー: ランドスケープ 作成 エラー";
+    const std::string fileBox = "エラー: マップデータ";
+    std::string map;
+    ASSERT_TRUE(platform::ReadWholeFile(temp.Path() / "Data" / "Mission" / "Map00.dat", 64u << 20, map));
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::string mapBytes;
+        bool builds, terrainShown, fileShown;
+    } cases[] = {
+        {"map data file missing", 1, map, false, true, false},
+        {"map data file cut short", 0, map.substr(0, map.size() - 1), false, false, true},
+        {"map data file whole", 0, map, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("Data/Mission/Map00.dat", c.mapBytes);
+        testing::internal::CaptureStderr();
+        const bool built = manager->BuildMission(0, c.index, setups) != nullptr;
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(built, c.builds);
+        EXPECT_EQ(boxes.find(terrainBox) != std::string::npos, c.terrainShown) << boxes;
+        EXPECT_EQ(boxes.find(fileBox) != std::string::npos, c.fileShown) << boxes;
     }
 }
 

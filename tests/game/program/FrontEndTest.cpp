@@ -12,6 +12,7 @@
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleWorld.h"
 #include "game/battle/MissionData.h"
+#include "game/data/MissionList.h"
 #include "game/menus/LobbyEvents.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/net/HostSettings.h"
@@ -181,6 +182,19 @@ private:
     CY3DSoundContext* m_sound;
     CNetGame* m_net;
 };
+
+// Seats the local player in the lobby of the flow's front end, whose session it sets, and asks
+// for the network battle; the flow then starts it.
+void StartNetworkBattle(CGameFlow& flow, CNetGame& net, SessionPlayer& player, int32_t squad, int32_t slot,
+                        const SessionSettings& session) {
+    CMenuFrontEnd* menus = flow.GetFrontEnd();
+    menus->GetRoster().SetLocalPlayer(&player);
+    menus->OnJoinSquad(&player, squad, slot);
+    net.AttachMenu(menus);
+    menus->SetSessionSettings(session);
+    menus->ChangeScreen(CMenuFrontEnd::kNetworkBattle);
+    flow.Update();
+}
 
 TEST_F(FrontEndTest, FlowRunsABattleAndReturnsToTheSinglePlayTopWhenThePlayerWithdrawsEarly) {
     QuickFlow flow(render_->context.get(), sound_.get(), nullptr);
@@ -367,22 +381,13 @@ TEST_F(FrontEndTest, FlowCopiesTheSquadsForANetworkBattleAndShowsTheResultWhenIt
     ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, &net));
     SessionPlayer player{};
     player.id = 9;
-    CMenuFrontEnd* menus = flow.GetFrontEnd();
-    menus->GetRoster().SetLocalPlayer(&player);
-    menus->OnJoinSquad(&player, 1, 2);
-    net.AttachMenu(menus);
-    menus->SetSessionSettings(SessionSettings{kMissionCooperative, 1, 0, 0});
-    menus->ChangeScreen(CMenuFrontEnd::kNetworkBattle);
-    flow.Update();
+    StartNetworkBattle(flow, net, player, 1, 2, SessionSettings{kMissionVersus, 0, 0, 1});
     EXPECT_EQ(flow.GetNetworkMode(), 1);
-    EXPECT_EQ(flow.GetLobbyGameMode(), kMissionCooperative);
-    EXPECT_EQ(flow.GetLobbyMission(), 1);
     EXPECT_EQ(flow.GetLobbyLocal().player, &player);
     EXPECT_EQ(flow.GetLobbySlot(1, 2).player, &player);
     EXPECT_EQ(flow.GetLobbySlot(0, 0).player, nullptr);
     EXPECT_EQ(net.GetMenuLink(), nullptr);
-    // The battle is built on the lobby's mission; the host withdrawing ends it and the result
-    // screen opens.
+    // The host withdrawing ends the battle and the result screen opens.
     ASSERT_NE(flow.GetBattleScene(), nullptr);
     ASSERT_NE(flow.GetBattleScene()->GetWorld(), nullptr);
     flow.GetBattleScene()->RequestWithdraw();
@@ -393,6 +398,33 @@ TEST_F(FrontEndTest, FlowCopiesTheSquadsForANetworkBattleAndShowsTheResultWhenIt
     ASSERT_NE(flow.GetFrontEnd(), nullptr);
     EXPECT_EQ(flow.asked.front(), CMenuFrontEnd::kResult);
     EXPECT_EQ(flow.GetNetworkTick(), 1);
+}
+
+// The session's game mode and mission are shown in the menus only: every network battle is the
+// versus section's first mission.
+TEST_F(FrontEndTest, ANetworkBattleIsTheFirstVersusMissionWhateverTheSession) {
+    const SessionSettings sessions[] = {
+        {kMissionVersus, 0, 0, 1}, {kMissionVersus, 1, 0, 1}, {kMissionCooperative, 0, 0, 1},
+        {kMissionCooperative, 1, 0, 1}, {kMissionSingle, 0, 0, 1}, {3, 1, 0, 1},
+    };
+    for (const SessionSettings& session : sessions) {
+        SCOPED_TRACE(std::to_string(session.mode) + ":" + std::to_string(session.mission));
+        CNetGame net;
+        QuickFlow flow(render_->context.get(), sound_.get(), &net);
+        ASSERT_TRUE(flow.Initialize(render_->context.get(), sound_.get(), nullptr, nullptr, &net));
+        const MissionListRecord* first = flow.GetFrontEnd()->GetMissionList()->GetData(ListKey{kMissionVersus, 0});
+        ASSERT_NE(first, nullptr);
+        const std::string missionFile = first->MissionFile;
+        SessionPlayer player{};
+        player.id = 9;
+        StartNetworkBattle(flow, net, player, 0, 0, session);
+        ASSERT_NE(flow.GetBattleScene(), nullptr);
+        EXPECT_FALSE(flow.GetBattleScene()->IsWithdrawn());
+        CBattleWorld* world = flow.GetBattleScene()->GetWorld();
+        ASSERT_NE(world, nullptr);
+        EXPECT_TRUE(world->GetMissionData()->GetPath().ends_with(missionFile)) << world->GetMissionData()->GetPath();
+        flow.Release();
+    }
 }
 
 }  // namespace
