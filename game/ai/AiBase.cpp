@@ -57,14 +57,11 @@ bool FliesStraight(int32_t bulletType) {
     return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
 }
 
-// The furthest a mate moves in a frame: its walk, or a loader's dash where a person drives it (the
-// computer never dashes).
-float TopSpeed(const CSquadMember& member, const CUnit& mate) {
-    const float walk = mate.GetParam()->ForwardSpeed;
+// A unit driven by a person: a loader it drives may dash (the computer never dashes).
+bool PersonDrives(const CSquadMember& member) {
     const CUnitController* controller = member.GetController();
     const int32_t kind = controller ? controller->GetKind() : kControllerInert;
-    const bool dashes = mate.GetType() == kUnitPowerLoader && (kind == kControllerPlayer || kind == kControllerRemote);
-    return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
+    return kind == kControllerPlayer || kind == kControllerRemote;
 }
 
 IHoldWatcher* g_holdWatcher = nullptr;
@@ -608,7 +605,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
     flight.along = CVector3(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
     flight.range = weapon.GetData().Range;
     flight.velocity = std::max(weapon.GetData().MuzzleVelocity, 1.0f);
-    flight.shooterSpeed = Unit->GetParam()->ForwardSpeed;
+    flight.shooterSpeed = UnitTopSpeed(*Unit, false);
     for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* mate = member ? member->GetUnit() : nullptr;
@@ -617,13 +614,20 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         }
         MateBox box;
         mate->GetModel()->GetBoxCorners(box.corners);
-        box.speed = TopSpeed(*member, *mate);
+        box.speed = UnitTopSpeed(*mate, PersonDrives(*member));
         if (MateNearLineOfFire(flight, box)) {
             ReportMateHold(Unit);
             return false;
         }
     }
     return true;
+}
+
+float UnitTopSpeed(const CUnit& unit, bool personDrives) {
+    const auto* loader = dynamic_cast<const CPowerLoader*>(&unit);
+    const float walk = loader ? std::max(loader->GetWalkSpeed(), loader->GetBackSpeed()) : unit.GetParam()->ForwardSpeed;
+    const bool dashes = unit.GetType() == kUnitPowerLoader && personDrives;
+    return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
 }
 
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {

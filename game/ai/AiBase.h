@@ -79,6 +79,10 @@ struct MateBox {
 // while the round flies there, and the turn the shooter may make before the shot. A box beyond the range by more than the mate can close while the round flies is clear.
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate);
 
+// The furthest the unit moves in a frame: a loader's own walk or back-off, as its crew and its load
+// make them, or its sideways dash where a person drives it; any other unit its listed speed.
+float UnitTopSpeed(const CUnit& unit, bool personDrives);
+
 class CAiBase : public CUnitController {
 public:
     static constexpr uint32_t kThinkInterval = 60;
