@@ -624,7 +624,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
 }
 
 float UnitTopSpeed(const CUnit& unit, bool personDrives) {
-    const auto* loader = dynamic_cast<const CPowerLoader*>(&unit);
+    const auto* loader = unit.GetType() == kUnitPowerLoader ? dynamic_cast<const CPowerLoader*>(&unit) : nullptr;
     const float walk = loader ? std::max(loader->GetWalkSpeed(), loader->GetBackSpeed()) : unit.GetParam()->ForwardSpeed;
     const bool dashes = unit.GetType() == kUnitPowerLoader && personDrives;
     return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
