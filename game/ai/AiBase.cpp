@@ -82,7 +82,7 @@ bool CAiBase::Update() {
         Think();
     }
     ReturnLentRoute();
-    const int32_t state = GetActiveState();
+    const int32_t state = StepState();
     if (state == kAiHold) {
         HoldStep();
     } else if (state == kAiAttack) {
@@ -527,22 +527,7 @@ bool CAiBase::IsLineBlocked(const CUnit* target) const {
                                 CBattleMap::CellIndex(to.x), CBattleMap::CellIndex(to.z), nullptr, nullptr) != 0;
 }
 
-void CAiBase::EndAttack() {
-    if (TaskState != kAiAttack) {
-        OrderState = kAiNone;  // the target and the attack mode stay
-        return;
-    }
-    TaskState = kAiNone;
-    if (MovesIn(OrderState) && MovePhase == kPhaseDrive) {
-        MovePhase = kPhaseTurn;  // the unit may have been turned or pushed while it fought
-    }
-}
-
-bool CAiBase::GunnerCanGoOn(bool firesMachineGun) const {
-    const UnitContact* entry = TargetContact();
-    const int32_t slot = entry ? FirstReachingSlot(*Unit, entry->Distance) : -1;
-    return slot >= 0 && IsTurretWeapon(Unit->GetWeapon(slot)->GetType(), firesMachineGun);
-}
+void CAiBase::EndAttack() { OrderState = kAiNone; }
 
 void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
     const UnitContact* entry = TargetContact();
@@ -550,16 +535,8 @@ void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
         EndAttack();
         return;
     }
-    const bool answeringFire = TaskState == kAiAttack;
     if (!IsAircraftType(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {
-        if (answeringFire) {
-            EndAttack();
-        }
-        return;  // a building between: an attack order waits with everything at rest
-    }
-    if (answeringFire && !GunnerCanGoOn(firesMachineGun)) {
-        EndAttack();
-        return;
+        return;  // a building between: the attack waits with everything at rest
     }
     if (Unit->GetRadarState() == 0) {
         Control.RadarToggle = 1;

@@ -95,7 +95,6 @@ bool CAiPowerLoader::CheckTarget() {
     return false;
 }
 
-
 const UnitContact* CAiPowerLoader::BeginAttack(bool approachWhenBlocked) {
     if (!Unit || !CheckTarget()) {
         return nullptr;
