@@ -140,10 +140,11 @@ TEST(MateNearLineOfFire, ALoadersRifleHoldsOnlyForAMateARoundCouldReach) {
 }
 
 // A power loader whose crew's movement skill scales its walk: 50 keeps the listed walk, 65 walks 6 %
-// faster, 100 a fifth faster.
+// faster, 100 a fifth faster. Given another type, it stands for a machine of that type.
 class CrewedLoader : public CPowerLoader {
 public:
-    explicit CrewedLoader(int32_t moveSkill) {
+    explicit CrewedLoader(int32_t moveSkill, int32_t type = kUnitPowerLoader) {
+        Type = type;
         Spec.ForwardSpeed = kLoaderWalk;
         Spec.ReverseSpeed = kLoaderWalk / 2;
         CopySpeedsFromSpec();
@@ -161,13 +162,16 @@ TEST(MateNearLineOfFire, TheRoomIsTheWalkTheCrewGives) {
         int32_t moveSkill;
         bool personDrives;
         float topSpeed;
+        int32_t type = kUnitPowerLoader;
     } speeds[] = {
         {50, false, kLoaderWalk}, {65, false, kLoaderWalk * 1.06f}, {100, false, kLoaderWalk * 1.2f},
         {0, false, kLoaderWalk * 0.8f}, {50, true, kLoaderDash}, {100, true, kLoaderDash},
+        // Any other machine keeps its listed speed, and never dashes.
+        {100, false, kLoaderWalk, kUnitTank}, {50, true, kLoaderWalk, kUnitTank},
     };
     for (const auto& c : speeds) {
-        EXPECT_FLOAT_EQ(UnitTopSpeed(CrewedLoader(c.moveSkill), c.personDrives), c.topSpeed)
-            << "skill " << c.moveSkill << (c.personDrives ? ", a person drives" : "");
+        EXPECT_FLOAT_EQ(UnitTopSpeed(CrewedLoader(c.moveSkill, c.type), c.personDrives), c.topSpeed)
+            << "type " << c.type << ", skill " << c.moveSkill << (c.personDrives ? ", a person drives" : "");
     }
     struct Row {
         const char* where;
