@@ -57,14 +57,11 @@ bool FliesStraight(int32_t bulletType) {
     return bulletType == kBulletRifle || bulletType == kBulletCannon || bulletType == kBulletRocket;
 }
 
-// The furthest a mate moves in a frame: its walk, or a loader's dash where a person drives it (the
-// computer never dashes).
-float TopSpeed(const CSquadMember& member, const CUnit& mate) {
-    const float walk = mate.GetParam()->ForwardSpeed;
+// A unit driven by a person: a loader it drives may dash (the computer never dashes).
+bool PersonDrives(const CSquadMember& member) {
     const CUnitController* controller = member.GetController();
     const int32_t kind = controller ? controller->GetKind() : kControllerInert;
-    const bool dashes = mate.GetType() == kUnitPowerLoader && (kind == kControllerPlayer || kind == kControllerRemote);
-    return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
+    return kind == kControllerPlayer || kind == kControllerRemote;
 }
 
 IHoldWatcher* g_holdWatcher = nullptr;
@@ -85,7 +82,7 @@ bool CAiBase::Update() {
         Think();
     }
     ReturnLentRoute();
-    const int32_t state = GetActiveState();
+    const int32_t state = StepState();
     if (state == kAiHold) {
         HoldStep();
     } else if (state == kAiAttack) {
@@ -530,22 +527,7 @@ bool CAiBase::IsLineBlocked(const CUnit* target) const {
                                 CBattleMap::CellIndex(to.x), CBattleMap::CellIndex(to.z), nullptr, nullptr) != 0;
 }
 
-void CAiBase::EndAttack() {
-    if (TaskState != kAiAttack) {
-        OrderState = kAiNone;  // the target and the attack mode stay
-        return;
-    }
-    TaskState = kAiNone;
-    if (MovesIn(OrderState) && MovePhase == kPhaseDrive) {
-        MovePhase = kPhaseTurn;  // the unit may have been turned or pushed while it fought
-    }
-}
-
-bool CAiBase::GunnerCanGoOn(bool firesMachineGun) const {
-    const UnitContact* entry = TargetContact();
-    const int32_t slot = entry ? FirstReachingSlot(*Unit, entry->Distance) : -1;
-    return slot >= 0 && IsTurretWeapon(Unit->GetWeapon(slot)->GetType(), firesMachineGun);
-}
+void CAiBase::EndAttack() { OrderState = kAiNone; }
 
 void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
     const UnitContact* entry = TargetContact();
@@ -553,16 +535,8 @@ void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
         EndAttack();
         return;
     }
-    const bool answeringFire = TaskState == kAiAttack;
     if (!IsAircraftType(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {
-        if (answeringFire) {
-            EndAttack();
-        }
-        return;  // a building between: an attack order waits with everything at rest
-    }
-    if (answeringFire && !GunnerCanGoOn(firesMachineGun)) {
-        EndAttack();
-        return;
+        return;  // a building between: the attack waits with everything at rest
     }
     if (Unit->GetRadarState() == 0) {
         Control.RadarToggle = 1;
@@ -608,7 +582,7 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
     flight.along = CVector3(m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
     flight.range = weapon.GetData().Range;
     flight.velocity = std::max(weapon.GetData().MuzzleVelocity, 1.0f);
-    flight.shooterSpeed = Unit->GetParam()->ForwardSpeed;
+    flight.shooterSpeed = UnitTopSpeed(*Unit, false);
     for (int32_t slot = 0; slot < kSquadSlots; ++slot) {
         const CSquadMember* member = squad->GetMember(slot);
         const CUnit* mate = member ? member->GetUnit() : nullptr;
@@ -617,13 +591,20 @@ bool CAiBase::LineOfFireClear(CWeapon& weapon) const {
         }
         MateBox box;
         mate->GetModel()->GetBoxCorners(box.corners);
-        box.speed = TopSpeed(*member, *mate);
+        box.speed = UnitTopSpeed(*mate, PersonDrives(*member));
         if (MateNearLineOfFire(flight, box)) {
             ReportMateHold(Unit);
             return false;
         }
     }
     return true;
+}
+
+float UnitTopSpeed(const CUnit& unit, bool personDrives) {
+    const auto* loader = unit.GetType() == kUnitPowerLoader ? dynamic_cast<const CPowerLoader*>(&unit) : nullptr;
+    const float walk = loader ? std::max(loader->GetWalkSpeed(), loader->GetBackSpeed()) : unit.GetParam()->ForwardSpeed;
+    const bool dashes = unit.GetType() == kUnitPowerLoader && personDrives;
+    return dashes ? std::max(walk, CPowerLoader::kDashSpeed) : walk;
 }
 
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {

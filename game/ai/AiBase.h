@@ -79,6 +79,10 @@ struct MateBox {
 // while the round flies there, and the turn the shooter may make before the shot. A box beyond the range by more than the mate can close while the round flies is clear.
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate);
 
+// The furthest the unit moves in a frame: a loader's own walk or back-off, as its crew and its load
+// make them, or its sideways dash where a person drives it; any other unit its listed speed.
+float UnitTopSpeed(const CUnit& unit, bool personDrives);
+
 class CAiBase : public CUnitController {
 public:
     static constexpr uint32_t kThinkInterval = 60;
@@ -157,6 +161,8 @@ protected:
     // ---- The frame's hooks
     // Before the think: clears the whole block.
     virtual void BeginFrame();
+    // The state whose step runs this frame: a task while there is one, else the order.
+    virtual int32_t StepState() const { return GetActiveState(); }
     // The states whose per-frame step is the move step: formation and route.
     virtual bool MovesIn(int32_t state) const;
     virtual void MoveStep() = 0;
@@ -248,14 +254,13 @@ protected:
     const UnitContact* TargetContact() const;
     // A blocked map cell lies on the grid line from the unit to the target.
     bool IsLineBlocked(const CUnit* target) const;
-    // The attack is over: a task ends and the standing order resumes (a driving order turns
-    // toward its goal again); an attack order leaves the controller without an order.
+    // The attack is over: the controller is left without an order (the target and the attack
+    // mode stay).
     void EndAttack();
     // One frame of a turret gunner's attack (the land vehicles, the gun battery): holds fire on a
     // ground target behind a blocked grid line, switches the radar on, turns the turret onto the
     // target and fires the first loaded weapon that reaches it, when it is one the gunner fires
-    // and it is ready. An attack answering fire as a task ends when its target is gone, the line
-    // is blocked or no weapon the gunner fires reaches the target; an attack order waits.
+    // and it is ready. The attack ends when its target is gone; behind a blocked line it waits.
     void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
     // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate's
@@ -290,8 +295,6 @@ private:
     // The destination itself when its cell is free, else the fallback, else the own position;
     // the destination itself when goals are not steered.
     CVector3 FreePlace(const CVector3& destination, const CVector3& fallback) const;
-    // Whether a turret gunner can go on with an attack answering fire.
-    bool GunnerCanGoOn(bool firesMachineGun) const;
 
     // The standing route while a task borrows the route table.
     struct LentRoute {

@@ -153,7 +153,7 @@ bool CAiPowerLoader::HandleOrder(const CMessage& order) {
             SetOrder(kAiRetreat);
             break;
         case kMsgAttack:
-            if (HasRoundsToFire()) {
+            if (HasAmmo()) {
                 Reply(kReplyAttack);
                 StartAttack(World->GetUnitAt(p));
             } else {
@@ -305,6 +305,16 @@ bool CAiPowerLoader::Report(int32_t reply) {
     std::snprintf(line, sizeof line, "%s : %s", Member ? Member->GetName() : "", GetReplyText(reply));
     World->ShowMessage(std::string(platform::CutAtCharBoundary(line, kReplyBytes)).c_str());
     return true;
+}
+
+bool CAiPowerLoader::HasAmmo() const {
+    for (int32_t slot = kWeaponSlots - 1; Unit && slot >= 0; --slot) {
+        const CWeapon* weapon = Unit->GetWeapon(slot);
+        if (weapon && weapon->GetAmmo() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CAiPowerLoader::HasProbe() const {

@@ -65,8 +65,8 @@ public:
     bool Report(int32_t reply) override;
     void ForgetUnit(const CUnit* unit) override;
 
-    // Some weapon that the attack steps fire has rounds left.
-    bool HasRoundsToFire() const;
+    // Some weapon has rounds left.
+    bool HasAmmo() const;
     // Some probe launcher has ammunition.
     bool HasProbe() const;
     // Selects the last loaded probe launcher and fires it when it is not already firing.

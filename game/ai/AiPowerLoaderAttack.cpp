@@ -95,22 +95,8 @@ bool CAiPowerLoader::CheckTarget() {
     return false;
 }
 
-bool CAiPowerLoader::HasRoundsToFire() const {
-    for (int32_t slot = 0; Unit && slot < kWeaponSlots; ++slot) {
-        const CWeapon* weapon = Unit->GetWeapon(slot);
-        if (weapon && weapon->GetAmmo() > 0 && FireRuleOf(weapon->GetType()) != FireRule::Never) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const UnitContact* CAiPowerLoader::BeginAttack(bool approachWhenBlocked) {
     if (!Unit || !CheckTarget()) {
-        return nullptr;
-    }
-    if (!HasRoundsToFire()) {
-        EndState(kAiAttack);  // nothing left to fire: the standing order, if any, resumes
         return nullptr;
     }
     if (!IsAircraftType(TargetUnit->GetType()) && IsLineBlocked(TargetUnit)) {

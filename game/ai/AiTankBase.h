@@ -3,8 +3,8 @@
 // orders, a think every 60 frames that may pick a target and keeps the route heading, driving
 // that turns on the spot until the goal is straight ahead and then drives straight, and an
 // attack that turns the turret onto the target and fires when it is on it. A vehicle that
-// answers fire while an order stands fights as a task and takes up its order again when the
-// fight ends or cannot go on. The classes differ only by their Traits.
+// answers fire while an order stands takes the attack as a task, which its frame never runs and
+// nothing clears: from then on it no longer drives straight. The classes differ only by their Traits.
 #include <cstdint>
 
 #include "game/ai/AiBase.h"
@@ -42,6 +42,8 @@ protected:
     CAiTankBase(CBattleWorld* world, const Traits& traits) : CAiBase(world), m_traits(traits) {}
 
     void AttackModeStep() override;
+    // The order's step: the task is never run.
+    int32_t StepState() const override { return OrderState; }
     // A route order without points restarts the loaded route, and is ignored when none is loaded.
     bool TakeRoute(const CMessage& order) override;
 

@@ -11,6 +11,9 @@ void CAiTankBase::MoveStep() {
     }
     switch (MovePhase) {
         case kPhaseDrive:
+            if (TaskState != kAiNone) {
+                break;  // answering fire: the driving phase writes nothing, the vehicle stands
+            }
             if (OrderState == kAiRoute) {
                 DriveRoute(GoalDistance());
             } else {

@@ -1,6 +1,6 @@
-// The turret gunners (tank, armoured car, gun battery) and the helicopter after the mends: a
-// vehicle that answers fire while an order stands fights and then takes up its order again;
-// one turret aim for tank and battery, which never fires at a target behind; the battery's
+// The turret gunners (tank, armoured car, gun battery) and the helicopter: a vehicle that
+// answers fire while an order stands takes the attack as a task it never runs nor clears, and
+// stops driving straight; one turret aim for tank and battery, which never fires at a target behind; the battery's
 // line check on the map's clamped cells; the helicopter's route goals straight at the points.
 #include <cmath>
 #include <limits>
@@ -83,7 +83,7 @@ protected:
 
 // ---- Answering fire
 
-TEST_F(GunnerMend, ATankAnsweringFireOnARouteFiresAtItsAttacker) {
+TEST_F(GunnerMend, ATankAnsweringFireOnARouteKeepsItsRouteAndNeverRunsTheTask) {
     CAiTankBase* ai = AddTank(CVector3(), kReturnsFire);
     Arm(ai, kBodySlot, kWeaponTankCannon, kGunRange);
     ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 400)}));
@@ -92,13 +92,14 @@ TEST_F(GunnerMend, ATankAnsweringFireOnARouteFiresAtItsAttacker) {
     Run(ai, 60);
     ASSERT_EQ(ai->GetTaskState(), kAiAttack);
     ASSERT_EQ(ai->GetOrderState(), kAiRoute);
+    EXPECT_EQ(UnitOf(ai)->GetTarget(), attacker);
     ai->Update();
-    EXPECT_EQ(Sent(ai).Fire, 1) << "the attack runs as a task";
-    EXPECT_EQ(Sent(ai).WeaponSelect[kBodySlot], 1);
-    EXPECT_EQ(Sent(ai).Forward, 0.0f) << "it stands while it fights";
+    EXPECT_EQ(Sent(ai).Fire, 0) << "the frame runs the route's step, not the attack";
+    EXPECT_EQ(Sent(ai).WeaponSelect[kBodySlot], 0);
+    EXPECT_EQ(Sent(ai).Forward, 0.0f) << "the driving phase writes nothing";
 }
 
-TEST_F(GunnerMend, ATankThatAnsweredFireTakesUpItsRouteWhenTheFightEndsOrCannotGoOn) {
+TEST_F(GunnerMend, ATankThatAnsweredFireStaysStoppedWhateverEndsTheFight) {
     // What ends the fight: the controller, the attacker, the unit's entry about it, the tank's gun and unit, and a
     // machine gun the test may hand the tank.
     struct Ending {
@@ -135,19 +136,19 @@ TEST_F(GunnerMend, ATankThatAnsweredFireTakesUpItsRouteWhenTheFightEndsOrCannotG
         Run(ai, 61);
         ASSERT_EQ(ai->GetTaskState(), kAiAttack);
         c.end({ai, attacker, Contact(ai, attacker), gun, UnitOf(ai), &machineGun});
-        // The next thinks may answer the same attacker again; each such attack ends at once.
         int driving = 0;
         for (int frame = 0; frame < 180; ++frame) {
             ai->Update();
             driving += Sent(ai).Forward == 1.0f ? 1 : 0;
-            EXPECT_EQ(ai->GetTaskState(), kAiNone) << frame;
+            EXPECT_EQ(ai->GetTaskState(), kAiAttack) << frame;
+            EXPECT_EQ(Sent(ai).Fire, 0) << frame;
         }
         EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-        EXPECT_GE(driving, 170) << "the route resumes";
+        EXPECT_EQ(driving, 0) << "the route does not resume";
     }
 }
 
-TEST_F(GunnerMend, AnAttackOrderStillWaitsBehindABuildingAndATaskGivesWay) {
+TEST_F(GunnerMend, AnAttackOrderWaitsBehindABuildingAndAnAnswerOnARouteStaysATask) {
     mend_test::FlatMap flat;
     ASSERT_TRUE(flat.loaded);
     flat.Block({{25, 50}, {26, 50}, {24, 50}});
@@ -159,7 +160,7 @@ TEST_F(GunnerMend, AnAttackOrderStillWaitsBehindABuildingAndATaskGivesWay) {
     };
     const WaitCase cases[] = {
         {"no standing order: the attack is the order and waits", kMsgNone, kAiAttack, kAiNone},
-        {"on a route: the answer gives way to the route", kMsgRoute, kAiRoute, kAiNone},
+        {"on a route: the answer stays a task the frame never runs", kMsgRoute, kAiRoute, kAiAttack},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,6 @@
 // The power loader's attack: a target beyond the reach of every weapon it would pick keeps no
 // distance (no weapon chosen, no class to keep the distance of), and a loader with nothing left
-// to fire ends its attack and takes up its standing order instead of strafing on for ever.
+// to fire attacks on, never firing, until its target is gone; then its standing order resumes.
 #include <memory>
 #include <vector>
 
@@ -43,17 +43,17 @@ TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachKeepsNoDistance) {
     }
 }
 
-TEST_F(LoaderMend, ALoaderWithNothingLeftToFireEndsItsAttackAndTakesUpItsOrder) {
+TEST_F(LoaderMend, ALoaderWithNothingLeftToFireAttacksOnUntilItsTargetIsGone) {
     struct DryCase {
         const char* what;
         CMessage standing;  // the order before the fight
-        int32_t orderAfter;
-        bool drives;  // moves toward its place again
+        int32_t orderWhileDry;
+        int32_t orderAfter;  // once the target is gone
     };
     const DryCase cases[] = {
-        {"in formation: rejoins it", Order(kMsgFormation), kAiFormation, true},
-        {"escorting: takes up the escort", Order(kMsgEscort, 0), kAiEscort, true},
-        {"holding, which the attack replaced: stands without an order", Order(kMsgStop), kAiNone, false},
+        {"in formation: the attack is a task, the formation rejoined after it", Order(kMsgFormation), kAiFormation, kAiFormation},
+        {"escorting: the attack is a task, the escort taken up after it", Order(kMsgEscort, 0), kAiEscort, kAiEscort},
+        {"holding, which the attack replaced: stands without an order after it", Order(kMsgStop), kAiAttack, kAiNone},
     };
     for (const DryCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,27 +69,19 @@ TEST_F(LoaderMend, ALoaderWithNothingLeftToFireEndsItsAttackAndTakesUpItsOrder) 
         EXPECT_EQ(ai->GetControl()->Fire, 1) << "fights while it has rounds";
 
         rifle.SetAmmo(0);
-        int moving = 0;
         for (int frame = 0; frame < 180; ++frame) {
             ai->Update();
-            const ControlBlock& block = *ai->GetControl();
-            moving += block.Forward != 0.0f || block.Turn != 0.0f ? 1 : 0;
-            EXPECT_EQ(block.Fire, 0);
+            EXPECT_EQ(ai->GetControl()->Fire, 0);
+            EXPECT_EQ(ai->GetActiveState(), kAiAttack) << "frame " << frame;
         }
+        EXPECT_EQ(ai->GetOrderState(), c.orderWhileDry);
+
+        enemy->SetAlive(false);
+        ai->Update();
         EXPECT_EQ(ai->GetOrderState(), c.orderAfter);
         EXPECT_EQ(ai->GetTaskState(), kAiNone);
-        EXPECT_EQ(moving > 100, c.drives) << moving;
         Disarm(ai);
         ai->ForgetUnit(enemy);
         UnitOf(ai)->SetTarget(nullptr);
     }
-}
-
-TEST_F(LoaderMend, AnAttackOrderIsRefusedWhenOnlyRoundsTheAttackNeverFiresAreLeft) {
-    Gun probe(kWeaponProbe, 800.0f);
-    CAiPowerLoader* ai = Armed(1, CVector3(150, 0, 100), {&probe});
-    FakeUnit* enemy = EnemyAhead(ai, 300);
-    ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
-    EXPECT_EQ(ai->GetOrderState(), kAiNone);
-    Disarm(ai);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/ai/AiBase.h"
+#include "game/units/PowerLoader.h"
 
 namespace {
 
@@ -135,6 +136,65 @@ TEST(MateNearLineOfFire, ALoadersRifleHoldsOnlyForAMateARoundCouldReach) {
     };
     for (const HoldCase& c : cases) {
         EXPECT_EQ(MateNearLineOfFire(c.flight, c.mate), c.holds) << c.where;
+    }
+}
+
+// A power loader whose crew's movement skill scales its walk: 50 keeps the listed walk, 65 walks 6 %
+// faster, 100 a fifth faster. Given another type, it stands for a machine of that type.
+class CrewedLoader : public CPowerLoader {
+public:
+    explicit CrewedLoader(int32_t moveSkill, int32_t type = kUnitPowerLoader) {
+        Type = type;
+        Spec.ForwardSpeed = kLoaderWalk;
+        Spec.ReverseSpeed = kLoaderWalk / 2;
+        CopySpeedsFromSpec();
+        float factors[kCrewSkills] = {1, 1, 1, 1, 1, 1};
+        factors[0] = float(moveSkill - 50) * 0.2f / 50.0f + 1.0f;
+        ApplyCrewSkill(factors);
+    }
+};
+
+// The room round a mate and the shooter's own steps are their real top speeds a frame: the walk
+// their crews give them, or a person's dash. A mate whose crew walks it 6 % faster than the listed
+// walk holds the fire 125 down the line where a listed walker does not.
+TEST(MateNearLineOfFire, TheRoomIsTheWalkTheCrewGives) {
+    const struct {
+        int32_t moveSkill;
+        bool personDrives;
+        float topSpeed;
+        int32_t type = kUnitPowerLoader;
+    } speeds[] = {
+        {50, false, kLoaderWalk}, {65, false, kLoaderWalk * 1.06f}, {100, false, kLoaderWalk * 1.2f},
+        {0, false, kLoaderWalk * 0.8f}, {50, true, kLoaderDash}, {100, true, kLoaderDash},
+        // Any other machine keeps its listed speed, and never dashes.
+        {100, false, kLoaderWalk, kUnitTank}, {50, true, kLoaderWalk, kUnitTank},
+    };
+    for (const auto& c : speeds) {
+        EXPECT_FLOAT_EQ(UnitTopSpeed(CrewedLoader(c.moveSkill, c.type), c.personDrives), c.topSpeed)
+            << "type " << c.type << ", skill " << c.moveSkill << (c.personDrives ? ", a person drives" : "");
+    }
+    struct Row {
+        const char* where;
+        int32_t moveSkill;
+        float across;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"125 ahead, its side 5.8 off the line, listed walk", 50, 7.4f, false},
+        {"125 ahead, its side 5.8 off the line, a crew of 65", 65, 7.4f, true},
+        {"125 ahead, its side 6.1 off the line, a crew of 65", 65, 7.7f, false},
+        {"125 ahead, its side 6.1 off the line, a crew of 100", 100, 7.7f, true},
+        {"125 ahead, its side 6.8 off the line, a crew of 100", 100, 8.4f, false},
+        {"125 ahead, its side 5.4 off the line, a crew of 0", 0, 7.0f, false},
+        {"125 ahead, its side 4.4 off the line, a crew of 0", 0, 6.0f, true},
+    };
+    for (const Row& r : rows) {
+        const float speed = UnitTopSpeed(CrewedLoader(r.moveSkill), false);
+        StraightFlight flight = RifleFlight();
+        flight.shooterSpeed = speed;
+        MateBox mate = Abreast(r.across, 125);
+        mate.speed = speed;
+        EXPECT_EQ(MateNearLineOfFire(flight, mate), r.holds) << r.where;
     }
 }
 

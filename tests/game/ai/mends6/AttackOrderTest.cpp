@@ -1,6 +1,6 @@
-// A computer loader refuses an attack order only when no round it carries is one the attack
-// ever fires (a probe launcher's, a sensor's, a spare magazine's, a hand grenade's): with one
-// round of any weapon the attack fires beside them, it attacks as the order says.
+// A computer loader refuses an attack order only when no weapon it carries has a round left: the
+// rounds of a probe launcher, a sensor, a spare magazine or hand grenades count too, though the
+// attack never fires them.
 #include <memory>
 #include <vector>
 
@@ -15,17 +15,19 @@ struct Carried {
 
 }  // namespace
 
-TEST_F(LoaderMend, AnAttackOrderIsRefusedOnlyWhenNoRoundLeftIsOneTheAttackFires) {
+TEST_F(LoaderMend, AnAttackOrderIsRefusedOnlyWhenNoWeaponHasARoundLeft) {
     const struct {
         const char* what;
         std::vector<Carried> weapons;  // in slots 1, 2, ...
         bool attacks;
     } rows[] = {
-        {"a probe launcher's rounds alone", {{kWeaponProbe, 5}}, false},
+        {"a probe launcher's rounds alone", {{kWeaponProbe, 5}}, true},
+        {"an empty probe launcher and an empty rifle", {{kWeaponProbe, 0}, {kWeaponAssaultRifle, 0}}, false},
+        {"no weapon", {}, false},
         {"a probe launcher and one rifle round", {{kWeaponProbe, 5}, {kWeaponAssaultRifle, 1}}, true},
-        {"a sensor and an empty rifle", {{kWeaponHandSensor, 5}, {kWeaponAssaultRifle, 0}}, false},
-        {"a spare magazine and an empty submachine gun", {{kWeaponSpareMagazine, 10}, {kWeaponSubMachineGun, 0}}, false},
-        {"hand grenades alone", {{kWeaponHandGrenade, 3}}, false},
+        {"a sensor and an empty rifle", {{kWeaponHandSensor, 5}, {kWeaponAssaultRifle, 0}}, true},
+        {"a spare magazine and an empty submachine gun", {{kWeaponSpareMagazine, 10}, {kWeaponSubMachineGun, 0}}, true},
+        {"hand grenades alone", {{kWeaponHandGrenade, 3}}, true},
         {"one grenade launcher round", {{kWeaponGrenadeLauncher, 1}}, true},
         {"one shoulder missile", {{kWeaponShoulderMissile, 1}}, true},
         {"one sniper round", {{kWeaponSniperRifle, 1}}, true},

@@ -186,7 +186,7 @@ TEST_F(AiVehicleOrders, WhoEngagesByClassAndSetting) {
     };
     for (const EngageCase& c : cases) {
         CAiBase* ai = AddVehicle(c.type, CVector3(), 1, c.setting);
-        Arm(ai, 6, kWeaponTankCannon, 500);  // armed, so that a fight can go on
+        Arm(ai, 6, kWeaponTankCannon, 500);
         FakeUnit* enemy = AddOther(CVector3(0, 0, 60));
         See(ai, enemy, 60, c.hitByKnown, c.hitByKnown);
         if (c.standing == kMsgRoute) ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 500)}));
@@ -345,7 +345,7 @@ TEST_F(AiVehicleOrders, TheThinkSendsADriverOffCourseBackToTurning) {
     EXPECT_EQ(ai->GetMovePhase(), kPhaseTurn);
 }
 
-TEST_F(AiVehicleOrders, ATankReturningFireOnARouteStandsToFightAndThenDrivesOn) {
+TEST_F(AiVehicleOrders, ATankReturningFireOnARouteStopsDrivingStraightForGood) {
     CAiTankBase* ai = AddTank(CVector3(), kReturnsFire);
     Arm(ai, 6, kWeaponTankCannon, 500);
     FakeUnit* enemy = AddOther(CVector3(300, 0, 0));
@@ -356,25 +356,27 @@ TEST_F(AiVehicleOrders, ATankReturningFireOnARouteStandsToFightAndThenDrivesOn) 
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
     EXPECT_EQ(UnitOf(ai)->GetTarget(), enemy);
     ai->Update();
-    EXPECT_EQ(Block(ai).Forward, 0.0f) << "stands while it fights";
-    EXPECT_EQ(Block(ai).Strafe, 1.0f) << "the turret turns toward the hostile on the right";
+    EXPECT_EQ(Block(ai).Forward, 0.0f) << "the driving phase writes nothing";
+    EXPECT_EQ(Block(ai).Strafe, 0.0f) << "the attack step never runs";
 
-    // The hostile is destroyed: the task ends and the route resumes; the vehicle, pushed off
-    // course meanwhile, turns toward its goal and drives on.
+    // The hostile is destroyed: the task stays. Pushed off course, the vehicle turns toward its
+    // goal, moves in the one frame in which the turn ends, and stands again.
     enemy->SetAlive(false);
     Contact(ai, enemy) = UnitContact{};
     UnitOf(ai)->Place(CVector3(5, 0, 50));
+    ai->HandleOrder(Order(kMsgRoute, 2, {CVector3(0, 0, 100), CVector3(100, 0, 100)}));
     ai->Update();
-    EXPECT_EQ(ai->GetTaskState(), kAiNone);
+    EXPECT_EQ(ai->GetTaskState(), kAiAttack);
     EXPECT_EQ(ai->GetOrderState(), kAiRoute);
-    ai->Update();
     EXPECT_EQ(Block(ai).Turn, -1.0f);
     CVector3 toGoal(-5, 0, 50);
     toGoal.Normalize();
     UnitOf(ai)->Face(toGoal);
+    ai->Update();
+    EXPECT_EQ(Block(ai).Forward, 1.0f) << "the turn ends";
     Run(ai, 30);
-    EXPECT_EQ(Block(ai).Forward, 1.0f);
-    EXPECT_EQ(ai->GetTaskState(), kAiNone);
+    EXPECT_EQ(Block(ai).Forward, 0.0f);
+    EXPECT_EQ(ai->GetTaskState(), kAiAttack);
 }
 
 TEST_F(AiVehicleOrders, AFormationMemberDrivesToItsPlaceAndLinesUpWithTheLeader) {
