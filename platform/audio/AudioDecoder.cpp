@@ -14,6 +14,9 @@ constexpr int kIoBufferSize = 4096;
 // with it.
 constexpr int kMaxRate = CSampleConverter::kMaxRate;
 constexpr const char* kFormats = "wav,mp3,ogg";
+// A movie's sound: the MPEG audio track of its program stream.
+constexpr const char* kMovieFormats = "mpeg";
+constexpr const char* kMovieCodecs = "mp1,mp2,mp3";
 // Largest block the decoding libraries may take while a sound is read. Decoding a sound needs
 // a few packets and frames at a time, whatever its length; a damaged header may claim any
 // size (a WAV LIST chunk of 2 GB in a 34-byte file).
@@ -94,8 +97,8 @@ struct CAudioDecoder::Impl {
     }
 };
 
-CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels)
-    : m_data(data), m_size(size), m_wantChannels(channels)
+CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels, Source source)
+    : m_data(data), m_size(size), m_wantChannels(channels), m_source(source)
 {
     if (!Open())
         Close();
@@ -142,7 +145,10 @@ bool CAudioDecoder::Open()
         return false;
     d.format->pb = d.io;
     d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    d.format->format_whitelist = av.av_strdup(kFormats);
+    const bool movie = m_source == Source::MovieFile;
+    d.format->format_whitelist = av.av_strdup(movie ? kMovieFormats : kFormats);
+    if (movie)
+        d.format->codec_whitelist = av.av_strdup(kMovieCodecs);
     d.format->protocol_whitelist = av.av_strdup("none");
     if (av.avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
         return false;  // the context was freed by the failed open

@@ -1,7 +1,8 @@
 #pragma once
-// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis) into interleaved signed
-// 16-bit PCM at the file's own rate. Reads go through a memory reader: no protocol, no file
-// name, and only the three containers above are probed.
+// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis), or the MPEG audio track of
+// a movie image (an MPEG program stream), into interleaved signed 16-bit PCM at the file's own
+// rate. Reads go through a memory reader: no protocol, no file name, and only the containers of
+// the chosen kind are probed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,11 @@
 
 class CAudioDecoder {
 public:
+    enum class Source { SoundFile, MovieFile };
+
     // channels: 1 forces mono, 0 keeps the file's layout (more than two is mixed to stereo).
-    CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels);
+    CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels,
+                  Source source = Source::SoundFile);
     ~CAudioDecoder();
     CAudioDecoder(const CAudioDecoder&) = delete;
     CAudioDecoder& operator=(const CAudioDecoder&) = delete;
@@ -43,6 +47,7 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     int m_wantChannels;
+    Source m_source;
     std::unique_ptr<Impl> m_impl;
     std::int64_t m_position = 0;
 };

@@ -881,7 +881,9 @@ AudioStream* CAudioDevice::StreamOpen(const std::uint8_t* data, std::size_t size
         return nullptr;
     }
     auto stream = std::make_unique<AudioStream>();
-    stream->decoder = std::make_unique<CAudioDecoder>(data, size, 0);
+    stream->decoder = std::make_unique<CAudioDecoder>(
+        data, size, 0,
+        (mode & kAudioMovieSound) != 0 ? CAudioDecoder::Source::MovieFile : CAudioDecoder::Source::SoundFile);
     if (!stream->decoder->IsOpen()) {
         Fail(kAudioErrFileFormat);
         return nullptr;

@@ -26,6 +26,8 @@ constexpr unsigned kAudioHw3D = 0x1000;
 constexpr unsigned kAudioLoadMemory = 0x8000;
 constexpr unsigned kAudioMpegAccurate = 0x20000;
 constexpr unsigned kAudioHw2D = 0x80000;
+// Stream mode of this device only: the image is a movie whose MPEG audio track is played.
+constexpr unsigned kAudioMovieSound = 0x40000000;
 
 // Output types.
 enum AudioOutput : int {

@@ -178,4 +178,33 @@ TEST_F(ShowTest, SoundPlaysThroughTheSoundDevice) {
     CAudioDevice::SetDefaultOptions({});
 }
 
+
+// The sound track plays whatever its length: it is decoded as it plays, never held whole.
+TEST_F(ShowTest, SoundTracksOfEveryLengthPlay) {
+    if (!HasFfmpegTool()) GTEST_SKIP() << "ffmpeg tool not installed";
+    CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});
+    CY3DSoundContext sound;
+    ASSERT_TRUE(sound.Initialize({1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0}));
+    struct Case {
+        const char* what;
+        int seconds;
+    } cases[] = {
+        {"fifteen minutes", 15 * 60},
+        {"a second past fifteen minutes", 15 * 60 + 1},
+        {"half an hour", 30 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string movie = SilentSoundMovie(c.seconds);
+        ASSERT_FALSE(movie.empty());
+        folder.Write("Data/Movie/Long.mpg", movie);
+        CShow show(f.context.get(), sound.GetSoundMgr());
+        ASSERT_TRUE(show.Create());
+        ASSERT_TRUE(show.Play("Data\\Movie\\Long.mpg", nullptr));
+        EXPECT_TRUE(show.HasSound());
+    }
+    sound.Release();
+    CAudioDevice::SetDefaultOptions({});
+}
+
 }  // namespace
