@@ -1,8 +1,13 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/audio/SampleConverter.h"
 #include "platform/ffmpeg/Ffmpeg.h"
@@ -24,10 +29,12 @@ constexpr std::size_t kMaxAllocation = 32u << 20;
 // Frames in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailedFrames = 64;
 
+// The decoder's bytes: a file image in memory, or an open file read as the decoding goes.
 struct MemoryReader {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t pos;
+    int fd = -1;
 };
 
 int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
@@ -37,7 +44,17 @@ int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
     if (left == 0)
         return AVERROR_EOF;
     std::size_t n = std::min(left, static_cast<std::size_t>(bufSize));
-    std::memcpy(buf, r->data + r->pos, n);
+    if (r->fd >= 0) {
+        ssize_t got;
+        do
+            got = ::pread(r->fd, buf, n, static_cast<off_t>(r->pos));
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return AVERROR_EOF;  // the file shrank or cannot be read: its end
+        n = static_cast<std::size_t>(got);
+    } else {
+        std::memcpy(buf, r->data + r->pos, n);
+    }
     r->pos += n;
     return static_cast<int>(n);
 }
@@ -104,7 +121,27 @@ CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int cha
         Close();
 }
 
-CAudioDecoder::~CAudioDecoder() = default;
+CAudioDecoder::CAudioDecoder(const std::filesystem::path& file, int channels)
+    : m_data(nullptr), m_size(0), m_wantChannels(channels), m_source(Source::SoundFile)
+{
+    // Non-blocking so that opening a pipe does not wait for a writer; only regular files.
+    m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_fileMissing = true;
+        return;
+    }
+    m_size = static_cast<std::size_t>(info.st_size);
+    if (!Open())
+        Close();
+}
+
+CAudioDecoder::~CAudioDecoder()
+{
+    m_impl.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool CAudioDecoder::IsOpen() const { return m_impl != nullptr; }
 int CAudioDecoder::GetRate() const { return m_impl ? m_impl->rate : 0; }
@@ -128,9 +165,9 @@ bool CAudioDecoder::Open()
     m_impl = std::make_unique<Impl>(*api);
     Impl& d = *m_impl;
     const platform::FfmpegApi& av = d.av;
-    if (!m_data || m_size == 0)
+    if ((!m_data && m_fd < 0) || m_size == 0)
         return false;
-    d.reader = {m_data, m_size, 0};
+    d.reader = {m_data, m_size, 0, m_fd};
     auto* ioBuffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
     if (!ioBuffer)
         return false;
@@ -265,11 +302,17 @@ bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int ch
                               int& outChannels)
 {
     CAudioDecoder decoder(data, size, channels);
-    if (!decoder.IsOpen())
-        return false;
-    rate = decoder.GetRate();
-    outChannels = decoder.GetChannels();
+    return decoder.DecodeAll(maxBytes, pcm, rate, outChannels);
+}
+
+bool CAudioDecoder::DecodeAll(std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
+                              int& outChannels)
+{
     pcm.clear();
+    if (!IsOpen())
+        return false;
+    rate = GetRate();
+    outChannels = GetChannels();
     // One frame past the limit shows a file too long; the buffer never grows beyond that.
     const std::size_t limit = maxBytes / (sizeof(std::int16_t) * outChannels) + 1;
     constexpr std::size_t kChunk = 8192;
@@ -280,7 +323,7 @@ bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int ch
         if (needed > pcm.capacity())
             pcm.reserve(std::min(std::max(needed, pcm.capacity() * 2), limit * outChannels));
         pcm.resize(needed);
-        const int got = decoder.Read(pcm.data() + total * outChannels, static_cast<int>(chunk));
+        const int got = Read(pcm.data() + total * outChannels, static_cast<int>(chunk));
         total += static_cast<std::size_t>(got);
         if (static_cast<std::size_t>(got) < chunk)
             break;
