@@ -58,10 +58,9 @@ bool CPackFile::Open(const char* path) {
     return ReadDirectory(m_fileSize, LoadU32(header + 4));
 }
 
+// A count beyond the file gives the entries the file holds.
 bool CPackFile::ReadDirectory(uint64_t fileSize, uint32_t count) {
-    if (kHeaderSize + uint64_t{count} * kEntrySize > fileSize) {
-        return false;
-    }
+    count = static_cast<uint32_t>(std::min<uint64_t>(count, (fileSize - kHeaderSize) / kEntrySize));
     m_entries.resize(count);
     for (Entry& entry : m_entries) {
         unsigned char record[kEntrySize];

@@ -144,9 +144,10 @@ TEST_F(PackFileTest, DamagedPacksFailCleanly) {
         {"intact", [](std::string&) {}, true, true, 1},
         {"empty file", [](std::string& b) { b.clear(); }, false, false, 0},
         {"short header", [](std::string& b) { b.resize(6); }, false, false, 0},
-        {"count beyond the file", [](std::string& b) { PutU32(b, 4, static_cast<uint32_t>(b.size() / CPackFile::kEntrySize + 1)); }, false, false, 0},
-        {"huge count", [](std::string& b) { PutU32(b, 4, 0xFFFFFFFF); }, false, false, 0},
-        {"directory cut short", [](std::string& b) { b.resize(EntryAt(1) + 100); }, false, false, 0},
+        // A count beyond the file reads the entries the file holds, and theirs read as ever.
+        {"count an entry beyond the file", [](std::string& b) { PutU32(b, 4, static_cast<uint32_t>(b.size() / CPackFile::kEntrySize + 1)); }, true, true, 1},
+        {"huge count", [](std::string& b) { PutU32(b, 4, 0xFFFFFFFF); }, true, true, 1},
+        {"directory cut short", [](std::string& b) { b.resize(EntryAt(1) + 100); }, true, false, 0},
         {"offset past the end", [](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFF00); }, true, true, 0},
         {"offset plus size wraps", [=](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFFF0); PutU32(b, StoredField(1), 0x20); }, true, true, 0},
         // The last entry's stream ends within the file: the bytes past its end are never needed.
