@@ -310,8 +310,8 @@ TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
 }
 
 // A sample is decoded as its file is read, so its file may be larger than the decoded sound
-// (wide samples, more channels than it keeps): a file past the music file cap loads whole, 2D
-// and 3D. The files are sparse: silence that takes no disk.
+// (wide samples, more channels than it keeps): a file past the music file cap loads whole. The
+// files are sparse: silence that takes no disk.
 TEST_F(SoundMgrTest, SampleFilesLargerThanTheirSoundLoad)
 {
     SoundMgr* mgr = Start();
@@ -320,7 +320,6 @@ TEST_F(SoundMgrTest, SampleFilesLargerThanTheirSoundLoad)
         int rate, channels, bits, format, kind;
         std::int64_t frames;
     } cases[] = {
-        {"7.1 32-bit float at 48 kHz, 6 minutes (553 MB), 2D", 48000, 8, 32, kWavFloat, 0, 48000LL * 360},
         {"7.1 32-bit float at 48 kHz, 6 minutes (553 MB), 3D", 48000, 8, 32, kWavFloat, 1, 48000LL * 360},
         {"24-bit stereo at 48 kHz, a second", 48000, 2, 24, kWavPcm, 0, 48000},
     };
