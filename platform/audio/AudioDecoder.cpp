@@ -22,6 +22,11 @@ constexpr const char* kFormats = "wav,mp3,ogg";
 // A movie's sound: the MPEG audio track of its program stream.
 constexpr const char* kMovieFormats = "mpeg";
 constexpr const char* kMovieCodecs = "mp1,mp2,mp3";
+// The format's list binds only the decoders it opens itself: the track's codec is checked too.
+bool MovieSoundCodec(AVCodecID id)
+{
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
 // Largest block the decoding libraries may take while a sound is read. Decoding a sound needs
 // a few packets and frames at a time, whatever its length; a damaged header may claim any
 // size (a WAV LIST chunk of 2 GB in a 34-byte file).
@@ -196,6 +201,8 @@ bool CAudioDecoder::Open()
     if (d.streamIndex < 0 || !decoder)
         return false;
     AVStream* stream = d.format->streams[d.streamIndex];
+    if (movie && !MovieSoundCodec(stream->codecpar->codec_id))
+        return false;
     d.codec = av.avcodec_alloc_context3(decoder);
     if (!d.codec || av.avcodec_parameters_to_context(d.codec, stream->codecpar) < 0)
         return false;

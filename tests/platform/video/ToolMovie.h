@@ -32,8 +32,9 @@ inline std::string BlueMovie(int width, int height, const std::string& codec = "
                      ":r=25 -frames:v 2 -c:v " + codec);
 }
 
-// Small pictures with a silent MPEG audio layer II track, both the given number of seconds long.
-inline std::string SilentSoundMovie(int seconds) {
-    return ToolMovie("-f lavfi -i color=c=0x2020E0:s=16x16:r=24 -f lavfi -i anullsrc=r=16000:cl=mono -t " +
-                     std::to_string(seconds) + " -c:v mpeg1video -c:a mp2 -b:a 32k");
+// Small pictures with a silent sound track, both the given number of seconds long; MPEG audio
+// layer II at 16 kHz unless the tool's audio encoder and rate are given.
+inline std::string SilentSoundMovie(int seconds, const std::string& audioCodec = "mp2", int rate = 16000) {
+    return ToolMovie("-f lavfi -i color=c=0x2020E0:s=16x16:r=24 -f lavfi -i anullsrc=r=" + std::to_string(rate) +
+                     ":cl=mono -t " + std::to_string(seconds) + " -c:v mpeg1video -c:a " + audioCodec + " -b:a 32k");
 }
