@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,8 +164,7 @@ bool CAudioDecoder::Open()
     const platform::FfmpegApi* api = platform::Ffmpeg();
     if (!api)
         return false;
-    static std::once_flag limit;
-    std::call_once(limit, [api] { api->av_max_alloc(kMaxAllocation); });
+    platform::AllowFfmpegBlocksOf(kMaxAllocation);
     m_impl = std::make_unique<Impl>(*api);
     Impl& d = *m_impl;
     const platform::FfmpegApi& av = d.av;
