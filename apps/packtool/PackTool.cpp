@@ -59,14 +59,28 @@ bool OpenNamedPack(CPackFile& pack, const std::string& path) {
     return false;
 }
 
+// The entry count the pack's header states; 0 when it cannot be read.
+uint32_t StatedCount(const std::string& packPath) {
+    std::string header;
+    if (!platform::ReadFileStart(packPath, CPackFile::kHeaderSize, header) || header.size() < CPackFile::kHeaderSize)
+        return 0;
+    uint32_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(header[4 + size_t(i)]);
+    return count;
+}
+
 int List(const std::string& packPath) {
     CPackFile pack;
     if (!OpenNamedPack(pack, packPath)) return 1;
-    // The directory is read whole on opening; the stored data of an entry may lie past the end
-    // of a pack that was cut short.
+    // The directory holds the entries the file holds; the stored data of an entry may lie past
+    // the end of a pack that was cut short.
     std::error_code ec;
     const uint64_t size = fs::file_size(packPath, ec);
     if (ec) return Fail("cannot open pack " + packPath);
+    if (const uint32_t stated = StatedCount(packPath); stated > pack.GetCount()) {
+        return Fail("the pack " + packPath + " is cut short: its directory names " + std::to_string(stated) +
+                    " entries and the file holds " + std::to_string(pack.GetCount()));
+    }
     unsigned past = 0;
     for (unsigned i = 0; i < pack.GetCount(); ++i) {
         const CPackFile::Entry& entry = pack.GetEntry(i);

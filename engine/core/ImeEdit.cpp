@@ -209,10 +209,6 @@ void CImeEdit::OnChar(uint8_t character) {
         textChanged_ = true;
         return;
     }
-    // Other control characters (Tab, Escape) are not text.
-    if (character < 0x20) {
-        return;
-    }
     if (static_cast<int32_t>(text_.size()) >= maxLength_) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -57,10 +58,9 @@ bool CPackFile::Open(const char* path) {
     return ReadDirectory(m_fileSize, LoadU32(header + 4));
 }
 
+// A count beyond the file gives the entries the file holds.
 bool CPackFile::ReadDirectory(uint64_t fileSize, uint32_t count) {
-    if (kHeaderSize + uint64_t{count} * kEntrySize > fileSize) {
-        return false;
-    }
+    count = static_cast<uint32_t>(std::min<uint64_t>(count, (fileSize - kHeaderSize) / kEntrySize));
     m_entries.resize(count);
     for (Entry& entry : m_entries) {
         unsigned char record[kEntrySize];
@@ -91,20 +91,24 @@ bool CPackFile::Read(const char* name, char** data, unsigned* size) {
         return false;
     }
     const Entry* entry = Find(name);
-    if (entry == nullptr || entry->decodedSize == 0 ||
-        entry->decodedSize > uint64_t{entry->storedSize} * kMostDecodedPerStoredByte ||
-        uint64_t{entry->offset} + entry->storedSize > m_fileSize) {
+    if (entry == nullptr || entry->decodedSize == 0 || entry->offset >= m_fileSize) {
         return false;
     }
-    std::unique_ptr<char[]> stored(new char[entry->storedSize]);
+    // A stored size that reaches past the end of the file gives the bytes the file holds; the
+    // entry decodes when its stream ends within them.
+    const uint32_t present =
+        static_cast<uint32_t>(std::min<uint64_t>(entry->storedSize, m_fileSize - entry->offset));
+    if (entry->decodedSize > uint64_t{present} * kMostDecodedPerStoredByte) {
+        return false;
+    }
+    std::unique_ptr<char[]> stored(new char[present]);
     if (std::fseek(m_file.get(), static_cast<long>(entry->offset), SEEK_SET) != 0 ||
-        !ReadExactly(m_file.get(), stored.get(), entry->storedSize)) {
+        !ReadExactly(m_file.get(), stored.get(), present)) {
         return false;
     }
     char* decoded = nullptr;
     auto lzss = std::make_unique<CLzss>();
-    if (lzss->Decode(stored.get(), entry->storedSize, &decoded, entry->decodedSize, true) !=
-        CLzss::kOk) {
+    if (lzss->Decode(stored.get(), present, &decoded, entry->decodedSize, true) != CLzss::kOk) {
         return false;
     }
     *data = decoded;

@@ -34,9 +34,9 @@ public:
     CPackFile(const CPackFile&) = delete;
     CPackFile& operator=(const CPackFile&) = delete;
 
-    // Opens the pack at a game path (see platform/files/GamePath.h) and reads its directory.
-    // False when the path is too long, the file cannot be opened, or the directory does not
-    // fit in the file.
+    // Opens the pack at a game path (see platform/files/GamePath.h) and reads its directory:
+    // the entries the file holds, up to its count. False when the path is too long or the file
+    // cannot be opened or holds no header.
     bool Open(const char* path);
 
     // Decodes the first entry whose name matches without regard to case into a new buffer

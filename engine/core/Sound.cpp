@@ -6,6 +6,7 @@
 #include "engine/core/SoundMgr.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 
 #include <cstring>
 #include <string>
@@ -61,12 +62,12 @@ bool CSound::Load(const SoundDesc& desc)
     const char* loadLine = "LoadSoundData FSOUND_Sample_Load エラー(%s)(%s)";
     if (!device || !device->IsInitialized())
         return LoadFailed(loadLine, kAudioErrUninitialized);
-    std::string file;
-    if (!SoundMgr::ReadSoundFile(m_name, file))
+    // The sample is decoded as its file is read: only the decoded sound is held.
+    const auto path = platform::ResolveGamePath(m_name, platform::PathUse::Read);
+    if (!path)
         return LoadFailed(loadLine, kAudioErrFileNotFound);
     unsigned mode = m_kind == 1 ? kAudioHw3D : kAudioHw2D;
-    AudioSample* handle = device->SampleLoad(
-        kAudioFree, reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), mode);
+    AudioSample* handle = device->SampleLoadFile(kAudioFree, *path, mode);
     if (!handle)
         return LoadFailed(loadLine, device->GetError());
     m_sample->handle = handle;

@@ -12,9 +12,9 @@
 
 namespace {
 
-// Sound and music files are read whole (a stream plays from the file's bytes in memory). The
-// cap only keeps a foreign or damaged file from taking all memory: music may be uncompressed
-// WAV, about 10 MB a minute, and half an hour of it stays below the cap.
+// Music files are read whole (a stream plays from the file's bytes in memory). The cap only
+// keeps a foreign or damaged file from taking all memory: music may be uncompressed WAV, about
+// 10 MB a minute, and half an hour of it stays below the cap.
 constexpr size_t kMaxSoundFileBytes = 512u << 20;
 
 int MapOutput(int32_t kind)

@@ -47,7 +47,7 @@ public:
 
     // The device, or null before Initialize.
     CAudioDevice* GetDevice() const { return m_device.get(); }
-    // Reads a sound file named by a game path; false when it is missing, not a regular file
+    // Reads a music file named by a game path; false when it is missing, not a regular file
     // or larger than 512 MiB.
     static bool ReadSoundFile(const char* name, std::string& data);
     // Copies a request's file name, terminated; returns it as UTF-8 for the log.

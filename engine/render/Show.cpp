@@ -8,7 +8,6 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/AudioEncoder.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
@@ -93,18 +92,13 @@ bool CShow::CreatePicture() {
     return false;
 }
 
-// The sound track plays as a stream of its own; without a running device the movie is silent.
+// The sound track plays as a stream of its own, decoded from the movie's bytes as it plays;
+// without a running device, or without a sound track, the movie is silent.
 void CShow::StartSound() {
     CAudioDevice* device = m_soundMgr ? m_soundMgr->GetDevice() : nullptr;
     if (!device || !device->IsInitialized()) return;
-    std::vector<int16_t> pcm;
-    int rate = 0, channels = 0;
-    if (!CMovieDecoder::DecodeSound(reinterpret_cast<const uint8_t*>(m_file.data()), m_file.size(), kMaxSoundSeconds,
-                                    pcm, rate, channels))
-        return;
-    m_soundImage = EncodeWav(pcm, rate, channels);
-    m_stream = device->StreamOpen(reinterpret_cast<const uint8_t*>(m_soundImage.data()), m_soundImage.size(),
-                                  kAudioNormal | kAudioLoadMemory | kAudioLoopOff);
+    m_stream = device->StreamOpen(reinterpret_cast<const uint8_t*>(m_file.data()), m_file.size(),
+                                  kAudioNormal | kAudioLoadMemory | kAudioLoopOff | kAudioMovieSound);
     if (m_stream && device->StreamPlay(kAudioFree, m_stream, false) < 0) StopSound();
 }
 
@@ -115,7 +109,6 @@ void CShow::StopSound() {
         device->StreamClose(m_stream);
     }
     m_stream = nullptr;
-    std::string().swap(m_soundImage);
 }
 
 // Moves to the last picture whose time has come; at the end the last picture stays.

@@ -22,8 +22,6 @@ class CShow : public CScreenOverlay {
 public:
     // Largest movie file read.
     static constexpr size_t kMaxFileBytes = size_t(512) << 20;
-    // Longest sound track played.
-    static constexpr int kMaxSoundSeconds = 15 * 60;
 
     // The sound manager is optional: without one (or without a running device) the movie is
     // silent.
@@ -60,14 +58,13 @@ private:
     bool m_created = false;
     bool m_playing = false;  // Play succeeded (the "media control" exists)
     bool m_running = false;  // the movie advances
-    std::string m_file;
+    std::string m_file;  // the movie's bytes: the picture decoder and the sound stream read them
     std::unique_ptr<CMovieDecoder> m_decoder;
     std::unique_ptr<MovieFrame> m_frame;  // the picture on screen
     std::unique_ptr<MovieFrame> m_next;   // the next picture, decoded ahead
     bool m_hasNext = false;
     bool m_pictureDirty = false;
     CTexture* m_texture = nullptr;
-    std::string m_soundImage;  // the sound track as a WAV image the stream reads
     AudioStream* m_stream = nullptr;
     uint32_t m_startMs = 0;
     uint32_t m_stopMs = 0;

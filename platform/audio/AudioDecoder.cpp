@@ -1,8 +1,12 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/audio/SampleConverter.h"
 #include "platform/ffmpeg/Ffmpeg.h"
@@ -14,6 +18,14 @@ constexpr int kIoBufferSize = 4096;
 // with it.
 constexpr int kMaxRate = CSampleConverter::kMaxRate;
 constexpr const char* kFormats = "wav,mp3,ogg";
+// A movie's sound: the MPEG audio track of its program stream.
+constexpr const char* kMovieFormats = "mpeg";
+constexpr const char* kMovieCodecs = "mp1,mp2,mp3";
+// The format's list binds only the decoders it opens itself: the track's codec is checked too.
+bool MovieSoundCodec(AVCodecID id)
+{
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
 // Largest block the decoding libraries may take while a sound is read. Decoding a sound needs
 // a few packets and frames at a time, whatever its length; a damaged header may claim any
 // size (a WAV LIST chunk of 2 GB in a 34-byte file).
@@ -21,10 +33,12 @@ constexpr std::size_t kMaxAllocation = 32u << 20;
 // Frames in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailedFrames = 64;
 
+// The decoder's bytes: a file image in memory, or an open file read as the decoding goes.
 struct MemoryReader {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t pos;
+    int fd = -1;
 };
 
 int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
@@ -34,7 +48,17 @@ int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
     if (left == 0)
         return AVERROR_EOF;
     std::size_t n = std::min(left, static_cast<std::size_t>(bufSize));
-    std::memcpy(buf, r->data + r->pos, n);
+    if (r->fd >= 0) {
+        ssize_t got;
+        do
+            got = ::pread(r->fd, buf, n, static_cast<off_t>(r->pos));
+        while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return AVERROR_EOF;  // the file shrank or cannot be read: its end
+        n = static_cast<std::size_t>(got);
+    } else {
+        std::memcpy(buf, r->data + r->pos, n);
+    }
     r->pos += n;
     return static_cast<int>(n);
 }
@@ -94,14 +118,34 @@ struct CAudioDecoder::Impl {
     }
 };
 
-CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels)
-    : m_data(data), m_size(size), m_wantChannels(channels)
+CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels, Source source)
+    : m_data(data), m_size(size), m_wantChannels(channels), m_source(source)
 {
     if (!Open())
         Close();
 }
 
-CAudioDecoder::~CAudioDecoder() = default;
+CAudioDecoder::CAudioDecoder(const std::filesystem::path& file, int channels)
+    : m_data(nullptr), m_size(0), m_wantChannels(channels), m_source(Source::SoundFile)
+{
+    // Non-blocking so that opening a pipe does not wait for a writer; only regular files.
+    m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_fileMissing = true;
+        return;
+    }
+    m_size = static_cast<std::size_t>(info.st_size);
+    if (!Open())
+        Close();
+}
+
+CAudioDecoder::~CAudioDecoder()
+{
+    m_impl.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool CAudioDecoder::IsOpen() const { return m_impl != nullptr; }
 int CAudioDecoder::GetRate() const { return m_impl ? m_impl->rate : 0; }
@@ -120,14 +164,13 @@ bool CAudioDecoder::Open()
     const platform::FfmpegApi* api = platform::Ffmpeg();
     if (!api)
         return false;
-    static std::once_flag limit;
-    std::call_once(limit, [api] { api->av_max_alloc(kMaxAllocation); });
+    platform::AllowFfmpegBlocksOf(kMaxAllocation);
     m_impl = std::make_unique<Impl>(*api);
     Impl& d = *m_impl;
     const platform::FfmpegApi& av = d.av;
-    if (!m_data || m_size == 0)
+    if ((!m_data && m_fd < 0) || m_size == 0)
         return false;
-    d.reader = {m_data, m_size, 0};
+    d.reader = {m_data, m_size, 0, m_fd};
     auto* ioBuffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
     if (!ioBuffer)
         return false;
@@ -142,7 +185,10 @@ bool CAudioDecoder::Open()
         return false;
     d.format->pb = d.io;
     d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    d.format->format_whitelist = av.av_strdup(kFormats);
+    const bool movie = m_source == Source::MovieFile;
+    d.format->format_whitelist = av.av_strdup(movie ? kMovieFormats : kFormats);
+    if (movie)
+        d.format->codec_whitelist = av.av_strdup(kMovieCodecs);
     d.format->protocol_whitelist = av.av_strdup("none");
     if (av.avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
         return false;  // the context was freed by the failed open
@@ -153,6 +199,8 @@ bool CAudioDecoder::Open()
     if (d.streamIndex < 0 || !decoder)
         return false;
     AVStream* stream = d.format->streams[d.streamIndex];
+    if (movie && !MovieSoundCodec(stream->codecpar->codec_id))
+        return false;
     d.codec = av.avcodec_alloc_context3(decoder);
     if (!d.codec || av.avcodec_parameters_to_context(d.codec, stream->codecpar) < 0)
         return false;
@@ -259,11 +307,17 @@ bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int ch
                               int& outChannels)
 {
     CAudioDecoder decoder(data, size, channels);
-    if (!decoder.IsOpen())
-        return false;
-    rate = decoder.GetRate();
-    outChannels = decoder.GetChannels();
+    return decoder.DecodeAll(maxBytes, pcm, rate, outChannels);
+}
+
+bool CAudioDecoder::DecodeAll(std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
+                              int& outChannels)
+{
     pcm.clear();
+    if (!IsOpen())
+        return false;
+    rate = GetRate();
+    outChannels = GetChannels();
     // One frame past the limit shows a file too long; the buffer never grows beyond that.
     const std::size_t limit = maxBytes / (sizeof(std::int16_t) * outChannels) + 1;
     constexpr std::size_t kChunk = 8192;
@@ -274,7 +328,7 @@ bool CAudioDecoder::DecodeAll(const std::uint8_t* data, std::size_t size, int ch
         if (needed > pcm.capacity())
             pcm.reserve(std::min(std::max(needed, pcm.capacity() * 2), limit * outChannels));
         pcm.resize(needed);
-        const int got = decoder.Read(pcm.data() + total * outChannels, static_cast<int>(chunk));
+        const int got = Read(pcm.data() + total * outChannels, static_cast<int>(chunk));
         total += static_cast<std::size_t>(got);
         if (static_cast<std::size_t>(got) < chunk)
             break;

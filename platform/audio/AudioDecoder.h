@@ -1,21 +1,30 @@
 #pragma once
-// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis) into interleaved signed
-// 16-bit PCM at the file's own rate. Reads go through a memory reader: no protocol, no file
-// name, and only the three containers above are probed.
+// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis), or the MPEG audio track of
+// a movie image (an MPEG program stream), into interleaved signed 16-bit PCM at the file's own
+// rate. Reads go through a memory reader: no protocol, no file name, and only the containers of
+// the chosen kind are probed.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 class CAudioDecoder {
 public:
+    enum class Source { SoundFile, MovieFile };
+
     // channels: 1 forces mono, 0 keeps the file's layout (more than two is mixed to stereo).
-    CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels);
+    CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels,
+                  Source source = Source::SoundFile);
+    // A sound file read from its start as the decoding goes (never held whole in memory).
+    CAudioDecoder(const std::filesystem::path& file, int channels);
     ~CAudioDecoder();
     CAudioDecoder(const CAudioDecoder&) = delete;
     CAudioDecoder& operator=(const CAudioDecoder&) = delete;
 
     bool IsOpen() const;
+    // The file could not be opened as a regular file (the file constructor only).
+    bool IsFileMissing() const { return m_fileMissing; }
     int GetRate() const;
     int GetChannels() const;
     // Length from the container, in frames (an estimate for some formats); 0 when unknown.
@@ -33,6 +42,8 @@ public:
     static bool DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
                           std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
                           int& outChannels);
+    // The same for this decoder, from its start.
+    bool DecodeAll(std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate, int& outChannels);
 
 private:
     struct Impl;
@@ -43,6 +54,9 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     int m_wantChannels;
+    Source m_source;
+    int m_fd = -1;  // the file read as the decoding goes, or -1 for an image in memory
+    bool m_fileMissing = false;
     std::unique_ptr<Impl> m_impl;
     std::int64_t m_position = 0;
 };

@@ -741,6 +741,24 @@ bool CAudioDevice::IsPlaying(int channel)
 AudioSample* CAudioDevice::SampleLoad(int index, const std::uint8_t* data, std::size_t size,
                                       unsigned mode)
 {
+    // OpenAL places mono sources only, so 3D samples are mixed down.
+    CAudioDecoder decoder(data, size, (mode & kAudioHw3D) != 0 ? 1 : 0);
+    return SampleLoad(index, decoder, mode);
+}
+
+AudioSample* CAudioDevice::SampleLoadFile(int index, const std::filesystem::path& file, unsigned mode)
+{
+    CAudioDecoder decoder(file, (mode & kAudioHw3D) != 0 ? 1 : 0);
+    if (decoder.IsFileMissing()) {
+        std::lock_guard lock(m_lock);
+        Fail(m_initialized ? kAudioErrFileNotFound : kAudioErrUninitialized);
+        return nullptr;
+    }
+    return SampleLoad(index, decoder, mode);
+}
+
+AudioSample* CAudioDevice::SampleLoad(int /*index*/, CAudioDecoder& decoder, unsigned mode)
+{
     std::lock_guard lock(m_lock);
     if (!m_initialized) {
         Fail(kAudioErrUninitialized);
@@ -748,9 +766,7 @@ AudioSample* CAudioDevice::SampleLoad(int index, const std::uint8_t* data, std::
     }
     auto sample = std::make_unique<AudioSample>();
     sample->is3D = (mode & kAudioHw3D) != 0;
-    // OpenAL places mono sources only, so 3D samples are mixed down.
-    if (!CAudioDecoder::DecodeAll(data, size, sample->is3D ? 1 : 0, kMaxSampleBytes, sample->pcm,
-                                  sample->rate, sample->channels)) {
+    if (!decoder.DecodeAll(kMaxSampleBytes, sample->pcm, sample->rate, sample->channels)) {
         Fail(kAudioErrFileFormat);
         return nullptr;
     }
@@ -881,7 +897,9 @@ AudioStream* CAudioDevice::StreamOpen(const std::uint8_t* data, std::size_t size
         return nullptr;
     }
     auto stream = std::make_unique<AudioStream>();
-    stream->decoder = std::make_unique<CAudioDecoder>(data, size, 0);
+    stream->decoder = std::make_unique<CAudioDecoder>(
+        data, size, 0,
+        (mode & kAudioMovieSound) != 0 ? CAudioDecoder::Source::MovieFile : CAudioDecoder::Source::SoundFile);
     if (!stream->decoder->IsOpen()) {
         Fail(kAudioErrFileFormat);
         return nullptr;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ constexpr unsigned kAudioHw3D = 0x1000;
 constexpr unsigned kAudioLoadMemory = 0x8000;
 constexpr unsigned kAudioMpegAccurate = 0x20000;
 constexpr unsigned kAudioHw2D = 0x80000;
+// Stream mode of this device only: the image is a movie whose MPEG audio track is played.
+constexpr unsigned kAudioMovieSound = 0x40000000;
 
 // Output types.
 enum AudioOutput : int {
@@ -66,6 +69,7 @@ struct AudioVector {
     float x, y, z;
 };
 
+class CAudioDecoder;
 struct AudioSample;
 struct AudioStream;
 
@@ -120,8 +124,9 @@ public:
     // rate. A sample is held whole in memory, at its file's own rate.
     static constexpr std::size_t kMaxSampleBytes = std::size_t(192000) * 600 * 2 * sizeof(std::int16_t);
 
-    // Samples, loaded from a file image in memory.
+    // Samples, loaded from a file image in memory, or from a file read as it is decoded.
     AudioSample* SampleLoad(int index, const std::uint8_t* data, std::size_t size, unsigned mode);
+    AudioSample* SampleLoadFile(int index, const std::filesystem::path& file, unsigned mode);
     void SampleFree(AudioSample* sample);
     bool SampleSetMinMaxDistance(AudioSample* sample, float minDistance, float maxDistance);
     bool SampleSetLoopPoints(AudioSample* sample, int start, int end);
@@ -156,6 +161,7 @@ public:
     void ServiceStreams();
 
 private:
+    AudioSample* SampleLoad(int index, CAudioDecoder& decoder, unsigned mode);
     struct Channel;
     struct Backend;
 

@@ -84,6 +84,16 @@ const FfmpegApi* Ffmpeg() {
     return state.ok ? &state.api : nullptr;
 }
 
+void AllowFfmpegBlocksOf(std::size_t bytes) {
+    static std::mutex lock;
+    static std::size_t allowed = 0;
+    const FfmpegApi* api = Ffmpeg();
+    std::lock_guard guard(lock);
+    if (!api || bytes <= allowed) return;
+    allowed = bytes;
+    api->av_max_alloc(bytes);
+}
+
 std::string FfmpegError() {
     Ffmpeg();
     return State().error;

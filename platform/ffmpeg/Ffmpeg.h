@@ -3,6 +3,7 @@
 // first use rather than linked: a program that plays no sound or movie never loads them, and
 // one started where they are missing runs until something needs them. Code of platform/
 // calls them through the table Ffmpeg() returns.
+#include <cstddef>
 #include <string>
 
 extern "C" {
@@ -46,6 +47,11 @@ const FfmpegApi* Ffmpeg();
 // Why the libraries could not be loaded (which file, and the loader's reason); empty when they
 // were, or before the first call.
 std::string FfmpegError();
+
+// The libraries' limit on one allocation holds for the whole process. Each kind of decoding
+// asks for the largest block it needs; the limit only grows, to the largest asked, so that one
+// kind never refuses the ordinary blocks of another. Nothing without the libraries.
+void AllowFfmpegBlocksOf(std::size_t bytes);
 
 // Loads the libraries from these files (in this order) into api; false with error naming the
 // file or function that is missing. Ffmpeg() calls it with the libraries the program was built

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "platform/audio/SampleConverter.h"
 #include "platform/ffmpeg/Ffmpeg.h"
@@ -73,8 +72,7 @@ public:
     }
 
     bool Open(const uint8_t* data, size_t size, AVMediaType type) {
-        static std::once_flag limit;
-        std::call_once(limit, [this] { av.av_max_alloc(kMaxAllocation); });
+        platform::AllowFfmpegBlocksOf(kMaxAllocation);
         if (!data || size == 0) return false;
         m_reader = {data, size, 0};
         auto* buffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));

@@ -20,21 +20,27 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// The 44-byte header of a 16-bit PCM WAV image of `frames` frames.
-inline std::vector<std::uint8_t> MakeWavHeader(int rate, int channels, std::int64_t frames)
+// WAV sample formats.
+constexpr int kWavPcm = 1;
+constexpr int kWavFloat = 3;
+
+// The 44-byte header of a WAV image of `frames` frames of `bits`-bit samples.
+inline std::vector<std::uint8_t> MakeWavHeader(int rate, int channels, std::int64_t frames, int bits = 16,
+                                               int format = kWavPcm)
 {
-    std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
+    const int sampleBytes = bits / 8;
+    std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * sampleBytes);
     std::vector<std::uint8_t> wav;
     wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
     PutLe(wav, 36 + dataBytes, 4);
     wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     PutLe(wav, 16, 4);
-    PutLe(wav, 1, 2);  // PCM
+    PutLe(wav, format, 2);
     PutLe(wav, channels, 2);
     PutLe(wav, rate, 4);
-    PutLe(wav, rate * channels * 2, 4);
-    PutLe(wav, channels * 2, 2);
-    PutLe(wav, 16, 2);
+    PutLe(wav, rate * channels * sampleBytes, 4);
+    PutLe(wav, channels * sampleBytes, 2);
+    PutLe(wav, bits, 2);
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
     PutLe(wav, dataBytes, 4);
     return wav;

@@ -114,12 +114,33 @@ TEST_F(ImeEditBufferTest, DigitModeTakesOnlyDigits) {
     EXPECT_EQ(Text(ime_), "7");
 }
 
-TEST_F(ImeEditBufferTest, ControlCharactersOtherThanEnterAndBackspaceAreNotText) {
-    ime_.OnChar('a');
-    ime_.OnChar(9);
-    ime_.OnChar(27);
-    ime_.OnChar(0);
-    EXPECT_EQ(Text(ime_), "a");
+// Every byte but Enter and Backspace is text, Tab and Escape included: taken at the cursor while
+// there is room, and refused in the digit mode.
+TEST_F(ImeEditBufferTest, EveryCharacterButEnterAndBackspaceIsText) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int32_t maxLength;
+        std::string typed;
+        std::string text;
+    } cases[] = {
+        {"tab and escape", CImeEdit::kModePlain, 255, "a\tb\x1B", "a\tb\x1B"},
+        {"a space and a letter", CImeEdit::kModePlain, 255, " z", " z"},
+        {"escape at the limit", CImeEdit::kModePlain, 2, "ab\x1B", "ab"},
+        {"escape a byte inside the limit", CImeEdit::kModePlain, 3, "ab\x1B", "ab\x1B"},
+        {"digits only", CImeEdit::kModeDigits, 255, "1\t2\x1B", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ime_.SetMode(c.mode);
+        ime_.SetMaxLength(c.maxLength);
+        ime_.SetText("");
+        for (char ch : c.typed) {
+            ime_.OnChar(static_cast<uint8_t>(ch));
+        }
+        EXPECT_EQ(Text(ime_), c.text);
+        EXPECT_EQ(ime_.GetCursor(), static_cast<int32_t>(c.text.size()));
+    }
 }
 
 TEST_F(ImeEditBufferTest, EnterLastsUntilTheNextUpdate) {
@@ -216,7 +237,7 @@ TEST_F(ImeEditWindowTest, KeysEditDoubleByteTextByCharacters) {
     Type(SDL_SCANCODE_ESCAPE);
     Type(SDL_SCANCODE_RETURN);
     Pump();
-    EXPECT_EQ(Text(ime_), "ab");
+    EXPECT_EQ(Text(ime_), "a\t\x1B" "b") << "Tab and Escape are typed at the cursor";
     EXPECT_TRUE(ime_.IsEntered());
 }
 

@@ -289,23 +289,51 @@ TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
 {
     SoundMgr* mgr = Start();
     ASSERT_EQ(::mkfifo((folder / "Data/SOUND/pipe.wav").c_str(), 0600), 0);
-    fs::resize_file(folder / "Data/SOUND/shot.wav", (512u << 20) + 1);  // past the size cap
+    fs::resize_file(folder / "Data/BGM/music.wav", (512u << 20) + 1);  // past the music file cap
     fs::create_directories(folder / "Data/SOUND/folder.wav");
     std::vector<std::uint8_t> junk(1000, 0x5A);
     WriteFileBytes((folder / "Data/SOUND/junk.wav").string(), junk);
     WriteFileBytes((folder / "Data/BGM/junk.wav").string(), junk);
 
-    for (const char* name : {"Data\\SOUND\\none.wav", "Data\\SOUND\\pipe.wav", "Data\\SOUND\\shot.wav",
-                             "Data\\SOUND\\folder.wav", "..\\outside.wav", "/etc/passwd"})
+    for (const char* name : {"Data\\SOUND\\none.wav", "Data\\SOUND\\pipe.wav", "Data\\SOUND\\folder.wav",
+                             "..\\outside.wav", "/etc/passwd"})
         EXPECT_EQ(mgr->CreateSound(MakeSoundDesc(name)), nullptr) << name;
     EXPECT_EQ(CountLog("LoadSoundData FSOUND_Sample_Load エラー(Data\\SOUND\\none.wav)(File not found)"), 1);
     EXPECT_EQ(mgr->CreateSound(MakeSoundDesc("Data\\SOUND\\junk.wav")), nullptr);
     EXPECT_EQ(CountLog("LoadSoundData FSOUND_Sample_Load エラー(Data\\SOUND\\junk.wav)(Unknown file format)"), 1);
     EXPECT_EQ(CountLog("○ CreateSound(Data\\SOUND\\junk.wav) エラー\n"), 1);
     EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\none.wav", 0)), nullptr);
+    EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\music.wav", 0)), nullptr);
     EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\junk.wav", 0)), nullptr);
     EXPECT_EQ(mgr->GetSounds().GetCount(), 0);
     EXPECT_EQ(mgr->GetStreams().GetCount(), 0);
+}
+
+// A sample is decoded as its file is read, so its file may be larger than the decoded sound
+// (wide samples, more channels than it keeps): a file past the music file cap loads whole. The
+// files are sparse: silence that takes no disk.
+TEST_F(SoundMgrTest, SampleFilesLargerThanTheirSoundLoad)
+{
+    SoundMgr* mgr = Start();
+    struct Case {
+        const char* what;
+        int rate, channels, bits, format, kind;
+        std::int64_t frames;
+    } cases[] = {
+        {"7.1 32-bit float at 48 kHz, 6 minutes (553 MB), 3D", 48000, 8, 32, kWavFloat, 1, 48000LL * 360},
+        {"24-bit stereo at 48 kHz, a second", 48000, 2, 24, kWavPcm, 0, 48000},
+    };
+    const fs::path path = folder / "Data/SOUND/long.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> header = MakeWavHeader(c.rate, c.channels, c.frames, c.bits, c.format);
+        ASSERT_TRUE(WriteFileBytes(path.string(), header));
+        fs::resize_file(path, header.size() + std::uintmax_t(c.frames) * c.channels * (c.bits / 8));
+        CSound* sound = mgr->CreateSound(MakeSoundDesc("Data\\SOUND\\long.wav", c.kind, 0, 1));
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(std::int64_t(mgr->GetDevice()->SampleGetLength(sound->GetSample()->handle)), c.frames);
+        sound->Release();
+    }
 }
 
 TEST_F(SoundMgrTest, ShutdownFreesHandlesBeforeTheDeviceCloses)

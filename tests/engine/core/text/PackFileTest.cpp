@@ -31,6 +31,12 @@ void PutU32(std::string& bytes, size_t at, uint32_t value) {
     }
 }
 
+uint32_t GetU32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return value;
+}
+
 // Offsets of the fields of directory entry i.
 size_t EntryAt(unsigned i) { return CPackFile::kHeaderSize + i * CPackFile::kEntrySize; }
 size_t OffsetField(unsigned i) { return EntryAt(i) + 256; }
@@ -138,12 +144,15 @@ TEST_F(PackFileTest, DamagedPacksFailCleanly) {
         {"intact", [](std::string&) {}, true, true, 1},
         {"empty file", [](std::string& b) { b.clear(); }, false, false, 0},
         {"short header", [](std::string& b) { b.resize(6); }, false, false, 0},
-        {"count beyond the file", [](std::string& b) { PutU32(b, 4, static_cast<uint32_t>(b.size() / CPackFile::kEntrySize + 1)); }, false, false, 0},
-        {"huge count", [](std::string& b) { PutU32(b, 4, 0xFFFFFFFF); }, false, false, 0},
-        {"directory cut short", [](std::string& b) { b.resize(EntryAt(1) + 100); }, false, false, 0},
+        // A count beyond the file reads the entries the file holds, and theirs read as ever.
+        {"count an entry beyond the file", [](std::string& b) { PutU32(b, 4, static_cast<uint32_t>(b.size() / CPackFile::kEntrySize + 1)); }, true, true, 1},
+        {"huge count", [](std::string& b) { PutU32(b, 4, 0xFFFFFFFF); }, true, true, 1},
+        {"directory cut short", [](std::string& b) { b.resize(EntryAt(1) + 100); }, true, false, 0},
         {"offset past the end", [](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFF00); }, true, true, 0},
         {"offset plus size wraps", [=](std::string& b) { PutU32(b, OffsetField(1), 0xFFFFFFF0); PutU32(b, StoredField(1), 0x20); }, true, true, 0},
-        {"stored size past the end", [](std::string& b) { PutU32(b, StoredField(1), 0x7FFFFFFF); }, true, true, 0},
+        // The last entry's stream ends within the file: the bytes past its end are never needed.
+        {"stored size a byte past the end", [](std::string& b) { PutU32(b, StoredField(1), uint32_t(b.size() - GetU32(b, OffsetField(1)) + 1)); }, true, true, 1},
+        {"stored size far past the end", [](std::string& b) { PutU32(b, StoredField(1), 0x7FFFFFFF); }, true, true, 1},
         {"huge decoded size", [](std::string& b) { PutU32(b, DecodedField(0), 0xFFFFFFFF); }, true, false, 1},
         {"decoded size past what its stored bytes give", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize + 1); }, true, false, 1},
         {"decoded size 0", [](std::string& b) { PutU32(b, DecodedField(0), 0); }, true, false, 1},

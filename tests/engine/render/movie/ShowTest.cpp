@@ -178,4 +178,38 @@ TEST_F(ShowTest, SoundPlaysThroughTheSoundDevice) {
     CAudioDevice::SetDefaultOptions({});
 }
 
+// The sound track plays whatever its length: it is decoded as it plays, never held whole. It is
+// MPEG audio; a track of another kind leaves the movie silent.
+TEST_F(ShowTest, MpegSoundTracksOfEveryLengthPlay) {
+    if (!HasFfmpegTool()) GTEST_SKIP() << "ffmpeg tool not installed";
+    CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});
+    CY3DSoundContext sound;
+    ASSERT_TRUE(sound.Initialize({1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0}));
+    struct Case {
+        const char* what;
+        int seconds;
+        const char* encoder;
+        int rate;
+        bool sound;
+    } cases[] = {
+        {"fifteen minutes", 15 * 60, "mp2", 16000, true},
+        {"a second past fifteen minutes", 15 * 60 + 1, "mp2", 16000, true},
+        {"half an hour", 30 * 60, "mp2", 16000, true},
+        {"MPEG audio layer III", 2, "libmp3lame", 48000, true},
+        {"AC-3", 2, "ac3", 48000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string movie = SilentSoundMovie(c.seconds, c.encoder, c.rate);
+        ASSERT_FALSE(movie.empty());
+        folder.Write("Data/Movie/Long.mpg", movie);
+        CShow show(f.context.get(), sound.GetSoundMgr());
+        ASSERT_TRUE(show.Create());
+        ASSERT_TRUE(show.Play("Data\\Movie\\Long.mpg", nullptr)) << "the pictures play either way";
+        EXPECT_EQ(show.HasSound(), c.sound);
+    }
+    sound.Release();
+    CAudioDevice::SetDefaultOptions({});
+}
+
 }  // namespace
