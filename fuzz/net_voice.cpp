@@ -1,6 +1,7 @@
 // Voice chat's handling of network input: the packet decoder (nothing read outside the input,
-// what decodes encodes back to the same bytes) and a talker's stream fed with whatever
+// what decodes encodes back to the bytes it was read from) and a talker's stream fed with whatever
 // decodes, which plays out and stops once nothing more comes.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<VoicePacket> packet = DecodeVoicePacket(data, size);
     if (packet) {
         const std::vector<uint8_t> bytes = EncodeVoicePacket(*packet);
-        FUZZ_CHECK(bytes == std::vector<uint8_t>(data, data + size));
+        FUZZ_CHECK(bytes.size() <= size && std::equal(bytes.begin(), bytes.end(), data));
     }
     // The input cut into packets of one talker: a length byte, a sequence byte, then the bytes.
     CVoiceJitterBuffer stream;

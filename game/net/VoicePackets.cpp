@@ -1,11 +1,15 @@
 #include "game/net/VoicePackets.h"
 
+#include <algorithm>
+
 #include "game/net/GameProtocol.h"
 #include "platform/voice/VoiceFormat.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 9;
+// The most a packet's fields take; anything after is not read.
+constexpr size_t kFieldsLimit = kHeaderSize + 4 * kVoiceTargetLimit + 2 + platform::voice::kCodedLimit;
 
 bool TargetsFit(const VoicePacket& packet) {
     if (packet.kind == VoicePacketKind::Forwarded) return packet.targets.empty();
@@ -34,12 +38,11 @@ std::vector<uint8_t> EncodeVoicePacket(const VoicePacket& packet) {
 }
 
 std::optional<VoicePacket> DecodeVoicePacket(const uint8_t* data, size_t size) {
-    if (data == nullptr || size < kHeaderSize + 2 || size > kHeaderSize + 4 * kVoiceTargetLimit + 2 + platform::voice::kCodedLimit) {
-        return std::nullopt;
-    }
+    if (data == nullptr || size < kHeaderSize + 2) return std::nullopt;
     PacketBuffer reader;
-    reader.Init(const_cast<uint8_t*>(data), static_cast<int32_t>(size));
-    reader.SetLength(static_cast<int32_t>(size));
+    const auto fields = static_cast<int32_t>(std::min(size, kFieldsLimit));
+    reader.Init(const_cast<uint8_t*>(data), fields);
+    reader.SetLength(fields);
     VoicePacket packet;
     uint8_t kind = 0, count = 0;
     reader.ReadU8(kind);
@@ -57,7 +60,7 @@ std::optional<VoicePacket> DecodeVoicePacket(const uint8_t* data, size_t size) {
     }
     uint16_t length = 0;
     if (!TargetsFit(packet) || !reader.ReadU16(length) || length == 0 || length > platform::voice::kCodedLimit ||
-        size != kHeaderSize + 4 * count + 2 + length) {
+        size < kHeaderSize + 4 * count + 2 + length) {
         return std::nullopt;
     }
     packet.coded.resize(length);

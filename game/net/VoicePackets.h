@@ -8,7 +8,8 @@
 //   +8 u8 target count n (a talker's packet: 1 to kVoiceTargetLimit; a forwarded one: 0)
 //   +9 u32 targets[n] (0 among them: every player)
 //   u16 coded length m (1 to kCodedLimit), then the m bytes of one coded 20 ms frame.
-// A decoder takes exactly that layout and refuses anything else.
+// A decoder refuses a packet shorter than its fields or breaking their limits; bytes after the
+// coded frame carry no meaning.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

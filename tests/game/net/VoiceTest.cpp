@@ -63,8 +63,7 @@ TEST(VoicePackets, RoundTripAndRefusals) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    std::vector<uint8_t> longer = bytes, kind = bytes, count = bytes, length = bytes, zeroLength = bytes;
-    longer.push_back(0);
+    std::vector<uint8_t> kind = bytes, count = bytes, length = bytes, zeroLength = bytes;
     kind[0] = 3;
     count[8] = 3;   // claims a third target
     length[17] = 4;  // claims a byte more than follows
@@ -76,7 +75,6 @@ TEST(VoicePackets, RoundTripAndRefusals) {
         {"empty", {}},
         {"header only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9)},
         {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
-        {"one byte long", longer},
         {"unknown kind", kind},
         {"target count beyond the bytes", count},
         {"coded length beyond the bytes", length},
@@ -84,6 +82,40 @@ TEST(VoicePackets, RoundTripAndRefusals) {
         {"a talker's packet with no target", noTargets},
     };
     for (const Case& c : cases) EXPECT_FALSE(DecodeVoicePacket(c.bytes.data(), c.bytes.size())) << c.name;
+
+    // Packets that decode to their fields: bytes after the coded frame and flags nobody reads
+    // change nothing.
+    auto longest = packet;
+    longest.targets.assign(kVoiceTargetLimit, 7);
+    longest.coded = Coded(kCodedLimit);
+    auto forwarded = packet;
+    forwarded.kind = VoicePacketKind::Forwarded;
+    forwarded.targets.clear();
+    auto unusedFlags = packet;
+    unusedFlags.flags = 0xFE;
+    struct Ordinary {
+        const char* name;
+        VoicePacket packet;
+        size_t extra;
+    };
+    const Ordinary ordinary[] = {
+        {"one byte longer", packet, 1},
+        {"the largest fields, one byte longer", longest, 1},
+        {"forwarded, a hundred bytes longer", forwarded, 100},
+        {"flags nobody reads", unusedFlags, 0},
+    };
+    for (const Ordinary& c : ordinary) {
+        std::vector<uint8_t> sent = EncodeVoicePacket(c.packet);
+        ASSERT_FALSE(sent.empty()) << c.name;
+        sent.resize(sent.size() + c.extra, 0xA5);
+        const auto got = DecodeVoicePacket(sent.data(), sent.size());
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(got->kind, c.packet.kind) << c.name;
+        EXPECT_EQ(got->flags, c.packet.flags) << c.name;
+        EXPECT_EQ(got->sequence, c.packet.sequence) << c.name;
+        EXPECT_EQ(got->targets, c.packet.targets) << c.name;
+        EXPECT_EQ(got->coded, c.packet.coded) << c.name;
+    }
 }
 
 // A voice client whose packets are kept instead of sent.
