@@ -18,9 +18,13 @@ constexpr size_t kReadLimit = platform::voice::kSampleRate;  // samples taken fr
 
 CYPVoiceClient::~CYPVoiceClient() { Release(); }
 
-bool CYPVoiceClient::Fail(int32_t code, const char* what) {
+bool CYPVoiceClient::Fail(int32_t code, const char* what, bool withText) {
     m_lastResult = code;
-    DebugPrint("%s(%s)", what, platform::Cp932ToUtf8(DXPVOICE_ErrorText(code)).c_str());
+    if (withText) {
+        DebugPrint("%s(%s)", what, platform::Cp932ToUtf8(DXPVOICE_ErrorText(code)).c_str());
+    } else {
+        DebugPrint("%s", what);
+    }
     return false;
 }
 
@@ -29,11 +33,11 @@ bool CYPVoiceClient::Init(Uplink uplink, const platform::voice::VoiceDeviceFacto
     if (devices) m_devices = devices();
     if (!m_devices.capture || !m_devices.playback) {
         m_devices = {};
-        return Fail(kVoiceNoDevices, "CYPVoiceClient::Init CoCreateInstance エラー");
+        return Fail(kVoiceNoDevices, "CYPVoiceClient::Init CoCreateInstance エラー", false);
     }
     if (!uplink) {
         m_devices = {};
-        return Fail(kVoiceNoTransport, "CYPVoiceClient::Init Initialize エラー");
+        return Fail(kVoiceNoTransport, "CYPVoiceClient::Init Initialize エラー", false);
     }
     m_uplink = std::move(uplink);
     m_initialised = true;

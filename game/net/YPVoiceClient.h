@@ -65,7 +65,8 @@ public:
     int32_t GetLastResult() const { return m_lastResult; }
 
 private:
-    bool Fail(int32_t code, const char* what);
+    // Keeps the code and logs what failed, with the code's text unless withText is false.
+    bool Fail(int32_t code, const char* what, bool withText = true);
     void Play();
     void Capture();
     void SendFrame(const int16_t* frame, bool last);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VoiceFakes.h"
+#include "engine/core/DebugLog.h"
 #include "game/net/VoiceJitterBuffer.h"
 #include "game/net/VoicePackets.h"
 #include "game/net/YPVoiceClient.h"
@@ -234,9 +235,22 @@ TEST(VoiceClient, TargetsAndFailures) {
         EXPECT_FALSE(devices.mic->started) << c.name << ": nothing left open";
         EXPECT_FALSE(client.IsConnected());
     }
+    // Init's failures log their bare texts; the join's carry the result's text.
+    std::vector<std::string> lines;
+    DebugLog.SetSink([&lines](const std::string& line) { lines.push_back(line); });
     CYPVoiceClient noDevices;
     EXPECT_FALSE(noDevices.Init([](const uint8_t*, size_t) { return true; }, [] { return platform::voice::VoiceDevices{}; }));
     EXPECT_EQ(noDevices.GetLastResult(), kVoiceNoDevices);
+    Devices working;
+    CYPVoiceClient noUplink;
+    EXPECT_FALSE(noUplink.Init({}, working.Factory()));
+    EXPECT_EQ(noUplink.GetLastResult(), kVoiceNoTransport);
+    EXPECT_FALSE(noUplink.JoinSession());
+    DebugLog.SetSink(nullptr);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "CYPVoiceClient::Init CoCreateInstance エラー");
+    EXPECT_EQ(lines[1], "CYPVoiceClient::Init Initialize エラー");
+    EXPECT_EQ(lines[2].rfind("DXPVOICECLIENT_JoinSession Connect エラー(", 0), 0u) << lines[2];
 }
 
 // Coded frames of a tone, numbered from 0.
