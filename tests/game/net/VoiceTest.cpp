@@ -204,7 +204,9 @@ TEST(VoiceClient, TargetsAndFailures) {
     for (size_t i = 1; i < 20; ++i) lone.Feed(ToneFrame(440.0, i));
     EXPECT_EQ(lone.sent.size(), 1u) << "no target: nothing is sent";
 
-    const uint32_t many[kVoiceTargetLimit + 1] = {};
+    uint32_t many[kVoiceTargetLimit + 1] = {};
+    for (uint32_t i = 0; i <= kVoiceTargetLimit; ++i) many[i] = 100 + i;
+    EXPECT_TRUE(lone.client.ChangeTarget(static_cast<int32_t>(kVoiceTargetLimit), many)) << "every player of a full session";
     EXPECT_FALSE(lone.client.ChangeTarget(static_cast<int32_t>(kVoiceTargetLimit + 1), many));
     EXPECT_FALSE(lone.client.ChangeTarget(-1, two));
     EXPECT_FALSE(lone.client.ChangeTarget(1, nullptr));
