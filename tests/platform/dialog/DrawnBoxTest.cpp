@@ -119,17 +119,17 @@ TEST(DrawnBox, ASigtermEndsTheBoxAsEscapeWouldAndStaysQueued) {
 
     std::atomic<bool> stop{false};
     std::thread signaller([&] {
-        while (!stop && !BoxShown("mends-box")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!stop && !BoxShown("sigterm-box")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (!stop) std::raise(SIGTERM);
     });
     const std::string text = platform::Utf8ToCp932("終了しますか？");
-    const int answer = platform::MessageBox(nullptr, text.c_str(), "mends-box", platform::MB_YESNOCANCEL);
+    const int answer = platform::MessageBox(nullptr, text.c_str(), "sigterm-box", platform::MB_YESNOCANCEL);
     stop = true;
     signaller.join();
     EXPECT_EQ(answer, platform::IDCANCEL);
     EXPECT_TRUE(platform::QuitRequested()) << "the quit request was swallowed";
     // A second box while the request waits is not shown at all.
-    EXPECT_EQ(platform::MessageBox(nullptr, text.c_str(), "mends-box", platform::MB_OK), platform::IDOK);
+    EXPECT_EQ(platform::MessageBox(nullptr, text.c_str(), "sigterm-box", platform::MB_OK), platform::IDOK);
     SDL_FlushEvent(SDL_QUIT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

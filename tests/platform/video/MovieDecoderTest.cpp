@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioEncoder.h"
+#include "platform/video/MovieEncoder.h"
 #include "tests/platform/video/MovieClip.h"
 
 namespace {
@@ -121,6 +125,124 @@ TEST(MovieEncoder, RefusesUnusableSpecs) {
         EXPECT_FALSE(EncodeMovie(spec, out));
         EXPECT_TRUE(out.empty());
     }
+}
+
+// The sound track when its layout changes on the way: an MPEG program stream whose first
+// sound frames are stereo and whose later ones are mono.
+
+constexpr int kRate = 44100;
+constexpr int kFrameSamples = 1152;
+
+// A silent MPEG-1 Layer II frame at 128 kbit/s, 44.1 kHz (every allocation zero).
+std::vector<uint8_t> SilentFrame(bool stereo) {
+    std::vector<uint8_t> frame(144 * 128000 / kRate, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xFD;  // MPEG-1, Layer II, no CRC
+    frame[2] = 0x80;  // 128 kbit/s, 44.1 kHz
+    frame[3] = stereo ? 0x00 : 0xC0;
+    return frame;
+}
+
+// Each frame in a pack of its own, as a sound PES packet without time stamps.
+std::vector<uint8_t> ProgramStream(const std::vector<bool>& stereoFrames) {
+    std::vector<uint8_t> ps;
+    for (bool stereo : stereoFrames) {
+        const uint8_t pack[] = {0x00, 0x00, 0x01, 0xBA, 0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x00, 0x03};
+        ps.insert(ps.end(), pack, pack + sizeof pack);
+        const std::vector<uint8_t> frame = SilentFrame(stereo);
+        const size_t length = frame.size() + 1;
+        const uint8_t pes[] = {0x00, 0x00, 0x01, 0xC0, uint8_t(length >> 8), uint8_t(length), 0x0F};
+        ps.insert(ps.end(), pes, pes + sizeof pes);
+        ps.insert(ps.end(), frame.begin(), frame.end());
+    }
+    const uint8_t end[] = {0x00, 0x00, 0x01, 0xB9};
+    ps.insert(ps.end(), end, end + sizeof end);
+    return ps;
+}
+
+// Every frame is converted from its own layout into the track's: the mono frames are neither
+// read as stereo nor dropped.
+TEST(MovieSoundTrack, FramesThatTurnMonoAreConvertedFromTheirOwnLayout) {
+    const struct Case {
+        const char* name;
+        std::vector<bool> frames;
+        int channels;
+    } cases[] = {
+        {"stereo, then mono", {true, true, true, true, true, true, false, false, false, false, false, false}, 2},
+        {"mono, then stereo", {false, false, false, false, false, false, true, true, true, true, true, true}, 1},
+        {"alternating", {true, false, true, false, true, false, true, false, true, false, true, false}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> stream = ProgramStream(c.frames);
+        std::vector<int16_t> pcm;
+        int rate = 0, channels = 0;
+        ASSERT_TRUE(CMovieDecoder::DecodeSound(stream.data(), stream.size(), 60, pcm, rate, channels));
+        EXPECT_EQ(rate, kRate);
+        ASSERT_EQ(channels, c.channels);
+        const double frames = double(pcm.size()) / channels;
+        EXPECT_NEAR(frames, double(c.frames.size() * kFrameSamples), 2.0 * kFrameSamples);
+        for (int16_t s : pcm) ASSERT_LE(std::abs(int(s)), 1) << "the frames are silent";
+    }
+}
+
+// The pictures come out at the movie's size, whatever size each decoded picture has (a
+// stream may change it mid-way), and nothing is written past the caller's frame: the scaler
+// writes whole blocks of pixels past rows whose width is not a multiple of 16.
+
+constexpr uint32_t kRed = 0xFFE02020, kBlue = 0xFF2020E0;
+
+std::string SolidClip(int width, int height, uint32_t colour, int frames) {
+    MovieSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.framesPerSecond = 25;
+    spec.frameCount = frames;
+    spec.paint = [=](int, uint32_t* pixels) { std::fill(pixels, pixels + width * height, colour); };
+    std::string image;
+    EXPECT_TRUE(EncodeMovie(spec, image));
+    return image;
+}
+
+bool NearAndOpaque(uint32_t actual, uint32_t expected) { return Near(actual, expected) && (actual >> 24) == 0xFF; }
+
+TEST(MoviePictures, AStreamWhosePictureSizeChangesMidwayKeepsTheMoviesSize) {
+    // Two program streams one after the other: the second's sequence header changes the size.
+    const std::string image = SolidClip(200, 120, kRed, 8) + SolidClip(328, 200, kBlue, 8);
+    CMovieDecoder decoder(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    ASSERT_TRUE(decoder.IsOpen());
+    ASSERT_EQ(decoder.GetWidth(), 200);
+    ASSERT_EQ(decoder.GetHeight(), 120);
+    constexpr size_t kPixels = 200 * 120, kGuard = 64;
+    constexpr uint32_t kMark = 0x5A5A5A5A;
+    MovieFrame frame;
+    int reds = 0, blues = 0;
+    int64_t lastMs = -1;
+    for (;;) {
+        // The frame's buffer is reused: room left past its end, marked, shows a write beyond it.
+        frame.pixels.assign(kPixels + kGuard, kMark);
+        frame.pixels.resize(kPixels);
+        const uint32_t* buffer = frame.pixels.data();
+        if (!decoder.ReadFrame(frame)) break;
+        SCOPED_TRACE(reds + blues);
+        ASSERT_EQ(frame.width, 200);
+        ASSERT_EQ(frame.height, 120);
+        ASSERT_EQ(frame.pixels.size(), kPixels);
+        ASSERT_EQ(frame.pixels.data(), buffer);
+        size_t touched = 0;
+        for (size_t i = kPixels; i < kPixels + kGuard; ++i) touched += buffer[i] != kMark ? 1 : 0;
+        EXPECT_EQ(touched, 0u) << "pixels written past the frame's end";
+        // The first size's pictures, then the second's (the decoder may drop the last picture it
+        // holds back when the size changes).
+        const uint32_t colour = blues > 0 || !NearAndOpaque(frame.pixels[0], kRed) ? kBlue : kRed;
+        for (size_t at : {size_t(0), kPixels / 2 + 100, kPixels - 1})
+            EXPECT_TRUE(NearAndOpaque(frame.pixels[at], colour)) << std::hex << frame.pixels[at] << " at " << std::dec << at;
+        (colour == kRed ? reds : blues) += 1;
+        EXPECT_GT(frame.timeMs, lastMs);
+        lastMs = frame.timeMs;
+    }
+    EXPECT_GE(reds, 7);
+    EXPECT_EQ(blues, 8) << "the pictures of the second size are shown too";
 }
 
 }  // namespace

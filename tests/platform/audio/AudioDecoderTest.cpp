@@ -1,5 +1,5 @@
-// Sound decoding faults found in review: streams whose layout or rate changes on the way, a
-// frame that fails to decode in the middle, and a header that claims a huge block.
+// Sound decoding: streams whose layout or rate changes on the way, a frame that fails to
+// decode in the middle, and a header that claims a huge block.
 #include "platform/audio/AudioDecoder.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ std::int64_t StreamedFrames(const std::vector<std::uint8_t>& file)
 }  // namespace
 
 // Each frame is converted from its own layout and rate into the stream's.
-TEST(AudioDecoderMend, LayoutAndRateMayChangeMidStream)
+TEST(AudioDecoder, LayoutAndRateMayChangeMidStream)
 {
     const std::vector<Mp3Part> parts = {
         {44100, true, 10, false}, {44100, false, 10, false}, {48000, true, 10, false}};
@@ -98,7 +98,7 @@ TEST(AudioDecoderMend, LayoutAndRateMayChangeMidStream)
 
 // A frame that fails to decode is skipped by whole decodes as by streaming reads, and what
 // follows it is kept.
-TEST(AudioDecoderMend, AFrameThatFailsDoesNotEndTheSound)
+TEST(AudioDecoder, AFrameThatFailsDoesNotEndTheSound)
 {
     for (bool stereo : {true, false}) {
         const std::vector<std::uint8_t> mp3 = MakeMp3(
@@ -112,7 +112,7 @@ TEST(AudioDecoderMend, AFrameThatFailsDoesNotEndTheSound)
 
 // A 34-byte WAV whose LIST chunk claims 2 GB is refused without the libraries taking that
 // much memory.
-TEST(AudioDecoderMend, AHugeChunkClaimIsRefusedWithoutTakingTheMemory)
+TEST(AudioDecoder, AHugeChunkClaimIsRefusedWithoutTakingTheMemory)
 {
     const std::vector<std::uint8_t> wav = {
         'R', 'I', 'F', 'F', 26,   0,    0,    0,    'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 0xF0,
