@@ -86,7 +86,7 @@ std::vector<bool> Ink(const d3dx::ImageLevel& level, int left, int top, int righ
 
 // The caption helper draws Japanese text with the game's font: ink where the text is, none
 // elsewhere, different words in different shapes.
-TEST(CaptionFontMend, JapaneseTextIsDrawnWithTheGamesFont) {
+TEST(CaptionFont, JapaneseTextIsDrawnWithTheGamesFont) {
     const CCaptionFont font(20);
     ASSERT_TRUE(font.IsReady()) << "the Japanese font is installed by the setup script";
     EXPECT_GT(font.Width("終了"), 20);
@@ -105,7 +105,7 @@ TEST(CaptionFontMend, JapaneseTextIsDrawnWithTheGamesFont) {
 
 // The title picture carries the game's name and its buttons' captions: the start and exit
 // buttons differ by their words, not only by colour.
-TEST(SampleDataMend, TitleButtonsCarryTheirCaptions) {
+TEST(SampleData, TitleButtonsCarryTheirCaptions) {
     d3dx::Image title;
     ASSERT_TRUE(Decode(PackEntry("Data\\Sprite.dat", "Title02.tga"), &title));
     const d3dx::ImageLevel& level = title.levels[0];
@@ -121,7 +121,7 @@ TEST(SampleDataMend, TitleButtonsCarryTheirCaptions) {
 
 // Every file the game's code names under Data exists in the sample, and every picture it takes
 // from a pack is in one of the sample's packs.
-TEST(SampleDataMend, EveryFileTheCodeNamesIsInTheSample) {
+TEST(SampleData, EveryFileTheCodeNamesIsInTheSample) {
     std::set<std::string> dataFiles, packEntries;
     for (const auto& entry : fs::recursive_directory_iterator(kGame / "Data")) {
         if (!entry.is_regular_file()) continue;
@@ -161,7 +161,7 @@ TEST(SampleDataMend, EveryFileTheCodeNamesIsInTheSample) {
 }
 
 // The failed battle's end screen has its picture: a panel with its words and a strip.
-TEST(SampleDataMend, FailedBattleScreenHasItsPicture) {
+TEST(SampleData, FailedBattleScreenHasItsPicture) {
     d3dx::Image failed;
     ASSERT_TRUE(Decode(ReadFile(kGame / "Data" / "Failed.dds"), &failed));
     const d3dx::ImageLevel& level = failed.levels[0];
@@ -174,7 +174,7 @@ TEST(SampleDataMend, FailedBattleScreenHasItsPicture) {
 }
 
 // Terrain past the fog's end takes the fog's colour; the sky's side faces meet it there.
-TEST(SampleDataMend, SkyHorizonIsTheFogColour) {
+TEST(SampleData, SkyHorizonIsTheFogColour) {
     for (int face = 1; face <= 4; ++face) {
         SCOPED_TRACE(face);
         d3dx::Image sky;
@@ -188,7 +188,7 @@ TEST(SampleDataMend, SkyHorizonIsTheFogColour) {
 }
 
 // Two builds from the same sources give the same Data, byte for byte.
-TEST(SampleDataMend, SameSourcesGiveTheSameData) {
+TEST(SampleData, SameSourcesGiveTheSameData) {
     CTempFolder temp;
     const ToolRun run = RunToolCommand(std::string("ASAN_OPTIONS=detect_leaks=0 '" MKDATA_EXE "' '") + temp.Path().string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;

@@ -2,15 +2,9 @@
 // nothing: a folder where a file belongs, a file that holds no model, list or whole pack, text
 // that is not CP932, a stray word, an output folder that does not exist, no display for a
 // window. The README's table of tool failures holds each row as the tools answer it. The
-// ordinary inputs nearest each refusal still work. The launcher whose opener ran but failed
-// says so and exits 1.
+// ordinary inputs nearest each refusal still work.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/Launcher.h"
 #include "platform/encoding/Encoding.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
@@ -168,7 +161,7 @@ size_t LinesStartingWith(const std::string& text, const std::string& start) {
     return count;
 }
 
-TEST(BadInputs, EachIsNamedInOneLineWithAFailureStatusAndNothingIsWritten) {
+TEST(ToolFailureTable, EachIsNamedInOneLineWithAFailureStatusAndNothingIsWritten) {
     CTempFolder in;
     WriteInputs(in);
     const std::set<std::string> before = Listing(in.Path());
@@ -191,7 +184,7 @@ TEST(BadInputs, EachIsNamedInOneLineWithAFailureStatusAndNothingIsWritten) {
 // The nearest ordinary inputs: the same unit list in CP932 compiles, a whole pack lists, a
 // mission index of 0 is read (and the folder without Data then named), and the game folder's
 // own Data check lets a folder with Data through to the map.
-TEST(BadInputs, TheNearestOrdinaryInputsStillWork) {
+TEST(ToolFailureTable, TheNearestOrdinaryInputsStillWork) {
     CTempFolder in;
     WriteInputs(in);
     ToolRun run = RunIn(in.Path(), "listtool compile unit unit-cp932.txt unit.dat");
@@ -221,72 +214,13 @@ TEST(BadInputs, TheNearestOrdinaryInputsStillWork) {
 }
 
 // Every row of the table above stands in the README's table of tool failures as it is run.
-TEST(BadInputs, TheReadmeTableSaysWhatTheToolsDo) {
+TEST(ToolFailureTable, TheReadmeTableSaysWhatTheToolsDo) {
     const std::string readme = CTempFolder::Read(fs::path(GM_SOURCE_DIR) / "README.md");
     ASSERT_FALSE(readme.empty());
     for (const BadInput& c : kBadInputs) {
         const std::string row =
             "| `" + std::string(c.command) + "` | " + std::to_string(c.status) + " | `" + c.line + "` |\n";
         EXPECT_NE(readme.find(row), std::string::npos) << "not in the README: " << row;
-    }
-}
-
-// The launcher copied beside a stand-in installer, with a stand-in xdg-open that ends with
-// `status` on PATH: an opener that fails is named with its status, one that works is not.
-TEST(BadInputs, TheLauncherSaysWhenTheOpenerFails) {
-    const struct {
-        int opener;
-        int status;
-        const char* errors;  // "{readme}" standing for the read-me's path
-    } cases[] = {
-        {3, 1, "launcher: could not open {readme}: xdg-open ended with exit status 3\n"},
-        {4, 1, "launcher: could not open {readme}: xdg-open ended with exit status 4\n"},
-        {0, 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.opener);
-        CTempFolder temp;
-        const fs::path readme = temp.Path() / "Game/readme.txt";
-        temp.Write("Game/readme.txt", "read me\n");
-        temp.Write("config/brisen/glenmarrow6-trial/AppPath", (temp.Path() / "Game").string() + "\n");
-        fs::create_directories(temp.Path() / "bin");
-        fs::copy_file(LAUNCHER_EXE, temp.Path() / "bin/launcher");
-        fs::permissions(temp.Write("bin/gm6setup2", "#!/bin/sh\nexit 0\n"), fs::perms::owner_all);
-        fs::permissions(temp.Write("path/xdg-open", "#!/bin/sh\nexit " + std::to_string(c.opener) + "\n"),
-                        fs::perms::owner_all);
-        const fs::path errors = temp.Path() / "stderr.txt";
-        const ToolRun run = RunToolCommand(
-            "{ env -i HOME=/nonexistent XDG_CONFIG_HOME='" + (temp.Path() / "config").string() + "' PATH='" +
-            (temp.Path() / "path").string() + "' '" + (temp.Path() / "bin/launcher").string() + "' 2>'" +
-            errors.string() + "'; }");
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(CTempFolder::Read(errors), Replaced(c.errors, "{readme}", readme.string()));
-    }
-}
-
-// An opener still at work when the wait for its verdict ends (it stays with a viewer) opened
-// the read-me; one that ends well within it did too, and is not left to wait for.
-TEST(BadInputs, AnOpenerStillAtWorkOrEndingWellOpenedTheReadme) {
-    for (const char* body : {"exec sleep 5", "exit 0"}) {
-        SCOPED_TRACE(body);
-        launcher::Outcome outcome;
-        outcome.installerRan = true;
-        outcome.readme = "/somewhere/readme.txt";
-        outcome.opener = fork();
-        if (outcome.opener == 0) {
-            execl("/bin/sh", "sh", "-c", body, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(outcome.opener, 0);
-        const pid_t opener = outcome.opener;
-        launcher::AwaitOpener(outcome, std::chrono::milliseconds(1000), nullptr, stderr);
-        EXPECT_FALSE(outcome.Failed());
-        // Left running, or seen to end.
-        EXPECT_EQ(outcome.opener, std::strcmp(body, "exit 0") != 0 ? opener : -1);
-        if (outcome.opener > 0) {
-            kill(opener, SIGKILL);
-            waitpid(opener, nullptr, 0);
-        }
     }
 }
 

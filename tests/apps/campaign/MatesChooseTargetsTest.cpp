@@ -1,9 +1,10 @@
-// Mission 03 played by battlerun's autopilot as a newcomer plays it (newcomer-mission03.plan): the
-// leader advances on the nearest enemy and his mates, in formation, choose their own targets. A
-// transport helicopter lands the reinforcements on a hilltop, hidden from the mates behind the
-// hill's brow; the mates fight the enemies they can see instead of emptying their rifles into the
-// hill: each of them scores on the riflemen, its rounds find the enemy (riflemen, carriers, trucks
-// or helicopters) at least once in 20, and the mission is won.
+// Mission 03 played by battlerun's autopilot as a new player plays it
+// (mates-choose-targets-mission03.plan): the leader advances on the nearest enemy and his mates,
+// in formation, choose their own targets. A transport helicopter lands the reinforcements on a
+// hilltop, hidden from the mates behind the hill's brow; the mates fight the enemies they can see
+// instead of emptying their rifles into the hill: each of them scores on the riflemen, its rounds
+// find the enemy (riflemen, carriers, trucks or helicopters) at least once in 20, and the mission
+// is won.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,9 +61,9 @@ std::map<int, std::map<int, int>> Scored(const std::string& output) {
     return scored;
 }
 
-TEST(Newcomer, Mission03sMatesScoreOnTheRiflemen) {
-    const std::string command = "cd '" NEWCOMER_DIR "' && ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" GM_SAMPLE_GAME_DIR
-                                "' --mission 0:2 --steps 20000 --after-end 0 --autopilot newcomer-mission03.plan";
+TEST(MatesChooseTargets, Mission03sMatesScoreOnTheRiflemen) {
+    const std::string command = "cd '" CAMPAIGN_DIR "' && ASAN_OPTIONS=detect_leaks=0 '" BATTLERUN_EXE "' --data '" GM_SAMPLE_GAME_DIR
+                                "' --mission 0:2 --steps 20000 --after-end 0 --autopilot mates-choose-targets-mission03.plan";
     const ToolRun run = RunToolCommand(command);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nend state 1 (success)\n"), std::string::npos) << run.output;
