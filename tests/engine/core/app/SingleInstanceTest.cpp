@@ -1,6 +1,8 @@
 #include "engine/core/Mutex.h"
 
+#include "engine/core/RunningCopyFinder.h"
 #include "platform/instance/InstanceLock.h"
+#include "platform/window/NativeWindow.h"
 
 #include "tests/engine/core/app/HelperProcess.h"
 #include "tests/support/RuntimeFolderTest.h"
@@ -64,6 +66,27 @@ TEST_F(SingleInstance, ASecondStartAsksTheRunningCopyToRaiseItsWindowAndEnds) {
     ASSERT_TRUE(third.WaitForLine("ready"));
     third.Terminate();
     EXPECT_EQ(third.Wait(), 0);
+}
+
+// Activate is true when no window was activated: also when the running copy answered but had
+// no window yet to bring to the front.
+TEST_F(SingleInstance, ActivateReportsWhetherAWindowWasRaised) {
+    CMutex running;
+    ASSERT_TRUE(running.CheckDoubleStart("GlenMarrow"));
+    CRunningCopyFinder finder;
+    EXPECT_TRUE(finder.Activate("GlenMarrow")) << "no window yet";
+
+    platform::NativeWindowDesc desc;
+    desc.captionUtf8 = "GlenMarrow";
+    desc.width = 64;
+    desc.height = 48;
+    desc.style = WS_VISIBLE | WS_CAPTION;
+    HWND window = platform::CreateNativeWindow(desc, &platform::DefWindowProc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(finder.Activate("GlenMarrow")) << "the window took the request";
+    platform::PumpMessages();
+    platform::DestroyWindow(window);
+    EXPECT_TRUE(finder.Activate("other program")) << "nobody answers";
 }
 
 }  // namespace

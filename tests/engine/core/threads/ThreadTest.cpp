@@ -89,6 +89,30 @@ TEST(Thread, StartOnARunningThreadStopsItAndStartsAgain) {
     EXPECT_EQ(thread.runs.load(), 2);
 }
 
+// The restart cannot join the thread it runs on: it is refused, the body goes on to its end
+// asked to stop, and the object can be stopped and started again from outside.
+TEST(Thread, StartFromItsOwnBodyIsRefused) {
+    std::atomic<int> restartResult{0};
+    std::atomic<bool> stillRunning{true};
+    std::atomic<bool> attempted{false};
+    CTestThread thread([&](CTestThread& self) {
+        if (self.runs == 1) {
+            restartResult = self.Start();
+            stillRunning = self.IsRunning();
+            attempted = true;
+        }
+    });
+    ASSERT_EQ(thread.Start(), 0);
+    while (!attempted) std::this_thread::yield();
+    EXPECT_EQ(thread.Stop(), 0);
+    EXPECT_EQ(restartResult, -1);
+    EXPECT_FALSE(stillRunning);
+    EXPECT_EQ(thread.runs, 1);
+    EXPECT_EQ(thread.Start(), 0);
+    EXPECT_EQ(thread.Stop(), 0);
+    EXPECT_EQ(thread.runs, 2);
+}
+
 TEST(Thread, StopResults) {
     CTestThread idle;
     EXPECT_EQ(idle.Stop(), 0);

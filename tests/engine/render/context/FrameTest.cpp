@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "ContextFixture.h"
+#include "engine/core/MathTable.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteMgr.h"
 #include "platform/d3dx/Math.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/VertexBuffer.h"
 
 using namespace gfx;
 
@@ -86,6 +91,37 @@ TEST_F(FrameTest, FadeWritesItsColourAndRestoresFogOn) {
     EXPECT_EQ(DeviceRenderState(D3DRS_FOGENABLE), 1u);
     EXPECT_EQ(DeviceRenderState(D3DRS_ALPHABLENDENABLE), 0u);
     EXPECT_EQ(DeviceRenderState(D3DRS_ZENABLE), 1u);
+}
+
+// A sprite batch draws from its own buffers; the fade drawn next must not take them for the
+// fade quad still bound (nor must it after a bind made on the device behind the context).
+TEST_F(FrameTest, FadeAfterOtherBindsDrawsFromTheFadeQuad) {
+    constexpr uint32_t kScreenStride = 20;
+    // The vertex buffer and stride the last draw read from.
+    auto lastStream = [&] {
+        return std::pair(f.record.lastState.streams[0].buffer, f.record.lastState.streams[0].stride);
+    };
+    InitMathTables();
+    Start(false);
+    ASSERT_TRUE(f.context->DrawFade(0, 0, 0, 128));
+    const auto fade = lastStream();
+    ASSERT_EQ(fade.second, kScreenStride);
+
+    CSprite* sprite = f.context->GetSpriteMgr()->CreateSprite(4, 1);
+    const int32_t rect[4] = {0, 0, 16, 16};
+    sprite->AddSprite(rect, 10, 10, 0, true);
+    sprite->Draw(0, 65535);
+    ASSERT_EQ(lastStream().first, sprite->GetVertexBuffer()) << "the batch drew from its own buffer";
+    ASSERT_TRUE(f.context->DrawFade(0, 0, 0, 128));
+    EXPECT_EQ(lastStream(), fade);
+    sprite->Release();
+
+    VertexBuffer* other = nullptr;
+    ASSERT_EQ(f.context->GetDevice()->CreateVertexBuffer(80, 0, 0, D3DPOOL_DEFAULT, &other), D3D_OK);
+    f.context->GetDevice()->SetStreamSource(0, other, 0, kScreenStride);
+    ASSERT_TRUE(f.context->DrawFade(0, 0, 0, 128));
+    EXPECT_EQ(lastStream(), fade);
+    other->Release();
 }
 
 TEST_F(FrameTest, SubtractiveBlendDrawsWhiteQuadsAroundTheBatch) {

@@ -233,4 +233,33 @@ TEST_F(SpriteTest, OpaqueRectsArePlainFullAlphaEntriesOverATextureWithoutAlpha) 
     EXPECT_TRUE(rects.empty()) << "no texture";
 }
 
+class CountedTexture : public CTexture {
+public:
+    CountedTexture(CY3DVisualContext* context, int* deleted) : CTexture(context), m_deleted(deleted) {}
+
+protected:
+    ~CountedTexture() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+// The batch holds the last reference of its texture and is given the same texture again.
+TEST_F(SpriteTest, SpriteKeepsTheTextureItIsGivenAgain) {
+    int deleted = 0;
+    auto* texture = new CountedTexture(f.context.get(), &deleted);
+    ASSERT_TRUE(texture->CreateBlankARGB("sprite", 8, 8, true));
+    CSprite* sprite = f.context->GetSpriteMgr()->CreateSprite(1, 1);
+    sprite->SetTexture(texture);
+    texture->Release();
+    ASSERT_EQ(texture->GetRefCount(), 1);
+
+    sprite->SetTexture(texture);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(sprite->GetTexture(), texture);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+    sprite->Release();
+    EXPECT_EQ(deleted, 1);
+}
+
 }  // namespace

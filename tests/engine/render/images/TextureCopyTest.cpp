@@ -1,10 +1,13 @@
 // Texture copies and maps on the recording device: rectangles from off-screen surfaces
 // clipped to the texture, surfaces scaled into the backup, blanks restored from their
-// backup, bump maps from height images.
+// backup, bump maps from height images, copies from the back buffer seen by Lock, SaveBitmap
+// and Restore.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "engine/core/MathTable.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/Texture.h"
@@ -200,6 +203,65 @@ TEST_F(TextureCopyTest, BumpMapHoldsHeightDifferences) {
     EXPECT_EQ(dv(1, 1), 40);
     bump->Release();
     platform::SetProgramFolder({});
+}
+
+// A blank in the back-buffer format, black, beside a back buffer cleared to green.
+class DeviceWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMathTables();
+        VisualContextDesc desc = ContextFixture::GameDesc();
+        desc.fullScreen = 0;
+        ASSERT_TRUE(f.Initialize(desc));
+        texture = new CTexture(f.context.get());
+        ASSERT_TRUE(texture->CreateBlankScreenFormat("copy", 8, 8, false));
+        texture->Fill(0);
+        f.context->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+    }
+    void TearDown() override {
+        if (texture) texture->Release();
+    }
+    uint32_t LockedPixel(int32_t x, int32_t y) {
+        void* bits = nullptr;
+        int32_t pitch = 0;
+        EXPECT_TRUE(texture->Lock(&bits, &pitch));
+        uint32_t v = 0;
+        if (bits) std::memcpy(&v, static_cast<uint8_t*>(bits) + size_t(y) * pitch + size_t(x) * 4, 4);
+        texture->Unlock();
+        return v & 0xFFFFFF;
+    }
+
+    static constexpr uint32_t kGreen = 0xFF00FF00;
+    ContextFixture f;
+    CTexture* texture = nullptr;
+};
+
+// After a copy from the back buffer, Lock, SaveBitmap and a restore from the backup see the
+// copy; a later Fill still wins.
+TEST_F(DeviceWriteTest, LockAndRestoreSeeCopiesFromTheBackBuffer) {
+    texture->CopyFromBackBuffer(0, 0, 0, 0, 4, 8);
+    EXPECT_EQ(LockedPixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(LockedPixel(6, 1), 0u) << "outside the copied rectangle";
+
+    texture->CopyFromBackBuffer(4, 0, 0, 0, 4, 8);
+    texture->Restore();
+    EXPECT_EQ(LockedPixel(6, 1), 0x00FF00u);
+    uint32_t shown = 0;
+    std::memcpy(&shown, texture->GetD3DTexture()->GetLevel(0)->GetBits() + 4 * 6, 4);
+    EXPECT_EQ(shown & 0xFFFFFF, 0x00FF00u) << "the restored texture keeps the copy";
+
+    CTempFolder folder;
+    platform::SetProgramFolder(folder.Path());
+    texture->CopyFromBackBuffer(0, 0, 0, 0, 8, 8);
+    const bool saved = texture->SaveBitmap("shot.bmp");
+    platform::SetProgramFolder({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(CTempFolder::Read(folder.Path() / "shot.bmp").substr(54, 3), std::string("\x00\xFF\x00", 3)) << "green";
+
+    texture->Fill(0x00FF0000);
+    EXPECT_EQ(LockedPixel(3, 3), 0xFF0000u);
+    std::memcpy(&shown, texture->GetD3DTexture()->GetLevel(0)->GetBits(), 4);
+    EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u);
 }
 
 }  // namespace

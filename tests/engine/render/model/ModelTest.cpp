@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/render/Animation.h"
@@ -23,6 +24,8 @@
 #include "platform/files/GamePath.h"
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/engine/render/model/ModelTestSupport.h"
+#include "tests/engine/render/world/XModelTestSupport.h"
+#include "tests/platform/d3dx/ImageFiles.h"
 #include "tests/support/TempFolder.h"
 
 using namespace model_test;
@@ -36,7 +39,10 @@ protected:
         ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
         std::filesystem::create_directories(folder.Path() / "Data" / "Model");
     }
-    void TearDown() override { platform::SetProgramFolder({}); }
+    void TearDown() override {
+        for (CModel* model : models) model->Release();
+        platform::SetProgramFolder({});
+    }
 
     CModelMgr* Mgr() { return f.context->GetModelMgr(); }
 
@@ -60,6 +66,12 @@ protected:
         desc.userValue = value;
         return desc;
     }
+    // A model of the context's manager, released after the test.
+    CModel* Load(const std::string& path, bool shadow = false) {
+        CModel* model = Mgr()->CreateModel(Desc(path, false, shadow));
+        if (model) models.push_back(model);
+        return model;
+    }
 
     // Two unique models of the chain sample (see FillChain).
     void LoadChainTwice(CModel** every, CModel** late);
@@ -72,9 +84,18 @@ protected:
         f.context->GetCameraMgr()->SetCamera(camera);
         camera->Release();
     }
+    // A directional light from above, left with the light manager, and shadows on.
+    void LightFromAbove() {
+        CLight* light = f.context->GetLightMgr()->CreateLight(3);
+        CVector3 down(0, -1, 0.2f);
+        light->SetDirection(&down);
+        light->SetEnable(1);
+        f.context->SetShadowEnable(true);
+    }
 
     CTempFolder folder;
     ContextFixture f;
+    std::vector<CModel*> models;
 };
 
 TEST_F(ModelTest, EngineModelFileBuildsFramesMeshesAndAnimation) {
@@ -481,6 +502,65 @@ TEST_F(ModelTest, CaptureWritesTheFileItWasLoadedFrom) {
     model->Release();
 }
 
+const char* const kWalkerTexture = "skin\\red.bmp";
+
+std::string TinyBmp() { return imagefiles::MakeBmp({2, 2, 24, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}}); }
+
+// The stage textures of every material of every level of a captured image.
+std::vector<std::string> TextureNames(const CModelCache& image) {
+    std::vector<std::string> names;
+    for (const CModelCache::Group& g : image.groups)
+        for (const CModelCache::Level& l : g.levels)
+            for (const CModelCache::Material& m : l.materials)
+                for (const auto& t : m.textures)
+                    if (std::strcmp(t, "NONE") != 0) names.emplace_back(t);
+    return names;
+}
+
+// Captured texture names are relative to the model's folder, also where the texture lies
+// beside it, for engine model files and .X files alike, so that the written file read back
+// finds its textures.
+TEST_F(ModelTest, CaptureKeepsTextureNamesRelativeToTheModel) {
+    folder.Write(std::filesystem::path("Data") / "Model" / "skin" / "red.bmp", TinyBmp());
+    folder.Write(std::filesystem::path("Data") / "Texture" / "t.bmp", TinyBmp());
+    auto sample = [&](const char* name, const char* texture) {
+        CModelCache image;
+        FillSample(image, texture);
+        return WriteSample(name, &image);
+    };
+    std::filesystem::create_directories(folder.Path() / "Data" / "Model" / "Unit");
+    folder.Write(std::filesystem::path("Data") / "Model" / "walker.x", xmodel_test::kWalker);
+    const struct Case {
+        const char* name;
+        std::string path;
+        const char* texture;
+    } cases[] = {
+        {"in the model's folder", sample("a.yxf", kWalkerTexture), kWalkerTexture},
+        {"beside the model's folder", sample("b.yxf", "..\\Texture\\t.bmp"), "..\\Texture\\t.bmp"},
+        {"two folders up", sample("Unit\\c.yxf", "..\\..\\Texture\\t.bmp"), "..\\..\\Texture\\t.bmp"},
+        {".X file", "Data\\Model\\walker.x", kWalkerTexture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModel* model = Load(c.path);
+        ASSERT_NE(model, nullptr);
+        CModelCache image;
+        ASSERT_TRUE(image.Capture(model));
+        const std::vector<std::string> names = TextureNames(image);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front(), c.texture);
+        const std::string copy = c.path + ".copy.yxf";  // in the same folder
+        ASSERT_TRUE(image.Write(copy.c_str()));
+        CModel* back = Load(copy);
+        ASSERT_NE(back, nullptr);
+        CModelCache again;
+        ASSERT_TRUE(again.Capture(back));
+        const std::vector<std::string> found = TextureNames(again);
+        ASSERT_FALSE(found.empty()) << "the copy finds its textures";
+        EXPECT_EQ(found.front(), c.texture);
+    }
+}
+
 TEST_F(ModelTest, LevelOfDetailFollowsTheCameraDistance) {
     CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
     CFrame* frame = model->GetFrame(1);
@@ -563,6 +643,79 @@ TEST_F(ModelTest, ShadowsFollowTheFirstLightAndTheCameraDistance) {
     EXPECT_EQ(shadow->GetVertexCount(), 0u);
     f.context->GetLightMgr()->ReleaseLight(light);
     model->Release();
+}
+
+// The sample model with a child mesh whose collision data is a fan of `triangles` faces.
+void CollisionSample(CModelCache& image, int triangles) {
+    FillSample(image, "NONE");
+    for (CModelCache::Level& level : image.groups[0].levels) {
+        level.collisionVertices = {0, 0, 0};
+        level.collisionFaces.clear();
+        for (int t = 0; t <= triangles; ++t)
+            level.collisionVertices.insert(level.collisionVertices.end(), {float(t), 1, float(t * t)});
+        for (int t = 0; t < triangles; ++t)
+            level.collisionFaces.insert(level.collisionFaces.end(), {0, uint16_t(t + 1), uint16_t(t + 2)});
+    }
+}
+
+// A deleted mesh takes the frame's shadow volume and collision arrays with it: the next
+// shadowed draw near the camera and the next frame update use nothing of it.
+TEST_F(ModelTest, DeletedMeshLeavesNoShadowOrCollisionBehind) {
+    CModelCache image;
+    CollisionSample(image, 1);
+    CModel* model = Load(WriteSample("a.yxf", &image), true);
+    ASSERT_NE(model, nullptr);
+    LightFromAbove();
+    PlaceCamera(CVector3(0, 5, -20), CVector3(0, 5, 0));
+    CFrame* frame = model->GetFrame(1);
+    ASSERT_NE(frame->GetShadowMesh(), nullptr);
+    ASSERT_TRUE(frame->HasCollision());
+    model->UpdateMatrix();
+    model->Draw(true);
+
+    model->DeleteMesh(frame->GetMesh());
+    EXPECT_EQ(frame->GetMesh(), nullptr);
+    EXPECT_EQ(frame->GetShadowMesh(), nullptr);
+    EXPECT_FALSE(frame->HasCollision());
+    for (int round = 0; round < 2; ++round) {
+        model->UpdateMatrix();
+        model->Draw(true);
+        model->DrawShadowVolume();
+    }
+}
+
+// A mesh put into a frame (as the loader's grip takes a weapon's mounting) brings its own
+// shadow volume and collision arrays of its own size, larger or smaller.
+TEST_F(ModelTest, SwappedMeshSizesTheFramesCollisionAndShadow) {
+    CModelCache small, large;
+    CollisionSample(small, 1);
+    CollisionSample(large, 6);
+    CModel* model = Load(WriteSample("small.yxf", &small), true);
+    CModel* weapon = Load(WriteSample("large.yxf", &large), true);
+    ASSERT_TRUE(model && weapon);
+    LightFromAbove();
+    PlaceCamera(CVector3(0, 5, -20), CVector3(0, 5, 0));
+    CFrame* grip = model->GetFrame(1);
+    CMesh* own = grip->GetMesh();
+    CMesh* mounting = weapon->GetFrame(1)->GetMesh();
+    ASSERT_EQ(mounting->GetCollisionFaceCount(), 6u);
+
+    for (CMesh* mesh : {mounting, own, mounting}) {
+        grip->SetMesh(mesh);
+        ASSERT_NE(grip->GetShadowMesh(), nullptr);
+        EXPECT_EQ(grip->GetShadowMesh()->GetMesh(), mesh);
+        model->Move(1, 2, 3);
+        model->UpdateMatrix();
+        model->Draw(true);
+        // The last face's plane is that of the mesh now held, in world space.
+        const uint32_t last = mesh->GetCollisionFaceCount() - 1;
+        const CVector3* v = grip->GetCollisionVertices();
+        const float(*planes)[4] = grip->GetCollisionPlanes();
+        const CVector3& a = v[0];
+        const CVector3& c = v[last + 2];
+        EXPECT_NEAR(planes[last][0] * a.x + planes[last][1] * a.y + planes[last][2] * a.z + planes[last][3], 0, 1e-3f);
+        EXPECT_NEAR(planes[last][0] * c.x + planes[last][1] * c.y + planes[last][2] * c.z + planes[last][3], 0, 1e-3f);
+    }
 }
 
 TEST_F(ModelTest, HitTests) {

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMgr.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ModelMgr.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/D3D9Constants.h"
 #include "platform/gfx/D3D9Types.h"
+#include "platform/gfx/Device.h"
+#include "tests/engine/render/context/ContextFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -63,6 +70,50 @@ TEST(SkyBox, FacesMapToTheirImagesAndPointInwards) {
     EXPECT_FLOAT_EQ(m.Emissive.b, 0x33 / 255.0f);
     EXPECT_FLOAT_EQ(m.Emissive.a, 1.0f);
     sky->Release();
+}
+
+// The sky drawn through a render context, under a camera of the context's.
+class SkyBoxDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetProgramFolder(folder.Path());
+        ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    }
+    void TearDown() override {
+        if (sky) sky->Release();
+        platform::SetProgramFolder({});
+    }
+    // A camera the manager keeps and releases.
+    CCamera* PlaceCamera(const CVector3& eye, const CVector3& target, float far) {
+        CCamera* camera = f.context->GetCameraMgr()->CreateCamera();
+        camera->SetPerspective(60, 1, far, 0);
+        camera->LookAt(&eye, &target, nullptr);
+        camera->Update();
+        f.context->GetCameraMgr()->SetCamera(camera);
+        return camera;
+    }
+
+    CTempFolder folder;
+    ContextFixture f;
+    CSkyBox* sky = nullptr;
+};
+
+// The sky is drawn with a far plane of its own; the camera and the device's projection are
+// the camera's own again afterwards, for the terrain and units drawn next.
+TEST_F(SkyBoxDrawTest, SkyBoxGivesTheCameraItsFarPlaneBack) {
+    CCamera* camera = PlaceCamera(CVector3(0, 5, -20), CVector3(0, 5, 0), 5000.0f);
+    sky = f.context->GetModelMgr()->CreateSkyBox("Data\\Sky");
+    ASSERT_NE(sky, nullptr);
+    CMatrix expected;
+    camera->GetProjection(&expected);
+    for (int frame = 0; frame < 2; ++frame) {
+        sky->Draw();
+        EXPECT_EQ(camera->GetFar(), 5000.0f);
+        gfx::D3DMATRIX projection{};
+        ASSERT_EQ(f.context->GetDevice()->GetTransform(gfx::D3DTS_PROJECTION, &projection), gfx::D3D_OK);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(projection.m[r][c], expected.Get(r + 1, c + 1)) << r << c;
+    }
 }
 
 }  // namespace

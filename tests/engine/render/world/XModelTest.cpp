@@ -325,22 +325,24 @@ TEST_F(XModelTest, SharedSkinOutlivesTheModelItWasBoundTo) {
     EXPECT_EQ(skin->GetBoneMatrix(0), nullptr);
 }
 
+// The walker with its first `from` replaced by `to`.
+std::string EditedWalker(const std::string& from, const std::string& to) {
+    std::string text = kWalker;
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST_F(XModelTest, DamagedFilesFailAndUnloadableMeshesAreSkipped) {
     Start();
     const std::string walker = kWalker;
-    auto edit = [&](const std::string& from, const std::string& to) {
-        std::string text = walker;
-        size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     struct Case {
         const char* name;
         std::string bytes;
     } damaged[] = {
         {"no .X file", "hello"},
         {"cut short", walker.substr(0, walker.size() / 2)},
-        {"more faces than data", edit("  3;\n  4; 0, 1, 2, 3;,", "  300;\n  4; 0, 1, 2, 3;,")},
+        {"more faces than data", EditedWalker("  3;\n  4; 0, 1, 2, 3;,", "  300;\n  4; 0, 1, 2, 3;,")},
     };
     for (const Case& c : damaged) {
         SCOPED_TRACE(c.name);
@@ -350,10 +352,38 @@ TEST_F(XModelTest, DamagedFilesFailAndUnloadableMeshesAreSkipped) {
     EXPECT_EQ(Load(Mgr(), "..\\walker.x"), nullptr);
 
     // A mesh without faces cannot be loaded: it is left out and the rest loads.
-    CModel* model = Load(Mgr(), Write("empty.x", edit("Frame Hand {\n  }", "Frame Hand {\n   Mesh Empty { 0;; 0;; }\n  }")));
+    CModel* model =
+        Load(Mgr(), Write("empty.x", EditedWalker("Frame Hand {\n  }", "Frame Hand {\n   Mesh Empty { 0;; 0;; }\n  }")));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetMeshCount(), 2);
     EXPECT_EQ(FrameNamed(model, "Hand")->GetMesh(), nullptr);
+}
+
+// One damaged mesh in a .X file is left out; its frames, the other meshes and the animation
+// still load.
+TEST_F(XModelTest, DamagedXMeshIsSkippedAndTheRestLoads) {
+    Start();
+    const std::string walker = kWalker;
+    CModel* whole = Load(Mgr(), Write("whole.x", walker));
+    ASSERT_NE(whole, nullptr);
+    const struct Case {
+        const char* name;
+        std::string text;
+        int meshes;
+    } cases[] = {
+        {"loose mesh's face past its vertices", EditedWalker("3; 0, 1, 2;;", "3; 0, 1, 3;;"), 1},
+        {"box's face material past its materials", EditedWalker("1, 0, 1;;", "1, 0, 3;;"), 1},
+        {"box's normal face unlike its face", EditedWalker("3; 1, 1, 1;,", "4; 1, 1, 1, 1;,"), 1},
+        {"both", EditedWalker("3; 0, 1, 2;;", "3; 0, 1, 3;;").replace(walker.find("1, 0, 1;;"), 9, "1, 0, 3;;"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModel* model = Load(Mgr(), Write(std::string(c.name) + ".x", c.text));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetMeshCount(), c.meshes);
+        EXPECT_EQ(model->GetFrameCount(), whole->GetFrameCount());
+        EXPECT_EQ(model->GetAnimationCount(), whole->GetAnimationCount());
+    }
 }
 
 // ---- the public .X test files ----
