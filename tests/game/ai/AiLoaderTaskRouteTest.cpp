@@ -3,8 +3,8 @@
 // route resumes where it was.
 #include <gtest/gtest.h>
 
-#include "tests/game/ai/mends/AiMendSupport.h"
-#include "tests/game/ai/mends/LoaderMendFixture.h"
+#include "tests/game/ai/AiArmedLoaderSupport.h"
+#include "tests/game/ai/AiFlatMapSupport.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ const CVector3 kNext(300, 0, 100);   // route point 1, to its right
 
 enum class Task { Probe, Scan, Approach };
 
-class TaskOverRoute : public LoaderMend {
+class TaskOverRoute : public ArmedLoader {
 protected:
     // A loader that answers only fire, on a route of two points (parameter 2 plain, 7 looping),
     // past the first.
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(TaskOverRoute, TheRouteResumesWhenTheTaskEnds) {
-    mend_test::FlatMap flat;
+    FlatMap flat;
     ASSERT_TRUE(flat.loaded);
     // A wall across the line from the loader to a target 60 ahead of it.
     flat.Block({{23, 36}, {24, 36}, {25, 36}, {26, 36}, {27, 36}});

@@ -1,8 +1,10 @@
-// Tanks, tracked and wheeled vehicles: drive and roll-out, turret and gun, tracks, weapons,
-// destruction and the frame-information files.
+// Tanks, tracked and wheeled vehicles: drive and roll-out, the stop range of the direction
+// driven, input axes that are not numbers, turret and gun, tracks, weapons, destruction and the
+// frame-information files.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Frame.h"
 #include "game/units/Tank.h"
@@ -87,6 +89,79 @@ TEST_F(GroundVehicleTest, DriveHasNoRunUpAndRollsOutOfForwardButStopsOutOfRevers
         unit->Update();
         EXPECT_EQ(unit->GetPosition().z, z);  // out of reverse: at rest in the first frame
         unit->Release();
+    }
+}
+
+// Layout A with the drive ranges only: forward drive from 0, reverse drive from 200, no turret,
+// gun or mounts.
+std::vector<int32_t> TankDriveFrameInfo() {
+    std::vector<int32_t> v = {1, 0, 0, 200, 0, 0, 400, 0, 0, 0, 0, 0, 410, -1, -1, -1};
+    for (int i = 0; i < 11; ++i) v.push_back(-1);
+    return v;
+}
+
+// Stopping and the input axes, on vehicles whose frame information holds the drive ranges only.
+class GroundVehicleDriveTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        LoadMap();
+        folder.WriteFrameInfo("Tank.PRM", TankDriveFrameInfo());
+        folder.WriteFrameInfo("Wheel.PRM", WheelFrameInfo(-1));
+    }
+
+    // Drives for a while in one direction, then lets go; the drive channel must come to rest
+    // on the last frame of that direction's stop range (drive start + 180).
+    template <class T>
+    void ExpectStopRange(const char* frameInfo, float forward, float rangeStart) {
+        auto unit = Make<T>({500, kGround, 500});
+        ASSERT_TRUE(unit->LoadFrameInfo(frameInfo));
+        unit->Values().ForwardSpeed = 0.05f;
+        unit->Values().ReverseSpeed = 0.05f;
+        unit->Steps(Input(forward), 150);  // well into the looped drive range
+        ASSERT_TRUE(unit->GetModel()->IsAnimationPlaying(1));
+        unit->Steps(Input(), 100);
+        EXPECT_FALSE(unit->GetModel()->IsAnimationPlaying(1)) << "the drive loop still runs";
+        EXPECT_EQ(unit->GetModel()->GetAnimationTime(1), rangeStart + 180.0f);
+        EXPECT_EQ(unit->GetState(), CGroundVehicle::kIdling);
+    }
+};
+
+TEST_F(GroundVehicleDriveTest, StoppingPlaysTheStopRangeOfTheDirectionDriven) {
+    {
+        SCOPED_TRACE("wheeled, from reverse");
+        ExpectStopRange<CWheelVehicle>("Data\\Unit\\Wheel.PRM", -1.0f, 200.0f);
+    }
+    {
+        SCOPED_TRACE("wheeled, from forward");
+        ExpectStopRange<CWheelVehicle>("Data\\Unit\\Wheel.PRM", 1.0f, 0.0f);
+    }
+    {
+        SCOPED_TRACE("tank, from reverse");
+        ExpectStopRange<CTank>("Data\\Unit\\Tank.PRM", -1.0f, 200.0f);
+    }
+    {
+        SCOPED_TRACE("tank, from forward");
+        ExpectStopRange<CTank>("Data\\Unit\\Tank.PRM", 1.0f, 0.0f);
+    }
+}
+
+TEST_F(GroundVehicleDriveTest, AxesThatAreNotNumbersCountAsZero) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const ControlBlock cases[] = {Input(kNaN), Input(kInf), Input(-kInf), Input(0, kNaN), Input(0, kInf, kNaN, kNaN),
+                                  Input(kNaN, kNaN, kNaN, kNaN)};
+    for (const ControlBlock& c : cases) {
+        auto tank = Make<CTank>({500, kGround, 500});
+        tank->Values().ForwardSpeed = 0.05f;
+        tank->Values().BodyTurnSpeed = 100;
+        tank->Steps(c, 20);
+        EXPECT_EQ(tank->GetPosition().x, 500.0f);
+        EXPECT_EQ(tank->GetPosition().z, 500.0f);
+        EXPECT_EQ(tank->GetYaw(), 0);
+        tank->Steps(Input(1.0f), 5);  // and drives on afterwards
+        EXPECT_TRUE(std::isfinite(tank->GetPosition().z));
+        EXPECT_GT(tank->GetPosition().z, 500.0f);
     }
 }
 

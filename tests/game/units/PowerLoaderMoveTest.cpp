@@ -1,9 +1,11 @@
 // The power loader's movement: walking in eight directions, turning, the dash and its
-// cool-down, the dash in place, falling, steep ground, a switched-off loader, and the
-// frame-information file.
+// cool-down, the dash in place and its end with or without a model, falling, steep ground, a
+// switched-off loader, input axes that are not numbers, and the frame-information file.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "game/battle/ControlBlock.h"
 #include "game/data/ByteCodec.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr float kWalk = 0.3f;
 constexpr float kBack = 0.1f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class LoaderMoveTest : public LoaderFixture {};
 
@@ -150,6 +154,40 @@ TEST_F(LoaderMoveTest, DashMovesSidewaysByTheDirectionBeforeIt) {
     }
 }
 
+// A dash ends when the legs' range has run out; without a model no channel ever gets there,
+// so the dash ends as soon as its range would start playing.
+TEST_F(LoaderMoveTest, ADashEndsWithAndWithoutAModel) {
+    for (bool withModel : {true, false}) {
+        SCOPED_TRACE(withModel ? "with the model" : "without a model");
+        TestLoader* l = &MakeLoader(kStart);
+        if (!withModel) {
+            const UnitSpec spec = l->Spec;
+            loader = std::make_unique<TestLoader>();
+            loader->Attach(nullptr, map.get());
+            loader->Spec = spec;
+            loader->Spec.MaxDurability = 1000;
+            loader->SetDurability(1000);
+            loader->CopySpeedsFromSpec();
+            loader->SetPlace(kStart);
+            l = loader.get();
+        }
+        Step(Axes(0, 1));  // walking to the right
+        l->DashCooldown = TestLoader::kDashCooldown;
+        const CVector3 before = l->Position;
+        ControlBlock dash = Axes(0, 1);
+        dash.Dash = 1;
+        Step(dash);
+        ASSERT_EQ(l->State, TestLoader::kDashState);
+        int frames = 1;
+        while (l->State == TestLoader::kDashState && frames < 400) {
+            Step(Axes(0, 0));
+            ++frames;
+        }
+        EXPECT_NE(l->State, TestLoader::kDashState) << "still dashing after " << frames << " frames";
+        if (withModel) { EXPECT_GT((l->Position - before).Length(), 1.0f) << "it dashed"; }
+    }
+}
+
 TEST_F(LoaderMoveTest, FallingLosesTwiceTheVerticalSpeedAndLands) {
     TestLoader& l = MakeLoader(CVector3(500, 10, 500));
     Step(Axes(0, 0));
@@ -198,6 +236,34 @@ TEST_F(LoaderMoveTest, ASwitchedOffLoaderHangsInPlace) {
     EXPECT_EQ(l.Position.y, 10.0f);
     EXPECT_EQ(l.Position.z, 500.0f);
     EXPECT_EQ(gun.updates, 0);
+}
+
+// Axes that are not numbers count as 0: the loader neither moves nor turns, and its position
+// stays a number.
+TEST_F(LoaderMoveTest, AxesThatAreNotNumbersCountAsZero) {
+    const struct {
+        const char* name;
+        ControlBlock control;
+    } cases[] = {
+        {"forward NaN", Axes(kNaN, 0)},
+        {"strafe +inf", Axes(0, kInf)},
+        {"turn -inf", Axes(0, 0, -kInf)},
+        {"all NaN", Axes(kNaN, kNaN, kNaN)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLoader& l = MakeLoader(kStart);
+        ControlBlock control = c.control;
+        control.Pitch = kNaN;
+        Steps(control, 30);
+        EXPECT_EQ(l.Position.x, kStart.x);
+        EXPECT_EQ(l.Position.z, kStart.z);
+        EXPECT_EQ(l.Yaw, 0);
+        EXPECT_TRUE(std::isfinite(l.GetControl().Forward) && std::isfinite(l.GetControl().Strafe));
+        Steps(Axes(1, 0), 10);  // and walks on afterwards
+        EXPECT_GT(l.Position.z, kStart.z);
+        EXPECT_TRUE(std::isfinite(l.Position.x) && std::isfinite(l.Position.y));
+    }
 }
 
 TEST_F(LoaderMoveTest, FrameInformationNamesRangesFramesAndMounts) {

@@ -1,10 +1,12 @@
 // The power loader's weapons, sensors, damage and crew: slot rules, spare magazines, the
-// next-weapon walk, selection and firing, lamps, the scan, armour and the crew's factors.
+// next-weapon walk, selection and firing, lamps, the scan, armour and the crew's factors (the
+// sniping skill on what the rifle's rounds deal too).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/battle/SquadMember.h"
+#include "game/weapons/RifleBullet.h"
 #include "tests/game/weapons/IdleBullet.h"
 #include "tests/game/units/LoaderTestSupport.h"
 
@@ -315,6 +317,33 @@ TEST_F(LoaderWeaponsTest, CrewFactorsScaleSpeedsPowerDurabilityAndSensors) {
         EXPECT_EQ(rifle.GetData().AttackPower, c.power);
         EXPECT_FLOAT_EQ(l.GetParam()->RadarRange, c.radar);
         EXPECT_FLOAT_EQ(l.GetParam()->SensorRange, c.radar / 2);
+    }
+}
+
+// The sniping skill scales what the rifle's rounds deal, not only the rifle's figure.
+TEST_F(LoaderWeaponsTest, TheSnipingSkillScalesWhatTheRifleDeals) {
+    const struct {
+        int32_t weaponType;
+        float factor;
+        int32_t dealt;
+    } cases[] = {{4, 1.2f, 120}, {4, 0.8f, 80}, {4, 1.0f, 100}, {0, 1.2f, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.weaponType << ", factor " << c.factor);
+        TestLoader& l = MakeLoader(kStart);
+        RecordingWeapon rifle(c.weaponType, 0, 10);
+        auto* pool = new CRifleBullet(nullptr);
+        BulletSetup setup;
+        setup.EntryCount = 1;
+        setup.Damage = rifle.GetData().AttackPower;
+        setup.Weapon = &rifle;
+        pool->Configure(setup, nullptr);
+        rifle.SetBulletPool(pool);
+        l.SetWeapon(1, &rifle);
+        const float factors[kCrewSkills] = {1, 1, 1, c.factor, 1, 1};
+        l.ApplyCrewSkill(factors);
+        EXPECT_EQ(rifle.GetData().AttackPower, c.dealt);
+        EXPECT_EQ(pool->GetDamage(), c.dealt);
+        l.SetWeapon(1, nullptr);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "tests/game/battle/BattleMapFixture.h"
 #include "tests/support/TempFolder.h"
 
-namespace mend_test {
+namespace ai_test {
 
 class FlatMap {
 public:
@@ -40,4 +40,4 @@ public:
     bool loaded = false;
 };
 
-}  // namespace mend_test
+}  // namespace ai_test

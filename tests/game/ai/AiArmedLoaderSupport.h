@@ -13,7 +13,7 @@ using Gun = vehicle_ai_test::StandInWeapon;
 
 inline constexpr float kRifleRange = 600.0f;
 
-class LoaderMend : public AiLoaderTest {
+class ArmedLoader : public AiLoaderTest {
 protected:
     // A loader of the squad at `at`, aggressive, holding the weapons in slots 1, 2, ...
     CAiPowerLoader* Armed(int32_t slot, const CVector3& at, const std::vector<Gun*>& guns) {

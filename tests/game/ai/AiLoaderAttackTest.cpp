@@ -1,12 +1,26 @@
 // The power loader's attack: a target beyond the reach of every weapon it would pick keeps no
 // distance (no weapon chosen, no class to keep the distance of), and a loader with nothing left
 // to fire attacks on, never firing, until its target is gone; then its standing order resumes.
+// An attack order is refused only when no weapon it carries has a round left: the rounds of a
+// probe launcher, a sensor, a spare magazine or hand grenades count too, though the attack never
+// fires them.
 #include <memory>
 #include <vector>
 
-#include "tests/game/ai/mends/LoaderMendFixture.h"
+#include "tests/game/ai/AiArmedLoaderSupport.h"
 
-TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachKeepsNoDistance) {
+namespace {
+
+struct Carried {
+    int32_t type;
+    uint32_t ammo;
+};
+
+}  // namespace
+
+class LoaderAttack : public ArmedLoader {};
+
+TEST_F(LoaderAttack, ATargetBeyondEveryWeaponsReachKeepsNoDistance) {
     struct ReachCase {
         const char* what;
         std::vector<int32_t> types;  // weapons, in slots 1, 2, ...
@@ -43,7 +57,7 @@ TEST_F(LoaderMend, ATargetBeyondEveryWeaponsReachKeepsNoDistance) {
     }
 }
 
-TEST_F(LoaderMend, ALoaderWithNothingLeftToFireAttacksOnUntilItsTargetIsGone) {
+TEST_F(LoaderAttack, ALoaderWithNothingLeftToFireAttacksOnUntilItsTargetIsGone) {
     struct DryCase {
         const char* what;
         CMessage standing;  // the order before the fight
@@ -80,6 +94,42 @@ TEST_F(LoaderMend, ALoaderWithNothingLeftToFireAttacksOnUntilItsTargetIsGone) {
         ai->Update();
         EXPECT_EQ(ai->GetOrderState(), c.orderAfter);
         EXPECT_EQ(ai->GetTaskState(), kAiNone);
+        Disarm(ai);
+        ai->ForgetUnit(enemy);
+        UnitOf(ai)->SetTarget(nullptr);
+    }
+}
+
+TEST_F(LoaderAttack, AnAttackOrderIsRefusedOnlyWhenNoWeaponHasARoundLeft) {
+    const struct {
+        const char* what;
+        std::vector<Carried> weapons;  // in slots 1, 2, ...
+        bool attacks;
+    } rows[] = {
+        {"a probe launcher's rounds alone", {{kWeaponProbe, 5}}, true},
+        {"an empty probe launcher and an empty rifle", {{kWeaponProbe, 0}, {kWeaponAssaultRifle, 0}}, false},
+        {"no weapon", {}, false},
+        {"a probe launcher and one rifle round", {{kWeaponProbe, 5}, {kWeaponAssaultRifle, 1}}, true},
+        {"a sensor and an empty rifle", {{kWeaponHandSensor, 5}, {kWeaponAssaultRifle, 0}}, true},
+        {"a spare magazine and an empty submachine gun", {{kWeaponSpareMagazine, 10}, {kWeaponSubMachineGun, 0}}, true},
+        {"hand grenades alone", {{kWeaponHandGrenade, 3}}, true},
+        {"one grenade launcher round", {{kWeaponGrenadeLauncher, 1}}, true},
+        {"one shoulder missile", {{kWeaponShoulderMissile, 1}}, true},
+        {"one sniper round", {{kWeaponSniperRifle, 1}}, true},
+        {"an empty rifle and one shoulder machine gun round", {{kWeaponAssaultRifle, 0}, {kWeaponShoulderMachineGun, 1}}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::unique_ptr<Gun>> owned;
+        std::vector<Gun*> guns;
+        for (const Carried& c : row.weapons) {
+            owned.push_back(std::make_unique<Gun>(c.type, kRifleRange, c.ammo));
+            guns.push_back(owned.back().get());
+        }
+        CAiPowerLoader* ai = Armed(1, CVector3(150, 0, 100), guns);
+        FakeUnit* enemy = EnemyAhead(ai, 300);
+        ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
+        EXPECT_EQ(ai->GetOrderState(), row.attacks ? kAiAttack : kAiNone);
         Disarm(ai);
         ai->ForgetUnit(enemy);
         UnitOf(ai)->SetTarget(nullptr);

@@ -9,7 +9,7 @@
 #include "game/ai/AiGGHoudai.h"
 #include "game/ai/AiTurret.h"
 #include "game/units/GunBattery.h"
-#include "tests/game/ai/mends/AiMendSupport.h"
+#include "tests/game/ai/AiFlatMapSupport.h"
 #include "tests/game/ai/vehicles/AiVehicleTestSupport.h"
 
 using namespace vehicle_ai_test;
@@ -51,7 +51,7 @@ public:
 
 }  // namespace
 
-class GunnerMend : public AiVehicleTest {
+class VehicleGunner : public AiVehicleTest {
 protected:
     // A battery in the squad's slot 1 with the controller the factory gives it.
     CAiGGHoudai* AddBattery(const CVector3& at) {
@@ -83,7 +83,7 @@ protected:
 
 // ---- Answering fire
 
-TEST_F(GunnerMend, ATankAnsweringFireOnARouteKeepsItsRouteAndNeverRunsTheTask) {
+TEST_F(VehicleGunner, ATankAnsweringFireOnARouteKeepsItsRouteAndNeverRunsTheTask) {
     CAiTankBase* ai = AddTank(CVector3(), kReturnsFire);
     Arm(ai, kBodySlot, kWeaponTankCannon, kGunRange);
     ai->HandleOrder(Order(kMsgRoute, 1, {CVector3(0, 0, 400)}));
@@ -99,7 +99,7 @@ TEST_F(GunnerMend, ATankAnsweringFireOnARouteKeepsItsRouteAndNeverRunsTheTask) {
     EXPECT_EQ(Sent(ai).Forward, 0.0f) << "the driving phase writes nothing";
 }
 
-TEST_F(GunnerMend, ATankThatAnsweredFireStaysStoppedWhateverEndsTheFight) {
+TEST_F(VehicleGunner, ATankThatAnsweredFireStaysStoppedWhateverEndsTheFight) {
     // What ends the fight: the controller, the attacker, the unit's entry about it, the tank's gun and unit, and a
     // machine gun the test may hand the tank.
     struct Ending {
@@ -148,8 +148,8 @@ TEST_F(GunnerMend, ATankThatAnsweredFireStaysStoppedWhateverEndsTheFight) {
     }
 }
 
-TEST_F(GunnerMend, AnAttackOrderWaitsBehindABuildingAndAnAnswerOnARouteStaysATask) {
-    mend_test::FlatMap flat;
+TEST_F(VehicleGunner, AnAttackOrderWaitsBehindABuildingAndAnAnswerOnARouteStaysATask) {
+    ai_test::FlatMap flat;
     ASSERT_TRUE(flat.loaded);
     flat.Block({{25, 50}, {26, 50}, {24, 50}});
     world.AttachMap(&flat.map);
@@ -179,7 +179,7 @@ TEST_F(GunnerMend, AnAttackOrderWaitsBehindABuildingAndAnAnswerOnARouteStaysATas
 
 // ---- One turret aim for tank and battery
 
-TEST_F(GunnerMend, TankAndBatteryTurnTheirTurretsAlikeAndNeverFireAtATargetBehind) {
+TEST_F(VehicleGunner, TankAndBatteryTurnTheirTurretsAlikeAndNeverFireAtATargetBehind) {
     struct AimCase {
         const char* what;
         CVector3 at;
@@ -226,8 +226,8 @@ TEST(TurretBearing, APointOnTheTurretGivesNoTurnAndNoShot) {
 
 // ---- The battery's line check
 
-TEST_F(GunnerMend, TheBatteryChecksItsLineOnTheMapsCellsWhereverItStands) {
-    mend_test::FlatMap flat;
+TEST_F(VehicleGunner, TheBatteryChecksItsLineOnTheMapsCellsWhereverItStands) {
+    ai_test::FlatMap flat;
     ASSERT_TRUE(flat.loaded);
     flat.Block({{25, 50}});  // between (100, 100) and (100, 300)
     world.AttachMap(&flat.map);
@@ -268,8 +268,8 @@ TEST_F(GunnerMend, TheBatteryChecksItsLineOnTheMapsCellsWhereverItStands) {
 
 // ---- The helicopter flies straight at its route points
 
-TEST_F(GunnerMend, AHelicopterRouteLeadsStraightOverABuilding) {
-    mend_test::FlatMap flat;
+TEST_F(VehicleGunner, AHelicopterRouteLeadsStraightOverABuilding) {
+    ai_test::FlatMap flat;
     ASSERT_TRUE(flat.loaded);
     flat.Block({{25, 40}, {25, 41}, {25, 42}, {26, 40}, {26, 41}, {26, 42}});
     world.AttachMap(&flat.map);
