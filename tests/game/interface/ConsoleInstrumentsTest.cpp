@@ -1,11 +1,18 @@
 // The console's instruments over a hand-built battle: radar dots at and beyond the range,
-// the range modes, missile dots and the target mark; the member blocks' bars, texts and
+// the range modes, missile dots and the target mark, and (over the sample game's last campaign
+// mission) the radar's map window drawn from its own buffers; the member blocks' bars, texts and
 // portraits; the target panel's name, digits and scan; the weapon list's bands and rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/MathTable.h"
+#include "game/battle/BattleWorld.h"
+#include "game/battle/MissionMgr.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
@@ -16,6 +23,10 @@
 #include "game/interface/WeaponListPanel.h"
 #include "game/weapons/Weapon.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
+#include "platform/gfx/D3D9Constants.h"
+#include "platform/gfx/IndexBuffer.h"
+#include "platform/gfx/VertexBuffer.h"
 #include "tests/game/interface/ConsoleFixture.h"
 
 namespace {
@@ -128,6 +139,76 @@ TEST_F(RadarTest, RangeModesTheTargetMarkAndMissiles) {
     EXPECT_FALSE(Shown(Radar().GetContactDot(1)));
     EXPECT_FALSE(Shown(Radar().GetTargetMark()));
     EXPECT_TRUE(console->Draw(false));
+}
+
+// The sample game's last campaign mission with its map on the recording device, and the
+// console over it.
+class RadarBuffersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMathTables();
+        ASSERT_TRUE(gfx.Initialize(ContextFixture::GameDesc()));
+        platform::SetProgramFolder(GM_SAMPLE_GAME_DIR);
+        manager = std::make_unique<CMissionMgr>(gfx.context.get(), nullptr, nullptr, ".");
+        world = manager->BuildMission(0, 10, nullptr);
+        ASSERT_NE(world, nullptr);
+        console = std::make_unique<ConsoleSystem>(world, ".");
+        ASSERT_TRUE(console->Init());
+        world->SetConsole(console.get());
+        world->Update();
+    }
+    void TearDown() override {
+        if (world) world->SetConsole(nullptr);
+        console.reset();
+        manager.reset();
+        platform::SetProgramFolder({});
+    }
+
+    size_t CallAt(const std::string& call) const {
+        const auto& calls = gfx.record.calls;
+        return size_t(std::find(calls.begin(), calls.end(), call) - calls.begin());
+    }
+
+    ContextFixture gfx;
+    std::unique_ptr<CMissionMgr> manager;
+    CBattleWorld* world = nullptr;
+    std::unique_ptr<ConsoleSystem> console;
+};
+
+TEST_F(RadarBuffersTest, TheMapWindowIsAnIndexedQuadInDynamicBuffers) {
+    CRadarPanel* radar = console->GetRadarPanel();
+    ASSERT_NE(radar, nullptr);
+    const gfx::VertexBuffer* vertices = radar->GetMapVertices();
+    const gfx::IndexBuffer* indices = radar->GetMapIndices();
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(vertices->GetLength(), 112u);
+    EXPECT_EQ(indices->GetLength(), 24u);
+    for (const gfx::Buffer* buffer : {static_cast<const gfx::Buffer*>(vertices), static_cast<const gfx::Buffer*>(indices)}) {
+        EXPECT_EQ(buffer->GetUsage(), gfx::D3DUSAGE_DYNAMIC | gfx::D3DUSAGE_WRITEONLY);
+        EXPECT_EQ(buffer->GetPool(), gfx::D3DPOOL_DEFAULT);
+    }
+    EXPECT_EQ(vertices->GetFVF(), 0x144u);
+    EXPECT_EQ(indices->GetFormat(), gfx::D3DFMT_INDEX16);
+    const uint16_t quad[6] = {0, 1, 3, 1, 2, 3};
+    EXPECT_EQ(std::memcmp(indices->GetData(), quad, sizeof quad), 0);
+
+    // Every update turns the window and writes it into the vertex buffer.
+    for (int frame = 0; frame < 3; ++frame) {
+        world->Update();
+        console->Update(false);
+        EXPECT_EQ(std::memcmp(vertices->GetData(), radar->GetMapQuad().data(), 112), 0) << "frame " << frame;
+    }
+    gfx.ForgetCalls();
+    ASSERT_TRUE(radar->Draw());
+    // The map window is drawn first (the marks and the frame over it), from its buffers.
+    const auto& calls = gfx.record.calls;
+    const auto draw = std::find_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("Draw", 0) == 0; });
+    ASSERT_NE(draw, calls.end());
+    EXPECT_EQ(*draw, "DrawIndexedPrimitive(4,0,0,4,0,2)");
+    const size_t at = size_t(draw - calls.begin());
+    EXPECT_LT(CallAt("SetStreamSource(0,buffer,0,28)"), at);
+    EXPECT_LT(CallAt("SetIndices(buffer)"), at);
 }
 
 // A member's controller with the AI number that picks its portrait.

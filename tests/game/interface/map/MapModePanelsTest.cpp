@@ -1,6 +1,7 @@
 // The map mode's parts over the sample game's first mission: the command menu's hover and
 // click bands, the view's zoom and scroll, the routes' orders at their limits, the marks'
-// pictures and selection, and the sensor fans and probe circles.
+// pictures and selection, and the sensor fans and probe circles (a placed probe's circle at its
+// detection radius times the zoom).
 #include <cmath>
 
 #include "engine/core/MathTable.h"
@@ -30,6 +31,16 @@ MouseBlock Pointer(int32_t x, int32_t y, bool released = false) {
     mouse.changed[0] = released ? 1 : 0;
     return mouse;
 }
+
+// A probe pool whose entries the test puts on the ground.
+class PlacedProbes : public CProveBullet {
+public:
+    void Place(int32_t n, float x, float z) {
+        m_entries[size_t(n)].State = kProjectilePlaced;
+        m_entries[size_t(n)].Matrix.Set(4, 1, x);
+        m_entries[size_t(n)].Matrix.Set(4, 3, z);
+    }
+};
 
 }  // namespace
 
@@ -283,4 +294,37 @@ TEST_F(MapModeFixture, ProbesAreFollowedUpToThePoolAndCircledAtTheirRadius) {
     probes.SetInput(nullptr, nullptr);
     probes.Update();
     for (const auto& probe : registered) EXPECT_FALSE(probe.shown);
+}
+
+TEST(MapModeSensorRanges, APlacedProbesCircleIsItsDetectionRadiusTimesTheZoom) {
+    InitMathTables();
+    PlacedProbes pool;
+    BulletSetup setup;
+    setup.Type = kBulletProbe;
+    setup.EntryCount = 2;
+    setup.Range = 40.0f;
+    pool.Configure(setup, nullptr);
+    pool.Place(1, 600.0f, 1000.0f);
+    CMapModeSensorRanges ranges;
+    ranges.SetProbeCount(2);
+    ASSERT_TRUE(ranges.SetProbe(0, &pool, 0));
+    ASSERT_TRUE(ranges.SetProbe(1, &pool, 1));
+    EXPECT_FLOAT_EQ(ranges.GetProbes()[1].radius, 40.0f);
+    const int32_t scroll[2] = {-100, -300};
+    for (float zoom : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        ranges.SetZoom(zoom);
+        ranges.UpdateProbes(scroll, zoom);
+        EXPECT_FALSE(ranges.GetProbes()[0].shown) << "not placed";
+        const CMapModeSensorRanges::Probe& probe = ranges.GetProbes()[1];
+        ASSERT_TRUE(probe.shown);
+        int32_t centre[2];
+        MapMode::WorldToScreen(scroll, zoom, 600.0f, 1000.0f, centre);
+        EXPECT_EQ(probe.x, centre[0]);
+        EXPECT_EQ(probe.y, centre[1]);
+        for (size_t i = 1; i < 130; i += 16)
+            EXPECT_NEAR(std::hypot(probe.vertices[i].x - float(centre[0]), probe.vertices[i].y - float(centre[1])),
+                        40.0f * zoom, 0.01f)
+                << "rim vertex " << i;
+    }
 }

@@ -103,7 +103,7 @@ std::vector<GameMessage> OneOfEachMessage() {
     return messages;
 }
 
-TEST(NetMends6, AGameMessageWithBytesAfterItsLayoutIsReadAsItsLayout) {
+TEST(MessageLayouts, AGameMessageWithBytesAfterItsLayoutIsReadAsItsLayout) {
     for (const GameMessage& message : OneOfEachMessage()) {
         SCOPED_TRACE(message.id);
         const Bytes exact = EncodeGameMessage(message);
@@ -132,7 +132,7 @@ TEST(NetMends6, AGameMessageWithBytesAfterItsLayoutIsReadAsItsLayout) {
     }
 }
 
-TEST(NetMends6, ASessionMessageWithBytesAfterItsLayoutIsReadAsItsLayout) {
+TEST(MessageLayouts, ASessionMessageWithBytesAfterItsLayoutIsReadAsItsLayout) {
     const std::string longest(kChatTextSize - 1, 'w');
     const struct {
         const char* name;
@@ -189,7 +189,7 @@ Bytes Order(int32_t code, int32_t param, size_t point, size_t axis, float value)
     return EncodeGameMessage(message);
 }
 
-TEST(NetMends6, AnOrderIsRefusedOnlyForARoutePositionItsReceiversRead) {
+TEST(MessageLayouts, AnOrderIsRefusedOnlyForARoutePositionItsReceiversRead) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const struct {
@@ -236,7 +236,7 @@ Bytes AppData(int32_t mode, int32_t mission, size_t size) {
     return bytes;
 }
 
-TEST(NetMends6, SessionDataIsReadByItsFirst272BytesAndJoinedOnlyWhenPlayable) {
+TEST(MessageLayouts, SessionDataIsReadByItsFirst272BytesAndJoinedOnlyWhenPlayable) {
     const struct {
         const char* name;
         Bytes bytes;
@@ -285,7 +285,7 @@ bool Host(LobbyMachine& host, const Bytes& appData) {
     return host.net.HostSession(&settings);
 }
 
-TEST(NetMends6, ASessionWithLongerDataIsJoinedAndOneWithNoPlayableModeIsNot) {
+TEST(MessageLayouts, ASessionWithLongerDataIsJoinedAndOneWithNoPlayableModeIsNot) {
     const struct {
         const char* name;
         Bytes appData;
@@ -309,7 +309,7 @@ TEST(NetMends6, ASessionWithLongerDataIsJoinedAndOneWithNoPlayableModeIsNot) {
     }
 }
 
-TEST(NetMends6, AnHonestPlayersLobbyMessagesWithBytesAfterTheirLayoutsReachEveryMachine) {
+TEST(MessageLayouts, AnHonestPlayersLobbyMessagesWithBytesAfterTheirLayoutsReachEveryMachine) {
     LobbyMachine host(kNetRoleHostAndPlayer), able(kNetRoleClient);
     ASSERT_TRUE(Host(host, AppData(2, 0, 272)));
     ASSERT_TRUE(JoinLobby(able, HostPort(host), "Able"));

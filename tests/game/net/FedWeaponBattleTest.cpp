@@ -56,7 +56,7 @@ private:
     bool m_saved = false;
 };
 
-class NetMends4 : public testing::Test {
+class FedWeaponBattle : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         InitMathTables();
@@ -92,7 +92,7 @@ protected:
     CInputScript raise;
 };
 
-TEST_F(NetMends4, AFedWeaponKeepsItsCountThroughTheStatesAndACountAboveItIsCut) {
+TEST_F(FedWeaponBattle, AFedWeaponKeepsItsCountThroughTheStatesAndACountAboveItIsCut) {
     Steps(10);
     for (size_t owner : {kFed, kOther}) {
         const CWeapon& own = Raised(owner, owner);

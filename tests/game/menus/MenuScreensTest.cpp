@@ -1,7 +1,7 @@
-// The menus of the sample game as their parts give them: the server creation screen hosts with
-// the password typed into it (and the game's own join of such a session is refused), the squad
-// screen's network form sends the player's own choices and writes the two-handed rule as it
-// loads, a save returns the save screen to its first file, the result screen after a network
+// The menus of the sample game driven through the front end: the server creation screen hosts
+// with the password typed into it (and the game's own join of such a session is refused), the
+// squad screen's network form sends the player's own choices and writes the two-handed rule as
+// it loads, a save returns the save screen to its first file, the result screen after a network
 // battle saves the campaign slot and leads on as after a single battle while it ends the
 // session; and the real lobby screen against a hostile host on the in-memory network: no
 // record is read after the session has freed it, and nobody outside the room is seated.
@@ -69,7 +69,7 @@ public:
 
 bool Same(const WeaponKey& a, const WeaponKey& b) { return a.Country == b.Country && a.Type == b.Type && a.Reg == b.Reg; }
 
-class MenusMends3 : public FrontEndFixture {
+class MenuScreens : public FrontEndFixture {
 protected:
     void TearDown() override {
         menus.reset();
@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<CMenuFrontEnd> menus;
 };
 
-TEST_F(MenusMends3, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefused) {
+TEST_F(MenuScreens, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefused) {
     platform::net::MemoryHub hub;
     const auto endpoints = [&hub] { return hub.CreateEndpoint(); };
     CNetGame host(endpoints), joiner(endpoints);
@@ -155,7 +155,7 @@ TEST_F(MenusMends3, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefu
     menus.reset();  // before the network game it holds
 }
 
-TEST_F(MenusMends3, TheNetworkSquadScreenSendsThePlayersOwnChoicesAndWritesTheTwoHandedRule) {
+TEST_F(MenuScreens, TheNetworkSquadScreenSendsThePlayersOwnChoicesAndWritesTheTwoHandedRule) {
     RecordingPort port;
     Open().Start(CMenuFrontEnd::kTitle, 0);
     menus->SetNetPort(&port);
@@ -209,7 +209,7 @@ TEST_F(MenusMends3, TheNetworkSquadScreenSendsThePlayersOwnChoicesAndWritesTheTw
     EXPECT_EQ(port.equipments.size(), 2u);
 }
 
-TEST_F(MenusMends3, ASaveReturnsTheSelectionRunLabelAndTitleToTheFirstFile) {
+TEST_F(MenuScreens, ASaveReturnsTheSelectionRunLabelAndTitleToTheFirstFile) {
     Open().Start(CMenuFrontEnd::kSingleTop, 0);
     menus->ChangeScreen(CMenuFrontEnd::kSaveLoad);
     ASSERT_TRUE(ActiveOn(CMenuFrontEnd::kSaveLoad));
@@ -227,7 +227,7 @@ TEST_F(MenusMends3, ASaveReturnsTheSelectionRunLabelAndTitleToTheFirstFile) {
     EXPECT_NE(screen->GetRowText(4, 0), "---------") << "the saved file is listed";
 }
 
-TEST_F(MenusMends3, AfterANetworkBattleTheResultSavesTheCampaignAndItsButtonEndsTheSession) {
+TEST_F(MenuScreens, AfterANetworkBattleTheResultSavesTheCampaignAndItsButtonEndsTheSession) {
     const struct {
         bool won;
         int32_t next;
@@ -296,7 +296,7 @@ private:
     uint32_t m_victim = 0;
 };
 
-class HostileLobby : public MenusMends3 {
+class HostileLobby : public MenuScreens {
 protected:
     // The victim's menus join the trap's session from the server select screen and reach the
     // lobby, greeted with the players named.
