@@ -2,6 +2,7 @@
 
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
+#include "tests/game/battle/FloatValues.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using namespace float_values;
 
 int32_t MapI32At(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
@@ -242,6 +245,60 @@ TEST(MapDataTest, DamagedImagesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(map.Decode(bytes));
         EXPECT_EQ(map.Encode(), before);
     }
+}
+
+template <class Data>
+struct SpoilCase {
+    const char* name;
+    std::function<void(Data&)> spoil;
+};
+
+// The image of make() reads back as it was; each case's spoilt image is refused and leaves the
+// data it was read into as it was.
+template <class Data, size_t N>
+void ExpectEachRefused(Data (*make)(), const SpoilCase<Data> (&cases)[N]) {
+    const std::string good = make().Encode();
+    Data copy;
+    ASSERT_TRUE(copy.Decode(good));
+    EXPECT_EQ(copy.Encode(), good);
+    for (const SpoilCase<Data>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data spoilt = make();
+        c.spoil(spoilt);
+        Data read = make();
+        EXPECT_FALSE(read.Decode(spoilt.Encode()));
+        EXPECT_EQ(read.Encode(), good) << "a refused image leaves the data as it was";
+    }
+}
+
+// A 4 x 4-cell map with one building and one wall in its one sector.
+CMapData SmallMap() {
+    CMapData map;
+    map.Placements().resize(1);
+    map.Placements()[0].Position = CVector3(8.0f, 0.0f, 8.0f);
+    map.SetGrid(4, 4);
+    map.SectorObjects() = {{0}};
+    map.Walls() = {{1.0f, 1.0f, 9.0f, 1.0f}};
+    map.SectorWalls() = {{0}};
+    return map;
+}
+
+TEST(MapFileFloats, APositionWallOrSettingThatIsNotFiniteMakesTheFileDamaged) {
+    const SpoilCase<CMapData> cases[] = {
+        {"placement x", [](CMapData& m) { m.Placements()[0].Position.x = kNegativeNaN; }},
+        {"placement y", [](CMapData& m) { m.Placements()[0].Position.y = kInf; }},
+        {"wall start", [](CMapData& m) { m.Walls()[0].X1 = kNegativeNaN; }},
+        {"wall end", [](CMapData& m) { m.Walls()[0].Z2 = -kInf; }},
+        {"height scale", [](CMapData& m) { m.Environment().HeightScale = kInf; }},
+        {"light angle", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
+    };
+    ExpectEachRefused(SmallMap, cases);
+    CMapData copy;
+    // A building's damage is taken to its nearest end where it is used; fog and sky values are
+    // checked where they would reach the picture.
+    CMapData damaged = SmallMap();
+    damaged.Placements()[0].Damage = kNegativeNaN;
+    EXPECT_TRUE(copy.Decode(damaged.Encode()));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // palette replaces all three fog values, take any.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -14,12 +12,12 @@
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/MissionMgr.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/FloatValues.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+using namespace float_values;
 constexpr int32_t kExp = 1, kExp2 = 2, kLinear = 3;
 
 struct FogCase {
@@ -76,7 +74,7 @@ TEST(MapFogAndSkyTest, OnlyValuesThePictureTakesMustBeNumbers) {
     }
 }
 
-class MapFogAndSkyBattleTest : public mends_data::SampleGameFolder {
+class MapFogAndSkyBattleTest : public sample_game::SampleGameFolder {
 protected:
     // The sample's first mission on its map changed by the case; null when it is refused.
     std::unique_ptr<CMissionMgr> Build(const FogCase& c) {

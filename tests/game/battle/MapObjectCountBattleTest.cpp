@@ -7,26 +7,26 @@
 
 #include "game/battle/BattleMap.h"
 #include "game/battle/MissionMgr.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MapObjectCountBattleTest : public mends_data::SampleGameFolder {
+class MapObjectCountBattleTest : public sample_game::SampleGameFolder {
 protected:
     void SetUp() override {
         SampleGameFolder::SetUp();
         for (const char* file : {"Map01.dat", "Mission01.dat"})
-            fs::copy(mends_data::kSample / "Data" / "Mission" / file, temp.Path() / "Data" / "Mission" / file);
+            fs::copy(sample_game::kSample / "Data" / "Mission" / file, temp.Path() / "Data" / "Mission" / file);
         WriteMissionList({{"Mission01.dat", "Map01.dat"}});
         // Data/Map/Field01/MapObject of its own, the rest linked to the sample's.
         const fs::path map = temp.Path() / "Data" / "Map";
         fs::remove(map);
-        LinkAllBut(mends_data::kSample / "Data" / "Map", map, "Field01");
-        LinkAllBut(mends_data::kSample / "Data" / "Map" / "Field01", map / "Field01", "MapObject");
-        LinkAllBut(mends_data::kSample / "Data" / "Map" / "Field01" / "MapObject", map / "Field01" / "MapObject", kList);
-        list = CTempFolder::Read(mends_data::kSample / "Data" / "Map" / "Field01" / "MapObject" / kList);
+        LinkAllBut(sample_game::kSample / "Data" / "Map", map, "Field01");
+        LinkAllBut(sample_game::kSample / "Data" / "Map" / "Field01", map / "Field01", "MapObject");
+        LinkAllBut(sample_game::kSample / "Data" / "Map" / "Field01" / "MapObject", map / "Field01" / "MapObject", kList);
+        list = CTempFolder::Read(sample_game::kSample / "Data" / "Map" / "Field01" / "MapObject" / kList);
     }
 
     // A folder whose entries are links to those of `from`, but for `own`.

@@ -38,4 +38,18 @@ TEST_F(MapReportTest, PrintsSizeObstacleOutlineAndSectors) {
     }
 }
 
+// A placement's item number sizes nothing: the largest number there is reports at once.
+TEST_F(MapReportTest, HugeItemNumbersAreCountedWithoutATable) {
+    ASSERT_TRUE(LoadFlat());
+    data.Placements().resize(3);
+    for (MapObjectPlacement& p : data.Placements()) p.Type = 2;
+    data.Placements()[0].Reg = 0x7FFFFFFF;
+    data.Placements()[1].Reg = 0x7FFFFFFF;
+    data.Placements()[2].Reg = 4;
+    const std::string text = Report();
+    EXPECT_NE(text.find("  buildings: 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    2147483647 (not in the list): 2 placed, 0 made\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    4 (not in the list): 1 placed, 0 made\n"), std::string::npos) << text;
+}
+
 }  // namespace

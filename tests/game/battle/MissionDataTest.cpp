@@ -4,6 +4,7 @@
 
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
+#include "tests/game/battle/FloatValues.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using namespace float_values;
 
 int32_t I32At(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
@@ -246,6 +249,101 @@ TEST(MissionDataTest, UnterminatedTextsEndInsideTheirFields) {
     EXPECT_EQ(data.GetTitle(), std::string(129, 'A'));
     EXPECT_EQ(FieldText(data.Squads()[0].Name), std::string(64, 'B'));
     EXPECT_EQ(data.Encode(), bytes);
+}
+
+// Lists A and B are carried whole, however many entries they hold; a count that promises more
+// entries than the file holds is still refused.
+TEST(MissionDataTest, ListsOfAnyLengthTheFileHoldsAreCarried) {
+    for (size_t entries : {size_t(0), size_t(65536), size_t(65537), size_t(300000)}) {
+        SCOPED_TRACE(entries);
+        CMissionData data;
+        data.ListA().resize(entries);
+        data.ListB().resize(entries / 2);
+        if (entries) data.ListA().back().Bytes[15] = 0x5A;
+        const std::string bytes = data.Encode();
+        CMissionData read;
+        ASSERT_TRUE(read.Decode(bytes));
+        EXPECT_EQ(read.ListA().size(), entries);
+        EXPECT_EQ(read.ListB().size(), entries / 2);
+        EXPECT_EQ(read.Encode(), bytes);
+        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
+    }
+}
+
+// Inside 0 to 1 the value times 1000.0, truncated: a thousandth the float holds a little
+// below its written value gives one less.
+TEST(InitialScanTest, ValuesInsideZeroToOneGiveTheirThousandthsTruncated) {
+    const struct {
+        float value;
+        int32_t progress;
+    } cases[] = {{0.5f, 500},   {0.25f, 250},  {0.7f, 699},     {0.001f, 1},       {0.0009999f, 0},
+                 {0.125f, 125}, {0.3f, 300},   {0.999f, 999},   {0.99999994f, 999}, {0.1f, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(InitialScanProgress(c.value), c.progress) << c.value;
+    }
+}
+
+TEST(InitialScanTest, ValuesOutsideZeroToOneGiveTheNearestEnd) {
+    const struct {
+        float value;
+        int32_t progress;
+    } cases[] = {{kNaN, 0},       {-kInf, 0},         {-1e30f, 0},     {-0.5f, 0},   {0.0f, 0},
+                 {0.0004f, 0},    {0.0015f, 1},       {0.9999f, 999},  {1.0f, 1000}, {1.5f, 1000},
+                 {1e30f, 1000},   {kInf, 1000},       {2.2e9f, 1000}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(InitialScanProgress(c.value), c.progress) << c.value;
+    }
+}
+
+// One squad with a member whose unit and orders are set, as the campaign's files have them.
+CMissionData SmallMission() {
+    CMissionData data;
+    MissionSquad squad;
+    squad.Members[0].Unit.Reg = 0;
+    squad.Members[0].Unit.Position = CVector3(100.0f, 5.0f, 200.0f);
+    squad.Members[0].Order.Route[0] = {1, CVector3(120.0f, 0.0f, 220.0f)};
+    squad.Order.Route[3] = {1, CVector3(300.0f, 0.0f, 400.0f)};
+    data.Squads().push_back(squad);
+    return data;
+}
+
+// A unit position is checked where the unit would be made, not where the file is read.
+TEST(MissionFileFloats, UnitPositionsAreReadWhateverTheyHold) {
+    const auto squad = [](CMissionData& data) -> MissionSquad& { return data.Squads()[0]; };
+    const struct {
+        const char* name;
+        std::function<void(CMissionData&)> spoil;
+    } cases[] = {
+        {"unit x a negative NaN", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = kNegativeNaN; }},
+        {"unit y infinite", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.y = kInf; }},
+        {"unit z minus infinity", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.z = -kInf; }},
+        {"unit x the largest float", [&](CMissionData& d) { squad(d).Members[0].Unit.Position.x = -3.0e38f; }},
+        {"an empty member",
+         [&](CMissionData& d) {
+             squad(d).Members[3].Unit.Reg = -1;
+             squad(d).Members[3].Unit.Position.x = kNegativeNaN;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMissionData spoilt = SmallMission();
+        c.spoil(spoilt);
+        CMissionData read;
+        ASSERT_TRUE(read.Decode(spoilt.Encode()));
+        EXPECT_EQ(read.Encode(), spoilt.Encode());
+    }
+    CMissionData copy;
+    // Damage and scan values outside their ranges are read (they are taken to their nearest
+    // ends where used); the stored orders are carried, never used, whatever their route points
+    // hold.
+    CMissionData odd = SmallMission();
+    odd.Squads()[0].Members[0].Unit.Damage = kNegativeNaN;
+    odd.Squads()[0].Members[0].InitialScan = kInf;
+    odd.Squads()[0].Members[0].Order.Route[0].Position.z = kInf;
+    odd.Squads()[0].Members[1].Order.Route[4].Position.x = kNegativeNaN;
+    odd.Squads()[0].Order.Route[3].Position.y = -kInf;
+    EXPECT_TRUE(copy.Decode(odd.Encode()));
+    EXPECT_EQ(copy.Encode(), odd.Encode());
 }
 
 }  // namespace

@@ -8,10 +8,25 @@
 #include "game/battle/PlayerController.h"
 #include "game/interface/ConsoleSystem.h"
 #include "game/interface/MapMode.h"
+#include "game/interface/MapModeRoutes.h"
+#include "game/interface/ObjectivePanel.h"
+#include "game/interface/WaypointMarker.h"
 #include "game/shell/InputRecorder.h"
 #include "platform/encoding/Encoding.h"
 
 namespace {
+
+// The player's controller for the member in `slot` of `squad`, driving `unit`, attached to it.
+CPlayerController* AttachPlayer(CBattleWorld& world, CSquad* squad, int32_t slot, CUnit* unit) {
+    ControllerSetup setup;
+    setup.Kind = kControllerPlayer;
+    setup.Squad = squad;
+    setup.Member = squad->GetMember(slot);
+    setup.Unit = unit;
+    CPlayerController* player = world.GetAiMgr()->CreatePlayerController(setup);
+    squad->GetMember(slot)->AttachController(player);
+    return player;
+}
 
 // Squad 0 (single-player, country 0) with the player in slot 1 and computer members in slots
 // 0, 2 and 3; squad 1 (country 1) with two enemies. Unit indexes: 0 member 0, 1 the player,
@@ -31,14 +46,7 @@ protected:
         enemyA = AddUnit(enemies->GetMember(0), 1);
         enemyB = AddUnit(enemies->GetMember(1), 1);
         unit = units[1];
-
-        ControllerSetup setup;
-        setup.Kind = kControllerPlayer;
-        setup.Squad = squad;
-        setup.Member = squad->GetMember(1);
-        setup.Unit = unit;
-        player = world.GetAiMgr()->CreatePlayerController(setup);
-        squad->GetMember(1)->AttachController(player);
+        player = AttachPlayer(world, squad, 1, unit);
         world.SetupMission(&data);
         world.SetConsole(&console);
         world.SetMapMode(&map);
@@ -480,6 +488,55 @@ TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
         EXPECT_EQ(player->GetRouteCount(), c.count) << c.param;
         EXPECT_EQ(map.GetRoutes()->GetCount(1), c.shown) << c.param;
     }
+}
+
+// A looping route order (parameter 6-10) given to the player: the route counts the parameter
+// in points to reach, the player walks the loop's points once, never toward a point the
+// order does not hold, and the map shows the loop's points.
+class LoopingRouteTest : public WorldTest {
+protected:
+    void SetUp() override {
+        CSquad* squad = AddSquad(kSquadSingle, 0);
+        unit = AddUnit(squad->GetMember(0), 0);
+        player = AttachPlayer(world, squad, 0, unit);
+        world.SetupMission(&data);
+        world.SetConsole(&console);
+        world.SetMapMode(&map);
+    }
+
+    CMissionData data;
+    ConsoleSystem console{&world, ""};
+    MapMode map{&world, &console};
+    FakeUnit* unit = nullptr;
+    CPlayerController* player = nullptr;
+};
+
+TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
+    CMessage order;
+    order.Code = kMsgRoute;
+    order.Param = 7;  // a loop of two points
+    order.Target = -1;
+    order.Route[0] = {1, CVector3(10.0f, 0.0f, 0.0f)};
+    order.Route[1] = {1, CVector3(20.0f, 0.0f, 0.0f)};
+    for (int i = 2; i < kRoutePoints; ++i) order.Route[i] = {0, CVector3(900.0f, 0.0f, 900.0f)};
+    player->HandleOrder(order);
+    EXPECT_EQ(player->GetRouteCount(), 7);
+    EXPECT_EQ(map.GetRoutes()->GetCount(0), 2);
+    CWaypointMarker* marker = console.GetWaypointMarker();
+    EXPECT_EQ(marker->GetPoint().x, 10.0f);
+
+    unit->SetPosition(10.0f, 0.0f, 0.0f);
+    player->Update();
+    EXPECT_EQ(player->GetRouteCount(), 6);
+    EXPECT_EQ(marker->GetPoint().x, 20.0f);
+    unit->SetPosition(20.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 10 && player->GetRouteCount() > 0; ++frame) {
+        player->Update();
+        if (marker->IsVisible()) { EXPECT_EQ(marker->GetPoint().x, 20.0f) << "toward a point the order lacks"; }
+    }
+    EXPECT_EQ(player->GetRouteCount(), 0);
+    EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
+    EXPECT_FALSE(marker->IsVisible());
 }
 
 TEST_F(PlayerTest, StopAndOtherOrdersEndTheRoute) {

@@ -13,13 +13,13 @@
 #include "game/battle/MissionMgr.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadSetup.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
 namespace {
 
 const float kNotANumber = std::copysign(std::numeric_limits<float>::quiet_NaN(), -1.0f);
 
-class UnitStartPositionTest : public mends_data::SampleGameFolder {
+class UnitStartPositionTest : public sample_game::SampleGameFolder {
 protected:
     void SetUp() override {
         SampleGameFolder::SetUp();
@@ -117,6 +117,26 @@ TEST_F(UnitStartPositionTest, TheNetworksEmptySlotKeepsAnyPosition) {
             setups);
         EXPECT_EQ(builds, !taken);
     }
+}
+
+using sample_game::SampleGameFolder;
+
+// The fuzzer's file: the sample's first mission with the player's unit at a negative NaN.
+TEST_F(SampleGameFolder, NoBattleIsBuiltOnAMissionWithANaNPosition) {
+    CMissionData data;
+    ASSERT_TRUE(data.Read("Data\\Mission\\Mission00.dat"));
+    ASSERT_TRUE(data.Save("Data\\Mission\\Good.dat"));
+    MissionMember* first = nullptr;
+    for (MissionSquad& squad : data.Squads())
+        for (MissionMember& member : squad.Members)
+            if (!first && member.Unit.Reg >= 0) first = &member;
+    ASSERT_NE(first, nullptr);
+    first->Unit.Position.x = kNotANumber;
+    ASSERT_TRUE(data.Save("Data\\Mission\\NaN.dat"));
+    WriteMissionList({{"Good.dat", "Map00.dat"}, {"NaN.dat", "Map00.dat"}});
+    CMissionMgr manager(nullptr, nullptr, nullptr, ".");
+    EXPECT_NE(manager.BuildMission(0, 0, nullptr), nullptr);
+    EXPECT_EQ(manager.BuildMission(0, 1, nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
 // A cell grid a map data file holds must fit its terrain, and its blocks must be whole: a
-// damaged one of any kind gives no battle and a message naming the file. The map report counts placements by item
-// number whatever the numbers are.
+// damaged one of any kind gives no battle and a message naming the file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "apps/maptool/MapReport.h"
 #include "engine/core/DebugLog.h"
 #include "game/battle/MapData.h"
 #include "game/battle/MissionMgr.h"
-#include "tests/game/battle/BattleMapFixture.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
-using namespace mends_data;
+using namespace sample_game;
 
 namespace {
 
@@ -70,28 +66,6 @@ TEST_F(DamagedMapFileTest, EveryKindIsRefusedWithAMessageNamingTheFile) {
         EXPECT_NE(log.find(file), std::string::npos) << "message: " << log;
     }
     EXPECT_NE(manager.BuildMission(0, int32_t(entries.size() - 1), nullptr), nullptr) << "the good map";
-}
-
-class MapReportMendsTest : public BattleMapFixture {};
-
-// A placement's item number sizes nothing: the largest number there is reports at once.
-TEST_F(MapReportMendsTest, HugeItemNumbersAreCountedWithoutATable) {
-    ASSERT_TRUE(LoadFlat());
-    data.Placements().resize(3);
-    for (MapObjectPlacement& p : data.Placements()) p.Type = 2;
-    data.Placements()[0].Reg = 0x7FFFFFFF;
-    data.Placements()[1].Reg = 0x7FFFFFFF;
-    data.Placements()[2].Reg = 4;
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    PrintMapReport(out, map, data);
-    std::fclose(out);
-    const std::string text(buffer, size);
-    std::free(buffer);
-    EXPECT_NE(text.find("  buildings: 3\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("    2147483647 (not in the list): 2 placed, 0 made\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("    4 (not in the list): 1 placed, 0 made\n"), std::string::npos) << text;
 }
 
 }  // namespace

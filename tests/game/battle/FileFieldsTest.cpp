@@ -1,10 +1,8 @@
-// Mission data: the initial scan value in thousandths (any value within 0 to 1000), start damages outside 0 to 1 taken as the nearest end, and fixed
-// text fields kept byte for byte.
+// Mission and map file fields as the battle takes them: start damages and initial scan values
+// outside 0 to 1 taken as the nearest end, and fixed text fields kept byte for byte.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "game/battle/BattleWorld.h"
 #include "game/battle/FileFields.h"
@@ -14,39 +12,14 @@
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
 #include "game/units/Unit.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/FloatValues.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
-using namespace mends_data;
+using namespace sample_game;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Inside 0 to 1 the value times 1000.0, truncated: a thousandth the float holds a little
-// below its written value gives one less.
-TEST(InitialScanTest, ValuesInsideZeroToOneGiveTheirThousandthsTruncated) {
-    const struct {
-        float value;
-        int32_t progress;
-    } cases[] = {{0.5f, 500},   {0.25f, 250},  {0.7f, 699},     {0.001f, 1},       {0.0009999f, 0},
-                 {0.125f, 125}, {0.3f, 300},   {0.999f, 999},   {0.99999994f, 999}, {0.1f, 100}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(InitialScanProgress(c.value), c.progress) << c.value;
-    }
-}
-
-TEST(InitialScanTest, ValuesOutsideZeroToOneGiveTheNearestEnd) {
-    const struct {
-        float value;
-        int32_t progress;
-    } cases[] = {{kNaN, 0},       {-kInf, 0},         {-1e30f, 0},     {-0.5f, 0},   {0.0f, 0},
-                 {0.0004f, 0},    {0.0015f, 1},       {0.9999f, 999},  {1.0f, 1000}, {1.5f, 1000},
-                 {1e30f, 1000},   {kInf, 1000},       {2.2e9f, 1000}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(InitialScanProgress(c.value), c.progress) << c.value;
-    }
-}
+using namespace float_values;
 
 // The sample's first mission with start damages and scan values of the test's own.
 class MissionMembersTest : public SampleGameFolder {

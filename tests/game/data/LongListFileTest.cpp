@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kMostRead = 64u << 20;
 
 template <class Case>
-class ListStartMendTest : public ::testing::Test {
+class LongListFile : public ::testing::Test {
 protected:
     using List = typename Case::List;
 
@@ -26,9 +26,9 @@ protected:
 };
 using SomeLists = ::testing::Types<ListCase<CWeaponData, kWeapon>, ListCase<CBulletData, kBullet>,
                                    ListCase<CSoundData, kSound>, ListCase<CMissionList, kMission>>;
-TYPED_TEST_SUITE(ListStartMendTest, SomeLists);
+TYPED_TEST_SUITE(LongListFile, SomeLists);
 
-TYPED_TEST(ListStartMendTest, ADatLongerThanTheMostReadLoadsWhatItsStartHolds) {
+TYPED_TEST(LongListFile, ADatLongerThanTheMostReadLoadsWhatItsStartHolds) {
     using List = typename TestFixture::List;
     const std::string text = SampleListText(TypeParam::kName);
     List sample;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kFrames = 8;
 constexpr int kPorts = 2;
 
-TEST(WeaponFrameFileMendTest, AShortFileSetsTheFramesWhosePositionsItHolds) {
+TEST(ShortWeaponFrameFileTest, AShortFileSetsTheFramesWhosePositionsItHolds) {
     unit_test::UnitFolder folder;
     folder.WriteBoxModel("Box.yxf");
     CModelMgr models(nullptr);

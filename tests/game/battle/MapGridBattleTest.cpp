@@ -14,9 +14,9 @@
 #include "game/battle/MapData.h"
 #include "game/battle/MissionMgr.h"
 #include "game/data/ByteCodec.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
-using namespace mends_data;
+using namespace sample_game;
 
 namespace {
 
@@ -56,7 +56,7 @@ float HighestCorner(const CBattleMap& map, int32_t col, int32_t row) {
     return highest;
 }
 
-class MapGridMendTest : public SampleGameFolder {
+class MapGridBattleTest : public SampleGameFolder {
 protected:
     void SetUp() override {
         SampleGameFolder::SetUp();
@@ -80,7 +80,7 @@ protected:
     CMapData sample;
 };
 
-TEST_F(MapGridMendTest, AMapWithoutACellGridIsBuiltIntoABattleWithCellsFromItsTerrain) {
+TEST_F(MapGridBattleTest, AMapWithoutACellGridIsBuiltIntoABattleWithCellsFromItsTerrain) {
     CMapData noGrid = sample;
     noGrid.SetGrid(0, 0);
     CMapData oneSide = sample;
@@ -122,7 +122,7 @@ TEST_F(MapGridMendTest, AMapWithoutACellGridIsBuiltIntoABattleWithCellsFromItsTe
     EXPECT_EQ(manager.BuildMission(0, 2, nullptr), nullptr) << "a grid of half the terrain's side";
 }
 
-TEST_F(MapGridMendTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
+TEST_F(MapGridBattleTest, ASectorTableCountBelowOneLeavesTheMapWithoutThatTable) {
     const size_t objectTable = CMapData::kHeaderBytes + sample.Placements().size() * CMapData::kPlacementBytes + 8 +
                                sample.Cells().size() * CMapData::kCellBytes;
     const size_t wallCount = objectTable + TableBytes(sample.SectorObjects());

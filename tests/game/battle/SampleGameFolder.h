@@ -13,7 +13,7 @@
 #include "platform/files/GamePath.h"
 #include "tests/support/TempFolder.h"
 
-namespace mends_data {
+namespace sample_game {
 
 const std::filesystem::path kSample = GM_SAMPLE_GAME_DIR;
 
@@ -53,4 +53,4 @@ protected:
     CTempFolder temp;
 };
 
-}  // namespace mends_data
+}  // namespace sample_game

@@ -13,9 +13,9 @@
 
 namespace {
 
-using MenuFrameTableMendTest = FrontEndFixture;
+using MenuFrameTableTest = FrontEndFixture;
 
-TEST_F(MenuFrameTableMendTest, TheTableAtTheStartOfALongerFileGivesTheMountFrames) {
+TEST_F(MenuFrameTableTest, TheTableAtTheStartOfALongerFileGivesTheMountFrames) {
     MenuUnitMgr units(render_->context.get(), ".");
     const UnitKey key{0, 0, 0};
     const UnitRecord* record = units.GetUnitData()->GetData(&key);

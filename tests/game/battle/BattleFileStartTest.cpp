@@ -7,16 +7,16 @@
 
 #include "game/battle/BattleCamera.h"
 #include "game/battle/MissionData.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
-using namespace mends_data;
+using namespace sample_game;
 
 namespace {
 
 constexpr size_t kMissionCap = 16u << 20;
 constexpr size_t kCameraCap = 4 + 1000000 * kCameraRecordBytes;
 
-class BattleFileStartMendTest : public SampleGameFolder {
+class BattleFileStartTest : public SampleGameFolder {
 protected:
     // The bytes, then zeros up to size (a sparse tail: the file is long without being written).
     void WriteLong(const std::string& name, const std::string& bytes, size_t size) {
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(BattleFileStartMendTest, ALongerFileLoadsWhatItsStartHolds) {
+TEST_F(BattleFileStartTest, ALongerFileLoadsWhatItsStartHolds) {
     CMissionData sample;
     ASSERT_TRUE(sample.Read(".\\Data\\Mission\\Mission00.dat"));
     ASSERT_GT(sample.GetSquadCount(), 0);

@@ -1,20 +1,78 @@
-// Save files, input replays and projectile parameter files are read from their start by their
-// counts or their fixed record: a file longer than the most that is read loads what its start
-// holds, and what follows it is ignored.
+// Files longer than their record or their counts: Config.dat, save files, input replays and
+// projectile parameter files are read from their start by their counts or their fixed record,
+// so a file longer than the most that is read loads what its start holds, and what follows it
+// is ignored; sound and music files are read whole.
 #include "engine/core/SoundMgr.h"
 #include "game/data/ByteCodec.h"
+#include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
 #include "game/weapons/ModelBullet.h"
-#include "platform/files/FileIo.h"
 #include "tests/game/shell/data/PlayerDataFixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
+
+// Config.dat is its 56-byte record: a file of any length loads the record at its start, and
+// an empty file gives the defaults (a shorter one, the fields it holds whole: ShortFilesTest).
+constexpr int32_t kKeys[12] = {0x1E, 0x20, 0x11, 0x1F, 0x10000, 0x80000, 0, 0x39, 0xED, 1, 0x9D, 0x20000};
+constexpr int32_t kDefaultKeys[12] = {17, 31, 30, 32, 0x20000, 0x10000, 0x30000, 57, 19, 18, 46, 29};
+
+// Shadows off, music off, quality 1 and keys that are not the defaults.
+std::string Record() {
+    CByteWriter out;
+    const char flags[4] = {0, 1, 0, 0x5A};
+    out.Bytes(flags, sizeof flags);
+    out.I32(1);
+    for (int32_t key : kKeys) out.I32(key);
+    return out.Data();
+}
+
+using ConfigStartTest = ShellDataTest;
+
+TEST_F(ConfigStartTest, TheRecordAtTheStartLoadsWhateverFollowsAndAnEmptyFileGivesTheDefaults) {
+    const std::string record = Record();
+    ASSERT_EQ(record.size(), kConfigFileBytes);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool recordLoads;
+    } cases[] = {
+        {"the record alone", record, true},
+        {"one byte past 4096", record + std::string(4097 - record.size(), '\x7F'), true},
+        {"a megabyte of settings-like bytes after it", record + std::string(1 << 20, '\x01'), true},
+        {"a second record after it", record + std::string(kConfigFileBytes, '\0'), true},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("Config.dat", c.bytes);
+        CConfig config(".");
+        EXPECT_TRUE(config.Load());
+        const ConfigBlock& b = *config.GetSettings();
+        if (c.recordLoads) {
+            EXPECT_EQ(b.shadows, 0);
+            EXPECT_EQ(b.music, 0);
+            EXPECT_EQ(b.quality, 1);
+            EXPECT_EQ(std::memcmp(b.keys, kKeys, sizeof kKeys), 0);
+        } else {
+            EXPECT_EQ(b.shadows, 1);
+            EXPECT_EQ(b.music, 1);
+            EXPECT_EQ(b.quality, 0);
+            EXPECT_EQ(std::memcmp(b.keys, kDefaultKeys, sizeof kDefaultKeys), 0);
+        }
+        // The next save keeps what was loaded.
+        ASSERT_TRUE(config.Save());
+        const std::string saved = ReadFile("Config.dat");
+        ASSERT_EQ(saved.size(), kConfigFileBytes);
+        if (c.recordLoads) {
+            EXPECT_EQ(saved, record);
+        }
+    }
+}
 
 constexpr size_t kOldParamCap = 4096;
 constexpr size_t kSaveCap = 16u << 20;
@@ -34,7 +92,7 @@ std::string Param(int32_t version, int32_t trailFrame) {
     return out.Data();
 }
 
-class CountedFileStartMendTest : public PlayerDataTest {
+class CountedFileStartTest : public PlayerDataTest {
 protected:
     // The bytes, then zeros up to size (a sparse tail: the file is long without being written).
     void WriteLong(const std::string& name, const std::string& bytes, size_t size) {
@@ -43,7 +101,7 @@ protected:
     }
 };
 
-TEST_F(CountedFileStartMendTest, ALongerFileLoadsWhatItsStartHolds) {
+TEST_F(CountedFileStartTest, ALongerFileLoadsWhatItsStartHolds) {
     CPlayerData saved(".");
     ASSERT_TRUE(saved.Save(5));
     const std::string save = ReadFile("SaveData02.dat");
@@ -95,7 +153,7 @@ TEST_F(CountedFileStartMendTest, ALongerFileLoadsWhatItsStartHolds) {
     }
 }
 
-TEST_F(CountedFileStartMendTest, AFileShorterThanWhatItAnnouncesStillFails) {
+TEST_F(CountedFileStartTest, AFileShorterThanWhatItAnnouncesStillFails) {
     CPlayerData saved(".");
     ASSERT_TRUE(saved.Save(5));
     const std::string save = ReadFile("SaveData02.dat");
@@ -111,38 +169,9 @@ TEST_F(CountedFileStartMendTest, AFileShorterThanWhatItAnnouncesStillFails) {
     }
 }
 
-// The start of a file: at most the bytes asked for, across the reader's buffer size, and never
-// more than the file holds; what is not a regular file is refused.
-TEST(ReadFileStart, ReadsAtMostTheBytesAskedFor) {
-    CTempFolder folder;
-    std::string bytes(200000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
-    const std::filesystem::path file = folder.Write("bytes.bin", bytes);
-    for (size_t wanted : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(199999),
-                          bytes.size(), bytes.size() + 1, size_t(64) << 20}) {
-        SCOPED_TRACE(wanted);
-        std::string out = "old";
-        ASSERT_TRUE(platform::ReadFileStart(file, wanted, out));
-        EXPECT_EQ(out, bytes.substr(0, wanted));
-        EXPECT_LT(out.capacity(), bytes.size() * 2) << "sized by the file, not by the bytes asked for";
-    }
-    const std::filesystem::path empty = folder.Write("empty.bin", "");
-    std::string out = "old";
-    EXPECT_TRUE(platform::ReadFileStart(empty, 8, out));
-    EXPECT_TRUE(out.empty());
-
-    const std::filesystem::path fifo = folder.Path() / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::filesystem::path& refused : {folder.Path() / "missing.bin", folder.Path(), fifo}) {
-        out = "old";
-        EXPECT_FALSE(platform::ReadFileStart(refused, 8, out)) << refused;
-        EXPECT_TRUE(out.empty()) << refused;
-    }
-}
-
 // Sound and music files are read whole: a music file of more than six minutes of uncompressed
 // CD-quality WAV is read; only a file larger than any music is refused.
-TEST_F(CountedFileStartMendTest, LongMusicFilesAreReadWhole) {
+TEST_F(CountedFileStartTest, LongMusicFilesAreReadWhole) {
     const std::string header = "RIFF....WAVEfmt ";
     const struct {
         const char* what;

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kRecordBytes = 192;
 constexpr size_t kMountsAt = 148;
 
-class FrameFileStartMendTest : public LoaderFixture {
+class LoaderFrameFileTest : public LoaderFixture {
 protected:
     // A new loader with the sample model, after LoadFrameInfo on bytes; loads is its result.
     TestLoader& Loaded(const std::string& bytes, bool& loads) {
@@ -30,7 +30,7 @@ protected:
     CFrame* ModelFrame(int32_t position) const { return loader->GetModel()->GetFrame(position); }
 };
 
-TEST_F(FrameFileStartMendTest, BytesAfterTheRecordAreIgnoredWhateverTheirLength) {
+TEST_F(LoaderFrameFileTest, BytesAfterTheRecordAreIgnoredWhateverTheirLength) {
     const std::string good = LoaderFrameInfo();
     ASSERT_EQ(good.size(), kRecordBytes);
     const struct {
@@ -57,7 +57,7 @@ TEST_F(FrameFileStartMendTest, BytesAfterTheRecordAreIgnoredWhateverTheirLength)
     }
 }
 
-TEST_F(FrameFileStartMendTest, AFileThatEndsEarlySetsWhatItHolds) {
+TEST_F(LoaderFrameFileTest, AFileThatEndsEarlySetsWhatItHolds) {
     const std::string good = LoaderFrameInfo();
     const struct {
         const char* what;

@@ -1,12 +1,10 @@
 // What a battle never reads does not keep it from being built: the route points of the orders
 // stored with squads and members and the position of an empty member slot, whatever they hold,
-// and whatever follows a map file's last block. Each such file builds the very battle the sample's own file builds. The fields beside
-// them that the battle does use are still checked.
+// and whatever follows a map file's last block. Each such file builds the very battle the
+// sample's own file builds. The fields beside them that the battle does use are still checked.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +15,14 @@
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/MissionMgr.h"
-#include "tests/game/battle/mends-data/SampleGameFolder.h"
+#include "tests/game/battle/FloatValues.h"
+#include "tests/game/battle/SampleGameFolder.h"
 
-using namespace mends_data;
+using namespace sample_game;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNegativeNaN = std::copysign(kNaN, -1.0f);
+using namespace float_values;
 
 // Offsets in a mission file: squad 0, its members and the fields inside a member.
 constexpr size_t kSquad0 = CMissionData::kHeaderBytes;
@@ -41,7 +38,7 @@ constexpr int kSteps = 60;
 
 void PutF32(std::string& bytes, size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); }
 
-class CarriedBytesMendTest : public SampleGameFolder {
+class CarriedBytesTest : public SampleGameFolder {
 protected:
     void SetUp() override {
         SampleGameFolder::SetUp();
@@ -70,7 +67,7 @@ protected:
     std::string map;
 };
 
-TEST_F(CarriedBytesMendTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
+TEST_F(CarriedBytesTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
     const std::optional<uint64_t> sample = Battle(mission, map);
     ASSERT_TRUE(sample);
     CMissionData read;
@@ -117,26 +114,7 @@ TEST_F(CarriedBytesMendTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
     }
 }
 
-// Lists A and B are carried whole, however many entries they hold; a count that promises more
-// entries than the file holds is still refused.
-TEST(CarriedListsMendTest, ListsOfAnyLengthTheFileHoldsAreCarried) {
-    for (size_t entries : {size_t(0), size_t(65536), size_t(65537), size_t(300000)}) {
-        SCOPED_TRACE(entries);
-        CMissionData data;
-        data.ListA().resize(entries);
-        data.ListB().resize(entries / 2);
-        if (entries) data.ListA().back().Bytes[15] = 0x5A;
-        const std::string bytes = data.Encode();
-        CMissionData read;
-        ASSERT_TRUE(read.Decode(bytes));
-        EXPECT_EQ(read.ListA().size(), entries);
-        EXPECT_EQ(read.ListB().size(), entries / 2);
-        EXPECT_EQ(read.Encode(), bytes);
-        EXPECT_FALSE(read.Decode(bytes.substr(0, bytes.size() - 1)));
-    }
-}
-
-TEST_F(CarriedBytesMendTest, BytesAfterAMapFilesLastBlockAreNotRead) {
+TEST_F(CarriedBytesTest, BytesAfterAMapFilesLastBlockAreNotRead) {
     int32_t sampleWalls = 0;
     const std::optional<uint64_t> sample = Battle(mission, map, &sampleWalls);
     ASSERT_TRUE(sample);
