@@ -8,14 +8,14 @@
 #include <string>
 
 #include "apps/battlerun/InputScript.h"
-#include "tests/apps/battlerun2/BattleRunCopy.h"
+#include "tests/apps/battlerun/BattleRunCopy.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Overlapping spans sum their motion wide and keep it in the block's range.
-TEST(InputScriptMend, OverlappingMotionIsClampedNotWrapped) {
+TEST(InputScriptMotion, OverlappingMotionIsClampedNotWrapped) {
     const struct Case {
         const char* name;
         const char* script;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/apps/battlerun2/BattleRunCopy.h"
+#include "tests/apps/battlerun/BattleRunCopy.h"
 #include "tests/support/OutputTargets.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/apps/battlerun2/BattleRunCopy.h"
+#include "tests/apps/battlerun/BattleRunCopy.h"
 
 namespace {
 
