@@ -1,6 +1,7 @@
 // Sprite batches on the recording device: entries and their reuse, layer order in the
 // index buffer, vertices with the pixel bias, scale and rotation, alpha truncation, hidden
-// entries, blend type 3, capacity and layer range checks, the rectangles drawn fully opaque.
+// entries, blend type 3, capacity and layer range checks, the rectangles drawn fully opaque,
+// and the texture a batch holds kept when it is given it again.
 #include <gtest/gtest.h>
 
 #include <cstring>
