@@ -219,6 +219,15 @@ endfunction()
 # so where the program runs whole as one test (GM_TEST_PER_PROGRAM), it carries them all.
 function(gm_test_case_labels name)
   cmake_parse_arguments(CL "" "" "LABELS;CASES" ${ARGN})
+  # The program's tests and its file of labels are those of the folder its gm_test made it in,
+  # above this call: anywhere else the labels would reach no test.
+  if(NOT TARGET ${name})
+    message(FATAL_ERROR "gm_test_case_labels(${name}): no test program ${name} made above it")
+  endif()
+  get_target_property(dir ${name} SOURCE_DIR)
+  if(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    message(FATAL_ERROR "gm_test_case_labels(${name}): the program is made in ${dir}")
+  endif()
   if(GM_TEST_PER_PROGRAM)
     get_property(tests DIRECTORY PROPERTY TESTS)
     list(FILTER tests INCLUDE REGEX "^${name}(/[0-9]+)?$")
