@@ -18,6 +18,15 @@
 
 namespace {
 
+// The entry a read by `name` finds: the first of that name without regard to case.
+const CPackFile::Entry& FirstNamed(const CPackFile& pack, const char* name) {
+    unsigned i = 0;
+    while (!platform::EqualsIgnoreCaseCp932(pack.GetEntry(i).name, name)) {
+        ++i;
+    }
+    return pack.GetEntry(i);
+}
+
 void ReadDamaged(std::string_view bytes) {
     FuzzFolder().Write("damaged.pak", bytes);
     CPackFile pack;
@@ -32,7 +41,8 @@ void ReadDamaged(std::string_view bytes) {
         unsigned size = 0;
         if (pack.Read(entry.name, &data, &size)) {
             std::unique_ptr<char[]> owned(data);
-            FUZZ_CHECK(size > 0 && size <= uint64_t{entry.storedSize} * CPackFile::kMostDecodedPerStoredByte);
+            const CPackFile::Entry& found = FirstNamed(pack, entry.name);
+            FUZZ_CHECK(size > 0 && size <= uint64_t{found.storedSize} * CPackFile::kMostDecodedPerStoredByte);
         }
     }
 }
