@@ -333,8 +333,10 @@ bool CAudioDecoder::DecodeAll(std::size_t maxBytes, std::vector<std::int16_t>& p
         if (static_cast<std::size_t>(got) < chunk)
             break;
     }
-    if (total >= limit)
+    if (total >= limit) {
+        std::vector<std::int16_t>().swap(pcm);
         return false;
+    }
     pcm.resize(total * outChannels);
     return total > 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Decodes a sound file image held in memory (WAV, MP3, Ogg Vorbis), or the MPEG audio track of
-// a movie image (an MPEG program stream), into interleaved signed 16-bit PCM at the file's own
-// rate. Reads go through a memory reader: no protocol, no file name, and only the containers of
-// the chosen kind are probed.
+// Decodes a sound file (WAV, MP3, Ogg Vorbis), as an image in memory or read from its file as
+// the decoding goes, or the MPEG audio track of a movie image (an MPEG program stream), into
+// interleaved signed 16-bit PCM at the file's own rate. Reads go through the decoder's own
+// reader: no protocol, no file name, and only the containers of the chosen kind are probed.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,8 +37,8 @@ public:
     // Continues at `frame` from the start (decodes and drops what lies before it).
     bool Seek(std::int64_t frame);
 
-    // Decodes a whole file; false when it is not a supported sound or its samples take more
-    // than maxBytes (counted as they are decoded, before the memory is taken).
+    // Decodes a whole file; false (and pcm empty) when it is not a supported sound or its
+    // samples take more than maxBytes (counted as they are decoded, before the memory is taken).
     static bool DecodeAll(const std::uint8_t* data, std::size_t size, int channels,
                           std::size_t maxBytes, std::vector<std::int16_t>& pcm, int& rate,
                           int& outChannels);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/audio/SampleConverter.h"
 #include "platform/ffmpeg/Ffmpeg.h"
 
 namespace {
@@ -16,13 +15,8 @@ constexpr const char* kFormats = "mpeg,mpegvideo";
 constexpr size_t kMaxAllocation = (size_t(4096) * 4096 * 4) + (1u << 20);
 // Packets in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailures = 64;
-constexpr int kMaxRate = 192000;
 
 bool VideoCodecAllowed(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
-
-bool AudioCodecAllowed(AVCodecID id) {
-    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
-}
 
 struct MemoryReader {
     const uint8_t* data;
@@ -55,7 +49,7 @@ int64_t SeekReader(void* opaque, int64_t offset, int whence) {
     return target;
 }
 
-// One elementary stream of the movie (the best of its kind), demuxed from memory and decoded.
+// The movie's picture stream (the best one), demuxed from memory and decoded.
 class StreamInput {
 public:
     explicit StreamInput(const platform::FfmpegApi& api) : av(api) {}
@@ -71,7 +65,7 @@ public:
         }
     }
 
-    bool Open(const uint8_t* data, size_t size, AVMediaType type) {
+    bool Open(const uint8_t* data, size_t size) {
         platform::AllowFfmpegBlocksOf(kMaxAllocation);
         if (!data || size == 0) return false;
         m_reader = {data, size, 0};
@@ -92,10 +86,10 @@ public:
         if (av.avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) return false;  // freed by the failure
         if (av.avformat_find_stream_info(m_format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
-        m_stream = av.av_find_best_stream(m_format, type, -1, -1, &decoder, 0);
+        m_stream = av.av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (m_stream < 0 || !decoder) return false;
         const AVCodecID id = m_format->streams[m_stream]->codecpar->codec_id;
-        if (type == AVMEDIA_TYPE_VIDEO ? !VideoCodecAllowed(id) : !AudioCodecAllowed(id)) return false;
+        if (!VideoCodecAllowed(id)) return false;
         m_codec = av.avcodec_alloc_context3(decoder);
         if (!m_codec || av.avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) return false;
         if (av.avcodec_open2(m_codec, decoder, nullptr) < 0) return false;
@@ -180,7 +174,7 @@ CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) {
     if (!api) return;
     m_impl = std::make_unique<Impl>(*api);
     const platform::FfmpegApi& av = *api;
-    if (!m_impl->input.Open(data, size, AVMEDIA_TYPE_VIDEO) ||
+    if (!m_impl->input.Open(data, size) ||
         !SizeAllowed(m_impl->input.Codec()->width, m_impl->input.Codec()->height)) {
         m_impl.reset();
         return;
@@ -243,35 +237,4 @@ bool CMovieDecoder::ReadFrame(MovieFrame& out) {
         d.lastMs = out.timeMs;
         return true;
     }
-}
-
-bool CMovieDecoder::DecodeSound(const uint8_t* data, size_t size, int maxSeconds, std::vector<int16_t>& pcm,
-                                int& rate, int& channels) {
-    pcm.clear();
-    const platform::FfmpegApi* api = platform::Ffmpeg();
-    if (!api) return false;
-    StreamInput input(*api);
-    if (!input.Open(data, size, AVMEDIA_TYPE_AUDIO)) return false;
-    AVCodecContext* codec = input.Codec();
-    if (codec->sample_rate <= 0 || codec->sample_rate > kMaxRate || codec->ch_layout.nb_channels <= 0) return false;
-    rate = codec->sample_rate;
-    channels = std::min(codec->ch_layout.nb_channels, 2);
-    const size_t maxSamples = size_t(std::max(maxSeconds, 0)) * size_t(rate) * size_t(channels);
-    CSampleConverter converter(*api, channels, rate);
-    bool ok = true;
-    while (AVFrame* frame = input.Next()) {
-        // A frame that cannot be converted (damage) is skipped.
-        converter.Convert(*frame, *codec, pcm);
-        if (pcm.size() > maxSamples) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok) converter.Drain(pcm);
-    ok = ok && pcm.size() <= maxSamples;
-    if (!ok || pcm.empty()) {
-        pcm.clear();
-        return false;
-    }
-    return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Decodes a movie file image held in memory: MPEG program streams (and bare MPEG video
-// streams) with MPEG-1 or MPEG-2 video and MPEG audio layers I to III. Pictures come out as
-// 32-bit 0xAARRGGBB pixels, the sound as interleaved signed 16-bit PCM. Reads go through a
-// memory reader: no protocol, no file name, and only these formats and codecs are opened.
+// Decodes the pictures of a movie file image held in memory: MPEG program streams (and bare
+// MPEG video streams) with MPEG-1 or MPEG-2 video and MPEG audio layers I to III. Pictures come
+// out as 32-bit 0xAARRGGBB pixels; the sound track is CAudioDecoder's (its movie source). Reads
+// go through a memory reader: no protocol, no file name, and only these formats and codecs are
+// opened.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,11 +33,6 @@ public:
     // gives it; false at the end or when the rest cannot be decoded. The frame's pixel buffer
     // is reused from call to call.
     bool ReadFrame(MovieFrame& frame);
-
-    // The whole sound track, at most maxSeconds long, as 16-bit PCM of one or two channels;
-    // false when the movie has no sound it can decode.
-    static bool DecodeSound(const uint8_t* data, size_t size, int maxSeconds, std::vector<int16_t>& pcm, int& rate,
-                            int& channels);
 
 private:
     struct Impl;

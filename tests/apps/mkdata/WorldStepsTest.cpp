@@ -8,6 +8,7 @@
 
 #include "engine/render/LandScape.h"
 #include "engine/render/ModelMgr.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/d3dx/Image.h"
 #include "platform/files/GamePath.h"
 #include "platform/video/MovieDecoder.h"
@@ -105,7 +106,8 @@ TEST_F(WorldStepsTest, OpeningMovieIsTwoSecondsOfPicturesAndSound) {
     EXPECT_EQ(frames, 50);
     std::vector<int16_t> pcm;
     int rate = 0, channels = 0;
-    ASSERT_TRUE(CMovieDecoder::DecodeSound(bytes, image.size(), 60, pcm, rate, channels));
+    CAudioDecoder sound(bytes, image.size(), 0, CAudioDecoder::Source::MovieFile);
+    ASSERT_TRUE(sound.DecodeAll(size_t(1) << 24, pcm, rate, channels));
     EXPECT_NEAR(double(pcm.size()) / channels / rate, 2.0, 0.1);
 }
 

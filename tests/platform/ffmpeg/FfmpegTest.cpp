@@ -59,7 +59,8 @@ void UseEverythingWithoutFfmpeg() {
     CMovieDecoder movie(Bytes(clip), clip.size());
     MovieFrame frame;
     ok = ok && !movie.IsOpen() && !movie.ReadFrame(frame);
-    ok = ok && !CMovieDecoder::DecodeSound(Bytes(clip), clip.size(), 10, pcm, rate, channels);
+    CAudioDecoder movieSound(Bytes(clip), clip.size(), 0, CAudioDecoder::Source::MovieFile);
+    ok = ok && !movieSound.IsOpen() && !movieSound.DecodeAll(1 << 20, pcm, rate, channels);
     std::string out;
     ok = ok && !EncodeMovie(ClipSpec(), out) && out.empty();
     ok = ok && !EncodeOggVorbis(std::vector<int16_t>(4410), 44100, 1, out);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEncoder.h"
 #include "platform/video/MovieEncoder.h"
 #include "tests/platform/video/MovieClip.h"
@@ -25,6 +26,15 @@ bool Near(uint32_t actual, uint32_t expected, int tolerance = 24) {
 struct Decoded {
     std::vector<MovieFrame> frames;
 };
+
+// The movie's sound track decoded whole, as a movie's sound stream decodes it; false (pcm
+// empty) when there is none or it is longer than maxSeconds.
+bool DecodeSound(const uint8_t* data, size_t size, int maxSeconds, std::vector<int16_t>& pcm, int& rate,
+                 int& channels) {
+    CAudioDecoder sound(data, size, 0, CAudioDecoder::Source::MovieFile);
+    const size_t maxBytes = size_t(maxSeconds) * size_t(sound.GetRate()) * size_t(sound.GetChannels()) * sizeof(int16_t);
+    return sound.DecodeAll(maxBytes, pcm, rate, channels);
+}
 
 Decoded DecodeAll(const std::string& image) {
     Decoded out;
@@ -63,7 +73,7 @@ TEST(MovieDecoder, SoundTrackDecodesToTheClipsLength) {
     const std::string image = ClipImage();
     std::vector<int16_t> pcm;
     int rate = 0, channels = 0;
-    ASSERT_TRUE(CMovieDecoder::DecodeSound(Bytes(image), image.size(), 60, pcm, rate, channels));
+    ASSERT_TRUE(DecodeSound(Bytes(image), image.size(), 60, pcm, rate, channels));
     EXPECT_EQ(rate, 44100);
     EXPECT_EQ(channels, 2);
     const double seconds = double(pcm.size()) / channels / rate;
@@ -73,10 +83,10 @@ TEST(MovieDecoder, SoundTrackDecodesToTheClipsLength) {
     EXPECT_GT(loudest, 4000);
 
     // Longer than allowed, or no sound at all.
-    EXPECT_FALSE(CMovieDecoder::DecodeSound(Bytes(image), image.size(), 0, pcm, rate, channels));
+    EXPECT_FALSE(DecodeSound(Bytes(image), image.size(), 0, pcm, rate, channels));
     EXPECT_TRUE(pcm.empty());
     const std::string silent = ClipImage(false);
-    EXPECT_FALSE(CMovieDecoder::DecodeSound(Bytes(silent), silent.size(), 60, pcm, rate, channels));
+    EXPECT_FALSE(DecodeSound(Bytes(silent), silent.size(), 60, pcm, rate, channels));
     EXPECT_EQ(DecodeAll(silent).frames.size(), size_t(kClipFrames));
 }
 
@@ -177,7 +187,7 @@ TEST(MovieSoundTrack, FramesThatTurnMonoAreConvertedFromTheirOwnLayout) {
         const std::vector<uint8_t> stream = ProgramStream(c.frames);
         std::vector<int16_t> pcm;
         int rate = 0, channels = 0;
-        ASSERT_TRUE(CMovieDecoder::DecodeSound(stream.data(), stream.size(), 60, pcm, rate, channels));
+        ASSERT_TRUE(DecodeSound(stream.data(), stream.size(), 60, pcm, rate, channels));
         EXPECT_EQ(rate, kRate);
         ASSERT_EQ(channels, c.channels);
         const double frames = double(pcm.size()) / channels;
