@@ -136,7 +136,6 @@ WeaponPlan PlanWeapon(const WeaponSetup& setup, const WeaponRecord& record, cons
     const TypeRow& row = kTypes[setup.Type];
     const bool left = setup.Left != 0;
     plan.kind = row.kind;
-    plan.creator = row.creator;
     plan.mountSlot = MountSlot(row.mount, left);
     if (row.mount != Mount::kPocket) {
         plan.modelPath = folder + (left ? record.FileLeft : record.FileRight);

@@ -28,7 +28,6 @@ enum class WeaponClass {
 
 struct WeaponPlan {
     WeaponClass kind = WeaponClass::kNone;
-    const char* creator = nullptr;  // the name the creator's log line prints
     int32_t mountSlot = kNoMountSlot;
     std::string modelPath;    // empty: no model (pocket equipment)
     std::string bracketPath;  // empty: no mounting bracket

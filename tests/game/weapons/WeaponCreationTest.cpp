@@ -88,10 +88,10 @@ TEST(WeaponPlanTest, EveryTypeIsMadeOfItsParts) {
             const WeaponPlan plan = PlanWeapon(WeaponSetup{0, c.type, 0, uint8_t(left), 1.0f}, record, "W\\");
             EXPECT_EQ(plan.kind, c.kind);
             if (!c.creator) {
-                EXPECT_EQ(plan.creator, nullptr);
+                EXPECT_EQ(CreatorOfType(c.type), nullptr);
                 continue;
             }
-            EXPECT_STREQ(plan.creator, c.creator);
+            EXPECT_STREQ(CreatorOfType(c.type), c.creator);
             EXPECT_EQ(plan.mountSlot, left ? c.leftSlot : c.rightSlot);
             EXPECT_EQ(plan.modelPath, c.model ? (left ? "W\\L.yxf" : "W\\R.yxf") : "");
             EXPECT_EQ(!plan.bracketPath.empty(), c.bracket);
