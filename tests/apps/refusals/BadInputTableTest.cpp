@@ -725,8 +725,8 @@ TEST(BadInputTable, TheNearestOrdinaryInputsStillRun) {
     temp.Write("past.txt", "unit A x=0 z=0 squad=1\nunit B x=2048.5 z=2048 squad=2\n");
     const std::string unittool = "ASAN_OPTIONS=detect_leaks=0 " + Quoted(UNITTOOL_EXE) + " " + Quoted(GM_SAMPLE_GAME_DIR) +
                                  " Data/Map/Field01 " + Quoted(temp.Path().string());
-    ToolRun run = RunToolCommand(unittool + "/edges.txt");
-    EXPECT_EQ(run.status, 0);
+    ToolRun run = RunToolCommand("{ " + unittool + "/edges.txt 2>&1; }");
+    EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("1 B at (2048.0, "), std::string::npos) << run.output;
     run = RunToolCommand("{ " + unittool + "/past.txt 2>&1; }");
     EXPECT_EQ(run.status, 1);
