@@ -732,8 +732,12 @@ TEST(BadInputTable, TheNearestOrdinaryInputsStillRun) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "unittool: unit B at x=2048.5 z=2048 lies off the map (x 0 to 2048, z 0 to 2048)\n");
 
+    // A game folder of its own: battlerun records into its game folder's Replay.dat, which the
+    // other runs of the sample game write at the same time.
+    fs::create_directories(temp.Path() / "game");
+    fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp.Path() / "game" / "Data", fs::copy_options::recursive);
     const std::string battlerun = "cd " + Quoted(temp.Path().string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
-                                  Quoted(BATTLERUN_EXE) + " --steps 2";
+                                  Quoted(BATTLERUN_EXE) + " --data game --steps 2";
     run = RunToolCommand(battlerun + " --kill 0:0@0 --record whole.dat");
     EXPECT_EQ(run.status, 0) << run.output;
     run = RunToolCommand(battlerun + " --replay whole.dat");
