@@ -30,7 +30,7 @@ struct FogCase {
 // A map with linear fog switched on, changed by the case: the sample's first, or an empty one.
 CMapData FoggyMap(const FogCase& c, bool sample) {
     CMapData map;
-    if (sample) EXPECT_TRUE(map.Read("Data\\Mission\\Map00.dat"));
+    if (sample) { EXPECT_TRUE(map.Read("Data\\Mission\\Map00.dat")); }
     map.Environment().FogEnable = 1;
     map.Environment().FogMode = kLinear;
     c.change(map.Environment());

@@ -453,7 +453,7 @@ TEST_F(NetMenusTest, ServerSelectRowsAfterAFailedJoinNameTheSessionsFoundAgain) 
         ASSERT_EQ(menus_->GetScreenId(), CMenuFrontEnd::kServerSelect);
         ASSERT_EQ(joiner.GetSessionList()->size(), 0u);
         EXPECT_EQ(joiner.GetClient()->GetEngineClient()->GetLastJoinResult(), c.refused);
-        if (!c.firstStays) ASSERT_TRUE(HostVersus(second, "Bravo"));
+        if (!c.firstStays) { ASSERT_TRUE(HostVersus(second, "Bravo")); }
         Click(194 + 50, 86 + 14);  // 更新
         Frames(1);
         ASSERT_EQ(joiner.GetSessionList()->size(), 1u);

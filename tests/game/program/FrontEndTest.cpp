@@ -129,7 +129,7 @@ TEST_F(FrontEndTest, BattleScreensSaveThePlayerDataTheBattleReads) {
             CPlayerData saved(".");
             const bool written = slot == 2 || screen == CMenuFrontEnd::kNetworkBattle;
             EXPECT_EQ(saved.Load(slot), written) << slot;
-            if (written) EXPECT_EQ(saved.GetProgress()->playTime, slot == 2 ? 11 : 22) << slot;
+            if (written) { EXPECT_EQ(saved.GetProgress()->playTime, slot == 2 ? 11 : 22) << slot; }
         }
     }
 }

@@ -238,8 +238,8 @@ TEST_F(LoaderWeaponsTest, ArmourAtTheEndsOfItsRange) {
         l.GetModel()->GetCenter(&centre);
         const CVector3 front(centre.x, centre.y, centre.z + 1.0f);
         l.Damage(10, &front, nullptr);
-        if (c.left == kExactly) EXPECT_EQ(l.GetDurability(), c.after);
-        if (c.left == kMoreThanBefore) EXPECT_GT(l.GetDurability(), 100000000);
+        if (c.left == kExactly) { EXPECT_EQ(l.GetDurability(), c.after); }
+        if (c.left == kMoreThanBefore) { EXPECT_GT(l.GetDurability(), 100000000); }
         EXPECT_EQ(l.IsAlive(), c.left != kNone);
         EXPECT_EQ(l.GetDurability() == 0, c.left == kNone);
     }

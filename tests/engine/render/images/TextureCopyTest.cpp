@@ -135,8 +135,8 @@ TEST_F(TextureCopyTest, SurfacesOfAnotherFormatAreCopiedWhenTheirPixelsAreAsWide
             return v;
         };
         EXPECT_EQ(texel(1, 1), c.at11) << std::hex << texel(1, 1);
-        if (c.side > 3) EXPECT_EQ(texel(3, 3), c.at33) << std::hex << texel(3, 3);
-        if (c.side > 4) EXPECT_EQ(texel(5, 5), kUntouched) << std::hex << texel(5, 5);
+        if (c.side > 3) { EXPECT_EQ(texel(3, 3), c.at33) << std::hex << texel(3, 3); }
+        if (c.side > 4) { EXPECT_EQ(texel(5, 5), kUntouched) << std::hex << texel(5, 5); }
         target->Release();
         surface->Release();
     }
