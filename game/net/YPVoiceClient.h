@@ -75,7 +75,13 @@ private:
     platform::voice::VoiceDevices m_devices;
     std::unique_ptr<platform::voice::VoiceEncoder> m_encoder;
     CVoiceActivity m_activity;
-    std::map<uint32_t, std::unique_ptr<CVoiceJitterBuffer>> m_talkers;
+    struct Talker {
+        std::unique_ptr<CVoiceJitterBuffer> stream = std::make_unique<CVoiceJitterBuffer>();
+        size_t heldAfter = 0;  // samples the loudspeaker held after the last update
+        size_t pace = platform::voice::kFrameSamples;  // samples it played between two updates
+    };
+
+    std::map<uint32_t, Talker> m_talkers;
     std::vector<uint32_t> m_targets;
     std::vector<int16_t> m_recorded;  // samples short of a whole frame
     uint16_t m_sequence = 0;

@@ -267,11 +267,12 @@ std::vector<std::vector<uint8_t>> CodedTone(size_t frames) {
     return packets;
 }
 
-// Plays the buffer as a loudspeaker asking once a frame would; the rms of each answer, -1 for none.
+// Plays the buffer as a loudspeaker that has run dry asking once a frame would; the rms of each
+// answer, -1 for none.
 std::vector<double> Drain(CVoiceJitterBuffer& buffer, size_t asks) {
     std::vector<double> played;
     int16_t frame[kFrameSamples];
-    for (size_t i = 0; i < asks; ++i) played.push_back(buffer.Next(frame) ? Rms(frame) : -1.0);
+    for (size_t i = 0; i < asks; ++i) played.push_back(buffer.Next(frame, 0, kFrameSamples) ? Rms(frame) : -1.0);
     return played;
 }
 
@@ -279,11 +280,11 @@ TEST(VoiceJitterBuffer, GathersReordersAndStops) {
     const auto coded = CodedTone(12);
     CVoiceJitterBuffer buffer;
     int16_t frame[kFrameSamples];
-    EXPECT_FALSE(buffer.Next(frame));
+    EXPECT_FALSE(buffer.Next(frame, 0, kFrameSamples));
     // Arrivals out of order, one twice, from sequence 65534 on (it wraps).
     const uint16_t base = 65534;
     for (size_t i : {1u, 0u, 0u}) buffer.Put(static_cast<uint16_t>(base + i), false, coded[i].data(), coded[i].size());
-    EXPECT_FALSE(buffer.Next(frame)) << "still gathering";
+    EXPECT_FALSE(buffer.Next(frame, 0, kFrameSamples)) << "still gathering";
     EXPECT_TRUE(buffer.IsActive());
     for (size_t i : {2u, 3u, 5u, 6u}) buffer.Put(static_cast<uint16_t>(base + i), i == 6, coded[i].data(), coded[i].size());
     const std::vector<double> played = Drain(buffer, 9);
