@@ -156,7 +156,7 @@ void CYPVoiceClient::Capture() {
     m_recorded.resize(kept + std::min(read, kReadLimit));
     size_t at = 0;
     for (; at + kFrameSamples <= m_recorded.size(); at += kFrameSamples) {
-        const int16_t* frame = m_recorded.data() + at;
+        int16_t* frame = m_recorded.data() + at;
         const bool speech = m_activity.Process(frame, kFrameSamples);
         // Half duplex: someone else's voice playing here holds the line.
         if (!speech || m_targets.empty() || (!m_talking && IsHearing())) {

@@ -1,10 +1,11 @@
 #pragma once
-// One machine's voice in a session's voice chat. It records the microphone, keeps the frames
-// that hold speech, codes them and sends them towards the host's voice server addressed to its
-// targets (every player after joining); what the host forwards from other talkers is gathered
-// per talker and played, one stream each. Half duplex: while this machine is sending speech,
-// arriving voice is dropped, and while it is playing someone's voice, the microphone's frames
-// are dropped. Everything runs on the application thread, in Receive and Update.
+// One machine's voice in a session's voice chat. It records the microphone at a record volume
+// that sets itself, keeps the frames that hold speech, codes them and sends them towards the
+// host's voice server addressed to its targets (every player after joining); what the host
+// forwards from other talkers is gathered per talker and played, one stream each. Half duplex:
+// while this machine is sending speech, arriving voice is dropped, and while it is playing
+// someone's voice, the microphone's frames are dropped. Everything runs on the application
+// thread, in Receive and Update.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
