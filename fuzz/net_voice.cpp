@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t taken = length < size - at ? length : size - at;
         stream.Put(sequence, (sequence & 1) != 0, data + at, taken);
         at += taken;
-        stream.Next(frame);
+        stream.Next(frame, 0, platform::voice::kFrameSamples);
     }
-    // Whatever it holds, a stream left alone plays out and stops.
-    for (int i = 0; i < 64; ++i) stream.Next(frame);
+    // Whatever it holds, a stream left alone plays out into a loudspeaker that has run dry, and stops.
+    for (int i = 0; i < 64; ++i) stream.Next(frame, 0, platform::voice::kFrameSamples);
     FUZZ_CHECK(!stream.IsActive());
     return 0;
 }

@@ -46,7 +46,7 @@ void CVoiceJitterBuffer::Start() {
     m_waited = 0;
 }
 
-bool CVoiceJitterBuffer::Next(int16_t* frame) {
+bool CVoiceJitterBuffer::Next(int16_t* frame, size_t held, size_t pace) {
     if (!m_playing) {
         if (m_packets.empty()) return false;
         bool ends = false;
@@ -67,7 +67,14 @@ bool CVoiceJitterBuffer::Next(int16_t* frame) {
         if (last) m_playing = false;
         return true;
     }
+    // Filled in only when the loudspeaker would otherwise run dry before it asks again; with
+    // nothing behind the gap, only once it has run dry, or to go on with a gap begun.
+    const bool runsDry = held < pace;
+    if (m_packets.empty() ? held > 0 && !(m_missing > 0 && runsDry) : !runsDry) return false;
     if (m_packets.empty() && m_missing >= kConcealLimit) {
+        // The talker has fallen silent: the frames filled in were guesses, and its next
+        // words may start at the first of them.
+        m_next -= m_missing;
         m_playing = false;
         return false;
     }

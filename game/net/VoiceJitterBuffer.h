@@ -1,9 +1,12 @@
 #pragma once
 // One talker's incoming voice: packets wait here, in sequence order, until a few frames have
-// gathered; then the stream plays one frame each time the loudspeaker asks. A lost frame is
-// rebuilt from the redundancy of the packet after it, or filled in from what came before;
-// after a few missing frames with nothing behind them, or after a talker's last frame, the
-// stream stops and gathers again. Late and repeated packets are dropped.
+// gathered; then the stream plays one frame each time the loudspeaker asks. A frame that has
+// not come is waited for as long as the loudspeaker has enough left to play; then it is rebuilt
+// from the redundancy of the packet after it, or filled in from what came before. With nothing
+// behind it, a frame is filled in only once the loudspeaker has run dry: until then it is
+// probably just late. After a few frames filled in with nothing behind them, or after a
+// talker's last frame, the stream stops and gathers again. Late and repeated packets are
+// dropped.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,7 +23,9 @@ public:
 
     void Put(uint16_t sequence, bool last, const uint8_t* coded, size_t size);
     // The next frame to play into frame (kFrameSamples samples); false when there is none now.
-    bool Next(int16_t* frame);
+    // The loudspeaker still holds `held` samples of this stream and plays `pace` samples
+    // before it asks again.
+    bool Next(int16_t* frame, size_t held, size_t pace);
     // Playing, or holding packets that will play.
     bool IsActive() const { return m_playing || !m_packets.empty(); }
 

@@ -81,7 +81,7 @@ bool CYPVoiceClient::ReaveSession() {
         return false;
     }
     m_devices.capture->Stop();
-    for (const auto& [talker, stream] : m_talkers) m_devices.playback->Remove(talker);
+    for (const auto& [id, talker] : m_talkers) m_devices.playback->Remove(id);
     m_devices.playback->Stop();
     m_talkers.clear();
     m_connected = false;
@@ -99,7 +99,7 @@ void CYPVoiceClient::Release() {
 }
 
 bool CYPVoiceClient::IsHearing() const {
-    return std::any_of(m_talkers.begin(), m_talkers.end(), [](const auto& entry) { return entry.second->IsActive(); });
+    return std::any_of(m_talkers.begin(), m_talkers.end(), [](const auto& entry) { return entry.second.stream->IsActive(); });
 }
 
 void CYPVoiceClient::Receive(const uint8_t* data, size_t size) {
@@ -112,14 +112,14 @@ void CYPVoiceClient::Receive(const uint8_t* data, size_t size) {
         if (m_talkers.size() >= kTalkerLimit) {
             // Room for a new talker only in place of a silent one.
             const auto silent = std::find_if(m_talkers.begin(), m_talkers.end(),
-                                             [](const auto& entry) { return !entry.second->IsActive(); });
+                                             [](const auto& entry) { return !entry.second.stream->IsActive(); });
             if (silent == m_talkers.end()) return;
             m_devices.playback->Remove(silent->first);
             m_talkers.erase(silent);
         }
-        found = m_talkers.emplace(packet->talker, std::make_unique<CVoiceJitterBuffer>()).first;
+        found = m_talkers.try_emplace(packet->talker).first;
     }
-    found->second->Put(packet->sequence, (packet->flags & kVoiceLastFrame) != 0, packet->coded.data(), packet->coded.size());
+    found->second.stream->Put(packet->sequence, (packet->flags & kVoiceLastFrame) != 0, packet->coded.data(), packet->coded.size());
 }
 
 void CYPVoiceClient::Update() {
@@ -130,11 +130,22 @@ void CYPVoiceClient::Update() {
 
 void CYPVoiceClient::Play() {
     std::array<int16_t, kFrameSamples> frame{};
-    for (auto& [talker, stream] : m_talkers) {
-        if (!stream->IsActive()) continue;
-        for (size_t wanted = m_devices.playback->FramesWanted(talker); wanted > 0 && stream->Next(frame.data()); --wanted) {
-            m_devices.playback->Play(talker, frame.data());
+    platform::voice::VoicePlayback& playback = *m_devices.playback;
+    for (auto& [id, talker] : m_talkers) {
+        if (!talker.stream->IsActive()) {
+            talker.heldAfter = 0;
+            continue;
         }
+        size_t wanted = playback.FramesWanted(id);
+        size_t held = playback.SamplesQueued(id);
+        // What the loudspeaker played since the last update, when it did not run dry meanwhile,
+        // is what it plays until the next.
+        if (held > 0 && talker.heldAfter > held) talker.pace = talker.heldAfter - held;
+        for (; wanted > 0 && talker.stream->Next(frame.data(), held, talker.pace); --wanted) {
+            playback.Play(id, frame.data());
+            held += kFrameSamples;
+        }
+        talker.heldAfter = held;
     }
 }
 
@@ -145,7 +156,7 @@ void CYPVoiceClient::Capture() {
     m_recorded.resize(kept + std::min(read, kReadLimit));
     size_t at = 0;
     for (; at + kFrameSamples <= m_recorded.size(); at += kFrameSamples) {
-        const int16_t* frame = m_recorded.data() + at;
+        int16_t* frame = m_recorded.data() + at;
         const bool speech = m_activity.Process(frame, kFrameSamples);
         // Half duplex: someone else's voice playing here holds the line.
         if (!speech || m_targets.empty() || (!m_talking && IsHearing())) {

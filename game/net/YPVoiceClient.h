@@ -1,10 +1,11 @@
 #pragma once
-// One machine's voice in a session's voice chat. It records the microphone, keeps the frames
-// that hold speech, codes them and sends them towards the host's voice server addressed to its
-// targets (every player after joining); what the host forwards from other talkers is gathered
-// per talker and played, one stream each. Half duplex: while this machine is sending speech,
-// arriving voice is dropped, and while it is playing someone's voice, the microphone's frames
-// are dropped. Everything runs on the application thread, in Receive and Update.
+// One machine's voice in a session's voice chat. It records the microphone at a record volume
+// that sets itself, keeps the frames that hold speech, codes them and sends them towards the
+// host's voice server addressed to its targets (every player after joining); what the host
+// forwards from other talkers is gathered per talker and played, one stream each. Half duplex:
+// while this machine is sending speech, arriving voice is dropped, and while it is playing
+// someone's voice, the microphone's frames are dropped. Everything runs on the application
+// thread, in Receive and Update.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -75,7 +76,13 @@ private:
     platform::voice::VoiceDevices m_devices;
     std::unique_ptr<platform::voice::VoiceEncoder> m_encoder;
     CVoiceActivity m_activity;
-    std::map<uint32_t, std::unique_ptr<CVoiceJitterBuffer>> m_talkers;
+    struct Talker {
+        std::unique_ptr<CVoiceJitterBuffer> stream = std::make_unique<CVoiceJitterBuffer>();
+        size_t heldAfter = 0;  // samples the loudspeaker held after the last update
+        size_t pace = platform::voice::kFrameSamples;  // samples it played between two updates
+    };
+
+    std::map<uint32_t, Talker> m_talkers;
     std::vector<uint32_t> m_targets;
     std::vector<int16_t> m_recorded;  // samples short of a whole frame
     uint16_t m_sequence = 0;

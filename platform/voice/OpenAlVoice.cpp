@@ -51,8 +51,10 @@ private:
     ALCdevice* m_device = nullptr;
 };
 
-class OpenAlPlayback final : public VoicePlayback {
+// Plays on the sound card, or on a loopback device when made with a loopback rate.
+class OpenAlPlayback final : public LoopbackVoicePlayback {
 public:
+    explicit OpenAlPlayback(int loopbackRate = 0) : m_loopbackRate(loopbackRate) {}
     ~OpenAlPlayback() override { Stop(); }
 
     bool Start() override {
@@ -62,9 +64,10 @@ public:
         m_setThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
         m_getThreadContext = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
         if (m_setThreadContext == nullptr || m_getThreadContext == nullptr) return false;
-        m_device = alcOpenDevice(nullptr);
-        if (m_device == nullptr) return false;
-        m_context = alcCreateContext(m_device, nullptr);
+        if (!OpenDevice()) return false;
+        const ALCint loopbackFormat[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_SHORT_SOFT, ALC_FREQUENCY, m_loopbackRate, 0};
+        m_context = alcCreateContext(m_device, m_loopbackRate > 0 ? loopbackFormat : nullptr);
         if (m_context == nullptr) {
             alcCloseDevice(m_device);
             m_device = nullptr;
@@ -99,6 +102,28 @@ public:
             stream->free.push_back(buffer);
         }
         return stream->free.size();
+    }
+
+    size_t SamplesQueued(uint32_t talker) override {
+        const auto found = m_streams.find(talker);
+        if (m_context == nullptr || found == m_streams.end()) return 0;
+        Current current(*this);
+        const Stream& stream = found->second;
+        ALint queued = 0, processed = 0, state = AL_STOPPED, offset = 0;
+        alGetSourcei(stream.source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING || queued <= processed) return 0;
+        // The offset counts from the first buffer still queued, played ones included.
+        alGetSourcei(stream.source, AL_SAMPLE_OFFSET, &offset);
+        const auto total = static_cast<ALint>(kFrameSamples) * queued;
+        return offset < total ? static_cast<size_t>(total - offset) : 0;
+    }
+
+    bool Render(int16_t* out, size_t frames) override {
+        if (m_context == nullptr || m_renderSamples == nullptr || out == nullptr) return false;
+        m_renderSamples(m_device, out, static_cast<ALCsizei>(frames));
+        return true;
     }
 
     void Play(uint32_t talker, const int16_t* frame) override {
@@ -145,6 +170,19 @@ private:
         ALCcontext* m_previous;
     };
 
+    bool OpenDevice() {
+        if (m_loopbackRate <= 0) {
+            m_device = alcOpenDevice(nullptr);
+            return m_device != nullptr;
+        }
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+        const auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        m_renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (openLoopback == nullptr || m_renderSamples == nullptr) return false;
+        m_device = openLoopback(nullptr);
+        return m_device != nullptr;
+    }
+
     Stream* Find(uint32_t talker) {
         const auto found = m_streams.find(talker);
         if (found != m_streams.end()) return &found->second;
@@ -169,8 +207,10 @@ private:
         alDeleteBuffers(static_cast<ALsizei>(kQueuedFrames), stream.buffers);
     }
 
+    int m_loopbackRate = 0;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    LPALCRENDERSAMPLESSOFT m_renderSamples = nullptr;
     PFNALCSETTHREADCONTEXTPROC m_setThreadContext = nullptr;
     PFNALCGETTHREADCONTEXTPROC m_getThreadContext = nullptr;
     std::map<uint32_t, Stream> m_streams;
@@ -183,6 +223,10 @@ VoiceDevices OpenVoiceDevices() {
     devices.capture = std::make_unique<OpenAlCapture>();
     devices.playback = std::make_unique<OpenAlPlayback>();
     return devices;
+}
+
+std::unique_ptr<LoopbackVoicePlayback> OpenLoopbackVoicePlayback(int rate) {
+    return std::make_unique<OpenAlPlayback>(rate > 0 ? rate : kSampleRate);
 }
 
 }  // namespace platform::voice

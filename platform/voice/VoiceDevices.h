@@ -31,6 +31,8 @@ public:
     // How many frames the talker's stream takes now to stay topped up (a talker not heard
     // before gets a stream).
     virtual size_t FramesWanted(uint32_t talker) = 0;
+    // Samples of the talker's stream still to play (0 once it ran dry).
+    virtual size_t SamplesQueued(uint32_t talker) = 0;
     // One frame of kFrameSamples samples after what the talker's stream already holds.
     virtual void Play(uint32_t talker, const int16_t* frame) = 0;
     // The talker's stream goes.
@@ -46,5 +48,16 @@ using VoiceDeviceFactory = std::function<VoiceDevices()>;
 
 // The default capture device and a playback device of voice's own (not yet started).
 VoiceDevices OpenVoiceDevices();
+
+// Voice's playback on an OpenAL loopback device instead of the sound card: its streams play
+// only as far as Render mixes them, so the mixer pulls frames at a pace the caller sets.
+class LoopbackVoicePlayback : public VoicePlayback {
+public:
+    // Mixes the next frames sample frames of what plays (stereo 16-bit at the device's rate)
+    // into out; false before Start.
+    virtual bool Render(int16_t* out, size_t frames) = 0;
+};
+
+std::unique_ptr<LoopbackVoicePlayback> OpenLoopbackVoicePlayback(int rate);
 
 }  // namespace platform::voice

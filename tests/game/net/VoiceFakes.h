@@ -75,6 +75,11 @@ public:
         track.end = std::max(track.end, now);  // a stream that ran dry goes on from now
         return now + kAhead - track.end;
     }
+    size_t SamplesQueued(uint32_t talker) override {
+        const auto found = tracks.find(talker);
+        if (!started || found == tracks.end() || found->second.end <= now) return 0;
+        return (found->second.end - now) * kFrameSamples;
+    }
     void Play(uint32_t talker, const int16_t* frame) override {
         Track& track = tracks[talker];
         track.level[track.end++] = Rms(frame);

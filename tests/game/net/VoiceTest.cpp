@@ -2,7 +2,9 @@
 // the per-talker stream of what arrives, and the host's forwarding.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
+#include <numbers>
 #include <random>
 #include <set>
 #include <string>
@@ -193,6 +195,107 @@ TEST(VoiceClient, MicrophoneSamplesNeedNotComeInWholeFrames) {
     EXPECT_EQ(lone.sent.size(), 10u);
 }
 
+// One frame of a microphone: a tone at levelDb of full scale (rms) over hiss at hissDb (none
+// below -99), continuing the phase of frame number index.
+std::vector<int16_t> MicFrame(double levelDb, double hissDb, size_t index, std::mt19937& random) {
+    const double amplitude = levelDb < -99.0 ? 0.0 : std::pow(10.0, levelDb / 20.0) * 32768.0 * std::sqrt(2.0);
+    std::normal_distribution<double> hiss(0.0, hissDb < -99.0 ? 0.0 : std::pow(10.0, hissDb / 20.0) * 32768.0);
+    std::vector<int16_t> frame(kFrameSamples);
+    for (size_t i = 0; i < kFrameSamples; ++i) {
+        const double t = static_cast<double>(index * kFrameSamples + i) / platform::voice::kSampleRate;
+        frame[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * 220.0 * t) + hiss(random)));
+    }
+    return frame;
+}
+
+// A talker who speaks without pause: syllables of 10 frames at peakDb, 4 frames between them
+// dipDb lower.
+double TalkLevel(double peakDb, double dipDb, size_t frame) {
+    return frame % 14 < 10 ? peakDb : peakDb - dipDb;
+}
+
+TEST(VoiceClient, LongTalkIsSentWholeAndSilenceIsNot) {
+    constexpr double kNone = -100.0;
+    struct Case {
+        const char* name;
+        double hissDb;   // the microphone's background all along
+        double peakDb;   // the talk from 1 s on, or kNone
+        double dipDb;
+        size_t frames;   // of talk
+        size_t sent;     // frames sent (the talk and its hangover), or the most sent for a hum
+    } cases[] = {
+        {"15 s of talk, 12 dB dips", kNone, -12.0, 12.0, 750, 750 + CVoiceActivity::kHangoverFrames},
+        {"15 s of talk, 12 dB dips, over hiss", -60.0, -20.0, 12.0, 750, 750 + CVoiceActivity::kHangoverFrames},
+        {"15 s of a quiet talker, 12 dB dips, over hiss", -75.0, -40.0, 12.0, 750, 750 + CVoiceActivity::kHangoverFrames},
+        {"15 s of talk, 6 dB dips", kNone, -20.0, 6.0, 750, 750 + CVoiceActivity::kHangoverFrames},
+        {"silence", kNone, kNone, 0.0, 750, 0},
+        {"hiss", -60.0, kNone, 0.0, 750, 0},
+        {"hiss just under the quietest speech", -57.0, kNone, 0.0, 750, 0},
+        // A hum that starts and stays: sent until it has become background, then no more.
+        {"a steady hum", -75.0, -30.0, 0.0, 750, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(3);
+        LoneClient lone;
+        for (size_t i = 0; i < 50 + c.frames + 50; ++i) {
+            const bool talking = i >= 50 && i < 50 + c.frames;
+            lone.Feed(MicFrame(talking ? TalkLevel(c.peakDb, c.dipDb, i - 50) : kNone, c.hissDb, i, random));
+        }
+        if (c.dipDb > 0.0) {
+            std::vector<size_t> expected;
+            for (size_t i = 50; i < 50 + c.sent; ++i) expected.push_back(i);
+            EXPECT_EQ(lone.sentAt, expected);
+        } else {
+            EXPECT_LE(lone.sent.size(), c.sent);
+        }
+    }
+}
+
+TEST(VoiceClient, QuietMicrophoneIsLiftedByTheRecordVolume) {
+    constexpr double kNone = -100.0;
+    constexpr size_t kTalk = 14 * 17 + 10;  // 5 s, ending on a syllable
+    constexpr size_t kSent = kTalk + CVoiceActivity::kHangoverFrames;
+    struct Case {
+        const char* name;
+        double hissDb;
+        double peakDb;  // of the talk, with 12 dB dips
+        size_t sent;    // frames sent, the hangover included
+        double heardDb; // the loudest frame the listeners decode
+    } cases[] = {
+        {"a quiet microphone", -85.0, -56.0, kSent, CVoiceActivity::kTargetDb},
+        {"a microphone just at the level lifted to", -85.0, CVoiceActivity::kTargetDb, kSent,
+         CVoiceActivity::kTargetDb},
+        {"an ordinary microphone, left as it is", -70.0, -12.0, kSent, -12.0},
+        {"the quietest lifted into speech", kNone, CVoiceActivity::kQuietDb - CVoiceActivity::kMaxGainDb + 1.0,
+         kSent, CVoiceActivity::kQuietDb + 1.0},
+        // Not lifted to speech: below what the record volume reaches, or no speech at all.
+        {"quieter than the record volume reaches", kNone, CVoiceActivity::kQuietDb - CVoiceActivity::kMaxGainDb - 1.0, 0, kNone},
+        {"silence", kNone, kNone, 0, kNone},
+        {"hiss alone", -57.0, kNone, 0, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(4);
+        LoneClient lone;
+        for (size_t i = 0; i < 50 + kTalk + 50; ++i) {
+            const bool talking = i >= 50 && i < 50 + kTalk;
+            lone.Feed(MicFrame(talking ? TalkLevel(c.peakDb, 12.0, i - 50) : kNone, c.hissDb, i, random));
+        }
+        EXPECT_EQ(lone.sent.size(), c.sent);
+        if (lone.sent.empty()) continue;
+        EXPECT_EQ(lone.sentAt.front(), 50u);
+        platform::voice::VoiceDecoder decoder;
+        double loudest = -100.0;
+        for (const VoicePacket& packet : lone.sent) {
+            int16_t frame[kFrameSamples];
+            decoder.Decode(packet.coded.data(), packet.coded.size(), frame);
+            loudest = std::max(loudest, CVoiceActivity::Level(frame, kFrameSamples));
+        }
+        EXPECT_NEAR(loudest, c.heardDb, 1.5);
+    }
+}
+
 TEST(VoiceClient, TargetsAndFailures) {
     LoneClient lone;
     const uint32_t two[] = {4, 9};
@@ -267,11 +370,12 @@ std::vector<std::vector<uint8_t>> CodedTone(size_t frames) {
     return packets;
 }
 
-// Plays the buffer as a loudspeaker asking once a frame would; the rms of each answer, -1 for none.
+// Plays the buffer as a loudspeaker that has run dry asking once a frame would; the rms of each
+// answer, -1 for none.
 std::vector<double> Drain(CVoiceJitterBuffer& buffer, size_t asks) {
     std::vector<double> played;
     int16_t frame[kFrameSamples];
-    for (size_t i = 0; i < asks; ++i) played.push_back(buffer.Next(frame) ? Rms(frame) : -1.0);
+    for (size_t i = 0; i < asks; ++i) played.push_back(buffer.Next(frame, 0, kFrameSamples) ? Rms(frame) : -1.0);
     return played;
 }
 
@@ -279,11 +383,11 @@ TEST(VoiceJitterBuffer, GathersReordersAndStops) {
     const auto coded = CodedTone(12);
     CVoiceJitterBuffer buffer;
     int16_t frame[kFrameSamples];
-    EXPECT_FALSE(buffer.Next(frame));
+    EXPECT_FALSE(buffer.Next(frame, 0, kFrameSamples));
     // Arrivals out of order, one twice, from sequence 65534 on (it wraps).
     const uint16_t base = 65534;
     for (size_t i : {1u, 0u, 0u}) buffer.Put(static_cast<uint16_t>(base + i), false, coded[i].data(), coded[i].size());
-    EXPECT_FALSE(buffer.Next(frame)) << "still gathering";
+    EXPECT_FALSE(buffer.Next(frame, 0, kFrameSamples)) << "still gathering";
     EXPECT_TRUE(buffer.IsActive());
     for (size_t i : {2u, 3u, 5u, 6u}) buffer.Put(static_cast<uint16_t>(base + i), i == 6, coded[i].data(), coded[i].size());
     const std::vector<double> played = Drain(buffer, 9);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -132,6 +133,48 @@ TEST(VoicePlayback, SoundCardStreamsTakeFramesPerTalker) {
     EXPECT_EQ(devices.playback->FramesWanted(7), wanted) << "a removed talker starts afresh";
     devices.playback->Stop();
     EXPECT_EQ(devices.playback->FramesWanted(7), 0u);
+}
+
+TEST(VoicePlayback, LoopbackStreamsHoldWhatTheMixerHasNotPlayed) {
+    // 48 kHz mix: three mixed samples to one of a voice frame.
+    const std::unique_ptr<LoopbackVoicePlayback> playback = OpenLoopbackVoicePlayback(48000);
+    std::vector<int16_t> mix(2 * 48000);
+    EXPECT_FALSE(playback->Render(mix.data(), 480)) << "nothing before Start";
+    ASSERT_TRUE(playback->Start());
+    EXPECT_EQ(playback->SamplesQueued(7), 0u) << "a talker not heard yet";
+    const std::vector<int16_t> tone = Tone(440.0, 8);
+    const size_t wanted = playback->FramesWanted(7);
+    ASSERT_GE(wanted, 2u);
+    for (size_t i = 0; i < wanted; ++i) playback->Play(7, tone.data() + i * kFrameSamples);
+    // What the mixer has played of the stream, to within the sample its resampler looks ahead.
+    const size_t full = wanted * kFrameSamples;
+    struct Step {
+        size_t mixed;   // sample frames rendered before looking
+        size_t queued;  // voice samples the stream then holds
+        size_t wanted;  // frames it then takes
+    } steps[] = {
+        {0, full, 0},
+        {480, full - 160, 0},                  // 10 ms into the first frame
+        {960, full - 480, 1},                  // 30 ms: the first frame played
+        {3 * (full - 480) + 240, 0, wanted},   // 10 ms past the end: run dry
+        {4800, 0, wanted},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(playback->Render(mix.data(), step.mixed));
+        const size_t queued = playback->SamplesQueued(7);
+        EXPECT_LE(queued, step.queued + (step.queued > 0 ? 1 : 0)) << step.mixed;
+        EXPECT_GE(queued, step.queued) << step.mixed;
+        EXPECT_EQ(playback->FramesWanted(7), step.wanted) << step.mixed;
+    }
+    // A stream that ran dry plays again from what comes next.
+    playback->Play(7, tone.data());
+    EXPECT_EQ(playback->SamplesQueued(7), kFrameSamples);
+    ASSERT_TRUE(playback->Render(mix.data(), 3 * kFrameSamples));
+    double sum = 0;
+    for (size_t i = 0; i < 3 * kFrameSamples; ++i) sum += static_cast<double>(mix[2 * i]) * mix[2 * i];
+    EXPECT_GT(std::sqrt(sum / (3 * kFrameSamples)), 1000.0) << "the frame was mixed";
+    playback->Stop();
+    EXPECT_FALSE(playback->Render(mix.data(), 480));
 }
 
 }  // namespace
