@@ -5,17 +5,10 @@
 #include "engine/core/SoundVector.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/FileIo.h"
-#include "platform/files/GamePath.h"
 
 #include <cstring>
 
 namespace {
-
-// Music files are read whole (a stream plays from the file's bytes in memory). The cap only
-// keeps a foreign or damaged file from taking all memory: music may be uncompressed WAV, about
-// 10 MB a minute, and half an hour of it stays below the cap.
-constexpr size_t kMaxSoundFileBytes = 512u << 20;
 
 int MapOutput(int32_t kind)
 {
@@ -58,13 +51,6 @@ std::string SoundMgr::CopyName(char (&dst)[260], const char (&src)[260])
     std::memcpy(dst, src, sizeof dst);
     dst[sizeof dst - 1] = '\0';
     return platform::Cp932ToUtf8(dst);
-}
-
-bool SoundMgr::ReadSoundFile(const char* name, std::string& data)
-{
-    data.clear();
-    auto path = platform::ResolveGamePath(name, platform::PathUse::Read);
-    return path && platform::ReadWholeFile(*path, kMaxSoundFileBytes, data);
 }
 
 void SoundMgr::LogDrivers()

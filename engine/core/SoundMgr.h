@@ -47,9 +47,6 @@ public:
 
     // The device, or null before Initialize.
     CAudioDevice* GetDevice() const { return m_device.get(); }
-    // Reads a music file named by a game path; false when it is missing, not a regular file
-    // or larger than 512 MiB.
-    static bool ReadSoundFile(const char* name, std::string& data);
     // Copies a request's file name, terminated; returns it as UTF-8 for the log.
     static std::string CopyName(char (&dst)[260], const char (&src)[260]);
     // Object identity for the log.

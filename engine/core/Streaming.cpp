@@ -5,10 +5,13 @@
 #include "engine/core/SoundMgr.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 CStreaming::CStreaming(SoundMgr* mgr) : m_mgr(mgr) {}
 
@@ -38,21 +41,22 @@ bool CStreaming::Load(const StreamDesc& desc)
     m_loopStart = desc.loopStart;
     m_loopEnd = desc.loopEnd;
 
-    CAudioDevice* device = m_mgr->GetDevice();
-    if (!SoundMgr::ReadSoundFile(m_name, m_fileData))
+    // A file that cannot be opened fails without a log line.
+    const auto path = platform::ResolveGamePath(m_name, platform::PathUse::Read);
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec))
         return false;
-    unsigned mode = kAudioNormal | kAudioLoadMemory | kAudioMpegAccurate |
+    CAudioDevice* device = m_mgr->GetDevice();
+    unsigned mode = kAudioNormal | kAudioMpegAccurate |
                     (m_loopCount != 0 ? kAudioLoopNormal : kAudioLoopOff);
     int32_t error = kAudioErrUninitialized;
     if (device && device->IsInitialized()) {
-        m_stream = device->StreamOpen(reinterpret_cast<const std::uint8_t*>(m_fileData.data()),
-                                      m_fileData.size(), mode);
+        m_stream = device->StreamOpenFile(*path, mode);
         error = device->GetError();
     }
     if (!m_stream) {
         DebugPrint("CStreaming::Create FSOUND_Stream_OpenFile エラー(%s)(%s)",
                    platform::Cp932ToUtf8(m_name).c_str(), SOUND_GetErrorText(error));
-        m_fileData.clear();
         return false;
     }
     ChangeLoop(m_loopCount, m_loopStart, m_loopEnd);
@@ -68,7 +72,6 @@ void CStreaming::FreeStream()
         m_stream = nullptr;
         DebugPrint("ストリーミングデータ解放(%s)", platform::Cp932ToUtf8(m_name).c_str());
     }
-    std::string().swap(m_fileData);
 }
 
 bool CStreaming::Play()

@@ -1,11 +1,10 @@
 #pragma once
-// A stream played from a copy of its file in memory (music), decoded by the sound device's
+// A stream played from its file (music), read and decoded as it plays by the sound device's
 // stream thread. Made by SoundMgr::CreateStreaming and given back with Release. Every
 // object has a decoder of its own, so two objects of one file play independently.
 #include "engine/core/RefObject.h"
 
 #include <cstdint>
-#include <string>
 
 class SoundMgr;
 struct AudioStream;
@@ -44,7 +43,7 @@ private:
     explicit CStreaming(SoundMgr* mgr);
 
     bool Load(const StreamDesc& desc);
-    // Stops and closes the stream and frees the file image.
+    // Stops and closes the stream.
     void FreeStream();
 
     SoundMgr* m_mgr;
@@ -56,5 +55,4 @@ private:
     int32_t m_loopEnd = 0;
     int32_t m_channel = -1;
     AudioStream* m_stream = nullptr;
-    std::string m_fileData;
 };

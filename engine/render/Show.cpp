@@ -8,7 +8,6 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
 #include "platform/time/Clock.h"
@@ -58,19 +57,16 @@ bool CShow::Stop() {
     return true;
 }
 
-// Reads the file, checks that it decodes and takes its first picture. A movie already
-// playing is replaced.
+// Opens the file, checks that it decodes and takes its first picture. A movie already playing
+// is replaced.
 bool CShow::OpenMovie(const char* path) {
     const auto file = platform::ResolveGamePath(path, platform::PathUse::Read);
-    std::string bytes;
-    if (!file || !platform::ReadWholeFile(*file, kMaxFileBytes, bytes)) return false;
-    auto decoder = std::make_unique<CMovieDecoder>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!file) return false;
+    auto decoder = std::make_unique<CMovieDecoder>(*file);
     MovieFrame first;
     if (!decoder->IsOpen() || !decoder->ReadFrame(first)) return false;
-    // The decoder reads the image in place: move it only together with the decoder.
     StopSound();
-    m_decoder.reset();
-    m_file = std::move(bytes);
+    m_file = *file;
     m_decoder = std::move(decoder);
     *m_frame = std::move(first);
     m_hasNext = false;
@@ -92,13 +88,12 @@ bool CShow::CreatePicture() {
     return false;
 }
 
-// The sound track plays as a stream of its own, decoded from the movie's bytes as it plays;
-// without a running device, or without a sound track, the movie is silent.
+// The sound track plays as a stream of its own, read from the movie's file and decoded as it
+// plays; without a running device, or without a sound track, the movie is silent.
 void CShow::StartSound() {
     CAudioDevice* device = m_soundMgr ? m_soundMgr->GetDevice() : nullptr;
     if (!device || !device->IsInitialized()) return;
-    m_stream = device->StreamOpen(reinterpret_cast<const uint8_t*>(m_file.data()), m_file.size(),
-                                  kAudioNormal | kAudioLoadMemory | kAudioLoopOff | kAudioMovieSound);
+    m_stream = device->StreamOpenFile(m_file, kAudioNormal | kAudioLoopOff | kAudioMovieSound);
     if (m_stream && device->StreamPlay(kAudioFree, m_stream, false) < 0) StopSound();
 }
 

@@ -5,8 +5,8 @@
 // no notice at the end of the movie (its last picture stays) and no position query: the user
 // decides when to stop, and the picture goes with the object.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "engine/render/ScreenOverlay.h"
 #include "platform/window/WindowMessages.h"
@@ -20,9 +20,6 @@ struct MovieFrame;
 
 class CShow : public CScreenOverlay {
 public:
-    // Largest movie file read.
-    static constexpr size_t kMaxFileBytes = size_t(512) << 20;
-
     // The sound manager is optional: without one (or without a running device) the movie is
     // silent.
     explicit CShow(CY3DVisualContext* context, SoundMgr* sound = nullptr);
@@ -58,7 +55,7 @@ private:
     bool m_created = false;
     bool m_playing = false;  // Play succeeded (the "media control" exists)
     bool m_running = false;  // the movie advances
-    std::string m_file;  // the movie's bytes: the picture decoder and the sound stream read them
+    std::filesystem::path m_file;  // the movie's file: the pictures and the sound read it as they play
     std::unique_ptr<CMovieDecoder> m_decoder;
     std::unique_ptr<MovieFrame> m_frame;  // the picture on screen
     std::unique_ptr<MovieFrame> m_next;   // the next picture, decoded ahead

@@ -1,19 +1,14 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/audio/SampleConverter.h"
 #include "platform/ffmpeg/Ffmpeg.h"
+#include "platform/ffmpeg/FfmpegSource.h"
 
 namespace {
 
-constexpr int kIoBufferSize = 4096;
 // Highest sample rate taken; a damaged header may claim any rate, and stream buffers grow
 // with it.
 constexpr int kMaxRate = CSampleConverter::kMaxRate;
@@ -33,62 +28,12 @@ constexpr std::size_t kMaxAllocation = 32u << 20;
 // Frames in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailedFrames = 64;
 
-// The decoder's bytes: a file image in memory, or an open file read as the decoding goes.
-struct MemoryReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos;
-    int fd = -1;
-};
-
-int ReadPacket(void* opaque, std::uint8_t* buf, int bufSize)
-{
-    auto* r = static_cast<MemoryReader*>(opaque);
-    std::size_t left = r->size - r->pos;
-    if (left == 0)
-        return AVERROR_EOF;
-    std::size_t n = std::min(left, static_cast<std::size_t>(bufSize));
-    if (r->fd >= 0) {
-        ssize_t got;
-        do
-            got = ::pread(r->fd, buf, n, static_cast<off_t>(r->pos));
-        while (got < 0 && errno == EINTR);
-        if (got <= 0)
-            return AVERROR_EOF;  // the file shrank or cannot be read: its end
-        n = static_cast<std::size_t>(got);
-    } else {
-        std::memcpy(buf, r->data + r->pos, n);
-    }
-    r->pos += n;
-    return static_cast<int>(n);
-}
-
-std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence)
-{
-    auto* r = static_cast<MemoryReader*>(opaque);
-    std::int64_t base;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return static_cast<std::int64_t>(r->size);
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<std::int64_t>(r->pos); break;
-    case SEEK_END: base = static_cast<std::int64_t>(r->size); break;
-    default: return -1;
-    }
-    std::int64_t target = base + offset;
-    if (target < 0 || target > static_cast<std::int64_t>(r->size))
-        return -1;
-    r->pos = static_cast<std::size_t>(target);
-    return target;
-}
-
 } // namespace
 
 struct CAudioDecoder::Impl {
     explicit Impl(const platform::FfmpegApi& api) : av(api) {}
 
     const platform::FfmpegApi& av;
-    MemoryReader reader{};
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -111,40 +56,31 @@ struct CAudioDecoder::Impl {
         converter.reset();
         av.avcodec_free_context(&codec);
         av.avformat_close_input(&format);
-        if (io) {
-            av.av_freep(&io->buffer);
-            av.avio_context_free(&io);
-        }
+        platform::CFfmpegSource::CloseContext(av, io);
     }
 };
 
 CAudioDecoder::CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels, Source source)
-    : m_data(data), m_size(size), m_wantChannels(channels), m_source(source)
+    : m_bytes(std::make_unique<platform::CFfmpegSource>(data, size)), m_wantChannels(channels),
+      m_source(source)
 {
     if (!Open())
         Close();
 }
 
-CAudioDecoder::CAudioDecoder(const std::filesystem::path& file, int channels)
-    : m_data(nullptr), m_size(0), m_wantChannels(channels), m_source(Source::SoundFile)
+CAudioDecoder::CAudioDecoder(const std::filesystem::path& file, int channels, Source source)
+    : m_bytes(std::make_unique<platform::CFfmpegSource>(file)), m_wantChannels(channels),
+      m_source(source)
 {
-    // Non-blocking so that opening a pipe does not wait for a writer; only regular files.
-    m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_fileMissing = true;
-        return;
-    }
-    m_size = static_cast<std::size_t>(info.st_size);
-    if (!Open())
+    m_fileMissing = m_bytes->IsMissing();
+    if (!m_fileMissing && !Open())
         Close();
 }
 
+// The decoding state goes before the bytes it reads.
 CAudioDecoder::~CAudioDecoder()
 {
     m_impl.reset();
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 bool CAudioDecoder::IsOpen() const { return m_impl != nullptr; }
@@ -168,18 +104,9 @@ bool CAudioDecoder::Open()
     m_impl = std::make_unique<Impl>(*api);
     Impl& d = *m_impl;
     const platform::FfmpegApi& av = d.av;
-    if ((!m_data && m_fd < 0) || m_size == 0)
+    d.io = m_bytes->OpenContext(av);
+    if (!d.io)
         return false;
-    d.reader = {m_data, m_size, 0, m_fd};
-    auto* ioBuffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
-    if (!ioBuffer)
-        return false;
-    d.io = av.avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d.reader, ReadPacket, nullptr,
-                              SeekReader);
-    if (!d.io) {
-        av.av_free(ioBuffer);
-        return false;
-    }
     d.format = av.avformat_alloc_context();
     if (!d.format)
         return false;

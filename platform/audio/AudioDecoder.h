@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
+class CFfmpegSource;
+}
+
 class CAudioDecoder {
 public:
     enum class Source { SoundFile, MovieFile };
@@ -16,8 +20,8 @@ public:
     // channels: 1 forces mono, 0 keeps the file's layout (more than two is mixed to stereo).
     CAudioDecoder(const std::uint8_t* data, std::size_t size, int channels,
                   Source source = Source::SoundFile);
-    // A sound file read from its start as the decoding goes (never held whole in memory).
-    CAudioDecoder(const std::filesystem::path& file, int channels);
+    // A file read from its start as the decoding goes (never held whole in memory).
+    CAudioDecoder(const std::filesystem::path& file, int channels, Source source = Source::SoundFile);
     ~CAudioDecoder();
     CAudioDecoder(const CAudioDecoder&) = delete;
     CAudioDecoder& operator=(const CAudioDecoder&) = delete;
@@ -51,11 +55,9 @@ private:
     void Close();
     bool FillPending();
 
-    const std::uint8_t* m_data;
-    std::size_t m_size;
+    std::unique_ptr<platform::CFfmpegSource> m_bytes;
     int m_wantChannels;
     Source m_source;
-    int m_fd = -1;  // the file read as the decoding goes, or -1 for an image in memory
     bool m_fileMissing = false;
     std::unique_ptr<Impl> m_impl;
     std::int64_t m_position = 0;

@@ -889,6 +889,16 @@ unsigned CAudioDevice::SampleGetLength(AudioSample* sample)
 
 // ---- streams ----
 
+namespace {
+
+CAudioDecoder::Source StreamSource(unsigned mode)
+{
+    return (mode & kAudioMovieSound) != 0 ? CAudioDecoder::Source::MovieFile
+                                          : CAudioDecoder::Source::SoundFile;
+}
+
+} // namespace
+
 AudioStream* CAudioDevice::StreamOpen(const std::uint8_t* data, std::size_t size, unsigned mode)
 {
     std::lock_guard lock(m_lock);
@@ -896,14 +906,33 @@ AudioStream* CAudioDevice::StreamOpen(const std::uint8_t* data, std::size_t size
         Fail(kAudioErrUninitialized);
         return nullptr;
     }
-    auto stream = std::make_unique<AudioStream>();
-    stream->decoder = std::make_unique<CAudioDecoder>(
-        data, size, 0,
-        (mode & kAudioMovieSound) != 0 ? CAudioDecoder::Source::MovieFile : CAudioDecoder::Source::SoundFile);
-    if (!stream->decoder->IsOpen()) {
+    return StreamOpen(std::make_unique<CAudioDecoder>(data, size, 0, StreamSource(mode)), mode);
+}
+
+AudioStream* CAudioDevice::StreamOpenFile(const std::filesystem::path& file, unsigned mode)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_initialized) {
+        Fail(kAudioErrUninitialized);
+        return nullptr;
+    }
+    auto decoder = std::make_unique<CAudioDecoder>(file, 0, StreamSource(mode));
+    if (decoder->IsFileMissing()) {
+        Fail(kAudioErrFileNotFound);
+        return nullptr;
+    }
+    return StreamOpen(std::move(decoder), mode);
+}
+
+// With the lock held.
+AudioStream* CAudioDevice::StreamOpen(std::unique_ptr<CAudioDecoder> decoder, unsigned mode)
+{
+    if (!decoder->IsOpen()) {
         Fail(kAudioErrFileFormat);
         return nullptr;
     }
+    auto stream = std::make_unique<AudioStream>();
+    stream->decoder = std::move(decoder);
     stream->rate = stream->decoder->GetRate();
     stream->channels = stream->decoder->GetChannels();
     stream->lengthFrames = stream->decoder->GetLengthFrames();

@@ -144,8 +144,10 @@ public:
     bool Set3DAttributes(int channel, const AudioVector* position, const AudioVector* velocity);
     bool IsPlaying(int channel);
 
-    // Streams, decoded from a file image in memory that the caller keeps until StreamClose.
+    // Streams, decoded from a file image in memory that the caller keeps until StreamClose, or
+    // from a file read as the stream plays (never held whole).
     AudioStream* StreamOpen(const std::uint8_t* data, std::size_t size, unsigned mode);
+    AudioStream* StreamOpenFile(const std::filesystem::path& file, unsigned mode);
     int StreamPlay(int channel, AudioStream* stream, bool paused);
     bool StreamStop(AudioStream* stream);
     bool StreamClose(AudioStream* stream);
@@ -162,6 +164,7 @@ public:
 
 private:
     AudioSample* SampleLoad(int index, CAudioDecoder& decoder, unsigned mode);
+    AudioStream* StreamOpen(std::unique_ptr<CAudioDecoder> decoder, unsigned mode);
     struct Channel;
     struct Backend;
 

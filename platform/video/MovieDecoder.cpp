@@ -4,52 +4,37 @@
 #include <cstring>
 
 #include "platform/ffmpeg/Ffmpeg.h"
+#include "platform/ffmpeg/FfmpegSource.h"
 
 namespace {
 
-constexpr int kIoBufferSize = 4096;
 constexpr const char* kFormats = "mpeg,mpegvideo";
-// Largest block the decoding libraries may take (a damaged header may claim any size): a
-// picture of 4096 x 4096 32-bit pixels, the largest MPEG-1 picture padded to whole blocks of
-// rows, and a megabyte for the libraries' own padding.
-constexpr size_t kMaxAllocation = (size_t(4096) * 4096 * 4) + (1u << 20);
+// Largest picture taken, by side and by pixels: the largest cinema picture, 8192 x 4320. A
+// damaged header may claim any size up to MPEG-2's 16383 x 16383.
+constexpr int kMaxSide = 8192;
+constexpr int64_t kMaxPixels = int64_t(8192) * 4320;
+// Padding the libraries add to a block, and more.
+constexpr size_t kBlockPadding = size_t(1) << 20;
+// Largest block the decoding libraries may take before the picture's size is known: one plane
+// of the largest picture (while the stream is probed, a picture may be decoded).
+constexpr size_t kProbeAllocation = size_t(kMaxPixels) + kBlockPadding;
 // Packets in a row that fail to decode before the rest of the stream is given up.
 constexpr int kMaxFailures = 64;
 
 bool VideoCodecAllowed(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
 
-struct MemoryReader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-int ReadPacket(void* opaque, uint8_t* buf, int bufSize) {
-    auto* r = static_cast<MemoryReader*>(opaque);
-    const size_t n = std::min(r->size - r->pos, size_t(bufSize));
-    if (n == 0) return AVERROR_EOF;
-    std::memcpy(buf, r->data + r->pos, n);
-    r->pos += n;
-    return int(n);
+bool SizeAllowed(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && int64_t(width) * height <= kMaxPixels;
 }
 
-int64_t SeekReader(void* opaque, int64_t offset, int whence) {
-    auto* r = static_cast<MemoryReader*>(opaque);
-    int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return int64_t(r->size);
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = int64_t(r->pos); break;
-        case SEEK_END: base = int64_t(r->size); break;
-        default: return -1;
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || target > int64_t(r->size)) return -1;
-    r->pos = size_t(target);
-    return target;
+// Largest block a picture of this size needs: the 32-bit picture the scaler writes, its rows
+// and height padded to whole blocks. The decoder's own planes are smaller (a byte a pixel).
+size_t PictureAllocation(int width, int height) {
+    const auto padded = [](int n) { return (size_t(n) + 63) & ~size_t(63); };
+    return padded(width) * 4 * padded(height) + kBlockPadding;
 }
 
-// The movie's picture stream (the best one), demuxed from memory and decoded.
+// The movie's picture stream (the best one), demuxed from the source and decoded.
 class StreamInput {
 public:
     explicit StreamInput(const platform::FfmpegApi& api) : av(api) {}
@@ -59,23 +44,15 @@ public:
         av.av_packet_free(&m_packet);
         av.avcodec_free_context(&m_codec);
         av.avformat_close_input(&m_format);
-        if (m_io) {
-            av.av_freep(&m_io->buffer);
-            av.avio_context_free(&m_io);
-        }
+        platform::CFfmpegSource::CloseContext(av, m_io);
     }
 
-    bool Open(const uint8_t* data, size_t size) {
-        platform::AllowFfmpegBlocksOf(kMaxAllocation);
-        if (!data || size == 0) return false;
-        m_reader = {data, size, 0};
-        auto* buffer = static_cast<unsigned char*>(av.av_malloc(kIoBufferSize));
-        if (!buffer) return false;
-        m_io = av.avio_alloc_context(buffer, kIoBufferSize, 0, &m_reader, ReadPacket, nullptr, SeekReader);
-        if (!m_io) {
-            av.av_free(buffer);
-            return false;
-        }
+    // Opens the stream; the picture size its headers declare is checked before the decoder and
+    // the pictures take memory for it.
+    bool Open(platform::CFfmpegSource& source) {
+        platform::AllowFfmpegBlocksOf(kProbeAllocation);
+        m_io = source.OpenContext(av);
+        if (!m_io) return false;
         m_format = av.avformat_alloc_context();
         if (!m_format) return false;
         m_format->pb = m_io;
@@ -90,6 +67,9 @@ public:
         if (m_stream < 0 || !decoder) return false;
         const AVCodecID id = m_format->streams[m_stream]->codecpar->codec_id;
         if (!VideoCodecAllowed(id)) return false;
+        const AVCodecParameters& declared = *m_format->streams[m_stream]->codecpar;
+        if (!SizeAllowed(declared.width, declared.height)) return false;
+        platform::AllowFfmpegBlocksOf(PictureAllocation(declared.width, declared.height));
         m_codec = av.avcodec_alloc_context3(decoder);
         if (!m_codec || av.avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0) return false;
         if (av.avcodec_open2(m_codec, decoder, nullptr) < 0) return false;
@@ -130,7 +110,6 @@ public:
     const platform::FfmpegApi& av;
 
 private:
-    MemoryReader m_reader{};
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
@@ -141,15 +120,14 @@ private:
     bool m_done = false;
 };
 
-// Any size is taken: the libraries' allocation limit bounds what a damaged header claims.
-bool SizeAllowed(int width, int height) { return width > 0 && height > 0; }
-
 }  // namespace
 
 struct CMovieDecoder::Impl {
-    explicit Impl(const platform::FfmpegApi& api) : av(api), input(api) {}
+    Impl(const platform::FfmpegApi& api, std::unique_ptr<platform::CFfmpegSource> bytes)
+        : av(api), source(std::move(bytes)), input(api) {}
 
     const platform::FfmpegApi& av;
+    std::unique_ptr<platform::CFfmpegSource> source;  // read by the input, so made before it
     StreamInput input;
     // Turns each decoded picture, of its own size and format, into the movie's size in BGRA.
     SwsContext* scaler = nullptr;
@@ -170,11 +148,19 @@ struct CMovieDecoder::Impl {
 };
 
 CMovieDecoder::CMovieDecoder(const uint8_t* data, size_t size) {
+    Open(std::make_unique<platform::CFfmpegSource>(data, size));
+}
+
+CMovieDecoder::CMovieDecoder(const std::filesystem::path& file) {
+    Open(std::make_unique<platform::CFfmpegSource>(file));
+}
+
+void CMovieDecoder::Open(std::unique_ptr<platform::CFfmpegSource> source) {
     const platform::FfmpegApi* api = platform::Ffmpeg();
     if (!api) return;
-    m_impl = std::make_unique<Impl>(*api);
+    m_impl = std::make_unique<Impl>(*api, std::move(source));
     const platform::FfmpegApi& av = *api;
-    if (!m_impl->input.Open(data, size) ||
+    if (!m_impl->input.Open(*m_impl->source) ||
         !SizeAllowed(m_impl->input.Codec()->width, m_impl->input.Codec()->height)) {
         m_impl.reset();
         return;

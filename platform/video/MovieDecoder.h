@@ -1,13 +1,19 @@
 #pragma once
-// Decodes the pictures of a movie file image held in memory: MPEG program streams (and bare
-// MPEG video streams) with MPEG-1 or MPEG-2 video and MPEG audio layers I to III. Pictures come
-// out as 32-bit 0xAARRGGBB pixels; the sound track is CAudioDecoder's (its movie source). Reads
-// go through a memory reader: no protocol, no file name, and only these formats and codecs are
-// opened.
+// Decodes the pictures of a movie, a file image held in memory or a file read as the pictures
+// are decoded: MPEG program streams (and bare MPEG video streams) with MPEG-1 or MPEG-2 video
+// and MPEG audio layers I to III. Pictures come out as 32-bit 0xAARRGGBB pixels; the sound
+// track is CAudioDecoder's (its movie source). Reads go through the decoder's own reader: no
+// protocol, no file name, and only these formats and codecs are opened. Pictures up to
+// 8192 x 4320 pixels are taken (8192 a side); a movie that declares a larger one is refused.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
+
+namespace platform {
+class CFfmpegSource;
+}
 
 // One decoded picture, top row first, rows tightly packed.
 struct MovieFrame {
@@ -21,6 +27,8 @@ class CMovieDecoder {
 public:
     // The caller keeps the image alive while the decoder exists.
     CMovieDecoder(const uint8_t* data, size_t size);
+    // A regular file, read as the pictures are decoded.
+    explicit CMovieDecoder(const std::filesystem::path& file);
     ~CMovieDecoder();
     CMovieDecoder(const CMovieDecoder&) = delete;
     CMovieDecoder& operator=(const CMovieDecoder&) = delete;
@@ -36,5 +44,6 @@ public:
 
 private:
     struct Impl;
+    void Open(std::unique_ptr<platform::CFfmpegSource> source);
     std::unique_ptr<Impl> m_impl;
 };

@@ -10,7 +10,11 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEncoder.h"
 #include "platform/video/MovieEncoder.h"
+#include "tests/platform/video/LongMovie.h"
 #include "tests/platform/video/MovieClip.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -253,6 +257,67 @@ TEST(MoviePictures, AStreamWhosePictureSizeChangesMidwayKeepsTheMoviesSize) {
     }
     EXPECT_GE(reds, 7);
     EXPECT_EQ(blues, 8) << "the pictures of the second size are shown too";
+}
+
+// A movie is read from its file as it is decoded, never whole: a file of any length gives its
+// pictures and its sound to its end, those after the long middle too (the clip twice, zeros
+// between).
+TEST(MovieFile, PicturesAndSoundPlayToTheEndOfAFileOfAnyLength) {
+    const std::string clip = ClipImage();
+    ASSERT_FALSE(clip.empty());
+    CTempFolder folder;
+    const std::filesystem::path path = folder.Path() / "Opening.mpg";
+    struct Case {
+        const char* what;
+        uint64_t size;
+    } cases[] = {
+        {"nothing between", 2 * clip.size()},
+        {"a byte past 512 MiB", (uint64_t(512) << 20) + 1},
+        {"572 MB, a five-minute 1080p movie's length", 572'000'000},
+    };
+    std::vector<int16_t> clipSound;
+    int rate = 0, channels = 0;
+    ASSERT_TRUE(DecodeSound(Bytes(clip), clip.size(), 60, clipSound, rate, channels));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteLongMovie(path, clip, clip, c.size));
+        ASSERT_EQ(std::filesystem::file_size(path), c.size);
+        CMovieDecoder decoder(path);
+        ASSERT_TRUE(decoder.IsOpen());
+        EXPECT_EQ(decoder.GetWidth(), kClipWidth);
+        MovieFrame frame;
+        std::vector<uint32_t> grounds;
+        while (decoder.ReadFrame(frame)) grounds.push_back(frame.pixels[2 * kClipWidth + 2]);
+        // The decoder may drop the picture it holds back where the second clip starts.
+        EXPECT_GE(grounds.size(), size_t(2 * kClipFrames - 1));
+        EXPECT_LE(grounds.size(), size_t(2 * kClipFrames));
+        ASSERT_FALSE(grounds.empty());
+        const auto firstBlue = std::find_if(grounds.begin(), grounds.end(), [](uint32_t p) { return Near(p, kClipBlue); });
+        EXPECT_TRUE(std::any_of(firstBlue, grounds.end(), [](uint32_t p) { return Near(p, kClipRed); }))
+            << "the second clip's red pictures";
+        EXPECT_TRUE(Near(grounds.back(), kClipBlue)) << std::hex << grounds.back();
+
+        CAudioDecoder sound(path, 0, CAudioDecoder::Source::MovieFile);
+        ASSERT_TRUE(sound.IsOpen());
+        while (sound.Read(nullptr, 4096) > 0) {
+        }
+        EXPECT_NEAR(double(sound.GetPosition()), 2.0 * double(clipSound.size()) / channels, 0.05 * rate);
+    }
+}
+
+// Only regular files are read: a missing file, a folder or a pipe (which is never waited on)
+// opens nothing.
+TEST(MovieFile, WhatIsNoRegularFileDoesNotOpen) {
+    CTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder.Path() / "pipe.mpg").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.Path() / "folder.mpg");
+    for (const char* name : {"missing.mpg", "pipe.mpg", "folder.mpg"}) {
+        SCOPED_TRACE(name);
+        CMovieDecoder decoder(folder.Path() / name);
+        EXPECT_FALSE(decoder.IsOpen());
+        CAudioDecoder sound(folder.Path() / name, 0, CAudioDecoder::Source::MovieFile);
+        EXPECT_TRUE(sound.IsFileMissing());
+    }
 }
 
 }  // namespace

@@ -289,7 +289,6 @@ TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
 {
     SoundMgr* mgr = Start();
     ASSERT_EQ(::mkfifo((folder / "Data/SOUND/pipe.wav").c_str(), 0600), 0);
-    fs::resize_file(folder / "Data/BGM/music.wav", (512u << 20) + 1);  // past the music file cap
     fs::create_directories(folder / "Data/SOUND/folder.wav");
     std::vector<std::uint8_t> junk(1000, 0x5A);
     WriteFileBytes((folder / "Data/SOUND/junk.wav").string(), junk);
@@ -302,9 +301,15 @@ TEST_F(SoundMgrTest, MissingAndRefusedFilesGiveNull)
     EXPECT_EQ(mgr->CreateSound(MakeSoundDesc("Data\\SOUND\\junk.wav")), nullptr);
     EXPECT_EQ(CountLog("LoadSoundData FSOUND_Sample_Load エラー(Data\\SOUND\\junk.wav)(Unknown file format)"), 1);
     EXPECT_EQ(CountLog("○ CreateSound(Data\\SOUND\\junk.wav) エラー\n"), 1);
-    EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\none.wav", 0)), nullptr);
-    EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\music.wav", 0)), nullptr);
+    for (const char* name : {"Data\\BGM\\none.wav", "Data\\SOUND\\pipe.wav", "Data\\SOUND\\folder.wav"})
+        EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc(name, 0)), nullptr) << name;
+    EXPECT_EQ(CountLog("○ CreateStreaming(Data\\BGM\\none.wav) エラー\n"), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.starts_with("CStreaming::Create"); }),
+              0)
+        << "a file that cannot be opened fails without a line of its own";
     EXPECT_EQ(mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\junk.wav", 0)), nullptr);
+    EXPECT_EQ(CountLog("CStreaming::Create FSOUND_Stream_OpenFile エラー(Data\\BGM\\junk.wav)(Unknown file format)"), 1);
     EXPECT_EQ(mgr->GetSounds().GetCount(), 0);
     EXPECT_EQ(mgr->GetStreams().GetCount(), 0);
 }
@@ -333,6 +338,52 @@ TEST_F(SoundMgrTest, SampleFilesLargerThanTheirSoundLoad)
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(std::int64_t(mgr->GetDevice()->SampleGetLength(sound->GetSample()->handle)), c.frames);
         sound->Release();
+    }
+}
+
+// Music of `seconds` at `rate` on two channels of `bits`-bit samples: a second of tone, then
+// silence (a hole in the file, which takes no disk).
+void WriteLongMusic(const fs::path& path, int rate, int bits, std::int64_t seconds)
+{
+    const std::int64_t frames = rate * seconds;
+    std::vector<std::uint8_t> wav = MakeWavHeader(rate, 2, frames, bits);
+    const double peak = 0.5 * ((1 << (bits - 1)) - 1);
+    for (int i = 0; i < rate; ++i) {
+        const auto s = static_cast<std::int32_t>(std::lround(peak * std::sin(2.0 * M_PI * 440.0 * i / rate)));
+        for (int c = 0; c < 2; ++c)
+            PutLe(wav, static_cast<std::uint32_t>(s), bits / 8);
+    }
+    const std::uintmax_t size = MakeWavHeader(rate, 2, 0, bits).size() + std::uintmax_t(frames) * 2 * (bits / 8);
+    ASSERT_TRUE(WriteFileBytes(path.string(), wav));
+    fs::resize_file(path, size);
+}
+
+// Music plays from its file as it goes, whatever the file's length: an hour of CD-quality WAV
+// and a quarter of an hour of 96 kHz 24-bit WAV are longer than any file read whole.
+TEST_F(SoundMgrTest, LongMusicPlaysFromItsFile)
+{
+    SoundMgr* mgr = Start();
+    struct Case {
+        const char* what;
+        int rate, bits;
+        std::int64_t seconds;
+    } cases[] = {
+        {"seven minutes at 44.1 kHz, 16-bit (74 MB)", 44100, 16, 7 * 60},
+        {"the first second past 512 MiB at 44.1 kHz, 16-bit", 44100, 16, 3044},
+        {"an hour at 44.1 kHz, 16-bit (635 MB)", 44100, 16, 60 * 60},
+        {"sixteen minutes at 96 kHz, 24-bit (553 MB)", 96000, 24, 16 * 60},
+    };
+    const fs::path path = folder / "Data/BGM/long.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLongMusic(path, c.rate, c.bits, c.seconds);
+        CStreaming* music = mgr->CreateStreaming(MakeStreamDesc("Data\\BGM\\long.wav", -1));
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->GetLoopEnd(), c.rate * c.seconds - 1) << "loops at its last sample";
+        ASSERT_TRUE(music->Play());
+        EXPECT_GT(Render(kRate / 10), 3000.0);
+        EXPECT_TRUE(music->IsPlaying());
+        music->Release();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/time/FakeClock.h"
 #include "tests/engine/render/context/ContextFixture.h"
 #include "tests/platform/audio/NullAudioDriver.h"
+#include "tests/platform/video/LongMovie.h"
 #include "tests/platform/video/MovieClip.h"
 #include "tests/platform/video/ToolMovie.h"
 #include "tests/support/TempFolder.h"
@@ -207,6 +208,42 @@ TEST_F(ShowTest, MpegSoundTracksOfEveryLengthPlay) {
         ASSERT_TRUE(show.Create());
         ASSERT_TRUE(show.Play("Data\\Movie\\Long.mpg", nullptr)) << "the pictures play either way";
         EXPECT_EQ(show.HasSound(), c.sound);
+    }
+    sound.Release();
+    CAudioDevice::SetDefaultOptions({});
+}
+
+// The movie plays from its file as it goes, whatever the file's length: pictures over the whole
+// screen and sound, to the end (the clip twice, zeros between).
+TEST_F(ShowTest, MoviesOfAnyFileLengthPlayWithSoundOverTheScreen) {
+    CAudioDevice::SetDefaultOptions({.loopback = true, .deviceName = {}});
+    CY3DSoundContext sound;
+    ASSERT_TRUE(sound.Initialize({1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0}));
+    const std::string clip = ClipImage();
+    struct Case {
+        const char* what;
+        uint64_t size;
+    } cases[] = {
+        {"a byte past 512 MiB", (uint64_t(512) << 20) + 1},
+        {"567 MB, a 100-second 3840x2160 movie's length", 567'000'000},
+    };
+    const uint32_t w = f.context->GetWidth(), h = f.context->GetHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteLongMovie(folder.Path() / "Data/Movie/Long.mpg", clip, clip, c.size));
+        CShow show(f.context.get(), sound.GetSoundMgr());
+        ASSERT_TRUE(show.Create());
+        ASSERT_TRUE(show.Play("Data\\Movie\\Long.mpg", nullptr));
+        EXPECT_TRUE(show.HasSound());
+        f.context->SetClearColor(0xFF00FF00);
+        f.context->ClearScreen();
+        show.DrawOverlay();
+        for (auto [x, y] : {std::pair{1u, 1u}, {w - 2, 1u}, {1u, h - 2}, {w - 2, h - 2}})
+            EXPECT_TRUE(Near(Pixel(x, y), kClipRed & 0xFFFFFF)) << x << "," << y << " " << std::hex << Pixel(x, y);
+        ShowAfter(show, 10000);
+        EXPECT_GE(show.GetFrameNumber(), 2 * kClipFrames - 1) << "the pictures after the zeros";
+        EXPECT_TRUE(Near(Pixel(w / 2, 1), kClipBlue & 0xFFFFFF)) << std::hex << Pixel(w / 2, 1);
+        EXPECT_TRUE(show.Stop());
     }
     sound.Release();
     CAudioDevice::SetDefaultOptions({});

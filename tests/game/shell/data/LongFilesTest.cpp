@@ -1,8 +1,7 @@
 // Files longer than their record or their counts: Config.dat, save files, input replays and
 // projectile parameter files are read from their start by their counts or their fixed record,
 // so a file longer than the most that is read loads what its start holds, and what follows it
-// is ignored; sound and music files are read whole.
-#include "engine/core/SoundMgr.h"
+// is ignored.
 #include "game/data/ByteCodec.h"
 #include "game/shell/Config.h"
 #include "game/shell/InputRecorder.h"
@@ -166,29 +165,6 @@ TEST_F(CountedFileStartTest, AFileShorterThanWhatItAnnouncesStillFails) {
         CModelBullet pool(0, nullptr);
         EXPECT_FALSE(pool.LoadParam(".\\Shell.PRM"));
         EXPECT_EQ(pool.GetTrailFrameIndex(), 0);
-    }
-}
-
-// Sound and music files are read whole: a music file of more than six minutes of uncompressed
-// CD-quality WAV is read; only a file larger than any music is refused.
-TEST_F(CountedFileStartTest, LongMusicFilesAreReadWhole) {
-    const std::string header = "RIFF....WAVEfmt ";
-    const struct {
-        const char* what;
-        size_t size;
-        bool read;
-    } cases[] = {
-        {"seven minutes of 44.1 kHz stereo", size_t(44100) * 4 * 60 * 7, true},
-        {"one byte past 64 MiB", (size_t(64) << 20) + 1, true},
-        {"one byte past 512 MiB", (size_t(512) << 20) + 1, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteLong("Music.wav", header, c.size);
-        std::string bytes;
-        EXPECT_EQ(SoundMgr::ReadSoundFile(".\\Music.wav", bytes), c.read);
-        EXPECT_EQ(bytes.size(), c.read ? c.size : 0u);
-        if (c.read) { EXPECT_EQ(bytes.substr(0, header.size()), header); }
     }
 }
 
