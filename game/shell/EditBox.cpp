@@ -48,10 +48,10 @@ bool CEditBox::Show(bool shown) {
     return true;
 }
 
-// 3 and unknown values change nothing, also while focused.
+// 3 leaves the state as it is, but ends editing like any other state; unknown values change
+// nothing.
 bool CEditBox::SetState(int32_t state) {
-    if (state == m_state || (state != kShown && state != kInactive && state != kHidden && state != kFocused))
-        return true;
+    if (state == m_state || state < kShown || state > kFocused) return true;
     if (m_state == kFocused) {
         RedrawPlain();
         m_focusLeft = 1;
