@@ -104,7 +104,7 @@ TEST_F(EditBoxTest, TheScreenEndingEditingReportsOnce) {
 }
 
 // A state set while focused ends editing, reported once by the next Input of a box that takes
-// input; 3 keeps the box focused, the focused state itself and unknown values change nothing.
+// input; 3 and unknown values keep the box focused, the focused state itself changes nothing.
 TEST_F(EditBoxTest, AStateSetWhileFocusedEndsEditingOnce) {
     const struct {
         int32_t state;
@@ -116,8 +116,8 @@ TEST_F(EditBoxTest, AStateSetWhileFocusedEndsEditingOnce) {
         {2, 0, 0, 2},
         {3, 1, 0, 4},
         {4, 0, 0, 4},
-        {5, 0, 0, 4},
-        {-1, 0, 0, 4},
+        {5, 1, 0, 4},
+        {-1, 1, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
