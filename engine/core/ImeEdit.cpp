@@ -40,7 +40,12 @@ bool CImeEdit::Release() {
 }
 
 bool CImeEdit::SetMode(int32_t mode) {
-    if (mode == mode_ && (mode != kModeJapanese || himc_ != nullptr)) {
+    if (mode == mode_) {
+        // The same mode keeps the text; Japanese entry takes the window's input context again
+        // when Release gave it up.
+        if (mode == kModeJapanese && himc_ == nullptr) {
+            himc_ = std::make_unique<platform::ImeContext>();
+        }
         return true;
     }
     mode_ = mode;

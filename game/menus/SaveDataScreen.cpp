@@ -262,7 +262,6 @@ bool CSaveDataScreen::Active(const MouseBlock* mouse) {
     if (m_back.Input(mouse) == CSpriteButton::kClicked) {
         Leave(CMenuFrontEnd::kSingleTop);
         PlaySound(m_cancelSound);
-        return true;
     }
     CSpriteButton& other = m_mode == kSave ? m_loadMode : m_saveMode;
     if (other.Input(mouse) == CSpriteButton::kClicked && other.GetState() == CSpriteButton::kPressed) {

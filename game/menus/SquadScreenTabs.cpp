@@ -416,9 +416,8 @@ void CSquadScreen::FillWeaponList() {
 }
 
 void CSquadScreen::ChooseWeapon(int32_t type, int32_t reg) {
-    const WeaponKey chosen = type == -1 ? WeaponKey{0, -1, -1} : WeaponKey{0, type, reg};
     if (!m_network) {
-        ChangeMemberWeapon(m_member, m_slot, chosen, true);
+        ChangeMemberWeapon(m_member, m_slot, WeaponKey{0, type, reg}, true);
         return;
     }
     // Network play: the member's machine and slots as shown, with the chosen slot changed,
@@ -430,7 +429,9 @@ void CSquadScreen::ChooseWeapon(int32_t type, int32_t reg) {
         const CMenuWeapon* weapon = GetDisplayWeapon(m_member, s);
         slots[s] = weapon ? WeaponKey{weapon->GetCountry(), weapon->GetType(), weapon->GetReg()} : WeaponKey{0, -1, -1};
     }
-    if (m_slot >= 0 && m_slot < squad::kSlots) slots[m_slot] = chosen;
+    if (m_slot >= 0 && m_slot < squad::kSlots) {
+        slots[m_slot] = type == -1 ? WeaponKey{0, -1, -1} : WeaponKey{0, type, reg};
+    }
     SendOwnEquipment(UnitKey{unit->GetCountry(), unit->GetType(), unit->GetReg()}, slots);
 }
 
@@ -529,7 +530,7 @@ void CSquadScreen::EquipmentTabActive(const MouseBlock* mouse) {
             if (result == CListBox::kSelected) {
                 int32_t value = 0;
                 m_weaponList.box.GetItemData(m_weaponList.box.GetSelected(), &value);
-                ChooseWeapon(value == 0 ? -1 : RowType(value), value == 0 ? -1 : RowReg(value));
+                ChooseWeapon(RowType(value), RowReg(value));  // "なし" (0) gives type -1, record 0
                 PlaySound(m_hoverSound);
             } else if (result == CListBox::kButton + 2) {
                 OpenWeaponList(false);

@@ -36,6 +36,13 @@ bool PacketBuffer::WriteU32(uint32_t value) {
     return WriteBytes(bytes, 4);
 }
 
+bool PacketBuffer::WriteMessage(std::span<const uint8_t> message) {
+    if (message.size() < 4) return false;
+    const size_t length = static_cast<size_t>(message[2] | (message[3] << 8));
+    if (message.size() - 4 < length) return false;
+    return WriteBytes(message.data(), static_cast<int32_t>(4 + length));
+}
+
 int32_t PacketBuffer::ReadBytes(void* target, int32_t count) {
     if (m_data == nullptr || count <= 0 || m_read >= m_length) return 0;
     const int32_t n = count < m_length - m_read ? count : m_length - m_read;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/battle/NetUnitState.h"  // the world's record of one unit's state
@@ -59,6 +60,9 @@ public:
     bool WriteU16(uint16_t value);
     bool WriteU32(uint32_t value);
     bool WriteI32(int32_t value) { return WriteU32(static_cast<uint32_t>(value)); }
+    // Appends a variable message whole: its u16 id, its u16 payload length and that many payload
+    // bytes. False, writing nothing, when they do not fit or the message is shorter than that.
+    bool WriteMessage(std::span<const uint8_t> message);
     // Copies up to count bytes, never past the length; the number copied.
     int32_t ReadBytes(void* target, int32_t count);
     bool ReadU8(uint8_t& value);

@@ -98,14 +98,11 @@ bool CComboBox::InsertItem(int32_t position, int32_t value, const char* text, in
 }
 
 bool CComboBox::DeleteItem(int32_t index) {
-    if (!m_items.Delete(index)) return false;
-    ShowHighlight();
-    return true;
+    return m_items.Delete(index);
 }
 
 bool CComboBox::Clear() {
     m_items.Clear();
-    ShowHighlight();
     return true;
 }
 

@@ -48,10 +48,9 @@ bool CEditBox::Show(bool shown) {
     return true;
 }
 
-// 3 and unknown values change nothing, also while focused.
+// Any other state ends editing; 3 and unknown values then leave the state as it is.
 bool CEditBox::SetState(int32_t state) {
-    if (state == m_state || (state != kShown && state != kInactive && state != kHidden && state != kFocused))
-        return true;
+    if (state == m_state) return true;
     if (m_state == kFocused) {
         RedrawPlain();
         m_focusLeft = 1;

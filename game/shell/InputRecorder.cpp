@@ -221,9 +221,9 @@ void CInputRecorder::DeriveKeyFlags() {
             m_keyFlags.keys[flag] = 1;
         }
     }
-    // Ctrl+Q held, or pressed during the refresh however quickly it was let go.
+    // Ctrl+Q from the held states alone.
     const bool ctrl = m_keyboard.keys[DIK_LCONTROL] != 0 || m_keyboard.keys[DIK_RCONTROL] != 0;
-    if ((ctrl && (m_keyboard.keys[DIK_Q] & 0x80) != 0) || WasChordPressed(m_keyboard, DIK_LCONTROL, DIK_RCONTROL, DIK_Q)) {
+    if (ctrl && (m_keyboard.keys[DIK_Q] & 0x80) != 0) {
         m_keyFlags.keys[15] = 1;
     }
 }

@@ -65,15 +65,14 @@ widget::Parts CListBox::AllParts() {
     return std::move(Attached(parts));
 }
 
-// The selection bar shows only over a selected item's row.
+// The selection bar is shown and hidden with the box, whether or not an item is selected.
 bool CListBox::Show(bool shown) {
     widget::Parts(m_sprite).Cell(m_cells[kTop]).Cell(m_cells[kMiddle]).Cell(m_cells[kBottom]).Cell(m_cells[kExtra])
-        .Label(m_caption).Label(m_list).Show(shown);
+        .Cell(m_cells[kSelectionBar]).Label(m_caption).Label(m_list).Show(shown);
     if (m_bar) m_bar->SetState(shown ? CScrollBar::kShown : CScrollBar::kHidden);
     for (CSpriteButton* button : m_buttons)
         if (button) button->SetState(shown ? CSpriteButton::kNormal : CSpriteButton::kHidden);
     m_state = shown ? kShown : kHidden;
-    ShowSelectionBar();
     if (!shown && m_sprite) m_sprite->SetVisible(m_cells[kHoverBar], false);
     return true;
 }
@@ -107,14 +106,12 @@ bool CListBox::AddLine(uint32_t colour, const char* text, int32_t data) {
 bool CListBox::DeleteItem(int32_t index) {
     if (!m_items.Delete(index)) return false;
     ItemsChanged();
-    ShowSelectionBar();
     return true;
 }
 
 bool CListBox::Clear() {
     m_items.Clear();
     ItemsChanged();
-    ShowSelectionBar();
     return true;
 }
 
@@ -193,11 +190,12 @@ void CListBox::PlaceBar(Cell bar, int32_t row) {
     m_sprite->SetCenter(m_cells[bar], m_x + m_cx - barX, m_y + m_cy - barY);
 }
 
+// Over the selected item's row when that row is in view, hidden otherwise.
 void CListBox::ShowSelectionBar() {
     int32_t row = 0;
     const bool onRow = m_items.RowOf(m_items.Selected(), &row);
     if (onRow) PlaceBar(kSelectionBar, row);
-    if (m_sprite) m_sprite->SetVisible(m_cells[kSelectionBar], onRow && m_state != kHidden);
+    if (m_sprite) m_sprite->SetVisible(m_cells[kSelectionBar], onRow);
 }
 
 void CListBox::ScrollTo(int32_t index, bool tellBar) {
@@ -220,7 +218,6 @@ bool CListBox::Select(int32_t index) {
 bool CListBox::ClearSelection(int32_t value) {
     if (value >= 0) return false;
     m_items.Select(-1);
-    ShowSelectionBar();
     if (m_sprite) m_sprite->SetVisible(m_cells[kHoverBar], false);
     return true;
 }

@@ -492,10 +492,9 @@ void CPlayerData::DeleteProfile(int index) {
         return;
     }
     m_state.profiles.erase(m_state.profiles.begin() + index);
-    int32_t& selected = m_state.selectedProfile;
-    if (selected == index) {
-        selected = -1;
-    } else if (selected > index) {
-        --selected;
+    // The selected index stays; one left past the profiles selects none, so that a profile
+    // added later is not selected by it.
+    if (static_cast<size_t>(m_state.selectedProfile) >= m_state.profiles.size()) {
+        m_state.selectedProfile = -1;
     }
 }

@@ -72,12 +72,12 @@ public:
     CPlayerData(const CPlayerData&) = delete;
     CPlayerData& operator=(const CPlayerData&) = delete;
 
-    // Slot 0 or 1 builds set-up A or B; slots 2-15 read their save file. A slot outside 0-15,
+    // Slot 0 or 1 builds set-up A or B; slots 2-13 read their save file. A slot outside 0-13,
     // or a file that is missing or damaged, gives false and leaves the data as it was (a file
     // cut on a field's boundary after the lists is read, see DecodeSave).
     bool Load(int slot);
     // Writes the slot's save file through a temporary file; false (the old file kept) for a
-    // slot outside 0-15 or a file that cannot be written.
+    // slot outside 0-13 or a file that cannot be written.
     bool Save(int slot) const;
 
     PlayerProgress* GetProgress() { return &m_state.progress; }
@@ -107,11 +107,11 @@ public:
     PlayerProfile* GetCurrentProfile();
     bool SelectProfile(int index);
     void AddProfile(const PlayerProfile& profile);
-    // Removes a profile; the selection keeps naming the same profile, or none when it was
-    // the one removed.
+    // Removes a profile; the selected index is kept, or none is selected when it is left past
+    // the profiles.
     void DeleteProfile(int index);
 
-    // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-15.
+    // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-13.
     static std::string SlotFileName(int slot);
     // The save file image of a state, and back: false for bytes that end inside a list or
     // inside a field; bytes that end on a field's boundary after the lists leave the squad's

@@ -200,13 +200,18 @@ TEST_F(MenuScreens, TheNetworkSquadScreenSendsThePlayersOwnChoicesAndWritesTheTw
         EXPECT_TRUE(Same(port.equipments[1].slots[size_t(s)], s == slot ? chosen : stored[size_t(s)])) << "slot " << s;
         EXPECT_TRUE(Same(*hound.GetMemberWeapon(2, s), stored[size_t(s)])) << "slot " << s;
     }
+    // The "なし" row's key (type -1, record 0) goes as an empty slot.
+    screen->ChooseWeapon(-1, 0);
+    ASSERT_EQ(port.equipments.size(), 3u);
+    EXPECT_TRUE(Same(port.equipments[2].slots[size_t(slot)], WeaponKey{0, -1, -1}));
+    EXPECT_TRUE(Same(*hound.GetMemberWeapon(2, slot), stored[size_t(slot)]));
 
     // Another player's member sends nothing.
     Click(100, 86 + 31 + 8);  // the member list's first row
     ASSERT_EQ(screen->GetCurrentMember(), 0);
     screen->ChooseUnit(other);
     screen->ChooseWeapon(chosen.Type, chosen.Reg);
-    EXPECT_EQ(port.equipments.size(), 2u);
+    EXPECT_EQ(port.equipments.size(), 3u);
 }
 
 TEST_F(MenuScreens, ASaveReturnsTheSelectionRunLabelAndTitleToTheFirstFile) {

@@ -354,6 +354,70 @@ TEST_F(SquadScreenTest, TheNetworkScreenFollowsTheLocalSeatAndChangesNothingWith
     EXPECT_EQ(hound.GetMemberUnit(2)->Reg, unit.Reg) << "network choices are not applied here";
 }
 
+// The weapon rows store what their value reads back as: the "なし" row (0) type -1 and record
+// 0, a weapon row its type and record; opening the list of an empty slot chooses "なし" as
+// type -1, record -1. Stock follows only the weapons that come and go.
+TEST_F(SquadScreenTest, WeaponRowsStoreTheKeyTheirValueReadsBackAs) {
+    CSquadScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    OpenTab(screen, CSquadScreen::kEquipmentTab);
+    Shot("squad-equipment-slots.bmp");
+    const int32_t rowY = 200 + 31 + 8;  // the weapon list's first row
+    Click(100, 196 + 32 + 16 * 1 + 8);   // the second slot row opens its weapon list
+    const int32_t slot = screen->GetCurrentSlot();
+    const WeaponKey held = Stored(0, slot);
+    ASSERT_NE(held.Type, -1) << "the slot holds a weapon";
+    const uint32_t heldFree = Free(held.Type, held.Reg);
+    // The row of the weapon first held.
+    auto heldRow = [&] {
+        const CListBox& list = screen->GetWeaponList();
+        for (int32_t i = 1; i < list.GetCount(); ++i) {
+            int32_t value = 0;
+            list.GetItemData(i, &value);
+            if (squad::RowType(value) == held.Type && squad::RowReg(value) == held.Reg) return i;
+        }
+        return -1;
+    };
+    // The list opens scrolled to the slot's weapon: its scroll bar's buttons bring the item into view.
+    auto clickItem = [&](int32_t item) {
+        const CListBox& list = screen->GetWeaponList();
+        for (int i = 0; i < 8 && item < list.GetTopIndex(); ++i) Click(297 + 8, 223 + 7);
+        for (int i = 0; i < 8 && item >= list.GetTopIndex() + 6; ++i) Click(297 + 8, 319 + 7);
+        Click(100, rowY + 16 * (item - list.GetTopIndex()));
+    };
+    enum Action { kNone, kHeld, kReopen };
+    const struct {
+        const char* what;
+        Action action;
+        WeaponKey stored;
+        int32_t heldBack;  // the free count of the weapon first held, against the start
+    } steps[] = {
+        {"なし in place of a weapon", kNone, {0, -1, 0}, 1},
+        {"なし again", kNone, {0, -1, 0}, 1},
+        {"the list of the emptied slot opened again", kReopen, {0, -1, -1}, 1},
+        {"the weapon's row", kHeld, held, 0},
+        {"なし in place of it", kNone, {0, -1, 0}, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.action == kReopen) {
+            Click(280 + 10, 204 + 7);           // the weapon list's close button
+            Click(100, 196 + 32 + 16 * 1 + 8);  // the same slot row
+            ASSERT_EQ(screen->GetCurrentSlot(), slot);
+        } else {
+            const int32_t row = s.action == kHeld ? heldRow() : 0;
+            ASSERT_GE(row, 0);
+            clickItem(row);
+        }
+        EXPECT_EQ(Stored(0, slot).Country, s.stored.Country);
+        EXPECT_EQ(Stored(0, slot).Type, s.stored.Type);
+        EXPECT_EQ(Stored(0, slot).Reg, s.stored.Reg);
+        EXPECT_EQ(int32_t(Free(held.Type, held.Reg)) - int32_t(heldFree), s.heldBack);
+    }
+    Frames(1);
+    Shot("squad-equipment-none-row.bmp");
+}
+
 // The squad screen's choice reaches the battle the flow builds next.
 TEST_F(SquadScreenTest, ABattleBuiltAfterAChangeCarriesTheChosenWeapon) {
     CGameFlow flow;

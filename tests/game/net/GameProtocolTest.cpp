@@ -200,6 +200,53 @@ TEST(GameProtocol, PayloadWriterAndReaderStayInsideTheirBounds) {
     EXPECT_EQ(DecodeGameMessage(bytes.data(), bytes.size())->states.size(), 32u);
 }
 
+// A whole variable message appended to a payload: its id, length and payload, or nothing at all.
+TEST(GameProtocol, WriteMessageAppendsAWholeMessageOrNothing) {
+    GameMessage input;
+    input.id = 3000;
+    input.input = NetInput{1, 2, 0x64646464, 0x3};
+    const std::vector<uint8_t> inputBytes = EncodeGameMessage(input);  // 4 + 16
+    GameMessage none;
+    none.id = 2001;
+    const std::vector<uint8_t> emptyBytes = EncodeGameMessage(none);  // the header alone
+    std::vector<uint8_t> lying = inputBytes;
+    lying[2] = 17;  // one payload byte more than the message holds
+    const struct {
+        const char* what;
+        int32_t capacity, before;  // bytes written before
+        std::vector<uint8_t> message;
+        bool written;
+    } cases[] = {
+        {"into a message's payload area", 1024, 0, inputBytes, true},
+        {"exactly filling the capacity", 20, 0, inputBytes, true},
+        {"one byte over the capacity", 19, 0, inputBytes, false},
+        {"after other bytes, exactly filling", 24, 4, inputBytes, true},
+        {"after other bytes, one over", 23, 4, inputBytes, false},
+        {"a message without payload", 4, 0, emptyBytes, true},
+        {"a length past the message's bytes", 1024, 0, lying, false},
+        {"shorter than a header", 1024, 0, {0xB8, 0x0B, 0x00}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> area(1024, 0xEE);
+        PacketBuffer buffer;
+        buffer.Init(area.data(), c.capacity);
+        for (int32_t i = 0; i < c.before; ++i) ASSERT_TRUE(buffer.WriteU8(uint8_t(i)));
+        EXPECT_EQ(buffer.WriteMessage(c.message), c.written);
+        EXPECT_EQ(buffer.GetLength(), c.before + (c.written ? int32_t(c.message.size()) : 0));
+        if (!c.written) {
+            EXPECT_EQ(area[size_t(c.before)], 0xEE) << "nothing written";
+            continue;
+        }
+        const auto start = area.begin() + c.before;
+        const std::vector<uint8_t> written(start, start + int32_t(c.message.size()));
+        EXPECT_EQ(written, c.message);
+        const auto decoded = DecodeGameMessage(written.data(), written.size());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(EncodeGameMessage(*decoded), c.message);
+    }
+}
+
 struct Bad {
     const char* name;
     std::vector<uint8_t> bytes;

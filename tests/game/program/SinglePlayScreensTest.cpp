@@ -22,6 +22,7 @@
 #include "game/menus/SingleTopScreen.h"
 #include "game/shell/PlayerData.h"
 #include "platform/encoding/Encoding.h"
+#include "tests/game/menus/MenuShot.h"
 #include "tests/game/program/FrontEndFixture.h"
 
 namespace {
@@ -413,6 +414,52 @@ TEST_F(SinglePlayScreensTest, SavingWritesTheChosenFileAndLoadingReplacesThePlay
     Click(700, 100);
     EXPECT_EQ(screen->GetState(), CMenuScreen::kFadeOut);
     EXPECT_EQ(screen->GetNextScreen(), CMenuFrontEnd::kSingleTop);
+}
+
+// The back button leaves from any moment of a mode change: the mode's step still runs in the
+// frame of the click, and a running mode fade's step is the fade-out's first frame.
+TEST_F(SinglePlayScreensTest, SaveScreenBackLeavesDuringAModeFade) {
+    const struct {
+        const char* when;
+        int32_t modeFrames;  // frames after the load mode button's click; -1: not clicked
+        int32_t frames;      // from the back click until the screen is finished
+        int32_t selected, mode;
+    } cases[] = {
+        {"mode active", -1, 21, 3, CSaveDataScreen::kSave},
+        {"in the mode fade-out", 4, 20, 3, CSaveDataScreen::kSave},
+        {"in the last frame of the fade-out", 17, 20, 3, CSaveDataScreen::kSave},
+        {"in the mode fade-in", 22, 20, 0, CSaveDataScreen::kLoad},
+        {"in the last frame of the fade-in", 37, 20, 0, CSaveDataScreen::kLoad},
+        {"mode active again", 45, 21, 0, CSaveDataScreen::kLoad},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        auto* screen = dynamic_cast<CSaveDataScreen*>(Open(CMenuFrontEnd::kSaveLoad, CMenuFrontEnd::kSingleTop));
+        ASSERT_NE(screen, nullptr);
+        Frames(20);
+        ASSERT_EQ(screen->GetState(), CMenuScreen::kActive);
+        Click(470, 170 + 16 * 3 + 5);  // ファイル０４
+        ASSERT_EQ(screen->GetSelectedFile(), 3);
+        if (c.modeFrames >= 0) {
+            Click(590, 100);  // load mode
+            Frames(c.modeFrames);
+        }
+        Click(700, 100);  // back
+        EXPECT_EQ(screen->GetState(), CMenuScreen::kFadeOut);
+        EXPECT_EQ(screen->GetNextScreen(), CMenuFrontEnd::kSingleTop);
+        int32_t frames = 0;
+        while (screen->GetState() != CMenuScreen::kFinished && frames < 100) {
+            Frames(1);
+            ++frames;
+            if (frames == 5 && c.modeFrames == 22) {
+                SaveMenuShot(*menus_, *render_->context, temp_.Path(), "save-back-in-mode-fade.bmp");
+            }
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(screen->GetSelectedFile(), c.selected);
+        EXPECT_EQ(screen->GetFileList().GetSelected(), c.selected);
+        EXPECT_EQ(screen->GetMode(), c.mode);
+    }
 }
 
 }  // namespace

@@ -251,6 +251,48 @@ TEST_F(ImeEditWindowTest, PlainModeRefusesWhatTheInputMethodCommits) {
     EXPECT_EQ(std::string(ime_.GetComposition()), "") << "no composition outside mode 1";
 }
 
+// Setting the mode it has keeps the text, also after Release gave up the input context; in
+// Japanese entry the context is taken again, so that compositions are read once more.
+TEST_F(ImeEditWindowTest, TheSameModeAfterReleaseKeepsTheTextAndTakesTheContextAgain) {
+    enum How { kSetMode, kInitialize };
+    const struct {
+        const char* what;
+        int32_t mode;
+        bool release;
+        How how;
+        int32_t next;  // the mode set afterwards
+        const char* text;
+        bool composes;
+    } cases[] = {
+        {"Japanese, released, the same mode", CImeEdit::kModeJapanese, true, kSetMode, CImeEdit::kModeJapanese, "keep", true},
+        {"Japanese, initialized again", CImeEdit::kModeJapanese, false, kInitialize, CImeEdit::kModeJapanese, "keep", true},
+        {"Japanese, the same mode", CImeEdit::kModeJapanese, false, kSetMode, CImeEdit::kModeJapanese, "keep", true},
+        {"plain, released, the same mode", CImeEdit::kModePlain, true, kSetMode, CImeEdit::kModePlain, "keep", false},
+        {"Japanese, released, another mode", CImeEdit::kModeJapanese, true, kSetMode, CImeEdit::kModeDigits, "", false},
+        {"plain, released, Japanese", CImeEdit::kModePlain, true, kSetMode, CImeEdit::kModeJapanese, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ime_.Initialize(window_.Hwnd(), c.mode, 255);
+        ime_.SetText("keep");
+        if (c.release) ime_.Release();
+        if (c.how == kInitialize)
+            ime_.Initialize(window_.Hwnd(), c.next, 255);
+        else
+            ime_.SetMode(c.next);
+        EXPECT_EQ(Text(ime_), c.text);
+        ime_.Update();
+        PushEditing("か", 0, 1);
+        Pump();
+        ime_.Update();
+        EXPECT_EQ(std::string(ime_.GetComposition()), c.composes ? SJIS("か") : "");
+        PushEditing("", 0, 0);
+        Pump();
+        ime_.Update();
+    }
+    ime_.Initialize(window_.Hwnd(), CImeEdit::kModePlain, 255);
+}
+
 TEST_F(ImeEditWindowTest, CompositionAndItsSelectedPartAreReported) {
     ime_.SetMode(CImeEdit::kModeJapanese);
     ime_.Update();

@@ -174,30 +174,45 @@ TEST_F(InputRecorderTest, FixedKeyFlagsWorkWithoutBindings) {
     EXPECT_EQ(f.keys[15], 0);
 }
 
-TEST_F(InputRecorderTest, AQuickCtrlQWithinOneFrameCountsAndPlaysBack) {
+// Ctrl+Q is read from the keys held when the frame ends: a chord pressed and let go inside one
+// frame sets nothing, live or played back from a replay.
+TEST_F(InputRecorderTest, CtrlQComesFromTheHeldKeysAndPlaysBack) {
+    struct Key {
+        SDL_Scancode key;
+        bool down;
+    };
+    constexpr SDL_Scancode kLCtrl = SDL_SCANCODE_LCTRL, kRCtrl = SDL_SCANCODE_RCTRL, kQ = SDL_SCANCODE_Q;
+    const struct Case {
+        const char* what;
+        std::vector<Key> events;  // this frame's, in order
+        uint8_t flag;
+    } cases[] = {
+        {"Ctrl and Q pressed and let go within the frame", {{kLCtrl, true}, {kQ, true}, {kQ, false}, {kLCtrl, false}}, 0},
+        {"Ctrl held, Q tapped within the frame", {{kRCtrl, true}, {kQ, true}, {kQ, false}}, 0},
+        {"Ctrl still held, Q pressed and held", {{kQ, true}}, 1},
+        {"both held on", {}, 1},
+        {"Ctrl let go, Q held", {{kRCtrl, false}}, 0},
+        {"Ctrl tapped while Q is held", {{kLCtrl, true}, {kLCtrl, false}}, 0},
+        {"left Ctrl pressed while Q is held", {{kLCtrl, true}}, 1},
+        {"Q let go, Ctrl held", {{kQ, false}}, 0},
+        {"Q tapped, then Ctrl let go", {{kQ, true}, {kQ, false}, {kLCtrl, false}}, 0},
+    };
     recorder_.StartRecording(18000);
     std::vector<KeyFlags> flags;
-    for (int frame = 0; frame < 4; ++frame) {
-        if (frame == 1) {  // pressed and let go before the frame ends, as three quick presses are
-            for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_Q}) PushKey(key, true);
-            for (SDL_Scancode key : {SDL_SCANCODE_Q, SDL_SCANCODE_LCTRL}) PushKey(key, false);
-        }
-        if (frame == 2) {  // Q let go before Ctrl is pressed: no chord
-            Type(SDL_SCANCODE_Q);
-            Type(SDL_SCANCODE_RCTRL);
-        }
+    for (const Case& c : cases) {
+        for (const Key& k : c.events) PushKey(k.key, k.down);
         Step();
         flags.push_back(Flags());
-        EXPECT_EQ(flags.back().keys[15], frame == 1 ? 1 : 0) << "frame " << frame;
+        EXPECT_EQ(flags.back().keys[15], c.flag) << c.what;
     }
     ASSERT_TRUE(recorder_.SaveReplay(".\\Replay.dat"));
     CInputRecorder player(&input_);
     ASSERT_TRUE(player.LoadReplay(".\\Replay.dat"));
-    for (int frame = 0; frame < 4; ++frame) {
+    for (const KeyFlags& recorded : flags) {
         Frame(player);
         KeyFlags f{};
         player.GetKeyFlags(f);
-        EXPECT_EQ(std::memcmp(&f, &flags[frame], sizeof f), 0) << "frame " << frame;
+        EXPECT_EQ(std::memcmp(&f, &recorded, sizeof f), 0) << "frame " << (&recorded - flags.data());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -148,7 +149,7 @@ TEST_F(PlayerDataTest, ProfilesAreAddedDeletedAndSelected) {
     }
     EXPECT_FALSE(data.SelectProfile(3));
     EXPECT_FALSE(data.SelectProfile(-1));
-    ASSERT_TRUE(data.SelectProfile(2));
+    ASSERT_TRUE(data.SelectProfile(1));
     data.DeleteProfile(3);
     data.DeleteProfile(-1);
     ASSERT_EQ(data.GetProfileCount(), 3u);
@@ -158,10 +159,50 @@ TEST_F(PlayerDataTest, ProfilesAreAddedDeletedAndSelected) {
     EXPECT_STREQ(data.GetProfile(1)->Name, "Third");
     EXPECT_EQ(data.GetProfile(2), nullptr);
     ASSERT_NE(data.GetCurrentProfile(), nullptr);
-    EXPECT_STREQ(data.GetCurrentProfile()->Name, "Third") << "the selection follows its profile";
+    EXPECT_STREQ(data.GetCurrentProfile()->Name, "Third") << "the selected index stays";
     data.DeleteProfile(1);
-    EXPECT_EQ(data.GetCurrentProfile(), nullptr) << "the deleted selection leaves none selected";
+    EXPECT_EQ(data.GetCurrentProfile(), nullptr) << "an index past the profiles selects none";
     EXPECT_TRUE(data.SelectProfile(0));
+}
+
+// Deleting a profile keeps the selected index, whichever profile it then names; only an index
+// left past the profiles is dropped, so that a profile added later is not selected by it.
+TEST_F(PlayerDataTest, DeletingAProfileKeepsTheSelectedIndex) {
+    const struct {
+        int select, remove;
+        const char* selected;  // its name afterwards, null for none
+    } cases[] = {
+        {2, 0, "P3"},       // the index stays: it now names the next profile
+        {1, 1, "P2"},       // the selected one deleted
+        {2, 3, "P2"},       // a profile after it
+        {0, 0, "P1"},
+        {3, 1, nullptr},    // left past the end
+        {3, 3, nullptr},    // the last, selected, deleted
+        {-1, 0, nullptr},   // none selected
+        {1, 4, "P1"},       // no such profile: nothing changes
+        {1, -1, "P1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.select) + " " + std::to_string(c.remove));
+        CPlayerData data(".");
+        data.DeleteProfile(0);
+        for (const char* name : {"P0", "P1", "P2", "P3"}) {
+            PlayerProfile p{};
+            std::strcpy(p.Name, name);
+            data.AddProfile(p);
+        }
+        if (c.select >= 0) { ASSERT_TRUE(data.SelectProfile(c.select)); }
+        data.DeleteProfile(c.remove);
+        const PlayerProfile* current = data.GetCurrentProfile();
+        if (!c.selected) {
+            EXPECT_EQ(current, nullptr);
+            data.AddProfile(PlayerProfile{});
+            EXPECT_EQ(data.GetCurrentProfile(), nullptr) << "an added profile is not selected";
+            continue;
+        }
+        ASSERT_NE(current, nullptr);
+        EXPECT_STREQ(current->Name, c.selected);
+    }
 }
 
 TEST_F(PlayerDataTest, SavesRoundTripPerSlotAndFileName) {

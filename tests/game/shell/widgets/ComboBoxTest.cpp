@@ -156,6 +156,42 @@ TEST_F(ComboBoxTest, OpeningShowsTheHighlight) {
     }
 }
 
+// Clearing and deleting items leave the highlight as it stood; selecting none hides it.
+TEST_F(ComboBoxTest, ClearAndDeleteLeaveTheHighlight) {
+    enum Op { kClear, kDeleteSelected, kDeleteFirst, kSelectNone };
+    const struct {
+        const char* what;
+        bool open;
+        Op op;
+        bool shown;
+        int32_t selected;
+    } cases[] = {
+        {"cleared while open", true, kClear, true, -1},
+        {"the selected item deleted while open", true, kDeleteSelected, true, -1},
+        {"an item above it deleted while open", true, kDeleteFirst, true, 0},
+        {"none selected while open", true, kSelectNone, false, -1},
+        {"cleared while closed", false, kClear, false, -1},
+    };
+    Make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Clear();
+        for (int32_t i = 0; i < 3; ++i) box.InsertItem(i, i, std::to_string(i).c_str(), i);
+        box.SetState(c.open ? CComboBox::kOpen : CComboBox::kShown);
+        box.Select(1);
+        switch (c.op) {
+        case kClear: EXPECT_TRUE(box.Clear()); break;
+        case kDeleteSelected: EXPECT_TRUE(box.DeleteItem(1)); break;
+        case kDeleteFirst: EXPECT_TRUE(box.DeleteItem(0)); break;
+        case kSelectNone: box.Select(-1); break;
+        }
+        EXPECT_EQ(CellShown(box.GetCellIndex(CComboBox::kHighlight)), c.shown);
+        EXPECT_EQ(HighlightRow(), 1) << "where it stood";
+        EXPECT_EQ(box.GetSelected(), c.selected);
+        box.SetState(CComboBox::kShown);
+    }
+}
+
 TEST_F(ComboBoxTest, InactiveAndHiddenIgnoreInput) {
     Make();
     box.InsertItem(0, 0, "x", 0);

@@ -103,6 +103,39 @@ TEST_F(EditBoxTest, TheScreenEndingEditingReportsOnce) {
     EXPECT_EQ(box.GetState(), 0);
 }
 
+// A state set while focused ends editing, reported once by the next Input of a box that takes
+// input; 3 and unknown values keep the box focused, the focused state itself changes nothing.
+TEST_F(EditBoxTest, AStateSetWhileFocusedEndsEditingOnce) {
+    const struct {
+        int32_t state;
+        int32_t first, second;  // the next two Inputs
+        int32_t after;          // the state after them
+    } cases[] = {
+        {0, 1, 0, 0},
+        {1, 0, 0, 1},  // takes no input meanwhile
+        {2, 0, 0, 2},
+        {3, 1, 0, 4},
+        {4, 0, 0, 4},
+        {5, 1, 0, 4},
+        {-1, 1, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        CEditBox box;
+        Make(box, 16, CImeEdit::kModePlain);
+        box.SetText("ab");
+        ASSERT_EQ(box.Input(Click(150, 410)), 2);
+        input_test::PushText("c");
+        box.Input(Frame(150, 410));
+        box.SetState(c.state);
+        EXPECT_EQ(box.Input(Frame(150, 410)), c.first);
+        EXPECT_EQ(box.Input(Frame(150, 410)), c.second);
+        EXPECT_EQ(box.GetState(), c.after);
+        if (c.state == 3) { EXPECT_EQ(Text(box), "abc"); }
+        box.SetState(0);
+    }
+}
+
 TEST_F(EditBoxTest, ByteLimitKeepsWholeCharacters) {
     CEditBox box;
     Make(box, 5, CImeEdit::kModeJapanese);

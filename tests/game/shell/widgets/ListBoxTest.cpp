@@ -2,6 +2,7 @@
 // hover and clicks on items and lines, attached buttons and scroll bar, auto size, and
 // item texts cut between CP932 characters.
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 #include "game/shell/ListBox.h"
@@ -74,6 +75,51 @@ TEST_F(ListBoxTest, AppendingKeepsTheLastRowsInViewAndSelectingScrolls) {
     }
     EXPECT_FALSE(list.Select(10));
     EXPECT_EQ(list.GetSelected(), -1);
+}
+
+// The selection bar is shown and hidden with the box, also with nothing selected; a selection
+// shows it over its row, hidden box or not; only Select of none or of no item hides it.
+TEST_F(ListBoxTest, SelectionBarFollowsTheBoxAndTheSelection) {
+    enum Op { kShow, kInactive, kHide, kSelect1, kSelect2, kSelectNone, kSelectPast, kClearSelection, kClear, kDelete1 };
+    const struct {
+        const char* what;
+        std::vector<Op> ops;
+        bool shown;
+        int32_t row;  // where it stands when shown
+    } cases[] = {
+        {"created", {}, false, 0},
+        {"shown with nothing selected", {kShow}, true, 0},
+        {"inactive with nothing selected", {kInactive}, true, 0},
+        {"hidden", {kShow, kHide}, false, 0},
+        {"item 2, then the selection cleared", {kSelect2, kClearSelection}, true, 2},
+        {"item 1 on a hidden box", {kHide, kSelect1}, true, 1},
+        {"item 1, then hidden", {kSelect1, kHide}, false, 1},
+        {"item 1, then shown again", {kSelect1, kHide, kShow}, true, 1},
+        {"item 2, then none", {kSelect2, kSelectNone}, false, 2},
+        {"item 2, then no such item", {kSelect2, kSelectPast}, false, 2},
+        {"item 1, then every item deleted", {kSelect1, kClear}, true, 1},
+        {"item 1, then item 1 deleted", {kSelect1, kDelete1}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(3);
+        for (Op op : c.ops) {
+            switch (op) {
+            case kShow: list.SetState(CListBox::kShown); break;
+            case kInactive: list.SetState(CListBox::kInactive); break;
+            case kHide: list.SetState(CListBox::kHidden); break;
+            case kSelect1: list.Select(1); break;
+            case kSelect2: list.Select(2); break;
+            case kSelectNone: list.Select(-1); break;
+            case kSelectPast: list.Select(3); break;
+            case kClearSelection: EXPECT_TRUE(list.ClearSelection(-1)); break;
+            case kClear: list.Clear(); break;
+            case kDelete1: list.DeleteItem(1); break;
+            }
+        }
+        EXPECT_EQ(CellShown(list.GetCellIndex(CListBox::kSelectionBar)), c.shown);
+        EXPECT_EQ(BarRow(CListBox::kSelectionBar), c.row);
+    }
 }
 
 TEST_F(ListBoxTest, HoverAndClicksOnItemsAndLines) {
