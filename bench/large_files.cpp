@@ -70,7 +70,8 @@ std::string Body(const std::string& header, const std::string& unit) {
     return text;
 }
 
-// 0: the dense mesh as text; compressed: 1 the dense mesh, 2 ';', 3 "1 ", 4 "1;" (one token a byte).
+// 0: the dense mesh as text; compressed: 1 the dense mesh, 2 ';', 3 "1 ", 4 "1;" (one token a byte),
+// 5 a mesh whose vertex count claims every token, then "1;" to the end.
 void BM_LargestXBody(benchmark::State& state) {
     const int kind = int(state.range(0));
     const std::string header = "xof 0303txt 0032";
@@ -80,7 +81,8 @@ void BM_LargestXBody(benchmark::State& state) {
                              : kind == 1 ? xfileforms::Compressed(dense)
                              : kind == 2 ? xfileforms::Compressed(Body(header, ";"))
                              : kind == 3 ? xfileforms::Compressed(Body(header, "1 "))
-                                         : xfileforms::Compressed(Body(header, "1;"));
+                             : kind == 4 ? xfileforms::Compressed(Body(header, "1;"))
+                                         : xfileforms::Compressed(Body(header + "Mesh Claim { 22369600;", "1;"));
     state.counters["file_KB"] = double(file.size()) / 1024.0;
     for (auto _ : state) {
         d3dx::XFileScene scene;
@@ -88,6 +90,6 @@ void BM_LargestXBody(benchmark::State& state) {
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_LargestXBody)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargestXBody)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
