@@ -149,7 +149,8 @@ std::vector<std::string> NormalPath(std::string_view path) {
 }  // namespace
 
 bool CModelCache::TexturePath(std::string_view folder, std::string_view name, std::string& out) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+    // The name joins the folder: only without a folder does a leading separator make it a root path.
+    if (name.empty() || (folder.empty() && (name[0] == '\\' || name[0] == '/'))) return false;
     if (name.size() >= 2 && name[1] == ':') return false;
     const std::vector<std::string> parts = NormalPath(std::string(folder) + '\\' + std::string(name));
     // As every game path: no climb above the program folder.

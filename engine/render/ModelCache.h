@@ -33,9 +33,10 @@ public:
     static constexpr size_t kBoneWeightSize = 12;
     // Bytes of a texture animation's parameter block by type (0 for types without one).
     static uint32_t TextureAnimBlockSize(uint32_t type);
-    // The game path of a texture named relative to a model's folder, "." and ".." worked out.
-    // False (nothing to open) for an empty, absolute or drive name, and for one that climbs
-    // above the program folder.
+    // The game path of a texture named relative to a model's folder, "." and ".." worked out; a
+    // name that begins with a separator joins the folder too. False (nothing to open) for an
+    // empty or drive name, a root name with no folder to join, and one that climbs above the
+    // program folder.
     static bool TexturePath(std::string_view folder, std::string_view name, std::string& out);
 
     struct Frame {

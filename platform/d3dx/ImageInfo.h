@@ -47,9 +47,10 @@ constexpr uint32_t D3DX_NORMALMAP_MIRROR_U = 1;
 constexpr uint32_t D3DX_NORMALMAP_MIRROR_V = 2;
 constexpr uint32_t D3DX_NORMALMAP_INVERTSIGN = 8;
 
-// Largest pixel count the decoders accept (64 MiB as 32-bit pixels), whatever the sides: the
-// texture functions stretch an image to what the device takes.
-constexpr uint64_t kMaxImagePixels = 1ull << 24;
+// Largest pixel count the decoders accept (256 MiB as 32-bit pixels), whatever the sides: an
+// 8192 x 8192 image in any format. The texture functions stretch an image to what the device
+// takes.
+constexpr uint64_t kMaxImagePixels = 1ull << 26;
 
 inline bool ImageSizeAllowed(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= kMaxImagePixels && height <= kMaxImagePixels &&

@@ -3,7 +3,6 @@
 // holds no object with a destructor.
 #include <csetjmp>
 #include <cstring>
-#include <vector>
 
 #include <png.h>
 
@@ -41,7 +40,8 @@ D3DFORMAT ReportedFormat(int colourType, bool transparency) {
     }
 }
 
-void SetExpansion(png_structp png, png_infop info, int colourType, int bitDepth) {
+// Sets the expansions; returns the number of passes the rows are read in.
+int SetExpansion(png_structp png, png_infop info, int colourType, int bitDepth) {
     if (bitDepth == 16) png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -49,11 +49,11 @@ void SetExpansion(png_structp png, png_infop info, int colourType, int bitDepth)
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_bgr(png);
-    png_set_interlace_handling(png);
+    return png_set_interlace_handling(png);
 }
 
-bool ReadPng(png_structp png, png_infop info, MemorySource* source, Image* image, std::vector<png_bytep>* rows,
-             bool headerOnly) {
+// The rows are read one at a time into the level, pass after pass, with no list of rows beside it.
+bool ReadPng(png_structp png, png_infop info, MemorySource* source, Image* image, bool headerOnly) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, source, ReadFromMemory);
     png_read_info(png, info);
@@ -64,14 +64,13 @@ bool ReadPng(png_structp png, png_infop info, MemorySource* source, Image* image
     image->info = {width, height, 1, 1, ReportedFormat(colourType, transparency), gfx::D3DRTYPE_TEXTURE,
                    D3DXIFF_PNG};
     if (headerOnly) return true;
-    SetExpansion(png, info, colourType, bitDepth);
+    const int passes = SetExpansion(png, info, colourType, bitDepth);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4) return false;
     image->levels.push_back(Image::MakeLevel(width, height));
     uint8_t* pixels = image->levels.back().bytes.data();
-    rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = pixels + size_t(y) * width * 4;
-    png_read_image(png, rows->data());
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels + size_t(y) * width * 4, nullptr);
     png_read_end(png, nullptr);
     return true;
 }
@@ -88,8 +87,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image* image, bool headerOnly) 
     }
     png_set_user_limits(png, uint32_t(kMaxImagePixels), uint32_t(kMaxImagePixels));
     MemorySource source{data, size, 0};
-    std::vector<png_bytep> rows;
-    bool ok = ReadPng(png, info, &source, image, &rows, headerOnly);
+    bool ok = ReadPng(png, info, &source, image, headerOnly);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }

@@ -31,6 +31,7 @@ bool IsDefaultSize(uint32_t value) { return value == 0 || value == D3DX_DEFAULT 
 
 bool HasAlpha(D3DFORMAT format) {
     PixelMasks masks;
+    if (format == D3DFMT_A16B16G16R16 || format == D3DFMT_A2W10V10U10 || format == D3DFMT_A8P8) return true;
     return IsDxtFormat(format) ? format != D3DFMT_DXT1 : (GetPixelMasks(format, &masks) && masks.a != 0);
 }
 
@@ -158,7 +159,11 @@ HRESULT CreateFromImage(Device* device, Image& image, uint32_t width, uint32_t h
     width = info.Width, height = info.Height;
     FitDevice(device, width, height);
     if (width != info.Width || height != info.Height) {
-        ImageLevel top = StretchLevel(ToArgb(image.levels[0], image.storage), width, height);
+        ImageLevel decoded;
+        const ImageLevel* source = &image.levels[0];
+        if (IsDxtFormat(image.storage)) source = &(decoded = ToArgb(image.levels[0], image.storage));
+        ImageLevel top = StretchLevel(*source, width, height);
+        decoded = ImageLevel();
         image.levels.assign(1, std::move(top));
         image.storage = D3DFMT_A8R8G8B8;
     }
@@ -177,6 +182,12 @@ HRESULT CreateFromImage(Device* device, Image& image, uint32_t width, uint32_t h
         return hr;
     }
     *texture = created;
+    return D3D_OK;
+}
+
+HRESULT DecodeFile(const void* data, size_t size, D3DXIMAGE_INFO* sourceInfo, Image* image) {
+    if (!DecodeImage(data, size, image)) return D3DXERR_INVALIDDATA;
+    if (sourceInfo) *sourceInfo = image->info;
     return D3D_OK;
 }
 
@@ -206,14 +217,17 @@ HRESULT D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint3
 }
 
 HRESULT D3DXCreateTextureFromFileExA(Device* device, const char* path, uint32_t width, uint32_t height,
-                                     uint32_t mipLevels, uint32_t usage, D3DFORMAT format, uint32_t pool,
-                                     uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
-                                     D3DXIMAGE_INFO* sourceInfo, void* palette, Texture** texture) {
+                                     uint32_t mipLevels, uint32_t usage, D3DFORMAT format, uint32_t pool, uint32_t,
+                                     uint32_t, uint32_t colorKey, D3DXIMAGE_INFO* sourceInfo, void*,
+                                     Texture** texture) {
     std::string bytes;
-    if (!ReadGameFile(path, bytes)) return D3DERR_INVALIDCALL;
-    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), uint32_t(bytes.size()), width, height,
-                                               mipLevels, usage, format, pool, filter, mipFilter, colorKey,
-                                               sourceInfo, palette, texture);
+    if (!device || !ReadGameFile(path, bytes) || !texture) return D3DERR_INVALIDCALL;
+    Image image;
+    HRESULT hr = DecodeFile(bytes.data(), bytes.size(), sourceInfo, &image);
+    // The file's bytes go before the texture is made: a large image's file may be as large as its pixels.
+    std::string().swap(bytes);
+    if (FAILED(hr)) return hr;
+    return CreateFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, uint32_t size, uint32_t width,
@@ -222,8 +236,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
                                             D3DXIMAGE_INFO* sourceInfo, void*, Texture** texture) {
     if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
     Image image;
-    if (!DecodeImage(data, size, &image)) return D3DXERR_INVALIDDATA;
-    if (sourceInfo) *sourceInfo = image.info;
+    HRESULT hr = DecodeFile(data, size, sourceInfo, &image);
+    if (FAILED(hr)) return hr;
     return CreateFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, texture);
 }
 

@@ -129,6 +129,12 @@ struct XFileScene {
     uint32_t ticksPerSecond = 0;    // AnimTicksPerSecond, 0 when the file has none
 };
 
+// Deepest nesting of objects in a file: a chain of frames nests one level a frame, and the
+// objects of a mesh three more. Each level takes about 250 bytes of the reader's stack (600
+// under the address sanitizer): the deepest file takes at most 2.4 MiB of the 8 MiB a thread
+// gets. Deeper files are damaged.
+constexpr int kMaxXObjectDepth = 4096;
+
 // Reads a .X file in memory. False, with the scene emptied, when the data is no .X file
 // or is damaged anywhere.
 bool ReadXFile(const void* data, size_t size, XFileScene* scene);

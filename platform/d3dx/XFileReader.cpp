@@ -9,9 +9,6 @@ namespace d3dx {
 
 namespace {
 
-// Objects nested deeper than this make the file damaged (guards the reader's stack).
-constexpr int kMaxDepth = 128;
-
 class XFileParser {
 public:
     explicit XFileParser(const XTokenList& tokens) : m_list(tokens), m_t(tokens.Tokens()) {}
@@ -63,7 +60,7 @@ private:
     double Number() {
         SkipSeparators();
         if (!m_ok || !(Peek(XTokenKind::Integer) || Peek(XTokenKind::Float))) return Fail(), 0;
-        return m_t[m_pos++].number;
+        return m_list.Number(m_t[m_pos++]);
     }
     float Float() {
         double v = Number();
@@ -72,8 +69,9 @@ private:
     uint32_t Dword() {
         SkipSeparators();
         const XToken* t = Expect(XTokenKind::Integer);
-        if (!t || t->number < 0 || t->number > 4294967295.0) return Fail(), 0;
-        return uint32_t(t->number);
+        const double value = t ? m_list.Number(*t) : -1;
+        if (value < 0 || value > 4294967295.0) return Fail(), 0;
+        return uint32_t(value);
     }
     uint16_t Word() {
         uint32_t v = Dword();
@@ -140,7 +138,7 @@ private:
     // objects to onChild (which reads or skips their bodies).
     template <typename Child, typename Reference>
     void Children(Child onChild, Reference onReference) {
-        if (++m_depth > kMaxDepth) Fail();
+        if (++m_depth > kMaxXObjectDepth) Fail();
         while (m_ok) {
             SkipSeparators();
             if (AtEnd()) {
@@ -220,24 +218,37 @@ private:
         });
     }
 
-    // Faces as index lists; each at least a triangle, every index below `limit`.
-    std::vector<std::vector<uint32_t>> ReadFaces(uint32_t limit) {
-        std::vector<std::vector<uint32_t>> faces(Count(4));
-        for (auto& face : faces) {
+    // Faces as index lists, one after another; each at least a triangle.
+    struct FaceList {
+        std::vector<uint32_t> starts{0};  // where each face begins in `indices`, then the end
+        std::vector<uint32_t> indices;
+
+        size_t Count() const { return starts.size() - 1; }
+        uint32_t Corners(size_t face) const { return starts[face + 1] - starts[face]; }
+    };
+
+    // Every index below `limit`.
+    FaceList ReadFaces(uint32_t limit) {
+        FaceList faces;
+        const uint32_t count = Count(4);
+        faces.starts.reserve(size_t(count) + 1);
+        faces.indices.reserve(size_t(count) * 3);
+        for (uint32_t f = 0; f < count && m_ok; ++f) {
             uint32_t n = Count(1);
             if (n < 3) Damaged();
-            face.resize(n);
-            for (uint32_t& index : face) {
-                index = Dword();
-                if (index >= limit) Damaged();
+            for (uint32_t i = 0; i < n && m_ok; ++i) {
+                faces.indices.push_back(Dword());
+                if (faces.indices.back() >= limit) Damaged();
             }
-            if (!m_ok) break;
+            faces.starts.push_back(uint32_t(faces.indices.size()));
         }
         return faces;
     }
 
-    static void Fan(const std::vector<uint32_t>& face, std::vector<std::array<uint32_t, 3>>* out) {
-        for (size_t k = 1; k + 1 < face.size(); ++k) out->push_back({face[0], face[k], face[k + 1]});
+    // The face's triangles (0, k, k + 1).
+    static void Fan(const FaceList& faces, size_t face, std::vector<std::array<uint32_t, 3>>* out) {
+        const uint32_t* corner = faces.indices.data() + faces.starts[face];
+        for (uint32_t k = 1; k + 1 < faces.Corners(face); ++k) out->push_back({corner[0], corner[k], corner[k + 1]});
     }
 
     // A damaged mesh is passed over whole and left out; the rest of the file still reads.
@@ -262,16 +273,18 @@ private:
         mesh->name = h.name;
         mesh->positions.resize(Count(3));
         for (Vector3& p : mesh->positions) p = Vector();
-        std::vector<std::vector<uint32_t>> faces = ReadFaces(uint32_t(mesh->positions.size()));
-        for (uint32_t f = 0; f < faces.size(); ++f) {
-            Fan(faces[f], &mesh->triangles);
+        const FaceList faces = ReadFaces(uint32_t(mesh->positions.size()));
+        mesh->triangles.reserve(faces.Count());
+        mesh->triangleFaces.reserve(faces.Count());
+        for (uint32_t f = 0; f < faces.Count(); ++f) {
+            Fan(faces, f, &mesh->triangles);
             mesh->triangleFaces.resize(mesh->triangles.size(), f);
         }
         Children([&](const Header& child) {
             if (child.type == "MeshNormals") ReadNormals(faces, mesh);
             else if (child.type == "MeshTextureCoords") ReadTexCoords(mesh);
             else if (child.type == "MeshVertexColors") ReadVertexColours(mesh);
-            else if (child.type == "MeshMaterialList") ReadMaterialList(uint32_t(faces.size()), mesh);
+            else if (child.type == "MeshMaterialList") ReadMaterialList(uint32_t(faces.Count()), mesh);
             else if (child.type == "XSkinMeshHeader") ReadSkinHeader(mesh);
             else if (child.type == "SkinWeights") ReadSkinWeights(mesh);
             else SkipBody();
@@ -279,16 +292,17 @@ private:
     }
 
     // Normal faces must match the mesh's faces one for one, corner for corner.
-    void ReadNormals(const std::vector<std::vector<uint32_t>>& faces, XMesh* mesh) {
+    void ReadNormals(const FaceList& faces, XMesh* mesh) {
         mesh->normals.resize(Count(3));
         for (Vector3& n : mesh->normals) n = Vector();
-        std::vector<std::vector<uint32_t>> normalFaces = ReadFaces(uint32_t(mesh->normals.size()));
+        const FaceList normalFaces = ReadFaces(uint32_t(mesh->normals.size()));
         if (!m_ok) return;
-        if (normalFaces.size() != faces.size()) return void(Damaged());
+        if (normalFaces.Count() != faces.Count()) return void(Damaged());
         mesh->normalTriangles.clear();
-        for (size_t f = 0; f < faces.size(); ++f) {
-            if (normalFaces[f].size() != faces[f].size()) return void(Damaged());
-            Fan(normalFaces[f], &mesh->normalTriangles);
+        mesh->normalTriangles.reserve(mesh->triangles.size());
+        for (size_t f = 0; f < faces.Count(); ++f) {
+            if (normalFaces.Corners(f) != faces.Corners(f)) return void(Damaged());
+            Fan(normalFaces, f, &mesh->normalTriangles);
         }
         SkipChildren();
     }

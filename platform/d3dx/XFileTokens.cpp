@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/d3dx/ByteReader.h"
 
@@ -41,14 +42,50 @@ XToken Punctuation(char c) {
     return t;
 }
 
-XToken NumberToken(XTokenKind kind, double value) {
+XToken KindToken(XTokenKind kind) {
     XToken t;
     t.kind = kind;
-    t.number = value;
     return t;
 }
 
+// A binary token whose value is the `size` bytes at `at` in the body.
+XToken BinaryToken(XTokenKind kind, const uint8_t* body, const uint8_t* at, size_t size) {
+    XToken t;
+    t.kind = kind;
+    t.textStart = uint32_t(at - body);
+    t.textSize = uint32_t(size);
+    return t;
+}
+
+// The value of a text number, its leading '+' allowed; false when the text is no number.
+bool ParseNumber(std::string_view text, double* value) {
+    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, *value);
+    return ec == std::errc() && ptr == end;
+}
+
 }  // namespace
+
+double XTokenList::Number(const XToken& token) const {
+    double value = 0;
+    if (!m_binary) {
+        ParseNumber(Text(token), &value);
+        return value;
+    }
+    ByteReader in(m_body + token.textStart, token.textSize);
+    if (token.kind == XTokenKind::Integer) return in.U32();
+    if (token.textSize == 8) {
+        uint64_t bits = in.U32();
+        bits |= uint64_t(in.U32()) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const uint32_t bits = in.U32();
+    float single;
+    std::memcpy(&single, &bits, sizeof single);
+    return single;
+}
 
 // Counts the tokens of a body, or stores them in a list made large enough beforehand.
 class XFileTokenizer::Sink {
@@ -79,15 +116,14 @@ public:
     bool AddWord(const char* begin, const char* end) {
         const std::string_view word(begin, size_t(end - begin));
         double value = 0;
-        auto [ptr, ec] = std::from_chars(begin + (word[0] == '+' ? 1 : 0), end, value);
-        if (ec == std::errc() && ptr == end) {
+        if (ParseNumber(word, &value)) {
             const bool whole = word.find_first_of(".eE") == std::string_view::npos;
-            if (!AddText(whole ? XTokenKind::Integer : XTokenKind::Float, begin, word.size())) return false;
-            if (m_out) m_out->back().number = value;
-            return true;
+            return AddText(whole ? XTokenKind::Integer : XTokenKind::Float, begin, word.size());
         }
         return AddText(word == "template" ? XTokenKind::Template : XTokenKind::Name, begin, word.size());
     }
+    // A binary token whose value is the `size` bytes at `at`.
+    void AddBinary(XTokenKind kind, const uint8_t* at, size_t size) { Add(BinaryToken(kind, m_body, at, size)); }
 
 private:
     const uint8_t* m_body;
@@ -122,6 +158,7 @@ bool XFileTokenizer::Tokenize(const uint8_t* data, size_t size, XTokenList* list
     Sink store(body, &list->m_tokens);
     TokenizeBody(body, bodySize, binary, doubles, store);
     list->m_body = reinterpret_cast<const char*>(body);
+    list->m_binary = binary;
     return true;
 }
 
@@ -203,41 +240,30 @@ bool XFileTokenizer::TokenizeBinary(const uint8_t* data, size_t size, bool doubl
                     return false;
                 break;
             }
-            case kInteger:
-                sink.Add(NumberToken(XTokenKind::Integer, in.U32()));
+            case kInteger: {
+                const uint8_t* value = in.Take(4);
+                if (!value) return false;
+                sink.AddBinary(XTokenKind::Integer, value, 4);
                 break;
+            }
             case kGuid:
                 if (!in.Take(16)) return false;
-                sink.Add(NumberToken(XTokenKind::Guid, 0));
+                sink.Add(KindToken(XTokenKind::Guid));
                 break;
             case kIntegerList:
             case kFloatList: {
                 uint32_t count = in.U32();
-                size_t bytes = code == kIntegerList || !doubles ? 4 : 8;
+                const size_t bytes = code == kIntegerList || !doubles ? 4 : 8;
                 if (!in.Ok() || count > in.Remaining() / bytes) return false;
-                for (uint32_t i = 0; i < count; ++i) {
-                    if (code == kIntegerList) {
-                        sink.Add(NumberToken(XTokenKind::Integer, in.U32()));
-                    } else if (doubles) {
-                        uint64_t bits = in.U32();
-                        bits |= uint64_t(in.U32()) << 32;
-                        double value;
-                        std::memcpy(&value, &bits, sizeof value);
-                        sink.Add(NumberToken(XTokenKind::Float, value));
-                    } else {
-                        uint32_t bits = in.U32();
-                        float value;
-                        std::memcpy(&value, &bits, sizeof value);
-                        sink.Add(NumberToken(XTokenKind::Float, value));
-                    }
-                }
+                const XTokenKind kind = code == kIntegerList ? XTokenKind::Integer : XTokenKind::Float;
+                for (uint32_t i = 0; i < count; ++i) sink.AddBinary(kind, in.Take(bytes), bytes);
                 break;
             }
             case kOpenBrace: sink.Add(Punctuation('{')); break;
             case kCloseBrace: sink.Add(Punctuation('}')); break;
             case kComma:
             case kSemicolon: sink.Add(Punctuation(';')); break;
-            case kTemplate: sink.Add(NumberToken(XTokenKind::Template, 0)); break;
+            case kTemplate: sink.Add(KindToken(XTokenKind::Template)); break;
             default:
                 // Other punctuation (12 to 18) and type keywords (40 to 53) of template declarations.
                 if (!((code >= 12 && code <= 18) || (code >= 40 && code <= 53))) return false;

@@ -24,9 +24,10 @@ enum class XTokenKind : uint8_t {
     Other,  // other punctuation and the binary type keywords of template declarations
 };
 
+// Eight bytes a token. A token's text, and a number's value, stay in the body: a text number
+// is read from its spelling, a binary one from its four or eight bytes.
 struct XToken {
-    double number = 0;         // Integer and Float
-    uint32_t textStart = 0;    // Name, String, Guid, text numbers: where their text lies in the body
+    uint32_t textStart = 0;    // where the token's text or binary value lies in the body
     uint32_t textSize : 24 = 0;
     XTokenKind kind : 8 = XTokenKind::Other;
 };
@@ -40,12 +41,15 @@ public:
 
     const std::vector<XToken>& Tokens() const { return m_tokens; }
     std::string_view Text(const XToken& token) const { return {m_body + token.textStart, token.textSize}; }
+    // The value of an Integer or Float token.
+    double Number(const XToken& token) const;
 
 private:
     friend class XFileTokenizer;
     std::vector<XToken> m_tokens;
     std::string m_inflated;  // the body of a compressed file
     const char* m_body = "";
+    bool m_binary = false;
 };
 
 class XFileTokenizer {
@@ -53,12 +57,11 @@ public:
     // Largest .X file the loaders read, and so the largest body a compressed file may inflate
     // to: as large as the same file stored uncompressed.
     static constexpr size_t kMaxBodyBytes = 64u << 20;
-    // The most memory the token list of one file may take: one token for every two bytes of
-    // the largest body. The tokens are counted before any is stored. A run of separators is
-    // one token, so a body of nothing but separators costs one; a body of one-byte tokens
-    // with nothing between them (a hundred kilobytes of deflate data may inflate to one) is
-    // refused.
-    static constexpr size_t kMaxTokenListBytes = kMaxBodyBytes / 2 * sizeof(XToken);
+    // The most memory the token list of one file may take: one token for every byte of the
+    // largest body, as many as any body makes (every token takes a byte of text or more, two
+    // in a binary body), so every body the loaders read has room. The tokens are counted
+    // before any is stored; a run of separators is one token.
+    static constexpr size_t kMaxTokenListBytes = kMaxBodyBytes * sizeof(XToken);
     // Longest name, string or number spelling.
     static constexpr size_t kMaxTextBytes = (1u << 24) - 1;
 

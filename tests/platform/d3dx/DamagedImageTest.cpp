@@ -120,7 +120,7 @@ TEST(DamagedImages, SizesAndCountsTheDataCannotHold) {
     PngSpec png{2, 2, 8, 2, {std::string(6, '\x10'), std::string(6, '\x20')}};
     std::string badCrc = MakePng(png);
     badCrc[29] ^= 0x55;  // inside the IHDR checksum
-    std::string pngHuge = MakePng({5000, 5000, 8, 0, {}});  // past the pixel limit
+    std::string pngHuge = MakePng({8193, 8192, 8, 0, {}});  // past the pixel limit
 
     const Sample bad[] = {
         {"bmp width beyond data", hugeBmp}, {"bmp depth 7", depth7},   {"bmp 4096 colours", colours},

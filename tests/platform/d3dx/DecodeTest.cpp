@@ -286,6 +286,53 @@ TEST(DdsDecode, PlainFormatsByMask) {
     for (const Expect& e : table) CheckDecodes(e);
 }
 
+// Formats no bit masks describe: 16 bits a channel, signed 10-bit vectors with 2-bit alpha
+// (by format number or as bump-map masks), and palette indices with alpha after a palette of
+// 256 entries (by format number or as palette flags). Files cut short of their palette or
+// pixels are refused.
+TEST(DdsDecode, WideSignedAndPalettedFormats) {
+    auto dds = [](uint32_t fourCC, uint32_t flags, uint32_t bits, std::initializer_list<uint32_t> masks,
+                  std::string data) {
+        DdsSpec d;
+        d.width = 2, d.height = 1, d.fourCC = fourCC, d.pfFlags = flags, d.bitCount = bits;
+        std::copy(masks.begin(), masks.end(), d.masks);
+        d.data = std::move(data);
+        return MakeDds(d);
+    };
+    const std::string wide("\xFF\xFF\x00\x00\x00\x00\x00\x80" "\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 16);
+    // U 511, V -511, W 0, alpha 3; then all zero.
+    const std::string vectors("\xFF\x05\x08\xC0\x00\x00\x00\x00", 8);
+    std::string palette(1024, '\0');
+    palette.replace(0, 3, "\x10\x20\x30");
+    palette.replace(5 * 4, 3, std::string("\xFF\x00\x00", 3));
+    const std::string indices("\x05\x80\x00\xFF", 4);
+    const uint32_t bump[] = {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000};
+    const Expect table[] = {
+        {"A16B16G16R16", dds(D3DFMT_A16B16G16R16, 0, 0, {}, wide), 2, 1, D3DFMT_A16B16G16R16, D3DXIFF_DDS,
+         {0x80FF0000, 0xFF0000FF}},
+        {"A2W10V10U10", dds(D3DFMT_A2W10V10U10, 0, 0, {}, vectors), 2, 1, D3DFMT_A2W10V10U10, D3DXIFF_DDS,
+         {0xFFFF0080, 0x00808080}},
+        {"A2W10V10U10 masks", dds(0, 0x80001, 32, {bump[0], bump[1], bump[2], bump[3]}, vectors), 2, 1,
+         D3DFMT_A2W10V10U10, D3DXIFF_DDS, {0xFFFF0080, 0x00808080}},
+        {"A8P8", dds(D3DFMT_A8P8, 0, 0, {}, palette + indices), 2, 1, D3DFMT_A8P8, D3DXIFF_DDS,
+         {0x80FF0000, 0xFF102030}},
+        {"A8P8 flags", dds(0, 0x21, 16, {0, 0, 0, 0xFF00}, palette + indices), 2, 1, D3DFMT_A8P8, D3DXIFF_DDS,
+         {0x80FF0000, 0xFF102030}},
+    };
+    for (const Expect& e : table) CheckDecodes(e);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"A8P8 palette cut", dds(D3DFMT_A8P8, 0, 0, {}, palette.substr(0, 1000))},
+        {"A8P8 pixels cut", dds(D3DFMT_A8P8, 0, 0, {}, palette + indices.substr(0, 3))},
+        {"A16B16G16R16 pixels cut", dds(D3DFMT_A16B16G16R16, 0, 0, {}, wide.substr(0, 15))},
+        {"A2W10V10U10 pixels cut", dds(D3DFMT_A2W10V10U10, 0, 0, {}, vectors.substr(0, 7))},
+    };
+    for (const auto& [name, file] : damaged) {
+        SCOPED_TRACE(name);
+        Image image;
+        EXPECT_FALSE(DecodeImage(file.data(), file.size(), &image));
+    }
+}
+
 TEST(DdsDecode, MipCountBeyondTheChainIsCut) {
     DdsSpec d;
     d.width = 2, d.height = 2, d.mipCount = 9;

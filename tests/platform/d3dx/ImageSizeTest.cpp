@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/d3dx/Dxt.h"
 #include "platform/d3dx/TextureFunctions.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
@@ -14,6 +15,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/gfx/Texture.h"
 #include "tests/platform/d3dx/ImageFiles.h"
+#include "tests/platform/d3dx/LargeImages.h"
 #include "tests/platform/d3dx/RecordingDevice.h"
 #include "tests/support/TempFolder.h"
 
@@ -47,7 +49,7 @@ protected:
         std::filesystem::resize_file(folder.Write(name, start), size);
     }
     // Loads a game file as a one-level texture; its size, or 0 x 0 when it is refused. `corner`
-    // gets the texture's last texel.
+    // gets the texture's last texel (of its last block, in a DXT texture).
     std::pair<uint32_t, uint32_t> Load(const char* name, uint32_t* corner = nullptr) {
         Texture* texture = nullptr;
         if (FAILED(D3DXCreateTextureFromFileExA(device, name, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
@@ -56,9 +58,19 @@ protected:
             return {0, 0};
         const std::pair<uint32_t, uint32_t> size{texture->GetWidth(), texture->GetHeight()};
         D3DLOCKED_RECT locked;
+        const D3DFORMAT format = texture->GetFormat();
         if (corner && SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
-            const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(size.second - 1) * locked.Pitch;
-            *corner = reinterpret_cast<const uint32_t*>(row)[size.first - 1];
+            const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+            if (IsDxtFormat(format)) {
+                uint32_t block[16];
+                DecodeDxtBlock(format,
+                               bits + size_t((size.second - 1) / 4) * locked.Pitch +
+                                   size_t((size.first - 1) / 4) * DxtBlockBytes(format),
+                               block);
+                *corner = block[15];
+            } else {
+                *corner = reinterpret_cast<const uint32_t*>(bits + size_t(size.second - 1) * locked.Pitch)[size.first - 1];
+            }
             texture->UnlockRect(0);
         }
         texture->Release();
@@ -130,13 +142,13 @@ std::string GreenPng(uint32_t width, uint32_t height) {
 TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
     folder.Write("wide.png", GreenPng(8193, 4));
     folder.Write("tall.png", GreenPng(4, 8193));
-    WriteFile("square.tga", TgaHeader(4096, 4096), 18 + (uintmax_t(4096) * 4096 * 4));
-    WriteFile("over.tga", TgaHeader(4097, 4096), 18 + (uintmax_t(4097) * 4096 * 4));
+    WriteFile("square.tga", TgaHeader(8192, 8192), 18 + (uintmax_t(8192) * 8192 * 4));
+    WriteFile("over.tga", TgaHeader(8193, 8192), 18 + (uintmax_t(8193) * 8192 * 4));
     // The same with the longest image id before the pixels, and a version 2 extension area and
     // footer after them.
-    std::string start = TgaHeader(4096, 4096) + std::string(255, 'i');
+    std::string start = TgaHeader(8192, 8192) + std::string(255, 'i');
     start[0] = char(255);
-    const uintmax_t pixelsEnd = start.size() + uintmax_t(4096) * 4096 * 4;
+    const uintmax_t pixelsEnd = start.size() + uintmax_t(8192) * 8192 * 4;
     WriteFile("whole.tga", start, pixelsEnd);
     {
         std::string trailer(495, '\0');
@@ -152,8 +164,8 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
     } cases[] = {
         {"wide.png", {8193, 4}},
         {"tall.png", {4, 8193}},
-        {"square.tga", {4096, 4096}},  // 67,108,882 bytes, the pixel limit exactly
-        {"whole.tga", {4096, 4096}},   // 67,109,658 bytes
+        {"square.tga", {8192, 8192}},  // 268,435,474 bytes, the pixel limit exactly
+        {"whole.tga", {8192, 8192}},   // 268,436,250 bytes
         {"over.tga", {0, 0}},          // a column past the pixel limit
     };
     for (const Case& c : cases) {
@@ -162,26 +174,26 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
         D3DXIMAGE_INFO info;
         EXPECT_EQ(D3DXGetImageInfoFromFileA(c.name, &info) == D3D_OK, c.size.first != 0);
     }
-    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "square.tga"), 67108882u);
-    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 67109658u);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "square.tga"), 268435474u);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 268436250u);
 }
 
-// A 4096 x 4096 32-bit DDS with its whole mip chain is read; a file past the limit is refused
+// An 8192 x 8192 32-bit DDS with its whole mip chain is read; a file past the limit is refused
 // before it is read.
 TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
     uintmax_t chain = 0;
-    for (uint32_t side = 4096; side; side /= 2) chain += uintmax_t(side) * side * 4;
+    for (uint32_t side = 8192; side; side /= 2) chain += uintmax_t(side) * side * 4;
     DdsSpec dds;
-    dds.width = dds.height = 4096;
-    dds.mipCount = 13;
+    dds.width = dds.height = 8192;
+    dds.mipCount = 14;
     const std::string header = MakeDds(dds);
     WriteFile("mips.dds", header, header.size() + chain);
     WriteFile("long.dds", header, kMaxImageFileBytes + 1);
     EXPECT_GT(kMaxImageFileBytes, header.size() + chain);
     D3DXIMAGE_INFO info;
     ASSERT_EQ(D3DXGetImageInfoFromFileA("mips.dds", &info), D3D_OK);
-    EXPECT_EQ(info.Width, 4096u);
-    EXPECT_EQ(info.MipLevels, 13u);
+    EXPECT_EQ(info.Width, 8192u);
+    EXPECT_EQ(info.MipLevels, 14u);
     EXPECT_NE(D3DXGetImageInfoFromFileA("long.dds", &info), D3D_OK);
 }
 
@@ -192,9 +204,9 @@ TEST_F(ImageSize, SixteenBitPngsAndThinMipChainsAtThePixelLimitAreRead) {
     const std::string green16 = std::string("\x00\x00\xFF\xFF\x00\x00", 6);
     const std::string greenAlpha16 = green16 + "\xFF\xFF";
     std::string rgbRow, rgbaRow;
-    for (int x = 0; x < 4096; ++x) rgbRow += green16, rgbaRow += greenAlpha16;
-    WriteStoredPng(folder.Path() / "rgb16.png", 4096, 4096, 16, 2, rgbRow);
-    WriteStoredPng(folder.Path() / "rgba16.png", 4096, 4096, 16, 6, rgbaRow);
+    for (int x = 0; x < 8192; ++x) rgbRow += green16, rgbaRow += greenAlpha16;
+    WriteStoredPng(folder.Path() / "rgb16.png", 8192, 8192, 16, 2, rgbRow);
+    WriteStoredPng(folder.Path() / "rgba16.png", 8192, 8192, 16, 6, rgbaRow);
     WriteStoredPng(folder.Path() / "column16.png", 1, uint32_t(kMaxImagePixels), 16, 6, greenAlpha16);
     DdsSpec dds;
     dds.width = 1;
@@ -207,8 +219,8 @@ TEST_F(ImageSize, SixteenBitPngsAndThinMipChainsAtThePixelLimitAreRead) {
         uintmax_t bytesAbove;  // the file is longer than this
         bool load;             // loaded whole as well
     } cases[] = {
-        {"rgb16.png", 4096 * (1 + 4096 * 6), true},   // 100,667,392 bytes of rows
-        {"rgba16.png", 4096 * (1 + 4096 * 8), true},  // 134,221,824
+        {"rgb16.png", 8192 * (1 + 8192 * 6), true},   // 402,661,376 bytes of rows
+        {"rgba16.png", 8192 * (1 + 8192 * 8), true},  // 536,879,104
         {"column16.png", 9 * kMaxImagePixels, false}, // 150,994,944
         {"column.dds", 8 * kMaxImagePixels - 4, false},
     };
@@ -220,7 +232,7 @@ TEST_F(ImageSize, SixteenBitPngsAndThinMipChainsAtThePixelLimitAreRead) {
         EXPECT_EQ(uint64_t(info.Width) * info.Height, kMaxImagePixels);
         if (!c.load) continue;
         uint32_t corner = 0;
-        EXPECT_EQ(Load(c.name, &corner), std::make_pair(4096u, 4096u));
+        EXPECT_EQ(Load(c.name, &corner), std::make_pair(8192u, 8192u));
         EXPECT_EQ(corner, 0xFF00FF00u) << std::hex << corner;
     }
 }
@@ -250,6 +262,46 @@ TEST_F(ImageSizeOnSmallerDevice, ImagesLargerThanTheDeviceTakesAreStretchedToIt)
         uint32_t corner = 0;
         EXPECT_EQ(Load(c.name, &corner), c.size);
         EXPECT_EQ(corner, 0xFF00FF00u) << std::hex << corner;
+    }
+}
+
+// A device whose textures stop at 4096 texels a side, as most do.
+class ImageSizeOnOrdinaryDevice : public ImageSize {
+protected:
+    uint32_t LargestTexture() const override { return 4096; }
+};
+
+// Images up to 8192 x 8192 in every format load, stretched to the device with their colour;
+// a column more is past the pixel limit.
+TEST_F(ImageSizeOnOrdinaryDevice, ImagesUpTo8192SquareLoadStretchedInEveryFormat) {
+    using namespace largeimages;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::pair<uint32_t, uint32_t> image, texture;  // texture 0 x 0: refused
+        uint32_t colour;
+    } cases[] = {
+        {"2049.png", FlatPng(8192, 2049, 0xFF20A040), {8192, 2049}, {4096, 2049}, 0xFF20A040},
+        {"half.png", FlatPng(8192, 4096, 0x8020A040), {8192, 4096}, {4096, 4096}, 0x8020A040},
+        {"whole.png", FlatPng(8192, 8192, 0xFF20A040), {8192, 8192}, {4096, 4096}, 0xFF20A040},
+        {"half.jpg", FlatJpeg(8192, 4096, 0x808080), {8192, 4096}, {4096, 4096}, 0xFF808080},
+        {"whole.jpg", FlatJpeg(8192, 8192, 0x808080), {8192, 8192}, {4096, 4096}, 0xFF808080},
+        {"half.tga", FlatTga(8192, 4096, 0xFF3366CC), {8192, 4096}, {4096, 4096}, 0xFF3366CC},
+        {"whole.tga", FlatTga(8192, 8192, 0xFF3366CC), {8192, 8192}, {4096, 4096}, 0xFF3366CC},
+        {"half.dds", FlatDxt1Dds(8192, 4096, 0xF800), {8192, 4096}, {4096, 4096}, 0xFFFF0000},
+        {"whole.dds", FlatDxt1Dds(8192, 8192, 0xF800), {8192, 8192}, {4096, 4096}, 0xFFFF0000},
+        {"over.png", FlatPng(8193, 8192, 0xFF20A040), {0, 0}, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write(c.name, c.file);
+        D3DXIMAGE_INFO info;
+        const bool read = D3DXGetImageInfoFromFileA(c.name, &info) == D3D_OK;
+        EXPECT_EQ(read ? std::make_pair(info.Width, info.Height) : std::make_pair(0u, 0u), c.image);
+        uint32_t corner = 0;
+        EXPECT_EQ(Load(c.name, &corner), c.texture);
+        EXPECT_EQ(corner, c.colour) << std::hex << corner;
+        std::filesystem::remove(folder.Path() / c.name);
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A text .X file written in the other forms: binary (32- or 64-bit floats) and compressed
-// text. Only for files whose numbers are plain decimals (integers without a point, floats
-// with one).
+// text, stored or deflated. Only for files whose numbers are plain decimals (integers without
+// a point, floats with one).
+#include <zlib.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -97,6 +100,54 @@ inline std::string ToCompressedText(const std::string& text) {
         out.U16(n).U16(n + 7).Raw("CK").U8(1).U16(n).U16(~n & 0xFFFF).Raw(part);
     }
     return out.s;
+}
+
+// One MSZIP block holding `part`, deflated after the 32 KiB before it.
+inline std::string Deflated(const std::string& part, const std::string& history) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (!history.empty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(history.data()), uInt(history.size()));
+    std::string out(deflateBound(&z, uLong(part.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+    z.avail_in = uInt(part.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// The compressed text form, deflated in blocks of 32 KiB: as small as tools write it.
+inline std::string Compressed(const std::string& text) {
+    constexpr size_t kBlock = 32768;
+    const std::string body = text.substr(16);
+    imagefiles::Bytes out;
+    out.Raw("xof 0303tzip0032").U32(uint32_t(text.size()));
+    for (size_t pos = 0; pos < body.size(); pos += kBlock) {
+        const std::string part = body.substr(pos, kBlock);
+        const size_t back = std::min(pos, kBlock);
+        const std::string deflated = Deflated(part, body.substr(pos - back, back));
+        out.U16(uint32_t(part.size())).U16(uint32_t(deflated.size() + 2)).Raw("CK").Raw(deflated);
+    }
+    return out.s;
+}
+
+// A mesh of one-digit values, `bytes` long: three vertices and as many triangles as fill it,
+// 0.89 tokens a byte.
+inline std::string DenseMesh(size_t bytes, size_t* faceCount) {
+    const std::string head = "xof 0303txt 0032\nMesh Dense {\n3;\n0;0;0;,1;0;0;,0;1;0;;\n";
+    const std::string face = "3;0,1,2;,", tail = "\n}\n";
+    const size_t faces = (bytes - head.size() - tail.size() - 12) / face.size();
+    std::string text = head + std::to_string(faces) + ";\n";
+    text.reserve(bytes);
+    for (size_t f = 0; f < faces; ++f) text += face;
+    text.back() = ';';
+    text += tail;
+    text.resize(bytes, ' ');
+    *faceCount = faces;
+    return text;
 }
 
 }  // namespace xfileforms

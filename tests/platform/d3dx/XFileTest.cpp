@@ -267,8 +267,8 @@ TEST(XFileRead, DamagedFilesFail) {
     const std::string text = Fixture();
     auto edit = [&text](const std::string& from, const std::string& to) { return Edited(text, from, to); };
     std::string deep = "xof 0303txt 0032\n";
-    for (int i = 0; i < 200; ++i) deep += "Frame {\n";
-    for (int i = 0; i < 200; ++i) deep += "}\n";
+    for (int i = 0; i <= kMaxXObjectDepth; ++i) deep += "Frame {\n";
+    for (int i = 0; i <= kMaxXObjectDepth; ++i) deep += "}\n";
     std::string compressed = ToCompressedText(text);
     std::string badBlock = compressed;
     badBlock[26] = 'X';  // the first block's "CK"
@@ -301,8 +301,9 @@ TEST(XFileRead, DamagedFilesFail) {
     }
 }
 
-// A chain of frames as deep as a long skeleton's, its last frame holding a textured mesh,
-// reads whole; one frame deeper than the reader nests objects it is refused.
+// A chain of frames as deep as a long skeleton's, or a thousand frames deep, its last frame
+// holding a textured mesh, reads whole; one frame deeper than the reader nests objects it is
+// refused.
 TEST(XFileRead, DeepFrameChainsReadUpToTheNestingLimit) {
     auto chain = [](int frames) {
         std::string text = "xof 0303txt 0032\n";
@@ -316,7 +317,8 @@ TEST(XFileRead, DeepFrameChainsReadUpToTheNestingLimit) {
     const struct {
         int frames;
         bool read;
-    } cases[] = {{1, true}, {64, true}, {124, true}, {125, false}};
+    } cases[] = {{1, true},    {64, true},   {125, true}, {1000, true}, {kMaxXObjectDepth - 4, true},
+                 {kMaxXObjectDepth - 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
         XFileScene s;

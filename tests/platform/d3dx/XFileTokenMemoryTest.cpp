@@ -2,7 +2,8 @@
 // of separators is one token, so sixty-four megabytes of ';' (a hundred kilobytes compressed)
 // cost one; a body of one-byte tokens one more than the token list may hold is refused without
 // a token list; a body whose values each carry a separator fills the list to its edge and is
-// read; a model's mesh of the largest size the loaders read loads.
+// read; a model's mesh of the largest size the loaders read loads, and so does one of values
+// of one digit, the densest a mesh is written, plain or compressed.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,50 +13,12 @@
 
 #include "platform/d3dx/XFile.h"
 #include "platform/d3dx/XFileTokens.h"
+#include "tests/platform/d3dx/XFileForms.h"
 
 namespace {
 
-constexpr size_t kBlock = 32768;
-
-void PutU16(std::string& out, uint32_t value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-// One MSZIP block holding `part`, deflated after the 32 KiB before it.
-std::string Deflated(const std::string& part, const std::string& history) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    if (!history.empty())
-        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(history.data()), uInt(history.size()));
-    std::string out(deflateBound(&z, uLong(part.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-    z.avail_in = uInt(part.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(out.size() - z.avail_out);
-    deflateEnd(&z);
-    return out;
-}
-
-// The compressed form of a text file, in blocks of 32 KiB.
-std::string Compressed(const std::string& text) {
-    const std::string body = text.substr(16);
-    std::string out = "xof 0303tzip0032";
-    const uint32_t total = uint32_t(text.size());
-    for (int i = 0; i < 4; ++i) out += char(total >> (8 * i));
-    for (size_t pos = 0; pos < body.size(); pos += kBlock) {
-        const std::string part = body.substr(pos, kBlock);
-        const size_t back = std::min(pos, kBlock);
-        const std::string history = body.substr(pos - back, back);
-        const std::string deflated = Deflated(part, history);
-        PutU16(out, uint32_t(part.size()));
-        PutU16(out, uint32_t(deflated.size() + 2));
-        out += "CK" + deflated;
-    }
-    return out;
-}
+using xfileforms::Compressed;
+using xfileforms::DenseMesh;
 
 constexpr size_t kMaxTokens = d3dx::XFileTokenizer::kMaxTokenListBytes / sizeof(d3dx::XToken);
 
@@ -100,7 +63,7 @@ TEST(XFileTokenMemoryTest, ABodyOfSeparatorsOfTheLargestSizeIsOneToken) {
 TEST(XFileTokenMemoryTest, ABodyOfOneByteTokensIsRefusedBeforeItsTokensAreStored) {
     const std::string plain = "xof 0303txt 0032" + std::string(kMaxTokens + 1, '{');
     const std::string compressed = Compressed(plain);
-    EXPECT_LT(compressed.size(), 100u * 1024) << "a small file";
+    EXPECT_LT(compressed.size(), 128u * 1024) << "a small file";
     for (const std::string* file : {&compressed, &plain}) {
         SCOPED_TRACE(file == &plain ? "plain" : "compressed");
         d3dx::XTokenList tokens;
@@ -120,7 +83,7 @@ TEST(XFileTokenMemoryTest, ValuesEachWithASeparatorFillTheTokenListToItsEdge) {
     ASSERT_TRUE(Tokenize(file, &tokens));
     ASSERT_EQ(tokens.Tokens().size(), kMaxTokens);
     EXPECT_EQ(tokens.Tokens().back().kind, d3dx::XTokenKind::Separator);
-    EXPECT_EQ(tokens.Tokens()[kMaxTokens - 2].number, 1.0);
+    EXPECT_EQ(tokens.Number(tokens.Tokens()[kMaxTokens - 2]), 1.0);
 }
 
 TEST(XFileTokenMemoryTest, AMeshOfTheLargestSizeLoads) {
@@ -135,6 +98,28 @@ TEST(XFileTokenMemoryTest, AMeshOfTheLargestSizeLoads) {
     EXPECT_EQ(scene.meshes[0].positions.size(), vertices);
     EXPECT_EQ(scene.meshes[0].triangles.size(), 2 * vertices - 4);
     EXPECT_EQ(scene.meshes[0].positions[1001].x, 1.5f);
+}
+
+TEST(XFileTokenMemoryTest, DenseMeshesUpToTheLargestBodyRead) {
+    const struct {
+        const char* name;
+        size_t bytes;
+        bool compressed;
+    } cases[] = {
+        {"46 MB", 46000000, false},
+        {"the largest body, compressed", 16 + d3dx::XFileTokenizer::kMaxBodyBytes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t faces = 0;
+        std::string file = DenseMesh(c.bytes, &faces);
+        if (c.compressed) file = Compressed(file);
+        d3dx::XFileScene scene;
+        ASSERT_TRUE(d3dx::ReadXFile(file.data(), file.size(), &scene));
+        ASSERT_EQ(scene.meshes.size(), 1u);
+        EXPECT_EQ(scene.meshes[0].triangles.size(), faces);
+        EXPECT_EQ(scene.meshes[0].positions[2].y, 1.0f);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/render/ModelMgr.h"
 #include "engine/render/ShadowMesh.h"
 #include "engine/render/Y3DVisualContext.h"
+#include "platform/d3dx/XFile.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/files/GamePath.h"
 #include "tests/engine/render/context/ContextFixture.h"
@@ -904,6 +905,46 @@ TEST_F(ModelTest, QuickDrawingDrawsEachMeshFrameOnce) {
         EXPECT_EQ(calls[0], calls[1]);
     }
     model->Release();
+}
+
+// A .X file's chain of frames as deep as the reader takes, each frame a step up, a textured
+// triangle at its tip: the model builds, updates, sizes its box and draws; a second request
+// shares it; captured and written as an engine model file, it loads again the same.
+TEST_F(ModelTest, TheDeepestFrameChainAFileMayHoldLoadsDrawsAndIsCaptured) {
+    const int frames = d3dx::kMaxXObjectDepth - 4;  // the mesh nests four levels more
+    std::string text = "xof 0303txt 0032\n";
+    for (int i = 0; i < frames; ++i)
+        text += "Frame f" + std::to_string(i) +
+                " {\n FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,1.0,0.0,1.0;; }\n";
+    text += "Mesh tip { 3; 0.0; 0.0; 0.0;, 1.0; 0.0; 0.0;, 0.0; 1.0; 0.0;; 1; 3; 0, 1, 2;;\n"
+            "  MeshMaterialList { 1; 1; 0;; Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;;\n"
+            "    TextureFilename { \"tip.bmp\"; } } } }\n";
+    text += std::string(size_t(frames), '}');
+    folder.Write("Data/Model/deep.x", text);
+    folder.Write("Data/Model/tip.bmp", TinyBmp());
+    PlaceCamera(CVector3(0, float(frames), -20), CVector3(0, float(frames), 0));
+
+    CModel* model = Load("Data\\Model\\deep.x");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetFrameCount(), frames + 1);
+    CModel* shared = Load("Data\\Model\\deep.x");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetMesh(0), model->GetMesh(0));
+    CModelCache image;
+    ASSERT_TRUE(image.Capture(model));
+    ASSERT_TRUE(image.Write("Data\\Model\\deep.yxf"));
+    CModel* again = Load("Data\\Model\\deep.yxf");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetFrameCount(), frames + 1);
+    ASSERT_NE(again->GetMesh(0)->GetFirstMaterial()->GetTexture(0), nullptr);
+    for (CModel* m : {model, shared, again}) {
+        EXPECT_EQ(m->GetBoxMax()->y, float(frames + 1));
+        m->UpdateMatrix();
+        EXPECT_EQ(m->GetFrame(frames)->GetWorldMatrix().Get(4, 2), float(frames));
+        EXPECT_EQ(m->GetFrame(1)->GetWorldMatrix().Get(4, 2), 1.0f);
+        m->Draw(true);
+    }
+    EXPECT_FALSE(f.Logged("deep.x) エラー"));
 }
 
 }  // namespace

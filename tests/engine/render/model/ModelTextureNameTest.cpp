@@ -1,7 +1,8 @@
 // A texture name in an engine model file or a .X file that cannot be opened leaves its stage
 // empty and the model loads: a name that names nothing, one that climbs above the program
 // folder (never opened, even where a file waits there), and a file that is missing. Names that
-// stay inside the data folder, ".." and all, load their textures.
+// stay inside the data folder, ".." and all, load their textures, also those that begin with a
+// separator, which join the model's folder as any other.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,7 +66,6 @@ TEST_F(ModelTextureNameTest, NamesThatCannotBeOpenedLeaveTheirStageEmpty) {
         // Not opened: the model loads with the stage empty.
         {"", nullptr},
         {"..\\..\\..\\Other.tga", nullptr},
-        {"\\Other.tga", nullptr},
         {"C:\\Other.tga", nullptr},
         {"tex\\missing.tga", nullptr},
         // Inside the data folder: the texture loads.
@@ -73,6 +73,9 @@ TEST_F(ModelTextureNameTest, NamesThatCannotBeOpenedLeaveTheirStageEmpty) {
         {"..\\Shared\\b.tga", "Data\\Shared\\b.tga"},
         {"..\\Other.tga", "Data\\Other.tga"},
         {"tex\\..\\..\\Shared\\.\\b.tga", "Data\\Shared\\b.tga"},
+        // A leading separator joins the model's folder too.
+        {"\\tex\\a.tga", "Data\\Model\\tex\\a.tga"},
+        {"\\..\\Other.tga", "Data\\Other.tga"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -119,6 +122,7 @@ TEST_F(ModelTextureNameTest, XFileTextureNamesFollowTheSameRule) {
         {"..\\Shared\\b.tga", "Data\\Shared\\b.tga"},
         {"..\\Other.tga", "Data\\Other.tga"},
         {"tex/../../Shared/b.tga", "Data\\Shared\\b.tga"},
+        {"\\tex\\a.tga", "Data\\Model\\tex\\a.tga"},
     };
     const std::string walker = xmodel_test::kWalker;
     const std::string blue = "\"..\\outside.bmp\"";

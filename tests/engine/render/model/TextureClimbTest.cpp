@@ -35,6 +35,9 @@ const ClimbCase kCases[] = {
     {"Data\\Unit\\m", "..\\Texture\\a.tga", "Data\\Texture\\a.tga"},
     {"Data\\Unit\\m", "..\\..\\Common\\..\\Data\\Texture\\a.tga", "Data\\Texture\\a.tga"},
     {"m", "Texture\\a.tga", "Texture\\a.tga"},
+    // A leading separator joins the model's folder; with no folder it is a root name.
+    {"Model\\m", "\\..\\Texture\\a.tga", "Texture\\a.tga"},
+    {"m", "\\a.tga", nullptr},
     // Above the program folder: never opened, even where a file waits there.
     {"Data\\Unit\\m", "..\\..\\..\\a.tga", nullptr},
     {"Model\\m", "..\\..\\a.tga", nullptr},
@@ -112,6 +115,35 @@ TEST_F(TextureClimbTest, XFilesOpenTexturesAnywhereInTheProgramFolder) {
     EXPECT_FALSE(f.Logged("a.tga) エラー"));
 }
 
+// A name that begins with a separator joins the model's folder as any other; only a model
+// with no folder, at the top of the program folder, leaves it a root name, never opened.
+TEST(TextureClimbPathTest, ALeadingSeparatorJoinsTheFolder) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;  // empty: not opened
+    } cases[] = {
+        {"Data\\Model\\", "\\a.tga", "Data\\Model\\a.tga"},
+        {"Data\\Model\\", "\\tex\\a.tga", "Data\\Model\\tex\\a.tga"},
+        {"Data\\Model\\", "\\..\\a.tga", "Data\\a.tga"},
+        {"Data\\Model\\", "\\..\\..\\..\\a.tga", ""},
+        {"Model/", "\\a.tga", "Model\\a.tga"},
+        {"Model\\", "a.tga", "Model\\a.tga"},
+        {"Model\\", "C:\\a.tga", ""},
+        {"", "\\a.tga", ""},
+        {"", "/a.tga", ""},
+        {"", "a.tga", "a.tga"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        std::string path = "unchanged";
+        EXPECT_EQ(CModelCache::TexturePath(c.folder, c.name, path), *c.path != '\0');
+        if (*c.path) {
+            EXPECT_EQ(path, c.path);
+        }
+    }
+}
+
 // The image keeps every stored name; only one that can be opened gets a path.
 TEST(TextureClimbPathTest, NamesAboveTheProgramFolderGetNoPath) {
     const struct {
@@ -122,8 +154,8 @@ TEST(TextureClimbPathTest, NamesAboveTheProgramFolderGetNoPath) {
         {"a\\..\\..\\..\\b.tga", "b.tga"},
         {"..\\..\\..\\etc\\passwd", ""},
         {"a\\..\\..\\..\\..\\b.tga", ""},
-        {"\\abs.tga", ""},
-        {"/abs.tga", ""},
+        {"\\abs.tga", "Data\\Model\\abs.tga"},
+        {"/abs.tga", "Data\\Model\\abs.tga"},
         {"C:\\x.tga", ""},
         {"", ""},
     };
