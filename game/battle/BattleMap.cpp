@@ -37,6 +37,8 @@ constexpr uint32_t kFixedFogColour = 0xFF002300;
 constexpr float kSteepNormalY = 0.577f;
 constexpr int32_t kDirectionalLight = 3;
 
+bool IsFinite(const CVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 void ShowError(const char* textCp932) {
     platform::MessageBox(GetMainWindow(), textCp932, SJIS("エラー"), platform::MB_TOPMOST | platform::MB_ICONERROR);
 }
@@ -99,7 +101,10 @@ bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
     BuildWalls(data);
     BuildSectorWalls(data);
     CreateSkyBox(folder);
-    if (LoadMapObjects(folder)) PlaceMapObjects(data);
+    if (LoadMapObjects(folder) && !PlaceMapObjects(data)) {
+        ShowError(SJIS("マップオブジェクト 配置 エラー"));
+        return false;
+    }
     BuildSectorObjects(data);
     ApplyEnvironment(data, fixedPalette);
     CreateOverview(folder);
@@ -210,6 +215,7 @@ void CBattleMap::Clear() {
     m_light = nullptr;
     ClearObstacles();
     m_walls.ReleaseAll();
+    m_removedWalls.ReleaseAll();
     m_sectorWalls.clear();
     m_sectorWallLists.clear();
     m_sectorObjects.clear();
@@ -333,11 +339,17 @@ void CBattleMap::ReleaseMapObject(CBuildingObject* object) {
     if (m_objects) m_objects->ReleaseBuildingObject(object);
 }
 
-void CBattleMap::PlaceMapObjects(const CMapData& data) {
+// An object is made only where its position is a number; a placement that names no item of
+// the list makes nothing, whatever its position holds.
+bool CBattleMap::PlaceMapObjects(const CMapData& data) {
+    for (const MapObjectPlacement& placement : data.Placements()) {
+        if (HasListItem(placement.Type, placement.Reg) && !IsFinite(placement.Position)) return false;
+    }
     for (const MapObjectPlacement& placement : data.Placements()) {
         CBuildingObject* object = CreateMapObject(placement);
         if (object) object->SetPatches(PatchesOf(object->GetModel()));
     }
+    return true;
 }
 
 // The patches of the rectangle that the model's bounding box covers, rows outer; rows and

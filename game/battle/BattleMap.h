@@ -257,7 +257,8 @@ private:
     void BuildCells(const CMapData& data);
     void BuildWalls(const CMapData& data);
     void BuildSectorWalls(const CMapData& data);
-    void PlaceMapObjects(const CMapData& data);
+    // False, with nothing made, when an object would stand at a position that is not a number.
+    bool PlaceMapObjects(const CMapData& data);
     std::vector<int32_t> PatchesOf(CModel* model) const;
     void BuildSectorObjects(const CMapData& data);
     void CreateOverview(const char* folder);
@@ -285,6 +286,7 @@ private:
     CRefList m_obstacles;
     std::vector<CObstacle*> m_obstacleIndex;  // by label
     CRefList m_walls;
+    CRefList m_removedWalls;  // taken out of m_walls by RemoveWallsAt; the sector lists may name them
     int32_t m_patchesX = 0;
     int32_t m_patchesZ = 0;
     std::vector<std::vector<CMapWall*>> m_sectorWallLists;

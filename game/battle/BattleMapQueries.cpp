@@ -501,7 +501,7 @@ bool CBattleMap::AddWall(int32_t col0, int32_t row0, int32_t col1, int32_t row1)
     return true;
 }
 
-// A removed wall is also taken out of the sector lists, which would otherwise keep it dangling.
+// The sector lists still name a removed wall: it is kept until the map is cleared.
 bool CBattleMap::RemoveWallsAt(int32_t col, int32_t row) {
     float x = float(col) * kCellSize, z = float(row) * kCellSize;
     bool removed = false;
@@ -509,14 +509,8 @@ bool CBattleMap::RemoveWallsAt(int32_t col, int32_t row) {
     while (w) {
         CMapWall* following = static_cast<CMapWall*>(w->GetNext());
         if ((w->X1 == x && w->Z1 == z) || (w->X2 == x && w->Z2 == z)) {
-            for (size_t s = 0; s < m_sectorWallLists.size(); ++s) {
-                std::vector<CMapWall*>& list = m_sectorWallLists[s];
-                std::erase(list, w);
-                m_sectorWalls[s].Count = int32_t(list.size());
-                m_sectorWalls[s].Walls = list.empty() ? nullptr : list.data();
-            }
             m_walls.Erase(w);
-            w->Release();
+            m_removedWalls.AddTail(w);
             removed = true;
         }
         w = following;

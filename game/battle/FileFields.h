@@ -60,11 +60,11 @@ public:
             m_in.Fail();
         }
     }
-    // A position: finite in every coordinate.
+    // A position, read as it is: what is made there checks it.
     void Vec3(CVector3& value) {
-        FiniteF32(value.x);
-        FiniteF32(value.y);
-        FiniteF32(value.z);
+        F32(value.x);
+        F32(value.y);
+        F32(value.z);
     }
 
     // No bound on a count but the bytes its records take: memory follows what the file holds.

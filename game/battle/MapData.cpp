@@ -52,12 +52,13 @@ void CellFields(V& v, C& c) {
     v.I32(c.Height);
 }
 
+// Walls are read as they are: one whose ends are not numbers is crossed by no movement.
 template <class V, class W>
 void WallFields(V& v, W& w) {
-    v.FiniteF32(w.X1);
-    v.FiniteF32(w.Z1);
-    v.FiniteF32(w.X2);
-    v.FiniteF32(w.Z2);
+    v.F32(w.X1);
+    v.F32(w.Z1);
+    v.F32(w.X2);
+    v.F32(w.Z2);
 }
 
 // Always one list per sector; sectors the table lacks are written empty.

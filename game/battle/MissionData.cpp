@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -120,13 +121,12 @@ bool ReadList(CFileIn& in, std::vector<MissionListEntry>& list) {
 }  // namespace
 
 int32_t InitialScanProgress(float initialScan) {
-    if (!(initialScan > 0.0f)) {
+    const double progress = std::trunc(double(initialScan) * 1000.0);
+    if (std::isnan(progress)) {
         return 0;
     }
-    if (initialScan >= 1.0f) {
-        return 1000;
-    }
-    return int32_t(std::trunc(double(initialScan) * 1000.0));
+    return int32_t(std::clamp(progress, double(std::numeric_limits<int32_t>::min()),
+                              double(std::numeric_limits<int32_t>::max())));
 }
 
 CMissionData::CMissionData() {

@@ -59,9 +59,9 @@ struct MissionMember {
 
 constexpr int kMissionSquadMembers = 4;
 
-// The scan progress (0 to 1000) that a member's InitialScan gives every unit about it: the
-// float times 1000.0, truncated toward zero (0.7, held as 0.69999999, gives 699). Values below
-// 0 (and NaN) give 0, values of 1 and more give 1000.
+// The scan progress that a member's InitialScan gives every unit about it: the float times
+// 1000.0, truncated toward zero (0.7, held as 0.69999999, gives 699; -0.5 gives -500, 1.5 gives
+// 1500). NaN gives 0; a product beyond the i32 range gives its nearest end.
 int32_t InitialScanProgress(float initialScan);
 
 struct MissionSquad {

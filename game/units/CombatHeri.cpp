@@ -187,7 +187,7 @@ void CCombatHeri::Tail(float horizontalSpeed) {
     }
     PrevSpeed = Speed;
     PlaceModel(up, Yaw2);
-    CheckPlayArea();
+    CheckPlayArea(/*keepOther=*/true);
     UpdateDamageLamp();
     DropUnknownTarget();
     UpdateWeapons();

@@ -117,7 +117,8 @@ bool CPowerLoader::CollideMapObjects() {
             Position.x += pen * n.x;
             Position.z += pen * n.z;
             float height = 0.0f;
-            if (RidesUpOnto(face.n, face.d, face.a, face.b, face.c, Position, &height)) {
+            const float ground = Map->GetGroundHeight(Position.x, Position.z);
+            if (RidesOnto(face.n, face.d, face.a, face.b, face.c, Position.x, Position.z, ground, &height)) {
                 VerticalSpeed = 0.0f;
                 OnGround = 1;
                 Position.y = height;

@@ -107,7 +107,10 @@ bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float
         position.x += p * n.x;
         position.z += p * n.z;
         float height = 0.0f;
-        if (p > 0.0f && RidesUpOnto(n, plane.d, corners[0], corners[1], corners[2], position, &height)) {
+        // Without a map the ground lies at 0, as on a map without terrain.
+        const float ground = m_map ? m_map->GetGroundHeight(position.x, position.z) : 0.0f;
+        if (p > 0.0f && RidesOnto(n, plane.d, corners[0], corners[1], corners[2], position.x, position.z, ground,
+                                  &height)) {
             verticalSpeed = 0.0f;
             onGround = 1;
             position.y = height;
@@ -147,7 +150,7 @@ bool TankCollision::CrossesWall(const CMapWall& wall, CVector3& position) const 
     }
     const float t = (ex * hz - ez * hx) / den;
     const float u = (dx * hz - dz * hx) / den;
-    if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f) {
+    if (!(t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f)) {
         return false;
     }
     position.x = ax + t * dx - kWallSetBack * m_motion.x;

@@ -14,17 +14,16 @@ inline float HighestCorner(const CVector3& a, const CVector3& b, const CVector3&
 // The height of the plane (normal n, offset d) at (x, z).
 inline float PlaneHeight(const CVector3& n, float d, float x, float z) { return (-n.x * x - n.z * z - d) / n.y; }
 
-// A face (plane n, d; corners a, b, c) that pushes a machine aside and leans back lets it ride up
-// onto its plane, to the plane's height under the machine, unless that height would lower the
-// machine or lift it above the face's highest corner: the plane of a steep face runs far below
-// (or above) the face under the machine and would sink it into the ground or throw it into the
-// sky. A face whose foot stands above the ground (a ramp on a kerb) is climbed as any other.
+// A face (plane n, d; corners a, b, c) that pushes a machine aside and leans back sets it onto
+// its plane, to the plane's height at (x, z), up or down, unless that height lies below the
+// ground there or above the face's highest corner: the plane of a steep face runs far below (or
+// above) the face under the machine and would sink it into the ground or throw it into the sky.
 // True with that height.
-inline bool RidesUpOnto(const CVector3& n, float d, const CVector3& a, const CVector3& b, const CVector3& c,
-                        const CVector3& position, float* height) {
+inline bool RidesOnto(const CVector3& n, float d, const CVector3& a, const CVector3& b, const CVector3& c, float x,
+                      float z, float ground, float* height) {
     if (!(n.y > 0.0f)) {
         return false;
     }
-    *height = PlaneHeight(n, d, position.x, position.z);
-    return *height >= position.y && *height <= HighestCorner(a, b, c);
+    *height = PlaneHeight(n, d, x, z);
+    return *height >= ground && *height <= HighestCorner(a, b, c);
 }

@@ -254,10 +254,14 @@ void CVehicleUnit::PlaceModel(const CVector3& up, int32_t tilt, bool setUp) {
     TakeModelAxes();
 }
 
-void CVehicleUnit::CheckPlayArea() {
+void CVehicleUnit::CheckPlayArea(bool keepOther) {
     const int32_t area = Map ? Map->CheckArea(&Position) : 0;
-    Warnings[kPlayAreaLamp] = area == 1 ? 1 : 0;
-    Warnings[kPlayAreaEdgeLamp] = area == 2 ? 1 : 0;
+    if (area == 0 || !keepOther) {
+        Warnings[kPlayAreaLamp] = area == 1 ? 1 : 0;
+        Warnings[kPlayAreaEdgeLamp] = area == 2 ? 1 : 0;
+    } else {
+        Warnings[area == 1 ? kPlayAreaLamp : kPlayAreaEdgeLamp] = 1;
+    }
 }
 
 void CVehicleUnit::UpdateDamageLamp() { Warnings[kDamageLamp] = LifeRatio < kLowLifeRatio ? 1 : 0; }

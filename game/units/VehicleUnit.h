@@ -75,8 +75,9 @@ protected:
     // The model reset, turned by Yaw, upright (tilted by tilt about its lateral axis), moved
     // to Position and advanced one frame; Front, Right and Up copied from it.
     void PlaceModel(const CVector3& up, int32_t tilt = 0, bool setUp = true);
-    // Lamps 0 and 1 from the map's play-area check.
-    void CheckPlayArea();
+    // Lamps 0 and 1 from the map's play-area check: 0 clears both; 1 lights lamp 0 and 2 lamp 1,
+    // clearing the other one unless keepOther is set.
+    void CheckPlayArea(bool keepOther = false);
     // Lamp 4 while less than 0.3 of the durability is left.
     void UpdateDamageLamp();
     // A target that the squad no longer knows is dropped; one without an entry stays.

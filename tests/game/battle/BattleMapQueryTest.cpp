@@ -334,7 +334,9 @@ TEST_F(SteerTest, NoReachableCornerOrAWayOffTheGridStands) {
     EXPECT_EQ(r.Corner, nullptr);
 }
 
-TEST_F(MapQueryTest, WallEditsKeepSectorListsValid) {
+// The wall edits change the wall list only: the sector lists keep naming a removed wall, which
+// stays whole until the map is cleared.
+TEST_F(MapQueryTest, WallEditsLeaveTheSectorListsAsTheyWere) {
     WriteFlatTerrain();
     data.SetGrid(kSide, kSide);
     data.Walls() = {{0.0f, 0.0f, 8.0f, 0.0f}, {8.0f, 0.0f, 8.0f, 8.0f}};
@@ -353,13 +355,29 @@ TEST_F(MapQueryTest, WallEditsKeepSectorListsValid) {
     EXPECT_TRUE(map.AddWall(5, 5, 6, 6));
     EXPECT_TRUE(map.AddWall(5, 5, 6, 6));
     EXPECT_EQ(map.GetWallCount(), 3);
-    EXPECT_TRUE(map.RemoveWallsAt(0, 0));
+    const struct {
+        int32_t col, row;
+        bool removed;
+        int32_t walls;
+    } edits[] = {{0, 0, true, 2}, {0, 0, false, 2}, {2, 2, true, 1}, {50, 50, false, 1}, {5, 5, true, 0}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(testing::Message() << "walls at (" << e.col << ", " << e.row << ")");
+        EXPECT_EQ(map.RemoveWallsAt(e.col, e.row), e.removed);
+        EXPECT_EQ(map.GetWallCount(), e.walls);
+        ASSERT_EQ(map.GetSectorEntry(1.0f, 1.0f), entry);
+        ASSERT_EQ(entry->Count, 2);  // not updated
+        EXPECT_EQ(entry->Walls[0]->X1, 0.0f);
+        EXPECT_EQ(entry->Walls[0]->Z2, 0.0f);
+        EXPECT_EQ(entry->Walls[1]->X1, 8.0f);
+        EXPECT_EQ(entry->Walls[1]->Z2, 8.0f);
+    }
+    // A wall added at a removed wall's place is a new one.
+    EXPECT_TRUE(map.AddWall(0, 0, 2, 0));
+    EXPECT_EQ(map.GetWallCount(), 1);
+    EXPECT_NE(map.GetFirstWall(), entry->Walls[0]);
+    ASSERT_TRUE(map.Load(data, false));  // the removed walls go with the old map
     EXPECT_EQ(map.GetWallCount(), 2);
-    ASSERT_EQ(entry->Count, 1);  // the removed wall left the sector too
-    EXPECT_EQ(entry->Walls[0]->X1, 8.0f);
-    EXPECT_TRUE(map.RemoveWallsAt(2, 2));
-    EXPECT_EQ(entry->Count, 0);
-    EXPECT_FALSE(map.RemoveWallsAt(50, 50));
+    EXPECT_EQ(map.GetSectorEntry(1.0f, 1.0f)->Count, 2);
 }
 
 }  // namespace

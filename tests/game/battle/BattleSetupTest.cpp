@@ -2,6 +2,8 @@
 // initial scans, the player and the preload counters.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/ai/AiBase.h"
 #include "game/battle/NullController.h"
 #include "game/battle/PlayerController.h"
@@ -166,6 +168,26 @@ TEST_F(WorldTest, InitialScanReachesEveryUnitsTable) {
         EXPECT_EQ(unit->GetContacts()[1].ScanProgress, 1000);
         EXPECT_EQ(unit->GetContacts()[2].ScanProgress, 999);
         EXPECT_EQ(unit->GetContacts()[0].ScanProgress, 0);
+    }
+}
+
+// Values outside 0 to 1 reach every table as their thousandths, up to the ends of the i32 range.
+TEST_F(WorldTest, InitialScansOutsideZeroToOneReachEveryUnitsTable) {
+    const struct {
+        int squad, slot, index;
+        float scan;
+        int32_t progress;
+    } cases[] = {{0, 0, 0, -0.5f, -500},
+                 {0, 1, 1, 1.5f, 1500},
+                 {0, 2, 2, 2147483.5f, 2147483500},
+                 {1, 0, 3, 2147483.75f, std::numeric_limits<int32_t>::max()}};
+    UseStandardMission();
+    for (const auto& c : cases) data.Squads()[size_t(c.squad)].Members[c.slot].InitialScan = c.scan;
+    CBattleWorld& w = Build();
+    for (CUnit* unit = w.GetFirstUnit(); unit; unit = static_cast<CUnit*>(unit->GetNext())) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(unit->GetContacts()[c.index].ScanProgress, c.progress) << c.scan;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +112,49 @@ TEST_F(CarriedBytesTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
         if (c.battle == kSame) {
             EXPECT_EQ(battle, sample);
         }
+    }
+}
+
+// Walls whose ends are not numbers stop nothing, and a placement that names no item of the map
+// object list makes nothing: such a map builds the sample's battle. A made object still needs a
+// position that is a number.
+TEST_F(CarriedBytesTest, WallsAndPlacementsThatStopOrMakeNothingBuildTheSameBattle) {
+    const std::optional<uint64_t> sample = Battle(mission, map);
+    ASSERT_TRUE(sample);
+    CMapData read;
+    ASSERT_TRUE(read.Decode(map));
+    ASSERT_FALSE(read.Walls().empty());
+    ASSERT_FALSE(read.Placements().empty());
+    const auto unplaced = [](int32_t type, int32_t reg) {
+        MapObjectPlacement p;
+        p.Type = type;
+        p.Reg = reg;
+        p.Position = CVector3(kNaN, kNaN, kNaN);
+        return p;
+    };
+    const struct {
+        const char* what;
+        std::function<void(CMapData&)> change;
+        bool built;
+    } cases[] = {
+        {"every wall's start x NaN", [](CMapData& m) { for (MapWall& w : m.Walls()) w.X1 = kNaN; }, true},
+        {"every wall's end z -inf", [](CMapData& m) { for (MapWall& w : m.Walls()) w.Z2 = -kInf; }, true},
+        {"a building of record 9999 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(2, 9999)); }, true},
+        {"an object of category 7 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(7, 0)); }, true},
+        {"an object of record -1 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(0, -1)); }, true},
+        {"the first placement's x NaN", [](CMapData& m) { m.Placements()[0].Position.x = kNaN; }, false},
+        {"the first placement's z inf", [](CMapData& m) { m.Placements()[0].Position.z = kInf; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMapData changed = read;
+        c.change(changed);
+        int32_t walls = -1;
+        const std::optional<uint64_t> battle = Battle(mission, changed.Encode(), &walls);
+        ASSERT_EQ(battle.has_value(), c.built);
+        if (!battle) continue;
+        EXPECT_EQ(walls, int32_t(read.Walls().size()));
+        EXPECT_EQ(battle, sample);
     }
 }
 

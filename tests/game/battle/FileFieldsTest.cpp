@@ -1,8 +1,10 @@
-// Mission and map file fields as the battle takes them: start damages and initial scan values
-// outside 0 to 1 taken as the nearest end, and fixed text fields kept byte for byte.
+// Mission and map file fields as the battle takes them: start damages outside 0 to 1 taken as
+// the nearest end, initial scan values as their thousandths within the i32 range, and fixed
+// text fields kept byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "game/battle/BattleWorld.h"
 #include "game/battle/FileFields.h"
@@ -38,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(MissionMembersTest, StartDamageAndScanStayWithinTheirRanges) {
+TEST_F(MissionMembersTest, StartDamageStaysWithinItsRangeAndScanCountsItsThousandths) {
     CMissionData data;
     ASSERT_TRUE(data.Read("Data\\Mission\\Mission00.dat"));
     const std::vector<Slot> slots = MembersWithUnits(data, 4);
@@ -47,8 +49,8 @@ TEST_F(MissionMembersTest, StartDamageAndScanStayWithinTheirRanges) {
         float damage, scan;
         bool whole;  // full durability (else none)
         int32_t progress;
-    } setups[] = {{-1e23f, kNaN, true, 0}, {1e23f, 0.7f, false, 699}, {-kInf, 1e30f, true, 1000},
-                  {kNaN, -2.0f, true, 0}};
+    } setups[] = {{-1e23f, kNaN, true, 0}, {1e23f, 0.7f, false, 699},
+                  {-kInf, 1e30f, true, std::numeric_limits<int32_t>::max()}, {kNaN, -2.0f, true, -2000}};
     for (size_t i = 0; i < slots.size(); ++i) {
         MissionMember& member = data.Squads()[size_t(slots[i].squad)].Members[slots[i].member];
         member.Unit.Damage = setups[i].damage;

@@ -283,22 +283,35 @@ CMapData SmallMap() {
     return map;
 }
 
-TEST(MapFileFloats, APositionWallOrSettingThatIsNotFiniteMakesTheFileDamaged) {
+TEST(MapFileFloats, ASettingThatIsNotFiniteMakesTheFileDamaged) {
     const SpoilCase<CMapData> cases[] = {
-        {"placement x", [](CMapData& m) { m.Placements()[0].Position.x = kNegativeNaN; }},
-        {"placement y", [](CMapData& m) { m.Placements()[0].Position.y = kInf; }},
-        {"wall start", [](CMapData& m) { m.Walls()[0].X1 = kNegativeNaN; }},
-        {"wall end", [](CMapData& m) { m.Walls()[0].Z2 = -kInf; }},
         {"height scale", [](CMapData& m) { m.Environment().HeightScale = kInf; }},
         {"light angle", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
     };
     ExpectEachRefused(SmallMap, cases);
-    CMapData copy;
-    // A building's damage is taken to its nearest end where it is used; fog and sky values are
-    // checked where they would reach the picture.
-    CMapData damaged = SmallMap();
-    damaged.Placements()[0].Damage = kNegativeNaN;
-    EXPECT_TRUE(copy.Decode(damaged.Encode()));
+}
+
+// Positions and walls are read as they are: an object is checked where it would be made, and a
+// wall whose ends are not numbers is crossed by no movement. A building's damage is taken to its
+// nearest end where it is used; fog and sky values are checked where they would reach the picture.
+TEST(MapFileFloats, PositionsWallsAndDamageAreReadWhateverTheyHold) {
+    const SpoilCase<CMapData> cases[] = {
+        {"placement x", [](CMapData& m) { m.Placements()[0].Position.x = kNegativeNaN; }},
+        {"placement y", [](CMapData& m) { m.Placements()[0].Position.y = kInf; }},
+        {"placement z", [](CMapData& m) { m.Placements()[0].Position.z = -kInf; }},
+        {"wall start", [](CMapData& m) { m.Walls()[0].X1 = kNegativeNaN; }},
+        {"wall end", [](CMapData& m) { m.Walls()[0].Z2 = -kInf; }},
+        {"wall the largest floats", [](CMapData& m) { m.Walls()[0] = {1.0f, -3.0e38f, 1.0f, 3.0e38f}; }},
+        {"building damage", [](CMapData& m) { m.Placements()[0].Damage = kNegativeNaN; }},
+    };
+    for (const SpoilCase<CMapData>& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMapData spoilt = SmallMap();
+        c.spoil(spoilt);
+        CMapData copy;
+        ASSERT_TRUE(copy.Decode(spoilt.Encode()));
+        EXPECT_EQ(copy.Encode(), spoilt.Encode());
+    }
 }
 
 }  // namespace

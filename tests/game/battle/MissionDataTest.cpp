@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -283,13 +284,19 @@ TEST(InitialScanTest, ValuesInsideZeroToOneGiveTheirThousandthsTruncated) {
     }
 }
 
-TEST(InitialScanTest, ValuesOutsideZeroToOneGiveTheNearestEnd) {
+// Outside 0 to 1 the same thousandths; only a product beyond the i32 range (from about
+// +-2147483.65) gives the range's nearest end, and NaN gives 0.
+TEST(InitialScanTest, ValuesOutsideZeroToOneGiveTheirThousandthsWithinTheI32Range) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     const struct {
         float value;
         int32_t progress;
-    } cases[] = {{kNaN, 0},       {-kInf, 0},         {-1e30f, 0},     {-0.5f, 0},   {0.0f, 0},
-                 {0.0004f, 0},    {0.0015f, 1},       {0.9999f, 999},  {1.0f, 1000}, {1.5f, 1000},
-                 {1e30f, 1000},   {kInf, 1000},       {2.2e9f, 1000}};
+    } cases[] = {{kNaN, 0},          {-kInf, kMin},       {-1e30f, kMin},     {-0.5f, -500},
+                 {-0.0015f, -1},     {0.0f, 0},           {0.0004f, 0},       {0.0015f, 1},
+                 {0.9999f, 999},     {1.0f, 1000},        {1.5f, 1500},       {1000.0f, 1000000},
+                 {2147483.5f, 2147483500},                {2147483.75f, kMax},
+                 {-2147483.5f, -2147483500},              {-2147483.75f, kMin},
+                 {1e30f, kMax},      {kInf, kMax},        {2.2e9f, kMax}};
     for (const auto& c : cases) {
         EXPECT_EQ(InitialScanProgress(c.value), c.progress) << c.value;
     }

@@ -2,6 +2,8 @@
 // helicopter spins up, lifts off, tilts, turns its turret, chooses its weapons and dies hidden.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Frame.h"
 #include "game/units/CargoPlane.h"
 #include "game/units/CombatHeri.h"
@@ -116,6 +118,50 @@ TEST_F(AircraftTest, HelicopterSpinRunsDownWhenTheClimbIsReleasedEarly) {
     EXPECT_EQ(heli->GetPosition().y, kGround);  // full spin reached on this frame
     heli->Step(Input(0, 0, -1.0f));
     EXPECT_EQ(heli->GetPosition().y, 0.5f);
+}
+
+// The play-area lamps along a flight toward the map's far edge (the outer margin from z 674,
+// the edge band from z 724) and back: the helicopter's area check lights lamp 0 or lamp 1 and
+// clears both only inside the area, where the plane's lights one lamp and clears the other.
+TEST_F(AircraftTest, PlayAreaLampsAlongAFlightOutAndBack) {
+    struct Leg {
+        float forward;  // the input; +-2 units a frame
+        float until;    // flown until z passes this
+        uint8_t lamp0, lamp1;
+    };
+    const Leg heliLegs[] = {{1.0f, 600.0f, 0, 0}, {1.0f, 690.0f, 1, 0}, {1.0f, 740.0f, 1, 1},
+                            {-1.0f, 700.0f, 1, 1}, {-1.0f, 600.0f, 0, 0}, {1.0f, 690.0f, 1, 0}};
+    auto heli = Make<CCombatHeri>({500, kGround, 500});
+    heli->Values().ForwardSpeed = 2.0f;
+    heli->Values().ReverseSpeed = 2.0f;
+    heli->Steps(Input(0, 0, -1.0f), 320);  // off the ground
+    ASSERT_EQ(heli->GetState(), CCombatHeri::kAirborne);
+    for (const Leg& leg : heliLegs) {
+        SCOPED_TRACE(testing::Message() << "helicopter to z " << leg.until);
+        for (int i = 0; i < 200 && (leg.forward > 0 ? heli->GetPosition().z < leg.until : heli->GetPosition().z > leg.until);
+             ++i) {
+            heli->Step(Input(leg.forward));
+        }
+        EXPECT_EQ(heli->Lamp(0), leg.lamp0);
+        EXPECT_EQ(heli->Lamp(1), leg.lamp1);
+    }
+
+    // The plane flies only forward: one out, one back from the edge band.
+    const struct {
+        int32_t yaw;
+        float from, until;
+        uint8_t lamp0, lamp1;
+    } planeLegs[] = {{0, 500, 690, 1, 0}, {0, 500, 740, 0, 1}, {32768, 740, 700, 1, 0}, {32768, 740, 600, 0, 0}};
+    for (const auto& leg : planeLegs) {
+        SCOPED_TRACE(testing::Message() << "plane from z " << leg.from << " to " << leg.until);
+        auto plane = Make<CCargoPlane>({500, 250, leg.from}, leg.yaw);
+        plane->Values().ForwardSpeed = 2.0f;
+        for (int i = 0; i < 200 && std::fabs(plane->GetPosition().z - leg.from) < std::fabs(leg.until - leg.from); ++i) {
+            plane->Step(Input());
+        }
+        EXPECT_EQ(plane->Lamp(0), leg.lamp0);
+        EXPECT_EQ(plane->Lamp(1), leg.lamp1);
+    }
 }
 
 TEST_F(AircraftTest, LandedHelicopterNeitherTurnsNorFires) {

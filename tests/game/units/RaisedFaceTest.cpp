@@ -1,6 +1,6 @@
 // Faces that lean back and whose lowest edge stands above the ground (a ramp on a kerb): a
-// machine pushed by such a face rides up onto its plane as onto any other face, so long as that
-// neither lowers it nor lifts it above the face's highest corner.
+// machine pushed by such a face rides onto its plane as onto any other face, so long as that
+// neither sinks it under the ground nor lifts it above the face's highest corner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,35 +15,37 @@ using namespace loader_test;
 namespace {
 
 // The rule alone, on a ramp rising east with normal height 0.5 through the origin, whose corners
-// span heights 1 to 4 (x of the plane at height y: y * lean).
-TEST(RidesUpOntoTest, StandsWhereThePlaneNeitherLowersNorLiftsPastTheTop) {
+// span heights 1 to 4 (x of the plane at height y: y * lean), over ground at height 0.
+TEST(RidesOntoTest, StandsWhereThePlaneLiesNeitherUnderTheGroundNorPastTheTop) {
     const float up = 0.5f, across = std::sqrt(1.0f - up * up), lean = up / across;
     const CVector3 n(-across, up, 0.0f);
     const float d = 0.0f;
     const CVector3 a(1 * lean, 1, -10), b(1 * lean, 1, 10), c(4 * lean, 4, 0);
     struct Case {
         const char* what;
-        float x, y;  // the machine's base
+        float x;       // the machine's place
+        float ground;  // the ground's height there
         bool rides;
         float height;
     };
     const Case cases[] = {
-        {"under the raised foot, on the ground", 0.3f * lean, 0.0f, true, 0.3f},
-        {"level with the plane", 0.3f * lean, PlaneHeight(n, d, 0.3f * lean, 0.0f), true, 0.3f},
-        {"a hair above the plane: it would lower", 0.3f * lean, 0.31f, false, 0.3f},
+        {"under the raised foot, above the ground", 0.3f * lean, 0.0f, true, 0.3f},
+        {"at the ground's height", 0.3f * lean, PlaneHeight(n, d, 0.3f * lean, 0.0f), true, 0.3f},
+        {"a hair under the ground", 0.3f * lean, 0.31f, false, 0.3f},
         {"at the top corner's height", 4.0f * lean, 0.0f, true, 4.0f},
         {"past the top corner's height", 4.5f * lean, 0.0f, false, 4.5f},
         {"west of the plane's crossing: under the ground", -1.0f * lean, 0.0f, false, -1.0f},
+        {"west of the plane's crossing, over lower ground", -1.0f * lean, -2.0f, true, -1.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         float height = 0.0f;
-        EXPECT_EQ(RidesUpOnto(n, d, a, b, c, CVector3(k.x, k.y, 0.0f), &height), k.rides);
+        EXPECT_EQ(RidesOnto(n, d, a, b, c, k.x, 0.0f, k.ground, &height), k.rides);
         EXPECT_NEAR(height, k.height, 1e-4f);
     }
     float height = 0.0f;
-    EXPECT_FALSE(RidesUpOnto(CVector3(-1, 0, 0), 0.0f, a, b, c, CVector3(0, 0, 0), &height)) << "an upright wall";
-    EXPECT_FALSE(RidesUpOnto(CVector3(-across, -up, 0), 0.0f, a, b, c, CVector3(0, 0, 0), &height)) << "an overhang";
+    EXPECT_FALSE(RidesOnto(CVector3(-1, 0, 0), 0.0f, a, b, c, 0, 0, -10, &height)) << "an upright wall";
+    EXPECT_FALSE(RidesOnto(CVector3(-across, -up, 0), 0.0f, a, b, c, 0, 0, -10, &height)) << "an overhang";
 }
 
 using RaisedFaceTest = LeaningWallFixture;

@@ -1,5 +1,5 @@
-// Faces that push a machine and lean back: the machine rides up onto the face's plane where the
-// plane's height under it neither lowers it nor lies above the face's top (gentle faces are climbed), and
+// Faces that push a machine and lean back: the machine rides onto the face's plane where the
+// plane's height under it lies neither under the ground nor above the face's top (gentle faces are climbed), and
 // is only pushed where the plane of a steep face runs far below the face (it would sink into the
 // ground), also when the face reaches below the ground. Faces too steep to stand on, however little
 // they lean back, only push: the machine neither sinks nor rises against them.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "game/units/Tank.h"
 #include "game/units/TankCollision.h"
@@ -56,6 +57,38 @@ TEST_F(TankCollisionTest, WallsStopATankShortOfTheCrossing) {
         EXPECT_EQ(tank->GetPrevPosition().z, 103.8f);
         // Motion is the direction of the frame's move before the collision.
         EXPECT_NEAR(tank->GetMotion().z, 1.0f, 1e-3f);
+    }
+}
+
+// A move crosses a wall only where its place along the move and along the wall both lie within
+// 0 and 1; a wall whose length is no float (ends at +-3e38, or an end that is not a number)
+// gives no such place and is driven through, the tank staying where its move took it.
+TEST_F(TankCollisionTest, AWallIsCrossedOnlyWhereBothPlacesLieWithinItsEnds) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        MapWall wall;
+        float x;  // after one frame at 0.5 units east from x = 109.8
+    };
+    const Case cases[] = {
+        {"a wall from z 100 to 110: 1.5 short of the crossing at 110", {110, 100, 110, 110}, 108.5f},
+        {"a wall from z -1e38 to 1e38", {110, -1e38f, 110, 1e38f}, 108.5f},
+        {"a wall from z -1.7e38 to 1.7e38", {110, -1.7e38f, 110, 1.7e38f}, 108.5f},
+        {"a wall from z -3e38 to 3e38, longer than the largest float", {110, -3e38f, 110, 3e38f}, 110.3f},
+        {"a wall from z 3e38 to -3e38", {110, 3e38f, 110, -3e38f}, 110.3f},
+        {"a wall ending at z infinity", {110, 100, 110, kInf}, 110.3f},
+        {"a wall starting at x NaN", {kNaN, 100, 110, 110}, 110.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBattleMap walled;
+        LoadWalls({c.wall}, walled);
+        auto tank = Make<CTank>({109.8f, kGround, 104}, 16384, &walled);
+        tank->Values().ForwardSpeed = 0.5f;
+        tank->Step(Input(1.0f));
+        EXPECT_NEAR(tank->GetPosition().x, c.x, 1e-4f);
+        EXPECT_NEAR(tank->GetPosition().z, 104.0f, 1e-4f);
+        EXPECT_EQ(tank->GetPosition().y, kGround);
     }
 }
 
