@@ -64,7 +64,9 @@ protected:
     void Clear();
     static bool SkipHeader(CListTextReader& in, int section);
     bool ReadText(CListTextReader& in);
-    bool DecodeBin(const std::string& bytes, int& section);
+    // False for bytes that do not hold what their counts announce: section is where, and
+    // wanted the bytes from the start that would hold what was read so far (0: more would not).
+    bool DecodeBin(const std::string& bytes, int& section, uint64_t& wanted);
     std::string EncodeBin() const;
 
     int32_t m_loadState = -1;
