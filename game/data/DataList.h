@@ -16,8 +16,6 @@
 // and optionally:
 //   Common, ReadCommon, CommonFields   a block between the load state and the sections
 //   kTypeCodes, TypeCodeOf(s)          an i32 type code before each section's count
-//   Fits(record)                       false for a .dat record no use of the list can take:
-//                                      the file is refused as damaged
 #include "game/data/ListFile.h"
 #include "game/data/ListKey.h"
 
@@ -84,6 +82,4 @@ struct TListTraitsDefaults {
     static void CommonFields(V&, C&) {}
     template <class R, class C>
     static bool ReadCommon(R&, C&) { return true; }
-    template <class R>
-    static bool Fits(const R&) { return true; }
 };

@@ -153,9 +153,6 @@ bool TDataList<Traits>::DecodeBin(const std::string& bytes, int& section, uint64
         records.resize(static_cast<size_t>(count));
         for (size_t i = 0; i < records.size() && in.Ok(); ++i) {
             Traits::Fields(fields, records[i]);
-            if (in.Ok() && !Traits::Fits(records[i])) {
-                return false;
-            }
         }
     }
     if (!in.Ok()) {
