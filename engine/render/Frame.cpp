@@ -75,6 +75,12 @@ void CFrame::SetMesh(CMesh* mesh) {
     }
 }
 
+size_t CFrame::GetInstanceBytes() const {
+    return sizeof *this + m_textureOffsets.capacity() * sizeof(float) +
+           m_collisionVertices.capacity() * sizeof(CVector3) + m_collisionPlanes.capacity() * sizeof(float) +
+           (m_shadow ? sizeof(CShadowMesh) : 0);
+}
+
 void CFrame::AllocCollision() {
     if (!m_mesh || m_mesh->GetCollisionVertexCount() == 0) return;
     ResolveBounds();

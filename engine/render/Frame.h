@@ -2,6 +2,7 @@
 // One node of a model's scene graph: a named, numbered transform with a parent, at most one
 // mesh (owned by the model's mesh list), an optional shadow volume (owned) and an optional
 // animation set (owned by the model's animation list).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -142,6 +143,9 @@ public:
     // Sizes the world collision arrays for the mesh's collision data.
     void AllocCollision();
     bool HasCollision() const { return !m_collisionVertices.empty(); }
+    // What the frame holds of its own (its mesh is shared): the record, its texture offsets,
+    // its collision shape and its shadow volume's record.
+    size_t GetInstanceBytes() const;
     // The world box of the mesh and the world collision shape follow the world matrix of the
     // model's frame update, from the mesh's box and collision shape as they are then. They are
     // worked out when first asked for: most frames are not asked between two updates. Nothing

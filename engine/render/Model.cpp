@@ -383,6 +383,14 @@ int32_t CModel::GetMeshIndex(const CMesh* mesh) const {
     return mesh && found != m_meshes.end() ? int32_t(found - m_meshes.begin()) : -1;
 }
 int32_t CModel::GetAnimationIndex(const CAnimation* animation) const { return m_animations.IndexOf(animation); }
+
+size_t CModel::GetInstanceBytes() const {
+    size_t bytes = sizeof *this + m_meshes.capacity() * sizeof(CMesh*) +
+                   (m_eagerFrames.capacity() + m_deferredFrames.capacity()) * sizeof(CFrame*);
+    ForEach<CFrame>(m_frames, [&bytes](CFrame* frame) { bytes += frame->GetInstanceBytes(); });
+    ForEach<CAnimation>(m_animations, [&bytes](CAnimation*) { bytes += sizeof(CAnimation); });
+    return bytes;
+}
 CFrame* CModel::GetFrame(int32_t index) const { return At<CFrame>(m_frames, index); }
 CMesh* CModel::GetMesh(int32_t index) const {
     return index >= 0 && size_t(index) < m_meshes.size() ? m_meshes[size_t(index)] : nullptr;

@@ -98,6 +98,9 @@ public:
 
     // ---- Lists
     virtual int32_t GetFrameCount() const { return m_frames.GetCount(); }
+    // What the model holds of its own, which a copy sharing its meshes holds again: the
+    // record, its frames and its animations.
+    size_t GetInstanceBytes() const;
     virtual int32_t GetMeshCount() const { return int32_t(m_meshes.size()); }
     virtual int32_t GetAnimationCount() const { return m_animations.GetCount(); }
     virtual int32_t GetFrameIndex(const CFrame* frame) const;

@@ -48,9 +48,16 @@ bool CByteReader::F32(float& value) {
     return true;
 }
 
+void CByteReader::FailWanting(uint64_t size) {
+    if (m_ok) {
+        m_wanted = m_position + size;
+    }
+    m_ok = false;
+}
+
 bool CByteReader::Bytes(void* out, size_t size) {
     if (!m_ok || size > Remaining()) {
-        m_ok = false;
+        FailWanting(size);
         return false;
     }
     std::memcpy(out, m_bytes.data() + m_position, size);

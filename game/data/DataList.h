@@ -16,8 +16,6 @@
 // and optionally:
 //   Common, ReadCommon, CommonFields   a block between the load state and the sections
 //   kTypeCodes, TypeCodeOf(s)          an i32 type code before each section's count
-//   Fits(record)                       false for a .dat record no use of the list can take:
-//                                      the file is refused as damaged
 #include "game/data/ListFile.h"
 #include "game/data/ListKey.h"
 
@@ -64,7 +62,9 @@ protected:
     void Clear();
     static bool SkipHeader(CListTextReader& in, int section);
     bool ReadText(CListTextReader& in);
-    bool DecodeBin(const std::string& bytes, int& section);
+    // False for bytes that do not hold what their counts announce: section is where, and
+    // wanted the bytes from the start that would hold what was read so far (0: more would not).
+    bool DecodeBin(const std::string& bytes, int& section, uint64_t& wanted);
     std::string EncodeBin() const;
 
     int32_t m_loadState = -1;
@@ -82,6 +82,4 @@ struct TListTraitsDefaults {
     static void CommonFields(V&, C&) {}
     template <class R, class C>
     static bool ReadCommon(R&, C&) { return true; }
-    template <class R>
-    static bool Fits(const R&) { return true; }
 };

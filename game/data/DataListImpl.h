@@ -2,6 +2,8 @@
 // Member definitions of TDataList; included by the source of each list, which instantiates it.
 #include "game/data/DataList.h"
 
+#include <algorithm>
+
 #include "game/data/ListTextReader.h"
 #include "game/data/RecordFields.h"
 
@@ -93,26 +95,42 @@ bool TDataList<Traits>::ReadText(CListTextReader& in) {
     return true;
 }
 
+// The file is read as far as its counts reach: its start, then again as far as the counts read
+// want (at least twice as far), up to kMaxListDatBytes. Bytes after the last section are never
+// read.
 template <class Traits>
 bool TDataList<Traits>::LoadBin(const char* path) {
     std::string bytes;
     if (!ReadListFile(Traits::kNames, "LoadBin", path, ListFileKind::Binary, bytes)) {
         return false;
     }
-    Clear();
-    int section = -1;
-    if (!DecodeBin(bytes, section)) {
+    size_t most = kFirstDatBytes;
+    while (true) {
         Clear();
-        m_loadState = -1;
-        ReportDamagedList(Traits::kNames, path, section);
-        return false;
+        int section = -1;
+        uint64_t wanted = 0;
+        if (DecodeBin(bytes, section, wanted)) {
+            break;
+        }
+        const bool fileGoesOn = bytes.size() == most && most < kMaxListDatBytes;
+        if (!fileGoesOn || wanted <= bytes.size() || wanted > kMaxListDatBytes) {
+            Clear();
+            m_loadState = -1;
+            ReportDamagedList(Traits::kNames, path, section);
+            return false;
+        }
+        most = static_cast<size_t>(std::min<uint64_t>(kMaxListDatBytes, std::max<uint64_t>(wanted, 2 * uint64_t{most})));
+        if (!ReadListDatStart(Traits::kNames, path, most, bytes)) {
+            Clear();
+            return false;
+        }
     }
     LogListLoaded(Traits::kNames);
     return true;
 }
 
 template <class Traits>
-bool TDataList<Traits>::DecodeBin(const std::string& bytes, int& section) {
+bool TDataList<Traits>::DecodeBin(const std::string& bytes, int& section, uint64_t& wanted) {
     CByteReader in(bytes);
     CFieldReader fields(in);
     int32_t state = 0;
@@ -127,19 +145,19 @@ bool TDataList<Traits>::DecodeBin(const std::string& bytes, int& section) {
             continue;
         }
         if (static_cast<size_t>(count) > in.Remaining() / Traits::kRecordBytes) {
+            in.FailWanting(uint64_t(count) * Traits::kRecordBytes);
+            wanted = in.Wanted();
             return false;
         }
         std::vector<Record>& records = m_sections[section];
         records.resize(static_cast<size_t>(count));
         for (size_t i = 0; i < records.size() && in.Ok(); ++i) {
             Traits::Fields(fields, records[i]);
-            if (in.Ok() && !Traits::Fits(records[i])) {
-                return false;
-            }
         }
     }
     if (!in.Ok()) {
         --section;
+        wanted = in.Wanted();
         return false;
     }
     m_loadState = state;

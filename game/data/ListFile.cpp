@@ -11,10 +11,6 @@
 
 namespace {
 
-// Far above any list the game ships. A text longer than this is refused rather than read; of a
-// .dat, whose counts are checked against the bytes read, only this much of its start is read.
-constexpr size_t kMaxListFileBytes = 64u << 20;
-
 const char* ExtensionOf(ListFileKind kind) {
     return kind == ListFileKind::Text ? "txt" : "dat";
 }
@@ -39,23 +35,37 @@ std::string PathForLog(const char* path) {
     return path != nullptr ? platform::Cp932ToUtf8(path) : std::string();
 }
 
-bool ReadListFile(const ListNames& names, const char* operation, const char* path, ListFileKind kind,
-                  std::string& bytes) {
+namespace {
+
+bool ReadListBytes(const ListNames& names, const char* operation, const char* path, ListFileKind kind, size_t most,
+                   std::string& bytes) {
     const std::string shown = PathForLog(path);
-    DebugPrint("○%sロード開始(%s)", names.list, shown.c_str());
-    if (path == nullptr) {
-        DebugPrint("%s::%s 引数異常エラー", names.className, operation);
-        return false;
-    }
     std::optional<std::filesystem::path> file = platform::ResolveGamePath(path, platform::PathUse::Read);
-    const bool read = file && (kind == ListFileKind::Binary ? platform::ReadFileStart(*file, kMaxListFileBytes, bytes)
-                                                            : platform::ReadWholeFile(*file, kMaxListFileBytes, bytes));
+    const bool read = file && (kind == ListFileKind::Binary ? platform::ReadFileStart(*file, most, bytes)
+                                                            : platform::ReadWholeFile(*file, most, bytes));
     if (!read) {
         DebugPrint("%s::%s ファイルオープンエラー(%s)", names.className, operation, shown.c_str());
         ShowListOpenError(names.list, kind);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadListFile(const ListNames& names, const char* operation, const char* path, ListFileKind kind,
+                  std::string& bytes) {
+    DebugPrint("○%sロード開始(%s)", names.list, PathForLog(path).c_str());
+    if (path == nullptr) {
+        DebugPrint("%s::%s 引数異常エラー", names.className, operation);
+        return false;
+    }
+    const size_t most = kind == ListFileKind::Binary ? kFirstDatBytes : kMaxListTextBytes;
+    return ReadListBytes(names, operation, path, kind, most, bytes);
+}
+
+bool ReadListDatStart(const ListNames& names, const char* path, size_t most, std::string& bytes) {
+    return path != nullptr && ReadListBytes(names, "LoadBin", path, ListFileKind::Binary, most, bytes);
 }
 
 bool WriteListFile(const ListNames& names, const char* path, const std::string& bytes) {

@@ -63,8 +63,11 @@ public:
     // The count is checked against the bytes left before anything is allocated.
     void Keys(const char* label, std::vector<UnitKey>& keys) {
         uint32_t count = 0;
-        if (!m_in.U32(count) || count > m_in.Remaining() / kKeyBytes) {
-            m_in.Fail();
+        if (!m_in.U32(count)) {
+            return;
+        }
+        if (count > m_in.Remaining() / kKeyBytes) {
+            m_in.FailWanting(uint64_t{count} * kKeyBytes);
             return;
         }
         keys.resize(count);

@@ -8,9 +8,6 @@
 
 constexpr int kWeaponCountries = 3;  // the countries of CountryHeaders.h
 constexpr int kWeaponTypes = 24;
-// The most projectiles of one weapon that can exist at once: its pools hold an entry for each,
-// and a rifle pool draws its tracers through 16-bit indices, two vertices a tracer.
-constexpr int32_t kMaxPoolSize = 65536 / 2;
 
 struct WeaponRecord {
     char FileLeft[260];   // model for a left-hand mount, in Data\Weapon
@@ -59,8 +56,6 @@ struct WeaponListTraits : TListTraitsDefaults {
     static std::string SectionLabel(int section);
     static bool SkipHeader(CListTextReader& in, int section);
     static bool ReadRecord(CListTextReader& in, WeaponRecord& r, int section);
-    // A pool size above kMaxPoolSize would only ask for pools no weapon can use.
-    static bool Fits(const WeaponRecord& r) { return r.PoolSize <= kMaxPoolSize; }
 
     template <class V, class R>
     static void Fields(V& v, R& r) {

@@ -134,13 +134,20 @@ bool CLobbyRoster::OnChat(const ChatEntry* line, CLobbyEvents* lobby) {
 }
 
 bool CLobbyRoster::AddChatLog(int32_t playerId, const char* text) {
-    if (m_chat.size() >= kChatLogLimit) m_chat.erase(m_chat.begin());
-    m_chat.push_back(ChatLogLine{playerId, text ? text : ""});
+    ChatLogLine line{playerId, text ? text : ""};
+    const size_t bytes = ChatLineBytes(line);
+    while (!m_chat.empty() && m_chatBytes + bytes > kChatLogBytes) {
+        m_chatBytes -= ChatLineBytes(m_chat.front());
+        m_chat.pop_front();
+    }
+    m_chat.push_back(std::move(line));
+    m_chatBytes += bytes;
     return true;
 }
 
 bool CLobbyRoster::ClearChatLog() {
     m_chat.clear();
+    m_chatBytes = 0;
     return true;
 }
 

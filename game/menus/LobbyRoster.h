@@ -7,8 +7,8 @@
 // call naming no slot changes nothing and answers false.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 class CLobbyEvents;
 struct ChatEntry;
@@ -27,8 +27,10 @@ struct ChatLogLine {
 class CLobbyRoster {
 public:
     static constexpr int32_t kRoomSize = 8, kSquads = 2, kSlots = 4;
-    // The log keeps the newest lines only.
-    static constexpr size_t kChatLogLimit = 500;
+    // Bytes the chat log may hold (a line costs its record and its text): hours of chat by every
+    // player of a full room take a few megabytes, so only a flood ever reaches it, and then the
+    // oldest lines go first.
+    static constexpr size_t kChatLogBytes = size_t{16} << 20;
     enum Status : int32_t { kLobby = 15, kBriefing = 16, kEquipment = 17, kDebriefing = 20 };
 
     CLobbyRoster();
@@ -44,7 +46,9 @@ public:
 
     bool AddChatLog(int32_t playerId, const char* text);
     bool ClearChatLog();
-    const std::vector<ChatLogLine>& GetChatLog() const { return m_chat; }
+    const std::deque<ChatLogLine>& GetChatLog() const { return m_chat; }
+    size_t GetChatLogBytes() const { return m_chatBytes; }
+    static size_t ChatLineBytes(const ChatLogLine& line) { return sizeof line + line.text.size(); }
     SessionPlayer* FindPlayer(uint32_t id) const;
     bool IsInRoom(const SessionPlayer* player) const;
     // "準備完了" for a ready slot, else the name of the slot's status.
@@ -76,6 +80,7 @@ private:
     RosterEntry m_slots[kSquads][kSlots]{};
     uint8_t m_ready[kSquads][kSlots]{};
     int32_t m_status[kSquads][kSlots]{};
-    std::vector<ChatLogLine> m_chat;
+    std::deque<ChatLogLine> m_chat;
+    size_t m_chatBytes = 0;
     int32_t m_localSquad = -1;
 };

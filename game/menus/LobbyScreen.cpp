@@ -180,6 +180,7 @@ void CLobbyScreen::Release() {
         slot.label.Release();
     }
     m_log.Release();
+    m_logBytes = 0;
     m_logBar.Release();
     m_chat.Release();
     m_box.Release();
@@ -276,18 +277,24 @@ std::vector<std::string> CLobbyScreen::WrapLines(const std::string& body, int32_
 
 void CLobbyScreen::AddChatLine(const SessionPlayer* sender, const char* text) {
     if (!text) return;
-    if (sender) {
-        m_log.AddLine(0xFFFFFF, (std::string(platform::CutAtCharBoundary(NameOf(*sender), kLineBytes - 2)) + ":").c_str(), 0);
-    }
+    if (sender) AddLogRow(std::string(platform::CutAtCharBoundary(NameOf(*sender), kLineBytes - 2)) + ":");
     const auto measure = [this](const std::string& piece) {
         text::TextSize size;
         m_logRows.GetTextExtent(piece.c_str(), &size);
         return size.cx;
     };
     for (const std::string& line : WrapLines(ChatBody(sender != nullptr, text), m_logRows.GetWidth(), measure))
-        m_log.AddLine(0xFFFFFF, line.c_str(), 0);
-    while (m_log.GetCount() > kLogRowLimit) m_log.DeleteItem(0);
+        AddLogRow(line);
     m_logChanged = true;
+}
+
+void CLobbyScreen::AddLogRow(const std::string& row) {
+    m_log.AddLine(0xFFFFFF, row.c_str(), 0);
+    m_logBytes += m_log.GetItemBytes(m_log.GetCount() - 1);
+    while (m_logBytes > kLogBytes && m_log.GetCount() > 1) {
+        m_logBytes -= m_log.GetItemBytes(0);
+        m_log.DeleteItem(0);
+    }
 }
 
 void CLobbyScreen::LoadChatLog() {

@@ -24,8 +24,10 @@ public:
     static constexpr int32_t kLoadingBandStep = 15;
     static constexpr int32_t kBoxFrames = 10;
     static constexpr size_t kLineBytes = 512;  // a log line's buffer, terminator included
-    // Rows the message log keeps; the oldest go first (a long session's chat stays bounded).
-    static constexpr int32_t kLogRowLimit = 2000;
+    // Bytes the message log's rows may hold (a row costs its record and its text). The front
+    // end's whole chat log of ordinary lines replays within it; only a flood reaches it, and
+    // then the oldest rows go first.
+    static constexpr size_t kLogBytes = size_t{64} << 20;
     enum Box : int32_t { kBoxHidden = 0, kBoxOpening = 1, kBoxOpen = 2, kBoxClosing = 3 };
 
     explicit CLobbyScreen(CMenuFrontEnd* owner);
@@ -78,6 +80,7 @@ private:
     void CreateLog();
     void CreateChatInput();
     void CreateErrorBox();
+    void AddLogRow(const std::string& row);
     void Fade(int32_t n, bool in);
     void LeaveLobby();
     void StepErrorBox(const MouseBlock* mouse);
@@ -94,6 +97,7 @@ private:
     CScrollBar m_logBar;
     CTextLabel m_logCaption, m_logRows;
     int32_t m_logBackground = -1;
+    size_t m_logBytes = 0;  // what the log's rows hold
     CEditBox m_chat;
     CTextLabel m_chatCaption, m_chatText;
     CListBox m_box;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "game/shell/WidgetParts.h"
 
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    std::vector<Item> m_items;
+    std::deque<Item> m_items;  // a long log drops its oldest items cheaply
     int32_t m_rows = 0;
     int32_t m_selected = -1;
     int32_t m_first = -1;

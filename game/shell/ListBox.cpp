@@ -109,6 +109,14 @@ bool CListBox::DeleteItem(int32_t index) {
     return true;
 }
 
+size_t CListBox::GetItemBytes(int32_t index) const {
+    const Item* item = m_items.Find(index);
+    if (!item) return 0;
+    size_t bytes = sizeof *item + item->text.size();
+    for (const Column& column : item->columns) bytes += sizeof column + column.text.size();
+    return bytes;
+}
+
 bool CListBox::Clear() {
     m_items.Clear();
     ItemsChanged();

@@ -61,6 +61,8 @@ public:
     bool InsertItem(int32_t position, uint32_t colour, const char* text, int32_t data);
     bool AddLine(uint32_t colour, const char* text, int32_t data);
     bool DeleteItem(int32_t index);
+    // Memory the item holds: its record and its text; 0 for no such item.
+    size_t GetItemBytes(int32_t index) const;
     bool Clear();
     bool SetItem(int32_t index, uint32_t colour, const char* text);
     bool GetItemText(int32_t index, char* text, size_t size) const;

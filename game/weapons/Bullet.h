@@ -11,6 +11,7 @@
 #include "engine/core/RefObject.h"
 #include "engine/core/Vector3.h"
 #include "game/weapons/FlightBounds.h"
+#include "game/weapons/PoolCost.h"
 
 class BulletMgr;
 class CBattleMap;
@@ -61,6 +62,9 @@ struct ProjectileEntry {
     CUnit* Target = nullptr;
     float FallSpeed = 0.0f;  // negative: down
 };
+
+// What an entry's record and its previous and current positions take in every pool.
+constexpr size_t kProjectileEntryBytes = sizeof(ProjectileEntry) + 2 * sizeof(CVector3);
 
 // Whether a projectile or a case landing on the ground under (x, z) makes its landing sound:
 // ground kinds 0-4 and 7 do; the other kinds and points off the cell grid are silent.

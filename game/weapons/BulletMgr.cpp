@@ -59,6 +59,7 @@ BulletMgr::~BulletMgr() {
 }
 
 CBullet* BulletMgr::CreateBullet(const BulletSetup& setup) {
+    m_tooLarge = false;
     switch (setup.Type) {
         case kBulletRifle: return CreateRifleBullet(setup);
         case kBulletCannon: return CreateCannonBullet(setup);
@@ -75,6 +76,10 @@ CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
     if (!record) {
         return nullptr;
     }
+    const uint32_t entries = setup.EntryCount > 0 ? uint32_t(setup.EntryCount) : 0;
+    if (entries > CRifleBullet::kMostEntries || !PoolFits(entries, CRifleBullet::kEntryBytes)) {
+        return RefuseTooLarge(setup, nullptr);
+    }
     auto* pool = new CRifleBullet(m_visual);
     pool->Configure(setup, record);
     if (!pool->CreateBuffers()) {
@@ -87,6 +92,13 @@ CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
     }
     pool->SetSounds(CreateSound(record->ImpactSoundUnit), CreateSound(record->ImpactSoundGround), whiz);
     return Adopt(pool);
+}
+
+CBullet* BulletMgr::RefuseTooLarge(const BulletSetup& setup, CBullet* pool) {
+    DebugPrint("BulletMgr::CreateBullet 同時表示可能弾数 エラー(%d)(%d)", setup.Type, setup.EntryCount);
+    if (pool) pool->Release();
+    m_tooLarge = true;
+    return nullptr;
 }
 
 const BulletRecord* BulletMgr::FindRecord(const BulletSetup& setup, const char* creator) const {

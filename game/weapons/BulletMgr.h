@@ -14,6 +14,7 @@
 
 class CBattleWorld;
 class CBulletData;
+class CModelBullet;
 class CSoundEffect;
 class CUnit;
 class CVector3;
@@ -36,8 +37,10 @@ public:
     ~BulletMgr();
 
     // A new pool of the setup's type with the caller holding its one reference; null for a
-    // type outside 0-5 or a record the list does not have.
+    // type outside 0-5, a record the list does not have, or a pool that cannot be made of the
+    // setup's entries (then WasTooLarge answers true until the next request).
     CBullet* CreateBullet(const BulletSetup& setup);
+    bool WasTooLarge() const { return m_tooLarge; }
     // Once per battle frame, after the contact update: near-miss whizzes, every pool against
     // every live unit other than its shooter, every pool against the map, then the incoming-
     // missile records of every live unit.
@@ -67,6 +70,12 @@ private:
     CSoundEffect* CreateSound(int32_t number);
     // Init, link last, hand over.
     CBullet* Adopt(CBullet* pool);
+    // Configures a shell, grenade, missile or rocket pool and builds its entries' models,
+    // trails, impacts and sounds; null, the pool released, when its entries cannot be made.
+    CBullet* BuildModelPool(CModelBullet* pool, const BulletSetup& setup, const BulletRecord& record, bool groundSound);
+    // Logs that a pool of the setup's entries cannot be made and remembers it; the pool, when
+    // given, is released; null.
+    CBullet* RefuseTooLarge(const BulletSetup& setup, CBullet* pool);
     void ListenForWhizzes();
     void HitTestUnits();
     void HitTestMap();
@@ -79,6 +88,7 @@ private:
     EffectMgr* m_effects;
     std::unique_ptr<CBulletData> m_bulletData;
     uint8_t m_damageFlag = 1;
+    bool m_tooLarge = false;  // the last request asked for more than its pool can be
     struct UnitReach {
         UnitTarget target;
         FlightBounds reach;  // where its box can take a hit

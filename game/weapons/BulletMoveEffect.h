@@ -19,6 +19,9 @@ public:
     void StartAttached(CFrame* frame) override;
     void Update() override;
     void Draw() override;
+    size_t GetInstanceBytes() const override {
+        return CEffect::GetInstanceBytes() + sizeof(*this) - sizeof(CEffect) + m_phases.capacity() * sizeof(int32_t);
+    }
 
     int32_t GetSegmentCount() const { return int32_t(m_phases.size()); }
     int32_t GetPhase(int32_t segment) const { return m_phases[size_t(segment)]; }

@@ -9,23 +9,29 @@
 
 namespace {
 
-// Configures the new pool and builds its entries' models, trails, impacts and sounds.
-template <class Pool>
-Pool* BuildModelPool(BulletMgr& mgr, Pool* pool, const BulletSetup& setup, const BulletRecord& record,
-                     bool groundSound) {
-    pool->Configure(setup, &record);
-    pool->Build(mgr, record, groundSound);
-    return pool;
-}
+// The setup's entries, none for a count below 1.
+uint32_t EntriesOf(const BulletSetup& setup) { return setup.EntryCount > 0 ? uint32_t(setup.EntryCount) : 0; }
 
 }  // namespace
+
+CBullet* BulletMgr::BuildModelPool(CModelBullet* pool, const BulletSetup& setup, const BulletRecord& record,
+                                   bool groundSound) {
+    if (!PoolFits(EntriesOf(setup), CModelBullet::kEntryBytes)) {
+        return RefuseTooLarge(setup, pool);
+    }
+    pool->Configure(setup, &record);
+    if (!pool->Build(*this, record, groundSound)) {
+        return RefuseTooLarge(setup, pool);
+    }
+    return Adopt(pool);
+}
 
 CBullet* BulletMgr::CreateCannonBullet(const BulletSetup& setup) {
     const BulletRecord* record = FindRecord(setup, "CreateCannonBullet");
     if (record == nullptr) {
         return nullptr;
     }
-    return Adopt(BuildModelPool(*this, new CCannonBullet(m_visual), setup, *record, false));
+    return BuildModelPool(new CCannonBullet(m_visual), setup, *record, false);
 }
 
 CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) {
@@ -33,7 +39,7 @@ CBullet* BulletMgr::CreateGrenade(const BulletSetup& setup) {
     if (record == nullptr) {
         return nullptr;
     }
-    return Adopt(BuildModelPool(*this, new CGrenade(m_visual, this), setup, *record, true));
+    return BuildModelPool(new CGrenade(m_visual, this), setup, *record, true);
 }
 
 CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
@@ -41,7 +47,7 @@ CBullet* BulletMgr::CreateMissileBullet(const BulletSetup& setup) {
     if (record == nullptr) {
         return nullptr;
     }
-    return Adopt(BuildModelPool(*this, new CMissileBullet(m_visual), setup, *record, true));
+    return BuildModelPool(new CMissileBullet(m_visual), setup, *record, true);
 }
 
 CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
@@ -49,7 +55,7 @@ CBullet* BulletMgr::CreateRocketBullet(const BulletSetup& setup) {
     if (record == nullptr) {
         return nullptr;
     }
-    return Adopt(BuildModelPool(*this, new CRocketBullet(m_visual), setup, *record, true));
+    return BuildModelPool(new CRocketBullet(m_visual), setup, *record, true);
 }
 
 CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) {
@@ -58,8 +64,13 @@ CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) {
         return nullptr;
     }
     auto* pool = new CProveBullet(m_visual);
+    if (!PoolFits(EntriesOf(setup), CProveBullet::kEntryBytes)) {
+        return RefuseTooLarge(setup, pool);
+    }
     pool->Configure(setup, record);
-    pool->Build((m_bulletFolder + record->FileName).c_str());
+    if (!pool->Build((m_bulletFolder + record->FileName).c_str())) {
+        return RefuseTooLarge(setup, pool);
+    }
     Adopt(pool);
     pool->SetUnitMgr(m_world != nullptr ? m_world->GetUnitMgr() : nullptr);
     return pool;

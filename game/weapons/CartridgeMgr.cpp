@@ -7,6 +7,7 @@
 #include "engine/render/ModelMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/shell/SoundEffectMgr.h"
+#include "game/weapons/PoolCost.h"
 #include "game/weapons/RifleCartridge.h"
 #include "platform/encoding/Encoding.h"
 
@@ -28,6 +29,7 @@ CartridgeMgr::~CartridgeMgr() {
 }
 
 CCartridge* CartridgeMgr::CreateCartridge(const CartridgeRequest& request) {
+    m_tooLarge = false;
     if (request.Type < 0 || request.Type >= kCartridgeTypeCount) {
         return nullptr;
     }
@@ -41,6 +43,9 @@ CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) 
         return nullptr;
     }
     const uint32_t count = request.EntryCount > 0 ? uint32_t(request.EntryCount) : 0;
+    if (!PoolFits(count, CRifleCartridge::kEntryBytes)) {
+        return RefuseTooLarge(request, nullptr);
+    }
     auto* pool = new CRifleCartridge(count, request.Owner);
     CModelMgr* models = m_visual ? m_visual->GetModelMgr() : nullptr;
     if (models) {
@@ -50,6 +55,10 @@ CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) 
         desc.animationChannels = 1;
         for (uint32_t i = 0; i < count; ++i) {
             pool->SetModel(i, models->CreateModel(desc));
+            const CModel* first = i == 0 ? pool->GetModel(0) : nullptr;
+            if (first && !PoolFits(count, CRifleCartridge::kEntryBytes + first->GetInstanceBytes())) {
+                return RefuseTooLarge(request, pool);
+            }
         }
     }
     if (m_sounds && record->FallSoundGround >= 0) {
@@ -58,6 +67,13 @@ CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) 
     pool->Init();
     AddTail(pool);
     return pool;
+}
+
+CCartridge* CartridgeMgr::RefuseTooLarge(const CartridgeRequest& request, CCartridge* pool) {
+    DebugPrint("CartridgeMgr::CreateCartridge 同時表示可能弾数 エラー(%d)(%d)", request.Type, request.EntryCount);
+    if (pool) pool->Release();
+    m_tooLarge = true;
+    return nullptr;
 }
 
 void CartridgeMgr::CheckHits() {

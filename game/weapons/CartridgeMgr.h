@@ -26,9 +26,11 @@ public:
     // Releases the pools still linked.
     ~CartridgeMgr();
 
-    // A new pool with the caller holding its one reference; null for a type outside 0-2 or a
-    // record the list does not have.
+    // A new pool with the caller holding its one reference; null for a type outside 0-2, a
+    // record the list does not have, or a pool whose entries with what the first one carries
+    // would not fit kMaxPoolBytes (then WasTooLarge answers true until the next request).
     CCartridge* CreateCartridge(const CartridgeRequest& request);
+    bool WasTooLarge() const { return m_tooLarge; }
     // Once per battle frame, after the projectiles' hit tests: every pool against the ground.
     void CheckHits();
 
@@ -37,10 +39,14 @@ public:
 
 private:
     CCartridge* CreateRifleCartridge(const CartridgeRequest& request);
+    // Logs that a pool of the request's entries cannot be made and remembers it; the pool,
+    // when given, is released; null.
+    CCartridge* RefuseTooLarge(const CartridgeRequest& request, CCartridge* pool);
 
     std::string m_cartridgeFolder;  // the program folder followed by "\Data\Cartridge\"
     CY3DVisualContext* m_visual;
     SoundEffectMgr* m_sounds;
     CBattleWorld* m_world;
     std::unique_ptr<CCartridgeData> m_cartridgeData;
+    bool m_tooLarge = false;  // the last request asked for more than its pool can be
 };

@@ -41,3 +41,5 @@ void CEffect::Animate() {
         m_model->UpdateAnimation();
     }
 }
+
+size_t CEffect::GetInstanceBytes() const { return sizeof(CEffect) + (m_model ? m_model->GetInstanceBytes() : 0); }

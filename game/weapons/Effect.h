@@ -7,6 +7,8 @@
 // Without a model (a file that failed to load, or a headless run) an effect still counts its
 // frames and finishes on time, so owners waiting for it are never held up; it only skips the
 // placement, the atlas offsets and the drawing.
+#include <cstddef>
+
 #include "engine/core/RefObject.h"
 #include "engine/core/Vector3.h"
 #include "game/data/ListKey.h"
@@ -48,6 +50,8 @@ public:
     virtual bool Check() { return true; }
     // Non-zero while the effect runs or winds down.
     virtual int32_t IsActive() const { return m_state != kEffectIdle ? 1 : 0; }
+    // What the effect holds of its own: its record and its model's copy.
+    virtual size_t GetInstanceBytes() const;
 
     int32_t GetState() const { return m_state; }
     int32_t GetKind() const { return m_kind; }

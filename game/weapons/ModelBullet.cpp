@@ -48,6 +48,12 @@ CSoundEffect* MakePoolSound(SoundEffectMgr* sounds, int32_t number) {
     return sounds != nullptr && number >= 0 ? sounds->CreateSoundEffect(SoundKey{kWeaponSounds, number, 0}) : nullptr;
 }
 
+// What an entry's model, trail and impact effect hold of their own (any may be null).
+size_t ObjectBytes(const CModel* model, const CEffect* trail, const CEffect* impact) {
+    return (model ? model->GetInstanceBytes() : 0) + (trail ? trail->GetInstanceBytes() : 0) +
+           (impact ? impact->GetInstanceBytes() : 0);
+}
+
 CEffect* MakePoolEffect(EffectMgr* effects, int32_t kind, int32_t index) {
     return effects != nullptr && index >= 0 ? effects->CreateEffect(ListKey{kind, index}) : nullptr;
 }
@@ -82,7 +88,7 @@ CModelBullet::~CModelBullet() {
     ReleasePoolSound(m_groundSound);
 }
 
-void CModelBullet::Build(BulletMgr& manager, const BulletRecord& record, bool groundSound) {
+bool CModelBullet::Build(BulletMgr& manager, const BulletRecord& record, bool groundSound) {
     const std::string path = manager.GetBulletFolder() + record.FileName;
     CModelMgr* models = m_context != nullptr ? m_context->GetModelMgr() : nullptr;
     m_models.assign(m_entryCount, nullptr);
@@ -105,12 +111,16 @@ void CModelBullet::Build(BulletMgr& manager, const BulletRecord& record, bool gr
         }
         m_trails[i] = MakePoolEffect(manager.GetEffectMgr(), EffectMgr::kTrail, record.FlightEffect);
         m_impacts[i] = MakePoolEffect(manager.GetEffectMgr(), EffectMgr::kImpact, record.ImpactEffect);
+        if (i == 0 && !PoolFits(m_entryCount, kEntryBytes + ObjectBytes(m_models[0], m_trails[0], m_impacts[0]))) {
+            return false;
+        }
     }
     m_hitSound = MakePoolSound(manager.GetSoundEffectMgr(), record.ImpactSoundUnit);
     if (groundSound) {
         m_groundSound = MakePoolSound(manager.GetSoundEffectMgr(), record.ImpactSoundGround);
     }
     LoadParam(PoolParamPath(path).c_str());
+    return true;
 }
 
 bool CModelBullet::LoadParam(const char* path) {

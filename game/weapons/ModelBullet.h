@@ -15,10 +15,14 @@ public:
     CModelBullet(int32_t type, CY3DVisualContext* context) : CBullet(type, context) {}
     ~CModelBullet() override;
 
+    // An entry and its three object slots, before the objects.
+    static constexpr size_t kEntryBytes = kProjectileEntryBytes + 3 * sizeof(void*);
+
     // Per entry a model, a trail and an impact effect (those the record names), the hit sound
     // and, when asked, the ground sound; then the parameter file beside the model. Call after
-    // Configure.
-    void Build(BulletMgr& manager, const BulletRecord& record, bool groundSound);
+    // Configure. False, with only the first entry's objects made, when the entries with what
+    // the first one carries would not fit kMaxPoolBytes.
+    bool Build(BulletMgr& manager, const BulletRecord& record, bool groundSound);
     // The parameter file: version 1, then the index of the model frame the trail follows.
     // False when it is missing, short or of another version (the index is kept).
     bool LoadParam(const char* path);

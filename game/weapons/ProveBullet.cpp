@@ -21,7 +21,7 @@ CProveBullet::~CProveBullet() {
     }
 }
 
-void CProveBullet::Build(const char* modelPath) {
+bool CProveBullet::Build(const char* modelPath) {
     m_radiusSq = m_range * m_range;
     m_models.assign(m_entryCount, nullptr);
     CModelMgr* models = m_context != nullptr ? m_context->GetModelMgr() : nullptr;
@@ -35,7 +35,11 @@ void CProveBullet::Build(const char* modelPath) {
             model->SetCullingEnabled(true);
             m_models[i] = model;
         }
+        if (i == 0 && m_models[0] && !PoolFits(m_entryCount, kEntryBytes + m_models[0]->GetInstanceBytes())) {
+            return false;
+        }
     }
+    return true;
 }
 
 bool CProveBullet::Fire(CFrame* muzzle, CUnit*) {

@@ -18,9 +18,13 @@ public:
     explicit CProveBullet(CY3DVisualContext* context = nullptr) : CBullet(kBulletProbe, context) {}
     ~CProveBullet() override;
 
+    // An entry and its model slot, before the model.
+    static constexpr size_t kEntryBytes = kProjectileEntryBytes + sizeof(void*);
+
     // One model per entry from the model file; the detection radius from the range. Call
-    // after Configure.
-    void Build(const char* modelPath);
+    // after Configure. False, with only the first entry's model made, when the entries with
+    // what the first one carries would not fit kMaxPoolBytes.
+    bool Build(const char* modelPath);
     void SetUnitMgr(UnitMgr* units) { m_units = units; }
     // Probes have no parameter file.
     bool LoadParam(const char*) { return true; }
@@ -40,6 +44,8 @@ public:
     // The state of entry n (6 placed); free for an entry the pool does not have.
     int32_t GetProbeState(int32_t n) const;
     float GetRadiusSq() const { return m_radiusSq; }
+    // Entry n's model; null for none or an entry the pool does not have.
+    CModel* GetModel(int32_t n) const { return n >= 0 && size_t(n) < m_models.size() ? m_models[size_t(n)] : nullptr; }
 
 private:
     void PlaceModel(int32_t index);

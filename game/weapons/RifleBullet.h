@@ -20,6 +20,10 @@ public:
     static constexpr int32_t kWhizCooldown = 30;
     static constexpr int32_t kWhizSounds = 6;
     static constexpr int32_t kFirstWhizSound = 109;
+    // The tracers are drawn through 16-bit indices, two a bullet.
+    static constexpr uint32_t kMostEntries = 65536 / 2;
+    // An entry, its two 16-byte tracer vertices and their two indices.
+    static constexpr size_t kEntryBytes = kProjectileEntryBytes + 2 * 16 + 2 * sizeof(uint16_t);
 
     explicit CRifleBullet(CY3DVisualContext* context);
     ~CRifleBullet() override;

@@ -26,6 +26,9 @@ public:
         int32_t Spin = 0;        // 16-bit angle
     };
 
+    // An entry, its two positions and its model slot, before the model.
+    static constexpr size_t kEntryBytes = sizeof(CaseEntry) + 2 * sizeof(CVector3) + sizeof(void*);
+
     CRifleCartridge(uint32_t entryCount, CWeapon* owner);
     ~CRifleCartridge() override;
 

@@ -7,6 +7,7 @@
 #include "engine/render/ModelMgr.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleWorld.h"
+#include "game/data/ListFile.h"
 #include "game/data/WeaponData.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/weapons/Bullet.h"
@@ -98,6 +99,12 @@ CWeapon* WeaponMgr::CreateWeapon(WeaponSetup& setup) {
     }
     setup.PowerFactor = EffectivePowerFactor(setup.PowerFactor);
     CWeapon* weapon = Build(setup, *record, PlanWeapon(setup, *record, m_folder));
+    if (!weapon) {
+        // The list asks this weapon for pools that cannot be made: it fails alone.
+        DebugPrint("WeaponMgr::CreateWeapon 同時表示可能弾数 エラー(%d)(%d)(%d)", setup.Type, setup.Reg, record->PoolSize);
+        ShowListOpenError(WeaponListTraits::kNames.list, ListFileKind::Binary);
+        return nullptr;
+    }
     m_weapons.AddTail(weapon);
     return weapon;
 }
@@ -110,7 +117,10 @@ CWeapon* WeaponMgr::Build(const WeaponSetup& setup, const WeaponRecord& record, 
     FillParam(weapon, record, plan);
     LoadModels(weapon, plan);
     MakeFlashes(weapon, plan);
-    MakePools(weapon, record, plan);
+    if (!MakePools(weapon, record, plan)) {
+        weapon->Release();
+        return nullptr;
+    }
     MakeSounds(weapon, plan);
     weapon->Reload();
     return weapon;
@@ -188,7 +198,7 @@ void WeaponMgr::MakeFlashes(CWeapon* weapon, const WeaponPlan& plan) const {
     }
 }
 
-void WeaponMgr::MakePools(CWeapon* weapon, const WeaponRecord& r, const WeaponPlan& plan) const {
+bool WeaponMgr::MakePools(CWeapon* weapon, const WeaponRecord& r, const WeaponPlan& plan) const {
     const WeaponParam& p = weapon->GetData();
     if (plan.pool && m_bullets) {
         BulletSetup setup;
@@ -200,11 +210,14 @@ void WeaponMgr::MakePools(CWeapon* weapon, const WeaponRecord& r, const WeaponPl
         setup.Range = plan.rangeByFactor ? p.Range * weapon->GetPowerFactor() : p.Range;
         setup.Weapon = weapon;
         weapon->SetBulletPool(m_bullets->CreateBullet(setup));
+        if (m_bullets->WasTooLarge()) return false;
     }
     if (plan.cartridges && m_cartridges) {
         const CartridgeRequest request{r.CartridgeKind, r.CartridgeReg, p.Capacity, weapon};
         weapon->SetCartridgePool(m_cartridges->CreateCartridge(request));
+        if (m_cartridges->WasTooLarge()) return false;
     }
+    return true;
 }
 
 void WeaponMgr::MakeSounds(CWeapon* weapon, const WeaponPlan& plan) const {

@@ -43,6 +43,9 @@ public:
 
     // A new weapon, owned by the manager; null when Reg < 0, the type has no class or the
     // list has no such record. A power factor outside (0, 2] becomes 1.0, in the request too.
+    // A record whose capacity asks for a projectile or cartridge pool that cannot be made
+    // (PoolCost.h; a rifle pool also holds at most CRifleBullet::kMostEntries) makes no weapon
+    // and shows the weapon list's ".dat" box; the other weapons are made as ever.
     CWeapon* CreateWeapon(WeaponSetup& setup);
 
     const CWeaponData* GetWeaponData() const { return m_weaponData.get(); }
@@ -56,11 +59,13 @@ public:
     static float EffectivePowerFactor(float factor);
 
 private:
+    // The weapon, or null (nothing kept) when the record asks for pools that cannot be made.
     CWeapon* Build(const WeaponSetup& setup, const WeaponRecord& record, const WeaponPlan& plan);
     void FillParam(CWeapon* weapon, const WeaponRecord& record, const WeaponPlan& plan) const;
     void LoadModels(CWeapon* weapon, const WeaponPlan& plan) const;
     void MakeFlashes(CWeapon* weapon, const WeaponPlan& plan) const;
-    void MakePools(CWeapon* weapon, const WeaponRecord& record, const WeaponPlan& plan) const;
+    // False when a pool the weapon asks for cannot be made of the record's entries.
+    bool MakePools(CWeapon* weapon, const WeaponRecord& record, const WeaponPlan& plan) const;
     void MakeSounds(CWeapon* weapon, const WeaponPlan& plan) const;
     CModel* LoadModel(const std::string& path, uint32_t userValue, bool shadow) const;
 

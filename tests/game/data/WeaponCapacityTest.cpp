@@ -1,6 +1,6 @@
-// The weapon list's projectile capacity (同時表示可能弾数): a .dat compiled by listtool whose
-// weapon asks for more projectiles at once than any weapon's pools can hold is refused as a
-// damaged list, with its open error box; capacities up to that bound load as written.
+// The weapon list's projectile capacity (同時表示可能弾数): a .dat compiled by listtool loads
+// whatever capacity a weapon asks for, as written; a weapon whose pools cannot be made of it
+// fails alone when it is built (the weapons' tests), never the whole list.
 #include <string>
 
 #include "tests/game/data/ListTestSupport.h"
@@ -10,7 +10,7 @@ namespace {
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-TEST(WeaponCapacity, AListAskingForMorePoolEntriesThanAWeaponCanHoldIsRefusedAsDamaged) {
+TEST(WeaponCapacity, AListLoadsWhateverCapacityAWeaponAsksFor) {
     const struct {
         const char* name;
         int64_t capacity;  // of AR-21, the list's first weapon
@@ -18,9 +18,9 @@ TEST(WeaponCapacity, AListAskingForMorePoolEntriesThanAWeaponCanHoldIsRefusedAsD
     } cases[] = {
         {"the sample's 30", 30, true},
         {"60, the most the sample lists", 60, true},
-        {"the bound", kMaxPoolSize, true},
-        {"one above the bound", int64_t(kMaxPoolSize) + 1, false},
-        {"two thousand million", 2000000000, false},
+        {"32,768, as far as a rifle's tracers reach", 32768, true},
+        {"32,769", 32769, true},
+        {"two thousand million", 2000000000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

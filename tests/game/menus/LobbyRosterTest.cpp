@@ -203,6 +203,50 @@ TEST_F(LobbyRosterTest, ChatFromRoomPlayersAndStrangers) {
     EXPECT_TRUE(roster_.GetChatLog().empty());
 }
 
+TEST_F(LobbyRosterTest, TheChatLogKeepsEveryLineUntilAFloodFillsItsBytes) {
+    // A line costs its record and its text. Hours of chat by a full room stay far inside.
+    const size_t ordinary = sizeof(ChatLogLine) + 40;
+    const size_t hoursOfChat = size_t{CLobbyRoster::kRoomSize} * 8 * 3600 / 10;  // a line every 10 s for 8 hours
+    EXPECT_LT(hoursOfChat * ordinary * 8, CLobbyRoster::kChatLogBytes) << "8 hours of chat take less than an eighth";
+
+    const std::string longest(511, 'x');
+    const size_t longestBytes = sizeof(ChatLogLine) + longest.size();
+    const size_t fit = CLobbyRoster::kChatLogBytes / longestBytes;
+    const struct {
+        const char* name;
+        size_t lines;
+        size_t length;
+        size_t kept;
+    } cases[] = {
+        {"600 lines", 600, 40, 600},
+        {"1,200 lines", 1200, 40, 1200},
+        {"8 hours of a full room's chat", hoursOfChat, 40, hoursOfChat},
+        {"the longest lines up to the bytes", fit, 511, fit},
+        {"one longest line past the bytes", fit + 1, 511, fit},
+        {"a flood of a thousand past the bytes", fit + 1000, 511, fit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLobbyRoster roster;
+        std::string text(c.length, 'x');
+        for (size_t i = 0; i < c.lines; ++i) {
+            const std::string number = std::to_string(i);
+            text.replace(0, number.size(), number);
+            roster.AddChatLog(int32_t(i % 8), text.c_str());
+        }
+        const auto& log = roster.GetChatLog();
+        ASSERT_EQ(log.size(), c.kept);
+        EXPECT_LE(roster.GetChatLogBytes(), CLobbyRoster::kChatLogBytes);
+        EXPECT_EQ(roster.GetChatLogBytes(), c.kept * (sizeof(ChatLogLine) + c.length));
+        const size_t first = c.lines - c.kept;
+        EXPECT_EQ(log.front().text.substr(0, std::to_string(first).size()), std::to_string(first)) << "the oldest go first";
+        EXPECT_EQ(log.back().text.substr(0, std::to_string(c.lines - 1).size()), std::to_string(c.lines - 1));
+        EXPECT_EQ(log.back().playerId, int32_t((c.lines - 1) % 8));
+        roster.ClearChatLog();
+        EXPECT_EQ(roster.GetChatLogBytes(), 0u);
+    }
+}
+
 TEST_F(LobbyRosterTest, ClearNamesKeepsFlagsStatusesLogAndSquad) {
     roster_.SetLocalPlayer(&alice_);
     roster_.OnPlayerEnter(&alice_, nullptr);

@@ -545,25 +545,81 @@ TEST_F(NetMenusTest, AClosedServerShowsTheErrorBoxAndOkLeavesForServerSelect) {
     Reach(CMenuFrontEnd::kServerSelect);
 }
 
-TEST_F(NetMenusTest, TheLobbyLogKeepsItsNewestRowsInView) {
-    // A chat flood: far more rows than the log keeps. The oldest go, the newest stay in view.
+// Every row of the lobby's message log, in order.
+std::vector<std::string> LogRows(CListBox& log) {
+    std::vector<std::string> rows;
+    char text[CLobbyScreen::kLineBytes];
+    for (int32_t i = 0; i < log.GetCount(); ++i) rows.push_back(log.GetItemText(i, text, sizeof text) ? text : "?");
+    return rows;
+}
+
+TEST_F(NetMenusTest, EveryChatLineSurvivesATripToTheBriefing) {
+    // Lines of chat, then the briefing and back: the lobby replays the front end's log, and
+    // shows every row it showed before, the newest in view.
+    const struct {
+        const char* name;
+        int32_t lines;
+        size_t length;  // of each line's text
+        int32_t rows;   // the two entry notices and the lines' rows
+    } cases[] = {
+        {"600 short lines", 600, 8, 2 + 600 * 2},
+        {"1,001 two-row lines", 1001, 8, 2 + 1001 * 2},
+        {"1,200 short lines", 1200, 8, 2 + 1200 * 2},
+        {"1,200 lines wrapped onto two rows each", 1200, 100, 2 + 1200 * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLobbyScreen* lobby = JoinedLobby();
+        ASSERT_NE(lobby, nullptr);
+        menus_->OnPlayerEnter(&net_.other);
+        for (int32_t i = 0; i < c.lines; ++i) {
+            std::string text = std::to_string(i);
+            text.resize(std::max(c.length, text.size()), 'w');
+            ChatEntry line{net_.other.id, text.data(), nullptr};
+            menus_->OnChat(&line);
+        }
+        Frames(1);
+        const std::vector<std::string> before = LogRows(lobby->GetLog());
+        ASSERT_EQ(int32_t(before.size()), c.rows);
+        EXPECT_EQ(platform::Cp932ToUtf8(before.front().c_str()), "＜＜ Aliceさんが入室しました。 ＞＞");
+
+        menus_->ChangeScreen(CMenuFrontEnd::kBriefingNet);
+        Reach(CMenuFrontEnd::kBriefingNet);
+        Click(671 + 50, 86 + 14);
+        Reach(CMenuFrontEnd::kLobby);
+        lobby = Current<CLobbyScreen>();
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(LogRows(lobby->GetLog()), before);
+        EXPECT_EQ(lobby->GetLog().GetTopIndex(), c.rows - 23) << "the newest row is in view";
+    }
+}
+
+TEST_F(NetMenusTest, AChatFloodPastTheLogsBytesDropsTheOldestRows) {
+    // Rows of a flood far past any session: the oldest go, whole rows at a time, and the log
+    // holds no more than its bytes; the newest stays in view.
     CLobbyScreen* lobby = JoinedLobby();
     ASSERT_NE(lobby, nullptr);
-    menus_->OnPlayerEnter(&net_.other);
-    const int32_t lines = CLobbyScreen::kLogRowLimit;  // two rows each: the name, then the text
-    for (int32_t i = 0; i < lines; ++i) {
-        std::string text = "flood " + std::to_string(i);
-        ChatEntry line{net_.other.id, text.data(), nullptr};
-        menus_->OnChat(&line);
-    }
-    Frames(1);
+    SessionPlayer flooder = Player(3, std::string(127, 'F').c_str());
+    menus_->OnPlayerEnter(&flooder);
     CListBox& log = lobby->GetLog();
-    EXPECT_EQ(log.GetCount(), CLobbyScreen::kLogRowLimit);
+    const std::string oldest = LogRows(log).front();
+    const int32_t most = int32_t(CLobbyScreen::kLogBytes / 64);  // rows cost more than 64 bytes
+    int32_t lines = 0;
     char text[CLobbyScreen::kLineBytes];
+    while (lines < most && log.GetItemText(0, text, sizeof text) && oldest == text) {
+        lobby->AddChatLine(&flooder, "");
+        ++lines;
+    }
+    ASSERT_LT(lines, most) << "the oldest row went";
+    for (int32_t i = 0; i < 100; ++i) lobby->AddChatLine(&flooder, "");
+    lines += 100;
+    size_t held = 0;
+    for (int32_t i = 0; i < log.GetCount(); ++i) held += log.GetItemBytes(i);
+    EXPECT_LE(held, CLobbyScreen::kLogBytes);
+    EXPECT_GT(held, CLobbyScreen::kLogBytes - 1024) << "only what did not fit went";
+    EXPECT_LT(log.GetCount(), lines * 2);
     ASSERT_TRUE(log.GetItemText(log.GetCount() - 1, text, sizeof text));
-    EXPECT_EQ(platform::Cp932ToUtf8(text), "　flood " + std::to_string(lines - 1));
-    ASSERT_TRUE(log.GetItemText(0, text, sizeof text));
-    EXPECT_EQ(text, std::string("Bob:")) << "whole lines went, oldest first";
+    EXPECT_EQ(platform::Cp932ToUtf8(text), "　");
     EXPECT_EQ(log.GetTopIndex(), log.GetCount() - 23) << "the newest row is in view";
 }
 

@@ -13,9 +13,14 @@
 #include "game/units/UnitMgr.h"
 #include "game/weapons/BulletMgr.h"
 #include "game/weapons/CartridgeMgr.h"
+#include "game/weapons/Effect.h"
+#include "game/weapons/ModelBullet.h"
+#include "game/weapons/PoolCost.h"
+#include "game/weapons/ProveBullet.h"
 #include "game/weapons/RifleBullet.h"
 #include "game/weapons/RifleCartridge.h"
 #include "game/weapons/WeaponMgr.h"
+#include "tests/game/data/ListTestSupport.h"
 #include "tests/game/weapons/ProjectileTestSupport.h"
 
 using namespace projectile_test;
@@ -83,6 +88,76 @@ TEST_F(BulletMgrTest, PoolsAreMadeByTypeFromTheList) {
     rifle.EntryCount = 2;
     ASSERT_NE(Bullets().CreateBullet(rifle), nullptr);
     world.reset();  // the manager releases the pool it still lists
+}
+
+// What an entry of a made pool carries beyond its record: its model, trail and impact effect
+// (those there are).
+size_t EntryObjectBytes(const CBullet* pool) {
+    size_t bytes = 0;
+    if (const auto* models = dynamic_cast<const CModelBullet*>(pool)) {
+        if (const CModel* model = models->GetModel(0)) bytes += model->GetInstanceBytes();
+        if (const CEffect* trail = models->GetTrail(0)) bytes += trail->GetInstanceBytes();
+        if (const CEffect* impact = models->GetImpact(0)) bytes += impact->GetInstanceBytes();
+    }
+    return bytes;
+}
+
+// Pools are made up to what their entries carry: the most that fits is made, one entry more
+// is not; a rifle pool also reaches no further than its 16-bit tracer indices, and no other
+// pool has that bound.
+TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
+    const auto pool = [&](int32_t type, int64_t entries) {
+        BulletSetup setup;
+        setup.Type = type;
+        setup.EntryCount = int32_t(entries);
+        setup.Weapon = &weapon;
+        return Bullets().CreateBullet(setup);
+    };
+    CBullet* one = pool(kBulletMissile, 1);
+    ASSERT_NE(one, nullptr);
+    const size_t missileEntry = CModelBullet::kEntryBytes + EntryObjectBytes(one);
+    one->Release();
+    const int64_t missiles = int64_t(kMaxPoolBytes / missileEntry);
+    const int64_t probes = int64_t(kMaxPoolBytes / CProveBullet::kEntryBytes);
+    const struct {
+        const char* name;
+        int32_t type;
+        int64_t entries;
+        bool made;
+    } cases[] = {
+        {"the sample's largest rifle pool", kBulletRifle, 60, true},
+        {"a rifle pool as far as its tracers reach", kBulletRifle, CRifleBullet::kMostEntries, true},
+        {"a rifle pool one past its tracers", kBulletRifle, int64_t(CRifleBullet::kMostEntries) + 1, false},
+        {"a missile pool past a rifle's tracers", kBulletMissile, int64_t(CRifleBullet::kMostEntries) + 1, true},
+        {"the most missiles that fit", kBulletMissile, missiles, true},
+        {"one missile more", kBulletMissile, missiles + 1, false},
+        {"the most probes that fit", kBulletProbe, probes, true},
+        {"one probe more", kBulletProbe, probes + 1, false},
+        {"two thousand million rounds", kBulletRifle, 2000000000, false},
+        {"two thousand million shells", kBulletCannon, 2000000000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBullet* made = pool(c.type, c.entries);
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_EQ(Bullets().WasTooLarge(), !c.made);
+        EXPECT_EQ(Bullets().GetCount(), c.made ? 1 : 0) << "a refused pool is not listed";
+        if (!made) continue;
+        EXPECT_EQ(made->GetEntryCount(), uint64_t(c.entries));
+        made->Release();
+    }
+    EXPECT_NE(pool(kBulletRifle, 8), nullptr);
+    EXPECT_FALSE(Bullets().WasTooLarge()) << "each request starts afresh";
+
+    CartridgeMgr& caseMgr = *world->GetCartridgeMgr();
+    const int64_t most = int64_t(kMaxPoolBytes / CRifleCartridge::kEntryBytes);
+    for (const int64_t entries : {int64_t(60), most, most + 1, int64_t(2000000000)}) {
+        SCOPED_TRACE(entries);
+        CCartridge* made = caseMgr.CreateCartridge(CartridgeRequest{0, 0, int32_t(entries), &weapon});
+        EXPECT_EQ(made != nullptr, entries <= most);
+        EXPECT_EQ(caseMgr.WasTooLarge(), entries > most);
+        if (made) made->Release();
+    }
 }
 
 // A bullet standing in a unit's box hits it at the next frame's check: any unit but the shooter,
@@ -279,6 +354,64 @@ TEST_F(BulletMgrTest, ALoaderWithARifleHitsAStillEnemyWithEveryRound) {
     enemy.Release();
     attacker.SetWeapon(1, nullptr);
     weapons.reset();
+}
+
+// A weapon whose capacity asks for pools that cannot be made fails alone, with the weapon
+// list's box; the list loads, and the other weapons are made as ever.
+TEST_F(BulletMgrTest, AWeaponWhosePoolsCannotBeMadeFailsAlone) {
+    const BuildContext context{GM_SAMPLE_DATA_DIR, folder.Path()};
+    for (const BuildStep& step : WeaponBuildSteps()) ASSERT_TRUE(step.run(context)) << step.name;
+    const std::string sample = SampleListText(kWeapon);
+    const struct {
+        const char* name;
+        const char* capacity;  // the sample's line of the weapon
+        int32_t type;          // of the weapon, Reg 0
+        int64_t entries;
+        bool made;
+    } cases[] = {
+        {"AR-21 as the sample has it", "同時表示可能弾数 : 30\n", kWeaponAssaultRifle, 30, true},
+        {"AR-21 as far as its tracers reach", "同時表示可能弾数 : 30\n", kWeaponAssaultRifle, CRifleBullet::kMostEntries, true},
+        {"AR-21 one past its tracers", "同時表示可能弾数 : 30\n", kWeaponAssaultRifle, int64_t(CRifleBullet::kMostEntries) + 1, false},
+        {"AR-21 at two thousand million", "同時表示可能弾数 : 30\n", kWeaponAssaultRifle, 2000000000, false},
+        {"ML-4 past a rifle's tracers", "同時表示可能弾数 : 4\n", kWeaponShoulderMissile, int64_t(CRifleBullet::kMostEntries) + 1, true},
+        {"ML-4 at two thousand million", "同時表示可能弾数 : 4\n", kWeaponShoulderMissile, 2000000000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Replace(sample, c.capacity, "同時表示可能弾数 : " + std::to_string(c.entries) + "\n");
+        folder.Write("Data/Weapon/list.txt", platform::Utf8ToCp932(text));
+        CWeaponData list;
+        ASSERT_TRUE(list.Load("Data\\Weapon\\list.txt"));
+        ASSERT_TRUE(list.Save(platform::Utf8ToCp932("Data\\Weapon\\武器リスト.dat").c_str()));
+        WeaponMgrLinks links;
+        links.models = &models;
+        links.bullets = world->GetBulletMgr();
+        links.cartridges = world->GetCartridgeMgr();
+        links.baseDirectory = ".";
+        WeaponMgr weapons(links);
+        ASSERT_NE(weapons.GetWeaponData()->GetData(WeaponKey{0, c.type, 0}), nullptr) << "the list loads";
+
+        ::testing::internal::CaptureStderr();
+        WeaponSetup setup{0, c.type, 0, 0, 1.0f};
+        CWeapon* weapon = weapons.CreateWeapon(setup);
+        const std::string shown = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(weapon != nullptr, c.made);
+        if (weapon) {
+            ASSERT_NE(weapon->GetBulletPool(), nullptr);
+            EXPECT_EQ(weapon->GetBulletPool()->GetEntryCount(), uint64_t(c.entries));
+            EXPECT_EQ(shown.find("オープン エラー"), std::string::npos) << shown.substr(0, 300);
+        } else {
+            EXPECT_NE(shown.find("武器リスト.dat オープン エラー"), std::string::npos) << shown.substr(0, 300);
+            EXPECT_EQ(Bullets().GetCount(), 0) << "nothing of the failed weapon is kept";
+            EXPECT_EQ(world->GetCartridgeMgr()->GetCount(), 0);
+        }
+        for (const int32_t other : {kWeaponAssaultRifle, kWeaponSubMachineGun, kWeaponShoulderMissile, kWeaponShoulderRocket}) {
+            if (other == c.type) continue;
+            WeaponSetup next{0, other, 0, 0, 1.0f};
+            EXPECT_NE(weapons.CreateWeapon(next), nullptr) << "weapon type " << other;
+        }
+        EXPECT_EQ(weapons.GetCount(), c.made ? 4 : 3);
+    }
 }
 
 }  // namespace

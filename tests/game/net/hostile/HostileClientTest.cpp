@@ -154,6 +154,7 @@ TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
     EXPECT_EQ(RosterFault(victim), "");
 
     // Chat far past what the session keeps.
+    const size_t notices = victim.menus.roster.GetChatLog().size();
     const int32_t lines = CYPlaySession::kChatLimit + 500;
     for (int32_t i = 0; i < lines; ++i) trap.Send(EncodeChatMsg(trap.HostId(), ("line " + std::to_string(i)).c_str()));
     EXPECT_TRUE(Until([&] {
@@ -162,7 +163,8 @@ TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
         return newest && std::string(newest->text) == "line " + std::to_string(lines - 1);
     }, 10000));
     EXPECT_EQ(victim.net.GetSession()->GetChatList()->count, CYPlaySession::kChatLimit);
-    EXPECT_EQ(victim.menus.roster.GetChatLog().size(), CLobbyRoster::kChatLogLimit) << "the lobby's log keeps the newest";
+    EXPECT_EQ(victim.menus.roster.GetChatLog().size(), notices + size_t(lines)) << "the lobby's log keeps every line within its bytes";
+    EXPECT_LE(victim.menus.roster.GetChatLogBytes(), CLobbyRoster::kChatLogBytes);
     EXPECT_EQ(victim.menus.roster.GetChatLog().back().text, "line " + std::to_string(lines - 1));
     EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
 }

@@ -94,6 +94,9 @@ struct Soak {
     std::atomic<bool> stop{false};
     std::atomic<uint16_t> port{0};
     std::atomic<uint64_t> joins{0}, leaves{0}, chats{0};
+    // What the machines' lobby logs hold: they keep every line up to their bytes, so the heap
+    // per round is measured without them.
+    std::atomic<int64_t> chatLogBytes{0};
     std::mutex lock;
     std::vector<std::string> findings;
     std::vector<size_t> heapAtRound;  // of the current lobby session
@@ -115,6 +118,13 @@ int32_t OwnSlot(const LobbyMachine& m) {
     for (int32_t i = 0; own != nullptr && i < CLobbyRoster::kSquads * CLobbyRoster::kSlots; ++i)
         if (m.menus.roster.GetSlotPlayerId(i / CLobbyRoster::kSlots, i % CLobbyRoster::kSlots) == own) return i;
     return -1;
+}
+
+// Tells the soak what the machine's lobby log holds now; `published` is what it was told last.
+void PublishChatLog(Soak& soak, const LobbyMachine& m, int64_t& published) {
+    const int64_t held = int64_t(m.menus.roster.GetChatLogBytes());
+    soak.chatLogBytes += held - published;
+    published = held;
 }
 
 // Checks what every machine checks each frame.
@@ -141,6 +151,7 @@ public:
         int64_t lastStart = NowMs(), battleEnd = 0;
         while (!m_soak.stop) {
             host.net.Update(0);
+            PublishChatLog(m_soak, host, m_chatLogBytes);
             CheckMachine(m_soak, host, "host");
             CheckRefusals(host);
             const int64_t now = NowMs();
@@ -155,7 +166,7 @@ public:
                 lastStart = now;
                 battleEnd = now + 100 + m_random() % 300;
                 std::lock_guard<std::mutex> guard(m_soak.lock);
-                m_soak.heapAtRound.push_back(LiveHeapBytes());
+                m_soak.heapAtRound.push_back(LiveHeapBytes() - size_t(m_soak.chatLogBytes.load()));
             } else if (now - lastStart > kStallMs) {
                 std::string views;
                 {
@@ -167,6 +178,7 @@ public:
             }
             SleepMs(2);
         }
+        m_soak.chatLogBytes -= m_chatLogBytes;
     }
 
 private:
@@ -195,6 +207,7 @@ private:
     Soak& m_soak;
     std::mt19937 m_random;
     std::map<uint32_t, int32_t> m_reported;
+    int64_t m_chatLogBytes = 0;
 };
 
 class Client {
@@ -207,8 +220,10 @@ public:
         m_machine = &m;
         while (!m_soak.stop) {
             Tick();
+            PublishChatLog(m_soak, m, m_chatLogBytes);
             SleepMs(2);
         }
+        m_soak.chatLogBytes -= m_chatLogBytes;
         if (m_inSession) m.net.SetRole(kNetRoleClient);
     }
 
@@ -298,6 +313,7 @@ private:
     std::string m_name;
     std::mt19937 m_random;
     LobbyMachine* m_machine = nullptr;
+    int64_t m_chatLogBytes = 0;
     bool m_inSession = false;
     int32_t m_closedSeen = 0, m_refusedSeen = 0, m_startsSeen = 0;
     int64_t m_battleEnd = 0, m_nextAction = 0;
@@ -428,8 +444,8 @@ private:
 };
 
 // Heap growth per round: the slope of the live heap over the second half of the rounds (the
-// first half fills what a session keeps: its players' records, the session's chat and the lobby
-// logs, whose bounds lie far beyond).
+// first half fills what a session keeps: its players' records and the session's chat; what the
+// lobby logs hold is not counted).
 double GrowthPerRound(const std::vector<size_t>& heap) {
     if (heap.size() < 8) return 0;
     const size_t first = heap.size() / 2;
