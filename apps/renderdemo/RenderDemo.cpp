@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         return failed;
     CY3DVisualContext& context = render.Context();
     bool written = false;
+    std::string why = "the scene could not be drawn";
     {
         std::unique_ptr<SpriteScene> spriteScene;
         if (sprites) {
@@ -154,14 +155,14 @@ int main(int argc, char** argv) {
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShotAs(shotPath);
+            written = context.SaveScreenShotAs(shotPath, &why);
         } else {
-            written = context.SaveScreenShotAs(shotPath);
+            written = context.SaveScreenShotAs(shotPath, &why);
             context.Present();
         }
     }
     if (!written) {
-        std::fprintf(stderr, "renderdemo: cannot write %s\n", ShownName(shot).c_str());
+        std::fprintf(stderr, "renderdemo: cannot write %s: %s\n", ShownName(shot).c_str(), ShownName(why).c_str());
         return 1;
     }
     std::printf("%s\n", ShownName(shot).c_str());
