@@ -193,6 +193,8 @@ const Row kRows[] = {
     {"mkdata", kDamagedList, "a source whose unit list is empty", "{OUT}/out {IN}/source",
      "{IN}/source/lists/ユニットリスト.txt", "no entry"},
     {"mkdata", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"mkdata", kHugeFile, "a source whose unit list is 3 GB", "{OUT}/out {IN}/huge-source",
+     "{IN}/huge-source/lists/ユニットリスト.txt", "more than"},
     {"mkdata", kLongName, "a source of a 5,000-character name", "{OUT}/out {IN}/{LONG}", "{LONG}", "too long"},
 
     // maptool [-f GAME_FOLDER] MISSION_INDEX | -m MAP_FILE
@@ -594,6 +596,9 @@ void WriteInputs(const CTempFolder& temp, const fs::path& in) {
     fs::create_directories(in / "source");
     fs::copy(fs::path(GM_SOURCE_DIR) / "data/lists", in / "source/lists", fs::copy_options::recursive);
     write("source/lists/ユニットリスト.txt", "");
+    fs::create_directories(in / "huge-source");
+    fs::copy(fs::path(GM_SOURCE_DIR) / "data/lists", in / "huge-source/lists", fs::copy_options::recursive);
+    fs::resize_file(in / "huge-source/lists/ユニットリスト.txt", uintmax_t(3) << 30);
     fs::create_directories(in / "game-copy");
     fs::copy_file(GAME_EXE, in / "game-copy/glenmarrow");
     fs::create_directory_symlink(game / "Data", in / "game-copy/Data");
