@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -767,7 +768,9 @@ void CheckRun(const Row& row, const RowRun& run, const std::set<std::string>& us
     }
     EXPECT_TRUE(run.status == 1 || run.status == 2 || run.status == 77)
         << "status " << run.status << ": " << Visible(run.output);
-    if (row.kind == kFullOutput) EXPECT_EQ(run.status, 1) << Visible(run.output);
+    if (row.kind == kFullOutput) {
+        EXPECT_EQ(run.status, 1) << Visible(run.output);
+    }
     // What it says besides its usage and the progress the data loaders log as they go ("○..."
     // at a list's start and end, "  ＜...＞" for each part): at most a few lines, the program's
     // own first line among them (the loaders' lines about the failure may come first).
@@ -1031,12 +1034,35 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
         EXPECT_EQ(CTempFolder::Read(out / "Data/Sprite.dat"), "new sprites");
         EXPECT_EQ(CTempFolder::Read(out / "Data/Unit/list.dat"), "new list");
         for (const auto& [name, bytes] : c.old) {
-            if (bytes[0] == '\0') EXPECT_TRUE(fs::is_directory(out / "Data" / name)) << name;
-            else if (std::string(name) != "Sprite.dat" && std::string(name) != "Unit/list.dat")
+            const bool replaced = std::string(name) == "Sprite.dat" || std::string(name) == "Unit/list.dat";
+            if (bytes[0] == '\0') {
+                EXPECT_TRUE(fs::is_directory(out / "Data" / name)) << name;
+            } else if (!replaced) {
                 EXPECT_EQ(CTempFolder::Read(out / "Data" / name), bytes) << name;
+            }
         }
         EXPECT_FALSE(fs::exists(staging / "Data"));
     }
+}
+
+// Whether a window is shown on the display (a new connection each look: none is left open when
+// the server ends).
+bool WindowShown(const std::string& name) {
+    Display* x = XOpenDisplay(name.c_str());
+    if (x == nullptr) return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool shown = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !shown; ++i) {
+            XWindowAttributes attributes{};
+            shown = XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
+        }
+    }
+    if (children != nullptr) XFree(children);
+    XCloseDisplay(x);
+    return shown;
 }
 
 // A windowed program whose display goes away while it runs (its X server ends, as at a log-out)
@@ -1053,12 +1079,15 @@ TEST(BadInputTable, AWindowedProgramWhoseDisplayGoesAwayEndsInOneLine) {
     fs::copy_file(LAUNCHER_EXE, temp.Path() / "alone/launcher");
     temp.Write("alone/gm6setup2", "#!/bin/sh\nsleep 120\n");
     fs::permissions(temp.Path() / "alone/gm6setup2", fs::perms::owner_all);
-    const std::pair<const char*, std::string> programs[] = {
-        {"battlerun", Quoted(BATTLERUN_EXE) + " --window --steps 100000 --data " + Quoted((temp.Path() / "game").string())},
+    // The program, its command line, and whether it shows a window of its own before the display
+    // goes (the launcher only looks at the desktop's).
+    const std::tuple<const char*, std::string, bool> programs[] = {
+        {"battlerun", Quoted(BATTLERUN_EXE) + " --window --steps 100000 --data " + Quoted((temp.Path() / "game").string()),
+         true},
         {"launcher", "HOME=" + Quoted(temp.Path().string()) + " XDG_CONFIG_HOME= " +
-                         Quoted((temp.Path() / "alone/launcher").string())},
+                         Quoted((temp.Path() / "alone/launcher").string()), false},
     };
-    for (const auto& [program, command] : programs) {
+    for (const auto& [program, command, windowed] : programs) {
         SCOPED_TRACE(program);
         std::optional<VirtualDisplay> server(std::in_place,
                                              std::vector<std::string>{"-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -1069,7 +1098,10 @@ TEST(BadInputTable, AWindowedProgramWhoseDisplayGoesAwayEndsInOneLine) {
                                 "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + command + " >" +
                                 Quoted(output.string()) + " 2>&1 </dev/null; echo $? >" + Quoted(status.string());
         ASSERT_EQ(std::system(("sh -c " + Quoted(run) + " &").c_str()), 0);
-        std::this_thread::sleep_for(std::chrono::seconds(5));  // its window up, or its wait begun
+        // Its window up (or its wait begun), and drawing a while.
+        for (int i = 0; windowed && i < 1200 && !WindowShown(server->Name()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(windowed ? 1 : 5));
         server.reset();
         for (int i = 0; i < 900 && CTempFolder::Read(status).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
