@@ -1045,26 +1045,6 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
     }
 }
 
-// Whether a window is shown on the display (a new connection each look: none is left open when
-// the server ends).
-bool WindowShown(const std::string& name) {
-    Display* x = XOpenDisplay(name.c_str());
-    if (x == nullptr) return false;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool shown = false;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && !shown; ++i) {
-            XWindowAttributes attributes{};
-            shown = XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
-        }
-    }
-    if (children != nullptr) XFree(children);
-    XCloseDisplay(x);
-    return shown;
-}
-
 // A windowed program whose display goes away while it runs (its X server ends, as at a log-out)
 // ends in one line of its own with status 1: battlerun's window, and the launcher waiting for
 // the installer's window (its first look comes 33 seconds after its start). The game's own is
@@ -1099,7 +1079,7 @@ TEST(BadInputTable, AWindowedProgramWhoseDisplayGoesAwayEndsInOneLine) {
                                 Quoted(output.string()) + " 2>&1 </dev/null; echo $? >" + Quoted(status.string());
         ASSERT_EQ(std::system(("sh -c " + Quoted(run) + " &").c_str()), 0);
         // Its window up (or its wait begun), and drawing a while.
-        for (int i = 0; windowed && i < 1200 && !WindowShown(server->Name()); ++i)
+        for (int i = 0; windowed && i < 1200 && !WindowShownOn(server->Name()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::seconds(windowed ? 1 : 5));
         server.reset();
