@@ -8,5 +8,15 @@ dir=$root/build
 GM_BUILD_TARGETS="glenmarrow mkdata" "$root/scripts/build.sh" "$dir"
 game=$dir/GlenMarrow
 "$root/scripts/install-game.sh" "$dir" "$game"
+# A script named relative to the folder the command was run in stays that file once the game
+# runs in its own folder.
+args=()
+script_next=false
+for arg in "$@"; do
+  if $script_next && [ -n "$arg" ] && [ "${arg#/}" = "$arg" ]; then arg=$PWD/$arg; fi
+  script_next=false
+  [ "$arg" = "--script" ] && script_next=true
+  args+=("$arg")
+done
 cd "$game"
-exec ./glenmarrow "$@"
+exec ./glenmarrow "${args[@]}"

@@ -6,13 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "apps/common/ReportOutput.h"
 #include "BattleRunner.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
+#include "game/shell/InputRecorder.h"
 
 namespace {
 
@@ -70,10 +75,25 @@ int Usage(const char* problem = nullptr, int status = 1) {
     return status;
 }
 
+// A whole number from 0 to highest at the start of text, up to the mark (or the end when
+// mark is 0); the text past the mark is left in rest.
+bool ParseField(std::string_view& rest, char mark, int32_t highest, int32_t& out) {
+    const size_t end = mark != 0 ? rest.find(mark) : rest.size();
+    if (end == std::string_view::npos || end == 0) return false;
+    int32_t value = 0;
+    const auto [at, ec] = std::from_chars(rest.data(), rest.data() + end, value);
+    if (ec != std::errc() || at != rest.data() + end || value < 0 || value > highest) return false;
+    out = value;
+    rest.remove_prefix(mark != 0 ? end + 1 : end);
+    return true;
+}
+
+constexpr int32_t kMostCount = 100000000;
+
 bool ParseMission(const char* text, RunOptions& options) {
-    int section = 0, index = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%d:%d%c", &section, &index, &tail) != 2) return false;
+    std::string_view rest = text;
+    int32_t section = 0, index = 0;
+    if (!ParseField(rest, ':', kMostCount, section) || !ParseField(rest, 0, kMostCount, index)) return false;
     options.section = section;
     options.index = index;
     options.missionGiven = true;
@@ -81,20 +101,18 @@ bool ParseMission(const char* text, RunOptions& options) {
 }
 
 bool ParseKill(const char* text, RunOptions& options) {
+    std::string_view rest = text;
     KillOrder order;
-    char tail = 0;
-    if (std::sscanf(text, "%d:%d@%d%c", &order.squad, &order.member, &order.step, &tail) != 3) return false;
-    if (order.squad < 0 || order.member < 0 || order.step < 0) return false;
+    if (!ParseField(rest, ':', kMostCount, order.squad) || !ParseField(rest, '@', kMostCount, order.member) ||
+        !ParseField(rest, 0, kMostCount, order.step))
+        return false;
     options.kills.push_back(order);
     return true;
 }
 
 bool ParseCount(const char* text, int32_t& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (!end || *end != 0 || value < 0 || value > 100000000) return false;
-    out = int32_t(value);
-    return true;
+    std::string_view rest = text;
+    return ParseField(rest, 0, kMostCount, out);
 }
 
 // Returns 0 when the arguments are good, else the exit status.
@@ -168,6 +186,7 @@ int ParseArguments(int argc, char** argv, RunOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("battlerun");
     RunOptions options;
 #ifdef GM_SAMPLE_GAME_DIR
     options.data = GM_SAMPLE_GAME_DIR;
@@ -177,11 +196,14 @@ int main(int argc, char** argv) {
     if (options.data.empty()) return Usage("no game folder: give --data DIR");
     // Every file to read is there, and every file asked for can be made (its folder is there),
     // before the run.
-    const std::pair<const std::string*, const char*> inputs[] = {
-        {&options.input, "an input script"}, {&options.replay, "a replay file"}, {&options.autopilot, "a plan"}};
-    for (const auto& [input, what] : inputs) {
-        if (!input->empty() && !ToolFileReadable("battlerun", input->c_str(), what)) return 1;
+    const std::pair<const std::string*, const char*> scripts[] = {{&options.input, "an input script"},
+                                                                  {&options.autopilot, "a plan"}};
+    for (const auto& [script, what] : scripts) {
+        if (!script->empty() && !ToolFileWithin("battlerun", script->c_str(), what, kMaxScriptBytes)) return 1;
     }
+    if (!options.replay.empty() && !ToolFileWithin("battlerun", options.replay.c_str(), "a replay file",
+                                                   CInputRecorder::kMaxReplayFileBytes))
+        return 1;
     for (const std::string* output : {&options.record, &options.shot, &options.bareShot, &options.pilotOut}) {
         if (!output->empty() && !ToolFileWritable("battlerun", output->c_str())) return 1;
     }

@@ -3,8 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "BattleStats.h"
 #include "InputScript.h"
 #include "WindowRun.h"
+#include "apps/common/DataLoaded.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolInputs.h"
 #include "engine/core/DirectInput.h"
@@ -46,28 +45,8 @@ constexpr const char* kReplayName = "Replay.dat";
 constexpr const char* kEndStates[3] = {"running", "success", "failure"};
 
 int Fail(const std::string& text, int status = 1) {
-    std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+    std::fprintf(stderr, "battlerun: %s\n", platform::PrintableText(text).c_str());
     return status;
-}
-
-bool ReadText(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
-
-// The whole of one file written over another, which is replaced only when it is a plain file.
-bool CopyOver(const fs::path& from, const fs::path& to) {
-    std::string bytes;
-    return platform::ReadWholeFile(from, size_t(1) << 30, bytes) && platform::WriteFileReplacing(to, bytes);
-}
-
-// Whether the replay copied into the game folder holds every frame it announces, in order: a
-// replay that does not is refused before the battle is built.
-bool WholeReplay() {
-    CInputRecorder recorder(nullptr);
-    return recorder.LoadWholeReplay((std::string(".\\") + kReplayName).c_str());
 }
 
 // The line for a replay the battle does not play.
@@ -80,7 +59,7 @@ std::string ReplayRefused(const std::string& replay) {
 template <class Reader>
 bool LoadWithBindings(const std::string& path, Reader&& parse, std::string& error) {
     std::string text;
-    if (!ReadText(path, text)) {
+    if (!platform::ReadWholeFile(path, kMaxScriptBytes, text)) {
         error = "cannot read " + ShownText(path);
         return false;
     }
@@ -248,17 +227,18 @@ int Steps(CY3DVisualContext& context, CDirectInput& input, CRunScene& scene, con
         stats.Step(*scene.GetWorld());
         if (endStep < 0 && BattleEnded(scene)) endStep = step;
         if (!options.shot.empty() && step == shotStep) {
-            if (!WriteShot(context, scene, options)) return Fail("cannot write " + options.shot);
+            if (const std::string failed = WriteShot(context, scene, options); !failed.empty()) return Fail(failed);
             shotWritten = true;
         }
     }
     // A run whose outputs cannot all be written says so alone, without its report.
     std::string why;
     if (pilot && !options.pilotOut.empty() && !platform::WriteFileReplacing(options.pilotOut, pilot->Script(), &why))
-        return Fail("cannot write " + ShownText(options.pilotOut) + ": " + why);
+        return Fail(CannotWrite(options.pilotOut, why));
     // A picture of a step the run never reached is not written either.
     if (!options.shot.empty() && !shotWritten)
-        return Fail("cannot write " + ShownText(options.shot) + ": no step " + std::to_string(shotStep));
+        return Fail(CannotWrite(options.shot, "no step " + std::to_string(shotStep)));
+    if (!GameDataLoaded("battlerun", options.data)) return 1;
     PrintEnd(options, scene, step, endStep, shots, stats);
     return 0;
 }
@@ -305,7 +285,9 @@ int RunHeadless(const RunOptions& options) {
         status = Steps(render.Context(), input, scene, options.input.empty() ? nullptr : &script, pilot.get(), options);
     }
     // The scene wrote the recording when it went.
-    if (status == 0 && !RecordWritten(options)) return Fail("cannot write " + options.record);
+    if (status == 0) {
+        if (const std::string failed = RecordFailure(options); !failed.empty()) return Fail(failed);
+    }
     return status;
 }
 
@@ -326,21 +308,27 @@ int32_t StartMode(const RunOptions& options) {
 
 int StartRun(CRunScene& scene, const RunOptions& options) {
     const bool started = scene.StartSingle(StartMode(options));
+    // A data file that did not load is the cause of whatever else went wrong.
+    if (!GameDataLoaded("battlerun", options.data)) return 1;
     if (!started && !options.replay.empty()) return Fail(ReplayRefused(options.replay));
     if (!started && !options.record.empty()) return Fail("the recording cannot be started");
-    if (!started || !scene.GetWorld()) return Fail("the mission cannot be built", 2);
+    if (!started || !scene.GetWorld())
+        return Fail(options.missionGiven ? "the mission " + std::to_string(options.section) + ":" +
+                                               std::to_string(options.index) + " cannot be built"
+                                         : "the mission cannot be built",
+                    2);
     return CheckKills(options, *scene.GetWorld());
 }
 
 namespace {
 
-// Draws the scene and writes the picture of the frame to the file.
-bool DrawToFile(CY3DVisualContext& context, CBattleScene& scene, const std::string& file) {
+// Draws the scene and writes the picture of the frame to the file; otherwise the reason.
+bool DrawToFile(CY3DVisualContext& context, CBattleScene& scene, const std::string& file, std::string& why) {
     scene.Render();
     context.CreateCaptureSurface();
     // Full screen shoots the presented frame, a window its back buffer.
     if (context.IsFullScreen()) context.Present();
-    const bool written = context.SaveScreenShotAs(file);
+    const bool written = context.SaveScreenShotAs(file, &why);
     if (!context.IsFullScreen()) context.Present();
     return written;
 }
@@ -379,16 +367,33 @@ private:
 }  // namespace
 
 // Draws the scene and writes the picture of the frame to the shot's file; with --bare-shot,
-// the frame once more without the player's machine.
-bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
-    if (!DrawToFile(context, scene, options.shot)) return false;
-    if (options.bareShot.empty()) return true;
+// the frame once more without the player's machine. A bare shot that cannot be written takes
+// back the shot this run made where there was none.
+std::string WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options) {
+    std::error_code ec;
+    const bool shotWasThere = fs::exists(options.shot, ec);
+    std::string why;
+    if (!DrawToFile(context, scene, options.shot, why)) return CannotWrite(options.shot, why);
+    if (options.bareShot.empty()) return "";
     const HiddenMachine hidden(scene.GetWorld() ? scene.GetWorld()->GetPlayerUnit() : nullptr);
-    return DrawToFile(context, scene, options.bareShot);
+    if (DrawToFile(context, scene, options.bareShot, why)) return "";
+    if (!shotWasThere) fs::remove(options.shot, ec);
+    return CannotWrite(options.bareShot, why);
 }
 
-bool RecordWritten(const RunOptions& options) {
-    return options.record.empty() || CopyOver(kReplayName, options.record);
+std::string CannotWrite(const std::string& file, const std::string& why) {
+    return "cannot write " + ShownText(file) + (why.empty() ? "" : ": " + ShownText(why));
+}
+
+std::string RecordFailure(const RunOptions& options) {
+    if (options.record.empty()) return "";
+    // The scene wrote its recording into the game folder as it went.
+    std::string bytes, why;
+    if (!platform::ReadWholeFile(kReplayName, CInputRecorder::kMaxReplayFileBytes, bytes))
+        return CannotWrite(options.record, "the battle's recording " +
+                                               (fs::current_path() / kReplayName).string() + " was not written");
+    if (!platform::WriteFileReplacing(options.record, bytes, &why)) return CannotWrite(options.record, why);
+    return "";
 }
 
 int RunBattle(const RunOptions& options) {
@@ -401,10 +406,17 @@ int RunBattle(const RunOptions& options) {
     for (std::string* name : {&run.input, &run.record, &run.replay, &run.shot, &run.bareShot, &run.autopilot, &run.pilotOut}) {
         if (!name->empty()) *name = fs::absolute(*name).string();
     }
+    // A replay is checked whole before it replaces the game folder's own.
+    std::string replay;
+    if (!run.replay.empty() &&
+        !platform::ReadFileStart(run.replay, CInputRecorder::kMaxReplayFileBytes, replay))
+        return Fail("cannot read " + ShownText(options.replay));
+    if (!run.replay.empty() && !CInputRecorder::IsWholeReplayImage(replay)) return Fail(ReplayRefused(options.replay));
     platform::SetProgramFolder(folder);
     fs::current_path(folder, ec);
-    if (!run.replay.empty() && !CopyOver(run.replay, kReplayName)) return Fail("cannot read " + ShownText(run.replay));
-    if (!run.replay.empty() && !WholeReplay()) return Fail(ReplayRefused(run.replay));
+    std::string why;
+    if (!run.replay.empty() && !platform::WriteFileReplacing(kReplayName, replay, &why))
+        return Fail("cannot write " + ShownText((folder / kReplayName).native()) + ": " + ShownText(why));
     InitMathTables();
     const int status = run.players > 0 ? RunNetworkScripted(run) : run.window ? RunInWindow(run) : RunHeadless(run);
     ReleaseMathTables();

@@ -1,12 +1,16 @@
 #pragma once
 // One battlerun: the battle scene on a game folder, stepped with scripted, recorded or live
 // input, and its end printed.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/battle/BattleScene.h"
+
+// The most an input script or a plan may hold: the longest kept campaign input is 25 KB.
+constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 
 // --kill: the unit of a squad member destroyed before a step.
 struct KillOrder {
@@ -66,11 +70,14 @@ int32_t StartMode(const RunOptions& options);
 // Starts the scene as the options say: 0 when it started on a whole replay (or none), built the
 // mission and every --kill order names one of its units; otherwise the exit status, said.
 int StartRun(CRunScene& scene, const RunOptions& options);
-// Draws the scene and writes the picture of the frame to the shot's file; false when no
-// picture was written.
-bool WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options);
-// Copies the recording the scene wrote when it went to the --record file; true without one.
-bool RecordWritten(const RunOptions& options);
+// Draws the scene and writes the picture of the frame to the shot's file (and the bare shot's);
+// empty, or the line that says which file could not be written and why.
+std::string WriteShot(CY3DVisualContext& context, CBattleScene& scene, const RunOptions& options);
+// "cannot write FILE: WHY" (without ": WHY" when why is empty), as a message shows it.
+std::string CannotWrite(const std::string& file, const std::string& why);
+// Copies the recording the scene wrote when it went to the --record file: empty (and empty
+// without one), or the line that says why it could not.
+std::string RecordFailure(const RunOptions& options);
 // Prints the lines every run begins its end with: steps, frame, end state, end step (the step
 // after which the end state was first set or the player withdrew; negative: none) and withdrawn.
 void PrintEndState(const CBattleScene& scene, int32_t steps, int32_t endStep);

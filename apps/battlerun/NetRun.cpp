@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BattleRunner.h"
+#include "platform/encoding/Encoding.h"
 #include "InputScript.h"
 #include "NetBattleRig.h"
 #include "game/battle/BattleChecksum.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr const char* kMachineEndStates[3] = {"running", "success", "failure"};
 
 int FailNetwork(const std::string& text, int status = 1) {
-    std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+    std::fprintf(stderr, "battlerun: %s\n", platform::PrintableText(text).c_str());
     return status;
 }
 
@@ -96,11 +97,12 @@ int RunNetwork(const RunOptions& options, const CInputScript* script) {
         rig.Step();
         CBattleScene* viewed = rig.At(size_t(options.view))->scene.get();
         if (drawn && step == shotStep && viewed) {
-            if (!WriteShot(view->Context(), *viewed, options)) return FailNetwork("cannot write " + options.shot);
+            if (const std::string failed = WriteShot(view->Context(), *viewed, options); !failed.empty())
+                return FailNetwork(failed);
             shotWritten = true;
         }
     }
-    if (drawn && !shotWritten) return FailNetwork("cannot write " + options.shot + ": no step " + std::to_string(shotStep));
+    if (drawn && !shotWritten) return FailNetwork(CannotWrite(options.shot, "no step " + std::to_string(shotStep)));
     std::printf("players %d over %s\n", options.players, options.enet ? "ENet on loopback" : "the in-memory network");
     std::printf("steps %d\n", rig.GetFrame());
     PrintMachines(rig);

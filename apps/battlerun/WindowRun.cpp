@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BattleRunner.h"
+#include "platform/encoding/Encoding.h"
 #include "engine/core/AppMain.h"
 #include "engine/core/Application.h"
 #include "engine/core/DirectInput.h"
@@ -34,6 +35,7 @@ public:
         }
         m_input.Init(CInputDesc{800, 600, 0, 0});
         bool shotWritten = false;
+        std::string shotFailure;
         {
             CRunScene scene(&m_visual, nullptr, &m_input, m_options);
             if ((m_status = StartRun(scene, m_options)) != 0) return;
@@ -47,8 +49,10 @@ public:
                              scene.Update();
                              // The picture is taken as the step ends, whether or not its frame
                              // is drawn in time.
-                             if (!m_options.shot.empty() && steps == shotStep)
-                                 shotWritten = WriteShot(m_visual, scene, m_options);
+                             if (!m_options.shot.empty() && steps == shotStep) {
+                                 shotFailure = WriteShot(m_visual, scene, m_options);
+                                 shotWritten = shotFailure.empty();
+                             }
                              if (endStep < 0 && BattleEnded(scene)) endStep = steps;
                              if (++steps >= m_options.steps || scene.IsWithdrawn()) Interrupt();
                          },
@@ -61,13 +65,15 @@ public:
             std::printf("checksum %016llx\n", static_cast<unsigned long long>(BattleChecksum::Compute(*scene.GetWorld())));
         }
         // Every output asked for is written, or the run fails.
-        if (!m_options.shot.empty() && !shotWritten) Fail("cannot write " + m_options.shot);
-        else if (!RecordWritten(m_options)) Fail("cannot write " + m_options.record);
+        if (!m_options.shot.empty() && !shotWritten)
+            Fail(shotFailure.empty() ? CannotWrite(m_options.shot, "") : shotFailure);
+        else if (const std::string failed = RecordFailure(m_options); !failed.empty())
+            Fail(failed);
     }
 
 private:
     void Fail(const std::string& text) {
-        std::fprintf(stderr, "battlerun: %s\n", text.c_str());
+        std::fprintf(stderr, "battlerun: %s\n", platform::PrintableText(text).c_str());
         m_status = 1;
     }
 

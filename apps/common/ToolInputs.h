@@ -2,11 +2,14 @@
 // Checks of the inputs several programs of apps/ take, each refusal said in one line on
 // standard error as "TOOL: ...".
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/encoding/Encoding.h"
@@ -33,6 +36,18 @@ inline bool GameFolderExists(const char* tool, const std::filesystem::path& fold
                  ec == std::errc::filename_too_long ? "cannot be used: the name is too long"
                  : exists                            ? "is not a folder"
                                                      : "does not exist");
+    return false;
+}
+
+// Whether no file could have the name: one of its parts ("/" or "\\" between them) is longer
+// than a file name can be, or the whole longer than a path.
+inline bool NameTooLong(std::string_view name) {
+    if (name.size() >= PATH_MAX) return true;
+    size_t part = 0;
+    for (const char c : name) {
+        part = c == '/' || c == '\\' ? 0 : part + 1;
+        if (part > NAME_MAX) return true;
+    }
     return false;
 }
 
@@ -68,11 +83,24 @@ inline bool ToolFileWritable(const char* tool, const char* path) {
     return false;
 }
 
+// Whether a file the user named can be read as WHAT and holds at most maxBytes (told by its
+// size, before anything is read); otherwise the line of ToolFileReadable, or "TOOL: cannot
+// read PATH: it holds more than MAX bytes, more than WHAT can".
+inline bool ToolFileWithin(const char* tool, const char* path, const char* what, size_t maxBytes) {
+    if (!ToolFileReadable(tool, path, what)) return false;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size <= maxBytes) return true;
+    std::fprintf(stderr, "%s: cannot read %s: it holds more than %zu bytes, more than %s can\n", tool,
+                 ShownName(path).c_str(), maxBytes, what);
+    return false;
+}
+
 // The whole of a file the user named as WHAT, at most maxBytes; otherwise the line of
-// ToolFileReadable, or "TOOL: cannot read PATH" (no plain file, unreadable or too large).
+// ToolFileWithin, or "TOOL: cannot read PATH".
 inline std::optional<std::string> ReadToolFile(const char* tool, const char* path, const char* what,
                                                size_t maxBytes) {
-    if (!ToolFileReadable(tool, path, what)) return std::nullopt;
+    if (!ToolFileWithin(tool, path, what, maxBytes)) return std::nullopt;
     std::string bytes;
     if (platform::ReadWholeFile(path, maxBytes, bytes)) return bytes;
     std::fprintf(stderr, "%s: cannot read %s\n", tool, ShownName(path).c_str());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolInputs.h"
 #include "game/program/GameApplication.h"
@@ -46,6 +47,7 @@ bool ReadPort(const std::string& text, int32_t& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("glenmarrow");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

@@ -3,6 +3,8 @@
 //   listtool dump KIND FILE              every record of a .txt or .dat list, in UTF-8
 // The loaders' debug lines go to standard error.
 // KIND: unit weapon mission ai bullet cartridge effect sound bgm smoke ams mapobject
+#include "apps/common/ListEntries.h"
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "apps/listtool/ListDump.h"
@@ -69,21 +71,21 @@ std::string WhyNoEntry(const char* native) {
 }
 
 template <class List>
-int Compile(const ListPath& text, const ListPath& dat) {
+int Compile(const ListPath& text, const char* dat) {
     List list;
     if (!list.LoadText(text.game.c_str())) {
         std::fprintf(stderr, "listtool: the text %s does not load\n", ShownName(text.native).c_str());
         return 1;
     }
-    size_t entries = 0;
-    for (int section = 0; section < List::kSectionCount; ++section) entries += list.GetSection(section).size();
-    if (entries == 0) {
+    if (ListEntryCount(list) == 0) {
         std::fprintf(stderr, "listtool: no entry could be read from %s: %s\n", ShownName(text.native).c_str(),
                      WhyNoEntry(text.native).c_str());
         return 1;
     }
-    if (list.Save(dat.game.c_str())) return 0;
-    std::fprintf(stderr, "listtool: cannot write %s\n", ShownName(dat.native).c_str());
+    // Written under the name given, whatever its bytes.
+    std::string why;
+    if (platform::WriteFileReplacing(dat, list.EncodeBin(), &why)) return 0;
+    std::fprintf(stderr, "listtool: cannot write %s: %s\n", ShownName(dat).c_str(), ShownName(why).c_str());
     return 1;
 }
 
@@ -92,10 +94,25 @@ int NotLoaded(const ListPath& file) {
     return 1;
 }
 
+bool IsDat(const char* native) {
+    const char* dot = std::strrchr(native, '.');
+    return dot != nullptr && std::strcmp(dot, ".dat") == 0;
+}
+
+// A .dat holds its list and nothing after it: bytes past the list are another kind of list
+// (or no list) that happened to start as one of this kind.
 template <class List>
-int Dump(const ListPath& file) {
+int Dump(const ListPath& file, const char* kind) {
     List list;
     if (!list.Load(file.game.c_str())) return NotLoaded(file);
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file.native, ec);
+    const size_t listed = list.EncodeBin().size();
+    if (IsDat(file.native) && !ec && size != listed) {
+        std::fprintf(stderr, "listtool: %s is not a %s list: such a list of its counts holds %zu bytes, the file %ju\n",
+                     ShownName(file.native).c_str(), kind, listed, size);
+        return 1;
+    }
     DumpList(list, stdout);
     return 0;
 }
@@ -111,7 +128,7 @@ bool HoldsMapObjectHeader(const char* native) {
     return false;
 }
 
-int DumpMapObjects(const ListPath& file) {
+int DumpMapObjects(const ListPath& file, const char*) {
     CMapObjectList list;
     if (!list.LoadMapObjectList(file.game.c_str())) return NotLoaded(file);
     if (!HoldsMapObjectHeader(file.native)) {
@@ -125,8 +142,8 @@ int DumpMapObjects(const ListPath& file) {
 
 struct Kind {
     const char* name;
-    int (*compile)(const ListPath&, const ListPath&);
-    int (*dump)(const ListPath&);
+    int (*compile)(const ListPath&, const char*);
+    int (*dump)(const ListPath&, const char*);
 };
 
 template <class List>
@@ -175,18 +192,19 @@ void ShowLoaderLines(std::vector<ListPath> files) {
     DebugLog.SetSink([files = std::move(files)](const std::string& text) {
         std::string line = text;
         for (const ListPath& file : files) {
-            const std::string game = "(" + platform::Cp932ToUtf8(file.game) + ")";
-            const std::string native = "(" + std::string(file.native) + ")";
+            const std::string game = "(" + platform::PrintableText(platform::Cp932ToUtf8(file.game)) + ")";
+            const std::string native = "(" + ShownName(file.native) + ")";
             for (size_t at = line.find(game); at != std::string::npos; at = line.find(game, at + native.size()))
                 line.replace(at, game.size(), native);
         }
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", platform::PrintableText(line).c_str());
     });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("listtool");
     // The loaders' error boxes are said on standard error alone.
     platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
@@ -212,14 +230,13 @@ int main(int argc, char** argv) {
     if (command == "compile") {
         if (!ToolFileReadable("listtool", argv[3], "a list file") || !ToolFileWritable("listtool", argv[4])) return 1;
         std::optional<ListPath> text = PathOf(argv[3]);
-        std::optional<ListPath> dat = PathOf(argv[4]);
-        if (!text || !dat) return 1;
-        ShowLoaderLines({*text, *dat});
-        return kind->compile(*text, *dat);
+        if (!text) return 1;
+        ShowLoaderLines({*text});
+        return kind->compile(*text, argv[4]);
     }
     if (!ToolFileReadable("listtool", argv[3], "a list file")) return 1;
     std::optional<ListPath> file = PathOf(argv[3]);
     if (!file) return 1;
     ShowLoaderLines({*file});
-    return kind->dump(*file);
+    return kind->dump(*file, kind->name);
 }

@@ -3,6 +3,8 @@
 //   maptool [-f GAME_FOLDER] -m MAP_FILE     a map data file (a game path, e.g. Data\Mission\Map01.dat)
 // The game folder (the program folder) defaults to the current folder. Nothing opens a window: the data files'
 // error messages go to standard error.
+#include "apps/common/DataLoaded.h"
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
@@ -60,6 +62,7 @@ bool ReadIndex(const char* text, int& index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("maptool");
     // A negative mission index is a number to refuse, not an option.
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"-f", true}, {"-m", true}}, true))
         return *end;
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(folder);
     if (mission && !MapFileOfMission(index, mapFile)) return 1;
     if (mission) mapName = platform::Cp932ToUtf8(mapFile);
+    if (NameTooLong(mapName)) {
+        std::fprintf(stderr, "maptool: the map data file %s cannot be used: the name is too long\n",
+                     ShownText(mapName).c_str());
+        return 1;
+    }
     if (!platform::ResolveGamePath(mapFile, platform::PathUse::Read)) {
         std::fprintf(stderr, "maptool: there is no map data file %s in %s\n", ShownText(mapName).c_str(),
                      ShownText(folder.native()).c_str());
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
                      ShownText(mapName).c_str());
         return 1;
     }
+    if (!GameDataLoaded("maptool", folder)) return 1;
     PrintMapReport(stdout, map, data);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "apps/mkdata/ListSteps.h"
 
+#include "apps/common/ListEntries.h"
+#include "apps/common/ShownText.h"
+#include "apps/common/ToolInputs.h"
 #include "game/data/AiData.h"
 #include "game/data/BgmData.h"
 #include "game/data/BulletData.h"
@@ -37,19 +40,23 @@ bool WriteListText(const BuildContext& context, const std::string& name, const s
     std::string utf8;
     std::string cp932;
     const fs::path source = ListSource(context.source, name);
-    if (!platform::ReadWholeFile(source, 16u << 20, utf8)) {
-        std::fprintf(stderr, "mkdata: cannot read %s\n", source.c_str());
+    // Far above any list source (the largest, the weapon list, is 45 KB), told by its size before
+    // it is read.
+    constexpr size_t kMaxListSourceBytes = 16u << 20;
+    if (!ToolFileWithin("mkdata", source.c_str(), "a list source", kMaxListSourceBytes)) return false;
+    if (!platform::ReadWholeFile(source, kMaxListSourceBytes, utf8)) {
+        std::fprintf(stderr, "mkdata: cannot read %s\n", ShownText(source.native()).c_str());
         return false;
     }
     if (!platform::TryUtf8ToCp932(utf8, cp932)) {
-        std::fprintf(stderr, "mkdata: %s is not UTF-8 text that CP932 can hold\n", source.c_str());
+        std::fprintf(stderr, "mkdata: %s is not UTF-8 text that CP932 can hold\n", ShownText(source.native()).c_str());
         return false;
     }
     const fs::path folderPath = context.out / "Data" / folder;
     std::error_code ec;
     fs::create_directories(folderPath, ec);
     if (ec || !platform::WriteFileReplacing(folderPath / (name + ".txt"), cp932)) {
-        std::fprintf(stderr, "mkdata: cannot write into %s\n", folderPath.c_str());
+        std::fprintf(stderr, "mkdata: cannot write into %s\n", ShownText(folderPath.native()).c_str());
         return false;
     }
     gamePath = platform::Utf8ToCp932("Data/" + folder + "/" + name);
@@ -65,7 +72,13 @@ bool CompileList(const BuildContext& context, const char* name, const char* fold
     }
     platform::SetProgramFolder(context.out);
     List list;
-    return list.LoadText((path + ".txt").c_str()) && list.Save((path + ".dat").c_str());
+    if (!list.LoadText((path + ".txt").c_str())) return false;
+    if (ListEntryCount(list) == 0) {
+        std::fprintf(stderr, "mkdata: no entry could be read from %s\n",
+                     ShownText(ListSource(context.source, name).native()).c_str());
+        return false;
+    }
+    return list.Save((path + ".dat").c_str());
 }
 
 // The map-object list exists only as text; it is checked by loading it.

@@ -3,9 +3,11 @@
 //                             the repository's data folder)
 // The steps run in order in a staging folder; the first that fails ends the build, and the
 // output is left as it was.
+#include "apps/common/ReportOutput.h"
 #include "apps/mkdata/BattleDataSteps.h"
 #include "apps/mkdata/BulletSteps.h"
 #include "apps/mkdata/ConsoleImages.h"
+#include "apps/mkdata/DataPlace.h"
 #include "apps/mkdata/BuildStep.h"
 #include "apps/mkdata/EffectSteps.h"
 #include "apps/mkdata/ImageSteps.h"
@@ -25,6 +27,7 @@
 #include <string>
 #include <system_error>
 
+#include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/encoding/Encoding.h"
@@ -81,8 +84,11 @@ std::vector<BuildStep> AllSteps() {
 bool CheckSource(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
-        std::fprintf(stderr, "mkdata: the source folder %s %s\n", platform::PrintableText(source.native()).c_str(),
-                     fs::exists(source, ec) ? "is not a folder" : "does not exist");
+        const bool exists = fs::exists(source, ec);
+        std::fprintf(stderr, "mkdata: the source folder %s %s\n", ShownText(source.native()).c_str(),
+                     ec == std::errc::filename_too_long ? "cannot be used: the name is too long"
+                     : exists                            ? "is not a folder"
+                                                         : "does not exist");
         return false;
     }
     const std::vector<fs::path> missing = MissingListSources(source);
@@ -154,27 +160,6 @@ private:
     fs::path m_path;
 };
 
-// Moves every file of the built tree over its place in the output's Data; files of the output
-// that the build does not make stay.
-bool MoveIntoPlace(const fs::path& built, const fs::path& data) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(data, ec))) {
-        fs::rename(built, data, ec);
-        return !ec;
-    }
-    for (fs::recursive_directory_iterator it(built, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path target = data / fs::relative(it->path(), built, ec);
-        if (ec) return false;
-        if (it->is_directory(ec)) {
-            fs::create_directories(target, ec);
-        } else {
-            fs::rename(it->path(), target, ec);
-        }
-        if (ec) return false;
-    }
-    return !ec;
-}
-
 // Why a step may have failed: the output's file system has no room left.
 std::string FullNote(const fs::path& out) {
     std::error_code ec;
@@ -203,11 +188,7 @@ bool BuildData(const fs::path& source, const fs::path& out, const fs::path& give
         std::snprintf(line, sizeof line, "%-20s ok\n", step.name);
         lines += line;
     }
-    if (!MoveIntoPlace(staging.Path() / "Data", out / "Data")) {
-        std::fprintf(stderr, "mkdata: cannot move the built data into %s\n",
-                     platform::PrintableText((given / "Data").string()).c_str());
-        return false;
-    }
+    if (!PutDataInPlace(staging.Path(), out / "Data", given)) return false;
     std::fputs(lines.c_str(), stdout);
     return true;
 }
@@ -218,6 +199,7 @@ constexpr const char* kUsage =
     "  (default: the repository's data folder)\n";
 
 int main(int argc, char** argv) {
+    FailOnLostReport("mkdata");
     // The loaders' error boxes are said on standard error alone.
     platform::SendMessageBoxesToStandardError();
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/MathTable.h"
@@ -127,8 +128,9 @@ CModel* MakeFloor(CY3DVisualContext& context, const CModel& model) {
 }
 
 // Plays the model's animation (or holds it at the time when one is given), draws it lit on the
-// floor with its shadow and writes the shot.
-bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, const std::string& shotName, float time) {
+// floor with its shadow and writes the shot; otherwise why is the reason.
+bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, const char* shot, float time,
+                  std::string& why) {
     model.UpdateMatrix();
     model.PlayAnimation(-1, 0, -1, 1, true);
     if (time >= 0) {
@@ -149,7 +151,7 @@ bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, cons
     context.DrawShadow();
     context.EndRender();
     context.CreateCaptureSurface();
-    const bool written = context.SaveScreenShot(shotName.c_str());
+    const bool written = context.SaveScreenShotAs(shot, &why);
     context.Present();
     return written;
 }
@@ -157,6 +159,7 @@ bool DrawAndShoot(CY3DVisualContext& context, CModel& model, CModel& floor, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("modelview");
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--shot", true}, {"--time", true}}))
         return *end;
     if (argc < 2) return Usage("no model FILE given");
@@ -170,7 +173,10 @@ int main(int argc, char** argv) {
         if (end == argv[5] || *end != 0 || !(time >= 0) || !std::isfinite(time))
             return Usage(std::string("not a time (seconds, 0 or more): ") + argv[5]);
     }
-    if (!ToolFileReadable("modelview", argv[1], "a model file")) return 1;
+    // Far above any model of the game (the sample's largest is 268 KB): a larger file is refused
+    // by its size before the model loader reads any of it.
+    constexpr size_t kMaxModelBytes = size_t(256) << 20;
+    if (!ToolFileWithin("modelview", argv[1], "a model file", kMaxModelBytes)) return 1;
     if (!IsModelFileName(argv[1])) {
         std::fprintf(stderr, "modelview: %s is not a model file (.yxf or .x)\n", ShownName(argv[1]).c_str());
         return 1;
@@ -179,10 +185,11 @@ int main(int argc, char** argv) {
     InitMathTables();
     platform::SetProgramFolder("/");
     const std::optional<std::string> modelPath = ModelPathOf(argv[1]);
-    const std::optional<std::string> shotPath = GamePathFromRoot("modelview", argv[3]);
-    if (!modelPath || !shotPath) return 2;
+    if (!modelPath) return 2;
     const std::string& modelName = *modelPath;
-    const std::string& shotName = *shotPath;
+    // The picture is drawn on a hidden window, at a desktop as without a display (where probing
+    // the drivers of a desktop would only print their complaints).
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     HiddenRenderContext render(800, 600);
     VisualContextDesc desc = GameVisualContextDesc();
     desc.fullScreen = 0;
@@ -202,12 +209,13 @@ int main(int argc, char** argv) {
     SetUpScene(context, *model);
     context.SetShadowEnable(true);
     CModel* floor = MakeFloor(context, *model);
-    const bool written = floor && DrawAndShoot(context, *model, *floor, shotName, time);
+    std::string why = "the model could not be drawn";
+    const bool written = floor && DrawAndShoot(context, *model, *floor, argv[3], time, why);
     const float animationTime = model->GetAnimationTime(0);
     if (floor) floor->Release();
     model->Release();
     if (!written) {
-        std::fprintf(stderr, "modelview: cannot write %s\n", ShownName(argv[3]).c_str());
+        std::fprintf(stderr, "modelview: cannot write %s: %s\n", ShownName(argv[3]).c_str(), ShownName(why).c_str());
         return 1;
     }
     std::printf("%s: animation time %.1f\n", ShownName(argv[3]).c_str(), animationTime);

@@ -3,6 +3,7 @@
 //   packtool extract PACK NAME OUT
 //   packtool create PACK FILE...
 // Names on the command line and in the listing are UTF-8; in the pack they are CP932.
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/PackFile.h"
@@ -38,23 +39,11 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Opens a pack given by a native path: its folder becomes the program folder.
-bool OpenPack(CPackFile& pack, const std::string& path) {
-    std::error_code ec;
-    fs::path full = fs::absolute(path, ec);
-    std::string name;
-    if (ec || !platform::TryUtf8ToCp932(full.filename().string(), name)) {
-        return false;
-    }
-    platform::SetProgramFolder(full.parent_path());
-    return pack.Open(name.c_str());
-}
-
 // Opens the pack the user named; otherwise says why ("packtool: cannot read PACK: there is no
 // such file", "... cannot open pack PACK: ...") and returns false.
 bool OpenNamedPack(CPackFile& pack, const std::string& path) {
     if (!ToolFileReadable("packtool", path.c_str(), "a pack")) return false;
-    if (OpenPack(pack, path)) return true;
+    if (pack.OpenNative(path)) return true;
     Fail("cannot open pack " + path + ": it is cut short, or is no pack");
     return false;
 }
@@ -69,6 +58,19 @@ uint32_t StatedCount(const std::string& packPath) {
     return count;
 }
 
+// Whether an entry the directory holds can be one a pack writer made: named in CP932 text
+// without control characters, with stored data after the directory that can decode to its size.
+bool PlausibleEntry(const CPackFile::Entry& entry, unsigned held) {
+    const uint64_t directoryEnd = CPackFile::kHeaderSize + uint64_t{CPackFile::kEntrySize} * held;
+    std::string name;
+    if (entry.name[0] == '\0' || !platform::TryCp932ToUtf8(entry.name, name)) return false;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+    return entry.offset >= directoryEnd && entry.storedSize > 0 && entry.decodedSize > 0 &&
+           entry.decodedSize <= uint64_t{entry.storedSize} * CPackFile::kMostDecodedPerStoredByte;
+}
+
 int List(const std::string& packPath) {
     CPackFile pack;
     if (!OpenNamedPack(pack, packPath)) return 1;
@@ -77,7 +79,13 @@ int List(const std::string& packPath) {
     std::error_code ec;
     const uint64_t size = fs::file_size(packPath, ec);
     if (ec) return Fail("cannot open pack " + packPath);
-    if (const uint32_t stated = StatedCount(packPath); stated > pack.GetCount()) {
+    const uint32_t stated = StatedCount(packPath);
+    if (stated == 0) return Fail("the pack " + packPath + " holds no entry: its directory names none");
+    for (unsigned i = 0; i < pack.GetCount(); ++i) {
+        if (!PlausibleEntry(pack.GetEntry(i), pack.GetCount()))
+            return Fail(packPath + " is no pack: entry " + std::to_string(i + 1) + " of its directory is damaged");
+    }
+    if (stated > pack.GetCount()) {
         return Fail("the pack " + packPath + " is cut short: its directory names " + std::to_string(stated) +
                     " entries and the file holds " + std::to_string(pack.GetCount()));
     }
@@ -92,7 +100,7 @@ int List(const std::string& packPath) {
     }
     for (unsigned i = 0; i < pack.GetCount(); ++i) {
         const CPackFile::Entry& entry = pack.GetEntry(i);
-        std::printf("%s\t%u\t%u\n", platform::Cp932ToUtf8(entry.name).c_str(), entry.decodedSize,
+        std::printf("%s\t%u\t%u\n", platform::PrintableText(platform::Cp932ToUtf8(entry.name)).c_str(), entry.decodedSize,
                     entry.storedSize);
     }
     return 0;
@@ -150,6 +158,7 @@ int Create(const std::string& packPath, int count, char** files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("packtool");
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc < 2) {
         return Usage("no command given");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "apps/common/ReportOutput.h"
 #include "MeshScene.h"
 #include "SpriteScene.h"
 #include "WidgetScene.h"
@@ -65,6 +66,7 @@ int Usage(const char* problem = nullptr, const char* what = "") {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("renderdemo");
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage, {{"--scene", true}, {"--shot", true}}))
         return *end;
     const char* scene = "quads";
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
     }
     if (!shot) return Usage("no --shot FILE.bmp given");
     if (!ToolFileWritable("renderdemo", shot)) return 1;
-    // The context writes its picture inside the program folder first: make it the shot's folder.
+    // The files a scene makes of its own (the world scene's scenery) go to the shot's folder: it is
+    // the program folder.
     std::error_code ec;
     const std::filesystem::path shotPath = std::filesystem::absolute(shot, ec);
     platform::SetProgramFolder(shotPath.parent_path());
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
         return failed;
     CY3DVisualContext& context = render.Context();
     bool written = false;
+    std::string why = "the scene could not be drawn";
     {
         std::unique_ptr<SpriteScene> spriteScene;
         if (sprites) {
@@ -151,14 +155,14 @@ int main(int argc, char** argv) {
         // Full screen shoots the presented frame, a window its back buffer.
         if (context.IsFullScreen()) {
             context.Present();
-            written = context.SaveScreenShotAs(shotPath);
+            written = context.SaveScreenShotAs(shotPath, &why);
         } else {
-            written = context.SaveScreenShotAs(shotPath);
+            written = context.SaveScreenShotAs(shotPath, &why);
             context.Present();
         }
     }
     if (!written) {
-        std::fprintf(stderr, "renderdemo: cannot write %s\n", ShownName(shot).c_str());
+        std::fprintf(stderr, "renderdemo: cannot write %s: %s\n", ShownName(shot).c_str(), ShownName(why).c_str());
         return 1;
     }
     std::printf("%s\n", ShownName(shot).c_str());

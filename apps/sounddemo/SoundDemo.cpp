@@ -1,6 +1,7 @@
 // sounddemo FILE: plays a sound file (WAV, MP3, Ogg Vorbis) on the default sound device
 // through the engine's sound manager, and returns when it has finished. A file that is no
 // sound and a missing sound device are failures.
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ToolOptions.h"
 #include "engine/core/SoundMgr.h"
@@ -111,6 +112,7 @@ constexpr const char* kUsage = "usage: sounddemo FILE\n  plays a WAV, MP3 or Ogg
 
 int main(int argc, char** argv)
 {
+    FailOnLostReport("sounddemo");
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc != 2) {
         std::fprintf(stderr, "sounddemo: %s\n",

@@ -88,7 +88,9 @@ bool UnitScene::Parse(const std::string& text, std::string* error) {
             return false;
         }
     }
-    return true;
+    if (!m_placements.empty()) return true;
+    *error = "it places no unit";
+    return false;
 }
 
 bool UnitScene::ParseUnit(const std::vector<std::string>& words, std::string* error) {

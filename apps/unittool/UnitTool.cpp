@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "apps/common/DataLoaded.h"
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ToolInputs.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
@@ -26,6 +28,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("unittool");
     // The data files' error boxes are said on standard error alone.
     platform::SendMessageBoxesToStandardError();
     // A negative frame count is a number to refuse, not an option.
@@ -56,11 +59,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (frames) scene.SetFrames(*frames);
-    if (!scene.Setup(argv[2], &error)) {
+    if (!scene.Setup(argv[2], &error) || !GameDataLoaded("unittool", argv[1])) {
+        if (error.empty()) return 1;
         std::fprintf(stderr, "unittool: %s\n", ShownText(error).c_str());
         return 1;
     }
     scene.Run();
+    if (!GameDataLoaded("unittool", argv[1])) return 1;
     scene.Print(stdout);
     return 0;
 }

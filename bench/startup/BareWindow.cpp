@@ -6,9 +6,12 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
+#include <string>
 
+#include "apps/common/ReportOutput.h"
 #include "apps/common/ShownText.h"
 #include "apps/common/ToolOptions.h"
+#include "platform/window/DisplayCheck.h"
 
 namespace {
 
@@ -20,14 +23,24 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailOnLostReport("bare_window");
     if (const std::optional<int> end = CheckToolOptions(argc, argv, kUsage)) return *end;
     if (argc > 1) {
         std::fprintf(stderr, "bare_window: unexpected argument %s\n", ShownText(argv[1]).c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+    // As the game: a window is shown on a screen a person sees, or refused in one line (no
+    // display, or none that answers), unless SDL_VIDEODRIVER asks for a driver that draws nowhere.
+    platform::RequireVisibleScreen();
+    if (!platform::StartVideo()) {
+        const std::string missing = platform::MissingDisplay();
+        std::fprintf(stderr, "bare_window: %s\n", missing.empty() ? SDL_GetError() : missing.c_str());
+        return 1;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        SDL_Quit();
         return 1;
     }
     // A machine without a sound device still opens its window, as the game does.

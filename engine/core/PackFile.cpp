@@ -42,6 +42,16 @@ bool CPackFile::Open(const char* path) {
         *dot = '\0';
     }
     m_file.reset(platform::OpenGameFile(path, "rb"));
+    return ReadOpened();
+}
+
+bool CPackFile::OpenNative(const std::filesystem::path& file) {
+    Clear();
+    m_file.reset(std::fopen(file.c_str(), "rb"));
+    return ReadOpened();
+}
+
+bool CPackFile::ReadOpened() {
     if (!m_file) {
         return false;
     }

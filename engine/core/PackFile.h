@@ -6,6 +6,7 @@
 // u32 decoded size, u32 stored size}; the stored data anywhere in the file.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // the entries the file holds, up to its count. False when the path is too long or the file
     // cannot be opened or holds no header.
     bool Open(const char* path);
+    // Open for a file named by a native path (a tool's pack, whatever the bytes of its name).
+    // Its name (GetName) is empty.
+    bool OpenNative(const std::filesystem::path& file);
 
     // Decodes the first entry whose name matches without regard to case into a new buffer
     // (*data, array delete) of *size bytes. False, with *data and *size untouched, for an
@@ -55,6 +59,7 @@ private:
     };
 
     void Clear();
+    bool ReadOpened();
     bool ReadDirectory(uint64_t fileSize, uint32_t count);
     const Entry* Find(const char* name) const;
 

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/DebugLog.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/d3dx/BmpWriter.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Surface.h"
 
@@ -122,11 +125,9 @@ void CSurface::CopyFromBackBuffer(int32_t x, int32_t y, int32_t left, int32_t to
     back->Release();
 }
 
-// 24-bit bottom-up bitmap of a created 32-bit surface, at a game path like every other file
-// the game writes; false (and the previous file kept) when the write fails. The size is the
-// locked surface's own.
-bool CSurface::SaveBitmap(const char* fileName) {
-    if (!m_created || !m_surface || !fileName) return false;
+// 24-bit bottom-up bitmap of a created 32-bit surface. The size is the locked surface's own.
+bool CSurface::EncodeBitmap(std::string& bytes) {
+    if (!m_created || !m_surface) return false;
     D3DFORMAT format = m_surface->GetFormat();
     if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return false;
     uint32_t width = m_surface->GetWidth(), height = m_surface->GetHeight();
@@ -139,5 +140,15 @@ bool CSurface::SaveBitmap(const char* fileName) {
         for (uint32_t x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 3, pixel + size_t(x) * 4, 3);
     }
     m_surface->UnlockRect();
-    return d3dx::SaveBmp24(fileName, width, height, bgr.data());
+    bytes = d3dx::EncodeBmp24(width, height, bgr.data());
+    return true;
+}
+
+// The bitmap at a game path like every other file the game writes; false (and the previous
+// file kept) when the write fails.
+bool CSurface::SaveBitmap(const char* fileName) {
+    std::string bytes;
+    if (!fileName || !EncodeBitmap(bytes)) return false;
+    const auto path = platform::ResolveGamePath(fileName, platform::PathUse::Write);
+    return path && platform::WriteFileReplacing(*path, bytes);
 }

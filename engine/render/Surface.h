@@ -2,6 +2,7 @@
 // An off-screen surface of the surface manager: lockable, exchanges rectangles with the
 // render target and the back buffer, and writes itself as a 24-bit bitmap.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/RefObject.h"
 #include "platform/gfx/D3D9Types.h"
@@ -34,6 +35,8 @@ public:
     // Takes no reference and releases nothing.
     virtual void SetD3DSurface(gfx::Surface* surface) { m_surface = surface; }
     virtual bool SaveBitmap(const char* fileName);
+    // The bytes SaveBitmap writes; false when the surface cannot be read.
+    bool EncodeBitmap(std::string& bytes);
 
 private:
     friend class SurfaceMgr;

@@ -4,6 +4,7 @@
 // the frame and draws the full-screen shadow and fade quads.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/MsgHook.h"
@@ -127,10 +128,12 @@ public:
     void End2D();
     bool CreateCaptureSurface();
     bool SaveScreenShot(const char* fileName);
-    // Writes the frame to a file named outside the game folder (a tool's picture): through a
-    // game file of this process's own, so copies running side by side in one folder never
-    // take each other's picture. Only a plain file is replaced, and never left half-written.
-    bool SaveScreenShotAs(const std::filesystem::path& file);
+    // The frame as the bytes of the bitmap SaveScreenShot writes; false when there is none.
+    bool ScreenShotBytes(std::string& bytes);
+    // Writes the frame to a file named outside the game folder (a tool's picture), straight to
+    // its place: the game folder may be read-only. Only a plain file is replaced, and never left
+    // half-written; why (when given) gets the reason of a failed write.
+    bool SaveScreenShotAs(const std::filesystem::path& file, std::string* why = nullptr);
 
     // ---- Geometry (plain CPU math: models use it with or without a context)
     static void TransformCoord(const CVector3* in, CVector3* out, const CMatrix& matrix);

@@ -526,35 +526,41 @@ bool CY3DVisualContext::CreateCaptureSurface() {
     return surface && surface->IsCreated();
 }
 
-// Writes the frame as a bitmap. Full screen: the last presented frame; window: the back
-// buffer, lent to the capture surface for the write only. A failed write is reported.
-bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
+// The frame as a bitmap. Full screen: the last presented frame; window: the back buffer, lent
+// to the capture surface for the encoding only.
+bool CY3DVisualContext::ScreenShotBytes(std::string& bytes) {
     if (!m_captureSurface) return false;
     if (m_fullScreen) {
         if (FAILED(m_device->GetFrontBufferData(0, m_captureSurface->GetD3DSurface()))) return false;
-        return m_captureSurface->SaveBitmap(fileName);
+        return m_captureSurface->EncodeBitmap(bytes);
     }
     Surface* backBuffer = nullptr;
     if (!GetBackBuffer(&backBuffer)) return false;
     Surface* own = m_captureSurface->GetD3DSurface();
     m_captureSurface->SetD3DSurface(backBuffer);
-    bool written = m_captureSurface->SaveBitmap(fileName);
+    const bool encoded = m_captureSurface->EncodeBitmap(bytes);
     m_captureSurface->SetD3DSurface(own);
     backBuffer->Release();
-    return written;
+    return encoded;
 }
 
-bool CY3DVisualContext::SaveScreenShotAs(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    const std::string own = "shot-" + std::to_string(platform::CurrentProcessId()) + ".bmp";
-    if (!SaveScreenShot(own.c_str())) return false;
-    const fs::path written = platform::GetProgramFolder() / own;
+// A failed write is reported.
+bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
     std::string bytes;
-    const bool read = platform::ReadWholeFile(written, size_t(1) << 30, bytes);
+    if (!fileName || !ScreenShotBytes(bytes)) return false;
+    const auto path = platform::ResolveGamePath(fileName, platform::PathUse::Write);
+    return path && platform::WriteFileReplacing(*path, bytes);
+}
+
+bool CY3DVisualContext::SaveScreenShotAs(const std::filesystem::path& file, std::string* why) {
+    std::string bytes;
+    if (!ScreenShotBytes(bytes)) {
+        if (why) *why = "no picture of the frame could be taken";
+        return false;
+    }
     std::error_code ec;
-    fs::remove(written, ec);
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    return read && platform::WriteFileReplacing(file, bytes);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    return platform::WriteFileReplacing(file, bytes, why);
 }
 
 // ---- Geometry

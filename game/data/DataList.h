@@ -46,6 +46,8 @@ public:
     // A .dat whose counts or records do not fit its bytes fails and leaves the list empty.
     bool LoadBin(const char* path);
     bool Save(const char* path) const;
+    // The .dat form of the list, as Save writes it.
+    std::string EncodeBin() const;
 
     // The record, or null for a section or index outside the list.
     const Record* GetData(const ListKey& key) const;
@@ -65,7 +67,6 @@ protected:
     // False for bytes that do not hold what their counts announce: section is where, and
     // wanted the bytes from the start that would hold what was read so far (0: more would not).
     bool DecodeBin(const std::string& bytes, int& section, uint64_t& wanted);
-    std::string EncodeBin() const;
 
     int32_t m_loadState = -1;
     typename Traits::Common m_common{};

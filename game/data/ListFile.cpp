@@ -32,7 +32,8 @@ std::optional<ListFileKind> ListKindOf(const char* path) {
 }
 
 std::string PathForLog(const char* path) {
-    return path != nullptr ? platform::Cp932ToUtf8(path) : std::string();
+    // Control characters (terminal escape codes) as \xNN.
+    return path != nullptr ? platform::PrintableText(platform::Cp932ToUtf8(path)) : std::string();
 }
 
 namespace {

@@ -14,8 +14,6 @@ namespace {
 
 // The most of a replay file that is read (18000 recorded frames take 6.7 MB); the frames its
 // count announces are read from its start and what follows them is ignored.
-constexpr size_t kMaxReplayFileBytes = 64u << 20;
-
 // Actions sampled while held; the others count only in the frame they are pressed.
 constexpr bool kHeldAction[kActionCount] = {true, true, true, true, false, true,
                                             false, false, false, false, false, false};
@@ -122,6 +120,11 @@ bool CInputRecorder::LoadReplay(const char* path) {
     m_capacity = static_cast<uint32_t>(m_frames.size());
     m_wholeReplay = HoldsItsCount(bytes, m_frames.size()) && IsRising(m_frames);
     return true;
+}
+
+bool CInputRecorder::IsWholeReplayImage(std::string_view bytes) {
+    std::vector<InputFrame> frames;
+    return DecodeReplay(bytes, frames) && HoldsItsCount(bytes, frames.size()) && IsRising(frames);
 }
 
 bool CInputRecorder::LoadWholeReplay(const char* path) {

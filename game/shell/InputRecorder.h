@@ -6,6 +6,7 @@
 #include "engine/core/InputBlocks.h"
 #include "game/shell/KeyBinding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ public:
     // count or with a negative count; frames the file announces but does not hold are left out.
     static std::string EncodeReplay(const std::vector<InputFrame>& frames);
     static bool DecodeReplay(std::string_view bytes, std::vector<InputFrame>& frames);
+    // Whether a replay file image decodes to every frame its count announces, in rising order:
+    // what LoadWholeReplay takes. Only its first kMaxReplayFileBytes are ever read.
+    static bool IsWholeReplayImage(std::string_view bytes);
+    static constexpr size_t kMaxReplayFileBytes = 64u << 20;
 
 private:
     void Record();

@@ -4,6 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -14,6 +18,15 @@ namespace {
 
 // A window can go while it is being looked at: its errors are not the program's.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The display went away (the X server ended, as at a log-out): with it every window looked
+// for. Xlib would end the process after its own lines once this returns; the program ends at
+// once in one line of its own.
+int EndOnLostDisplay(Display* display) {
+    std::fprintf(stderr, "%s: the connection to the display %s was lost; ending\n", program_invocation_short_name,
+                 display != nullptr ? DisplayString(display) : "");
+    _exit(1);
+}
 
 class X11DesktopWindows : public DesktopWindows {
 public:
@@ -168,6 +181,7 @@ std::unique_ptr<DesktopWindows> OpenDesktopWindows() {
     if (display == nullptr || *display == '\0' || (wayland != nullptr && *wayland != '\0')) return nullptr;
     Display* opened = XOpenDisplay(display);
     if (opened == nullptr) return nullptr;
+    XSetIOErrorHandler(&EndOnLostDisplay);
     return std::make_unique<X11DesktopWindows>(opened);
 }
 

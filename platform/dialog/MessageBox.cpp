@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,10 +65,13 @@ void WriteToStandardError(const std::string& caption, const std::string& text) {
 }
 
 bool g_toStandardError = false;
+std::atomic<unsigned> g_boxesShown{0};
 
 }  // namespace
 
 void SendMessageBoxesToStandardError() { g_toStandardError = true; }
+
+unsigned MessageBoxesShown() { return g_boxesShown.load(); }
 
 bool IsMessageBoxHeadless() {
     if (g_toStandardError) return true;
@@ -92,6 +96,7 @@ int MessageBox(HWND owner, const char* textCp932, const char* captionCp932, UINT
     // Every box is told on the terminal too: it may stand behind other windows, or nobody
     // may be at the screen.
     WriteToStandardError(caption, text);
+    ++g_boxesShown;
     if (IsMessageBoxHeadless()) {
         return buttons[defaultIndex].id;
     }

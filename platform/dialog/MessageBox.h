@@ -37,4 +37,8 @@ bool IsMessageBoxHeadless();
 // window, and nobody may be at the screen to answer a box.
 void SendMessageBoxesToStandardError();
 
+// How many boxes this process has shown (or said on standard error): a tool whose data files
+// said a failure in a box fails too.
+unsigned MessageBoxesShown();
+
 }  // namespace platform

@@ -50,6 +50,31 @@ inline std::vector<Window> WindowList(Display* display, Window window, const cha
     return std::vector<Window>(items.begin(), items.end());
 }
 
+// Whether a top-level window titled title (any, when title is empty) is shown on the display: a
+// new connection each look, so that none is left open when the server ends.
+inline bool WindowShownOn(const std::string& name, const std::string& title = "") {
+    Display* x = XOpenDisplay(name.c_str());
+    if (x == nullptr) return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool shown = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !shown; ++i) {
+            char* fetched = nullptr;
+            XWindowAttributes attributes{};
+            const bool titled = title.empty() || (XFetchName(x, children[i], &fetched) != 0 && fetched != nullptr &&
+                                                  title == fetched);
+            shown = titled && XGetWindowAttributes(x, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable;
+            if (fetched != nullptr) XFree(fetched);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    XCloseDisplay(x);
+    return shown;
+}
+
 class DesktopDisplay {
 public:
     // Check Ready() (and Missing() for what was not there) before use.

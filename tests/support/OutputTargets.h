@@ -31,7 +31,7 @@ public:
     std::vector<Target> Targets() const {
         return {{"a device node", Node(), m_node, "it is not a plain file"},
                 {"a named pipe", Fifo(), true, "it is not a plain file"},
-                {"a full file system", m_full.Path() / "out.bmp", m_full.IsMounted(), nullptr}};
+                {"a full file system", m_full.Path() / "out.bmp", m_full.IsMounted(), "the file system is full"}};
     }
 
     // Whether every target is as it was: the node a device, the pipe a pipe, and nothing on the

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "tests/apps/glenmarrow/GameCopyTest.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/support/DesktopDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -27,29 +27,6 @@ std::string Contents(const fs::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The game's window on the display, mapped (a new connection each look: none is left open
-// when the server ends).
-bool GameWindowShown(const std::string& display) {
-    Display* x = XOpenDisplay(display.c_str());
-    if (x == nullptr) return false;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    bool shown = false;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && !shown; ++i) {
-            char* name = nullptr;
-            XWindowAttributes attributes{};
-            shown = XFetchName(x, children[i], &name) != 0 && name != nullptr && std::string(name) == "GlenMarrow" &&
-                    XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
-            if (name != nullptr) XFree(name);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    XCloseDisplay(x);
-    return shown;
 }
 
 class DisplayLostTest : public GameCopyTest {
@@ -100,7 +77,7 @@ TEST_F(DisplayLostTest, TheGameEndsInOneLineWithoutAnAbortAndKeepsWhatItWrote) {
     ASSERT_GT(game, 0);
     bool shown = false;
     for (int i = 0; i < 600 && !shown; ++i) {
-        shown = GameWindowShown(display);
+        shown = WindowShownOn(display, "GlenMarrow");
         if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!shown) kill(game, SIGKILL);

@@ -1,7 +1,7 @@
 // Every program of apps/, asked for --help, prints its usage on standard output and ends with
 // status 0; given an option it does not know, it prints its usage on standard error and ends
 // with status 2, the refusal beginning "NAME: " as every other message of the program (but the
-// game, which starts all the same). Either way it writes nothing: in the current folder, the
+// game and the launcher, which start all the same). Either way it writes nothing: in the current folder, the
 // user's or its own.
 #include <gtest/gtest.h>
 
@@ -50,8 +50,9 @@ TEST_P(ToolOptions, HelpAndUnknownOptionsPrintTheUsageAndWriteNothing) {
     const std::set<std::string> before = Names(own);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        // The game starts whatever else its command line holds (StrayWordTest).
-        if (c.status == 2 && std::string(tool.name) == "glenmarrow") continue;
+        // The game and the launcher start whatever else their command lines hold (StrayWordTest,
+        // LauncherArgumentsTest).
+        if (c.status == 2 && (std::string(tool.name) == "glenmarrow" || std::string(tool.name) == "launcher")) continue;
         CTempFolder temp;
         const fs::path cwd = temp.Path() / "cwd", home = temp.Path() / "home";
         fs::create_directories(cwd);

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -20,12 +22,17 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "apps/mkdata/DataPlace.h"
 #include "platform/encoding/Encoding.h"
 #include "tests/apps/refusals/ToolInFolder.h"
 #include "tests/support/DesktopDisplay.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
@@ -54,6 +61,10 @@ enum Kind {
     kNotUtf8,        // a name that is not UTF-8
     kEscapeCodes,    // text or a name holding terminal escape codes
     kHelp,
+    kDamagedList,    // a list of random bytes inside a game folder (or an empty source list)
+    kFullOutput,     // the report on standard output onto a full device (/dev/full)
+    kHugeFile,       // a script, list or file of 3 GB (sparse)
+    kNoDisplay,      // a window asked for without a display
     kKinds
 };
 
@@ -63,8 +74,9 @@ enum Where { kBoth, kWithoutADisplayOnly, kAtADesktopOnly };
 // A row: the program, the kind of bad input, the case, the program's arguments (words split at
 // spaces; {IN} the inputs folder, {OUT} the folder it runs in, {GAME} the sample game, {LONG} a
 // 5,000-character name, {LATIN} a name in Latin-1, {ESC} a name holding escape codes, {EMPTY} an
-// empty word; in {OUT}: {RO} a read-only folder, {FILE} a file, {FULL} a full file system, {NODE}
-// a device node), then what the first line names (the same marks; a name as the line shows it)
+// empty word, {DAMAGED} a game folder of its own whose unit and mission lists are random bytes;
+// in {OUT}: {RO} a read-only folder, {FILE} a file, {FULL} a full file system, {NODE} a device
+// node), then what the first line names (the same marks; a name as the line shows it)
 // and what it says is wrong.
 struct Row {
     const char* program;
@@ -95,6 +107,10 @@ const Row kRows[] = {
     {"glenmarrow", kEscapeCodes, "a script holding escape codes", "--script {IN}/escapes.txt", "{IN}/escapes.txt",
      "line 1"},
     {"glenmarrow", kHelp, "--help", "--help", "", ""},
+    {"glenmarrow", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"glenmarrow", kHugeFile, "a script of 3 GB", "--script {IN}/huge.txt", "{IN}/huge.txt", "more than"},
+    {"glenmarrow", kNoDisplay, "no display to show the game on", "", "DISPLAY is not set", "no screen",
+     kWithoutADisplayOnly},
 
     // battlerun
     {"battlerun", kMissing, "an input script that is not there", "--input {IN}/none.txt", "{IN}/none.txt",
@@ -124,6 +140,8 @@ const Row kRows[] = {
      "cannot write"},
     {"battlerun", kFullDisk, "--shot onto a full file system", "--steps 1 --shot {FULL}/a.bmp", "{FULL}/a.bmp",
      "cannot write", kBoth, true},
+    {"battlerun", kFullDisk, "--bare-shot onto a full file system, --shot beside",
+     "--steps 1 --shot {OUT}/a.bmp --bare-shot {FULL}/b.bmp", "{FULL}/b.bmp", "cannot write", kBoth, true},
     {"battlerun", kFullDisk, "--pilot-out onto a full file system",
      "--steps 1 --autopilot {IN}/plan.txt --pilot-out {FULL}/p.txt", "{FULL}/p.txt", "cannot write", kBoth, true},
     {"battlerun", kDeviceNode, "--pilot-out onto a device node",
@@ -136,6 +154,25 @@ const Row kRows[] = {
     {"battlerun", kEscapeCodes, "a binary line of a plan", "--autopilot {IN}/random.bin --steps 1",
      "{IN}/random.bin", "line 1"},
     {"battlerun", kHelp, "--help", "--help", "", ""},
+    {"battlerun", kNotANumber, "empty steps", "--steps {EMPTY}", "--steps", "a count"},
+    {"battlerun", kHuge, "a squad past 32 bits", "--kill 99999999999:0@0", "99999999999:0@0", "SQUAD:MEMBER@STEP"},
+    {"battlerun", kHuge, "a mission index past 32 bits", "--mission 0:99999999999", "0:99999999999",
+     "SECTION:INDEX"},
+    {"battlerun", kDamagedList, "a game folder whose lists are damaged", "--data {DAMAGED} --steps 1", "{DAMAGED}",
+     "did not all load", kBoth, true},
+    {"battlerun", kFullOutput, "the report onto a full device", "--steps 1", "standard output", "No space left",
+     kBoth, true},
+    {"battlerun", kHugeFile, "an input script of 3 GB", "--input {IN}/huge.txt", "{IN}/huge.txt", "more than"},
+    {"battlerun", kHugeFile, "a plan of 3 GB", "--autopilot {IN}/huge.txt", "{IN}/huge.txt", "more than"},
+    {"battlerun", kHugeFile, "an input script a byte over 1 MiB", "--input {IN}/over-1mib.txt", "{IN}/over-1mib.txt",
+     "more than 1048576 bytes"},
+    {"battlerun", kHugeFile, "a replay of 3 GB", "--replay {IN}/huge.dat", "{IN}/huge.dat", "more than"},
+    {"battlerun", kEscapeCodes, "--shot into a folder named with escape codes", "--shot {OUT}/{ESC}/a.bmp",
+     "{OUT}/{ESC}/a.bmp", "does not exist"},
+    {"battlerun", kNotUtf8, "--record into a folder of a Latin-1 name", "--record {OUT}/{LATIN}/r.dat",
+     "{OUT}/{LATIN}/r.dat", "does not exist"},
+    {"battlerun", kNoDisplay, "--window without a display", "--window", "DISPLAY is not set", "no screen",
+     kWithoutADisplayOnly},
 
     // mkdata OUTDIR [DATADIR]
     {"mkdata", kMissing, "a source folder that is not there", "{OUT}/out {IN}/none", "{IN}/none", "does not exist"},
@@ -154,6 +191,12 @@ const Row kRows[] = {
     {"mkdata", kEscapeCodes, "a source named with escape codes", "{OUT}/out {IN}/{ESC}", "{IN}/{ESC}",
      "does not exist"},
     {"mkdata", kHelp, "--help", "--help", "", ""},
+    {"mkdata", kDamagedList, "a source whose unit list is empty", "{OUT}/out {IN}/source",
+     "{IN}/source/lists/ユニットリスト.txt", "no entry"},
+    {"mkdata", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"mkdata", kHugeFile, "a source whose unit list is 3 GB", "{OUT}/out {IN}/huge-source",
+     "{IN}/huge-source/lists/ユニットリスト.txt", "more than"},
+    {"mkdata", kLongName, "a source of a 5,000-character name", "{OUT}/out {IN}/{LONG}", "{LONG}", "too long"},
 
     // maptool [-f GAME_FOLDER] MISSION_INDEX | -m MAP_FILE
     {"maptool", kMissing, "a game folder that is not there", "-f {IN}/none 0", "{IN}/none", "does not exist"},
@@ -181,6 +224,15 @@ const Row kRows[] = {
     {"maptool", kEscapeCodes, "a game folder named with escape codes", "-f {IN}/{ESC} 0", "{IN}/{ESC}",
      "does not exist"},
     {"maptool", kHelp, "--help", "--help", "", ""},
+    {"maptool", kDamagedList, "a game folder whose lists are damaged", "-f {DAMAGED} 0", "{DAMAGED}",
+     "does not load"},
+    {"maptool", kFullOutput, "the report onto a full device", "-f {GAME} 0", "standard output", "No space left"},
+    {"maptool", kHugeFile, "a map file of 3 GB", "-f {IN}/game -m Data/Mission/Huge.dat", "Data/Mission/Huge.dat",
+     "does not load"},
+    {"maptool", kLongName, "a map file of a 300-character name", "-f {GAME} -m Data/Mission/{LONG300}",
+     "{LONG300}", "too long"},
+    {"maptool", kEscapeCodes, "a map file named with escape codes", "-f {GAME} -m Data/{ESC}.dat", "Data/{ESC}.dat",
+     "no map data file"},
 
     // unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]
     {"unittool", kMissing, "a game folder that is not there", "{IN}/none Data/Map/Field01 {IN}/units.txt",
@@ -217,6 +269,16 @@ const Row kRows[] = {
     {"unittool", kEscapeCodes, "a description holding escape codes", "{GAME} Data/Map/Field01 {IN}/escapes.txt",
      "{IN}/escapes.txt", "line 1"},
     {"unittool", kHelp, "--help", "--help", "", ""},
+    {"unittool", kEmpty, "an empty description", "{GAME} Data/Map/Field01 {IN}/empty.dat", "{IN}/empty.dat",
+     "places no unit"},
+    {"unittool", kDamagedList, "a game folder whose lists are damaged", "{DAMAGED} Data/Map/Field01 {IN}/units.txt",
+     "{DAMAGED}", "did not all load"},
+    {"unittool", kFullOutput, "the report onto a full device", "{GAME} Data/Map/Field01 {IN}/units.txt",
+     "standard output", "No space left"},
+    {"unittool", kHugeFile, "a description of 3 GB", "{GAME} Data/Map/Field01 {IN}/huge.txt", "{IN}/huge.txt",
+     "more than"},
+    {"unittool", kEscapeCodes, "a map folder named with escape codes", "{GAME} Data/Map/{ESC} {IN}/units.txt",
+     "Data/Map/{ESC}", "no terrain"},
 
     // listtool compile KIND TEXT OUT.dat | dump KIND FILE
     {"listtool", kMissing, "a list that is not there", "dump unit {IN}/none.dat", "{IN}/none.dat", "no such file"},
@@ -247,6 +309,21 @@ const Row kRows[] = {
     {"listtool", kEscapeCodes, "a text holding escape codes", "compile unit {IN}/escapes.txt {OUT}/u.dat",
      "{IN}/escapes.txt", "no entry"},
     {"listtool", kHelp, "--help", "--help", "", ""},
+    {"listtool", kWrongKind, "a unit list dumped as a mission list", "dump mission {IN}/unit.dat", "{IN}/unit.dat",
+     "not a mission list"},
+    {"listtool", kWrongKind, "a unit list dumped as a smoke list", "dump smoke {IN}/unit.dat", "{IN}/unit.dat",
+     "not a smoke list"},
+    {"listtool", kNegative, "a count of -5", "compile unit {IN}/units-negative.txt {OUT}/u.dat",
+     "{IN}/units-negative.txt", "does not load"},
+    {"listtool", kHuge, "a durability past 32 bits", "compile unit {IN}/units-huge.txt {OUT}/u.dat",
+     "{IN}/units-huge.txt", "does not load"},
+    {"listtool", kFullOutput, "a dump onto a full device", "dump unit {IN}/unit.dat", "standard output",
+     "No space left"},
+    {"listtool", kHugeFile, "a list of 3 GB", "dump unit {IN}/huge.dat", "{IN}/huge.dat", "not a unit list"},
+    {"listtool", kHugeFile, "a text of 3 GB", "compile unit {IN}/huge.txt {OUT}/u.dat", "{IN}/huge.txt",
+     "does not load"},
+    {"listtool", kEscapeCodes, "compile into a folder named with escape codes",
+     "compile unit {IN}/units-cp932.txt {OUT}/{ESC}/u.dat", "{OUT}/{ESC}/u.dat", "does not exist"},
 
     // packtool list PACK | extract PACK NAME OUT | create PACK FILE...
     {"packtool", kMissing, "a pack that is not there", "list {IN}/none.dat", "{IN}/none.dat", "no such file"},
@@ -271,6 +348,14 @@ const Row kRows[] = {
     {"packtool", kNotUtf8, "a pack of a Latin-1 name", "list {IN}/{LATIN}", "{IN}/{LATIN}", "no such file"},
     {"packtool", kEscapeCodes, "a pack named with escape codes", "list {IN}/{ESC}", "{IN}/{ESC}", "no such file"},
     {"packtool", kHelp, "--help", "--help", "", ""},
+    {"packtool", kEmpty, "a pack of 16 zero bytes", "list {IN}/zeros.dat", "{IN}/zeros.dat", "holds no entry"},
+    {"packtool", kRandomBytes, "a pack of random bytes is no pack", "list {IN}/random.bin", "{IN}/random.bin",
+     "is no pack"},
+    {"packtool", kFullOutput, "a listing onto a full device", "list {IN}/pack.dat", "standard output",
+     "No space left"},
+    {"packtool", kHugeFile, "a pack of 3 GB of zeros", "list {IN}/huge.dat", "{IN}/huge.dat", "holds no entry"},
+    {"packtool", kNotUtf8, "extract into a folder of a Latin-1 name", "extract {IN}/pack.dat a.txt {OUT}/{LATIN}/a.txt",
+     "{OUT}/{LATIN}/a.txt", "does not exist"},
 
     // renderdemo [--scene NAME] --shot FILE.bmp
     {"renderdemo", kMissing, "--shot into a folder that is not there", "--shot {OUT}/none/a.bmp", "{OUT}/none/a.bmp",
@@ -295,6 +380,7 @@ const Row kRows[] = {
     {"renderdemo", kMissing, "no display to draw on", "--shot {OUT}/a.bmp", "OpenGL window", "no OpenGL window",
      kWithoutADisplayOnly},
     {"renderdemo", kHelp, "--help", "--help", "", ""},
+    {"renderdemo", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
 
     // modelview FILE --shot OUT.bmp [--time T]
     {"modelview", kMissing, "a model that is not there", "{IN}/none.yxf --shot {OUT}/a.bmp", "{IN}/none.yxf",
@@ -332,6 +418,10 @@ const Row kRows[] = {
     {"modelview", kEscapeCodes, "a model named with escape codes", "{IN}/{ESC}.yxf --shot {OUT}/a.bmp",
      "{IN}/{ESC}.yxf", "no such file"},
     {"modelview", kHelp, "--help", "--help", "", ""},
+    {"modelview", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"modelview", kHugeFile, "a model of 3 GB", "{IN}/huge.yxf --shot {OUT}/a.bmp", "{IN}/huge.yxf", "more than"},
+    {"modelview", kEscapeCodes, "--shot into a folder named with escape codes",
+     "{IN}/model.yxf --shot {OUT}/{ESC}/a.bmp", "{OUT}/{ESC}/a.bmp", "does not exist"},
 
     // sounddemo FILE
     {"sounddemo", kMissing, "a sound that is not there", "{IN}/none.wav", "{IN}/none.wav", "no such file"},
@@ -347,14 +437,18 @@ const Row kRows[] = {
     {"sounddemo", kNotUtf8, "a sound of a Latin-1 name", "{IN}/{LATIN}", "{IN}/{LATIN}", "no such file"},
     {"sounddemo", kEscapeCodes, "a sound named with escape codes", "{IN}/{ESC}", "{IN}/{ESC}", "no such file"},
     {"sounddemo", kHelp, "--help", "--help", "", ""},
+    {"sounddemo", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"sounddemo", kHugeFile, "a sound of 3 GB", "{IN}/huge.wav", "{IN}/huge.wav", "more than"},
 
     // launcher [--log], alone in a folder without the installer. At a desktop it still looks for
     // the installer's window, in case it shows up all the same: it ends 33 seconds after its start.
     {"launcher", kMissing, "no installer beside it", "", "gm6setup2", "could not", kWithoutADisplayOnly},
-    {"launcher", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
+    // A dash word is no option: it is named and left aside as any other word.
+    {"launcher", kUnknownOption, "a dash word", "--frob", "--frob", "ignoring the argument", kWithoutADisplayOnly},
     // A stray word is named and left aside; the launcher runs on (here: no installer).
     {"launcher", kStrayWord, "a stray word", "foo", "foo", "ignoring the argument", kWithoutADisplayOnly},
     {"launcher", kHelp, "--help", "--help", "", ""},
+    {"launcher", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
 
     // net_soak --seconds N ...
     {"net_soak", kHuge, "--seconds past a day", "--seconds 99999999999", "99999999999", "seconds"},
@@ -364,11 +458,15 @@ const Row kRows[] = {
     {"net_soak", kNoValue, "--seconds without its count", "--seconds", "--seconds", "needs a value"},
     {"net_soak", kStrayWord, "a stray word", "foo", "foo", "unexpected argument"},
     {"net_soak", kHelp, "--help", "--help", "", ""},
+    {"net_soak", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
 
     // bare_window
     {"bare_window", kUnknownOption, "an unknown option", "--frob", "--frob", "unknown option"},
     {"bare_window", kStrayWord, "a stray word", "foo", "foo", "unexpected argument"},
     {"bare_window", kHelp, "--help", "--help", "", ""},
+    {"bare_window", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
+    {"bare_window", kNoDisplay, "no display to show the window on", "", "DISPLAY is not set", "no screen",
+     kWithoutADisplayOnly},
 };
 
 const std::map<std::string, std::string> kPrograms = {
@@ -392,6 +490,8 @@ std::string Expanded(std::string text, const fs::path& in, const fs::path& out, 
     for (const char* name : {"RO", "FILE", "FULL", "NODE"})
         text = Replaced(text, std::string("{") + name + "}", (out / name).string());
     text = Replaced(text, "{GAME}", GM_SAMPLE_GAME_DIR);
+    text = Replaced(text, "{DAMAGED}", (out.parent_path() / "damaged-game").string());
+    text = Replaced(text, "{LONG300}", shown ? kLongText.substr(0, 60) : kLongText.substr(0, 300));
     text = Replaced(text, "{LONG}", shown ? kLongText.substr(0, 60) : kLongText);
     text = Replaced(text, "{LATIN}", shown ? "\\xE9t\\xE9" : kLatinName);
     text = Replaced(text, "{ESC}", shown ? "\\x1B[31mred\\x1B[0m" : kEscapeName);
@@ -417,6 +517,28 @@ std::string RandomBytes() {
         bytes += char(state >> 24);
     }
     return bytes + "\x1B[2J\x07\r";
+}
+
+// A game folder of its own: the sample game's Data, its unit and mission lists replaced by
+// random bytes (the rest linked to the sample's files).
+void WriteDamagedGame(const fs::path& game) {
+    const fs::path sample = fs::path(GM_SAMPLE_GAME_DIR) / "Data";
+    const fs::path data = game / "Data";
+    fs::create_directories(data);
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Unit" && name != "Mission") {
+            fs::create_directory_symlink(entry.path(), data / name);
+            continue;
+        }
+        fs::create_directories(data / name);
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), data / name / file.path().filename());
+    }
+    for (const char* list : {"Unit/ユニットリスト.dat", "Mission/ミッションリスト.dat"}) {
+        fs::remove(data / list);
+        std::ofstream(data / list, std::ios::binary) << RandomBytes();
+    }
 }
 
 // The inputs every row reads; nothing may change them.
@@ -453,6 +575,34 @@ void WriteInputs(const CTempFolder& temp, const fs::path& in) {
     write("plan.txt", "wait 1\n");
     write("long-line.txt", "frob " + std::string(300000, 'x') + "\n");
     write("escapes.txt", "frob \x1B]0;owned\x07\x1B[2J\x1B[31mred\n");
+    // Sparse files of 3 GB of zeros, and 16 zero bytes for a pack.
+    for (const char* name : {"huge.txt", "huge.dat", "huge.wav", "huge.yxf", "game/Data/Mission/Huge.dat"}) {
+        write(name, "");
+        fs::resize_file(in / name, uintmax_t(3) << 30);
+    }
+    write("zeros.dat", std::string(16, '\0'));
+    // Comment lines of 64 bytes: 1 MiB of them, and a byte more.
+    std::string comments;
+    while (comments.size() < (size_t(1) << 20)) comments += "#" + std::string(62, 'x') + "\n";
+    write("1mib.txt", comments);
+    write("over-1mib.txt", comments + "\n");
+    // Unit lists that hold a count below 0, and a durability past 32 bits.
+    const std::string unitText = CTempFolder::Read(in / "units-cp932.txt");
+    const std::string count = platform::Utf8ToCp932("総数 : 5"), durability = platform::Utf8ToCp932("耐久値 : 1200");
+    ASSERT_NE(unitText.find(count), std::string::npos);
+    ASSERT_NE(unitText.find(durability), std::string::npos);
+    write("units-negative.txt", Replaced(unitText, count, platform::Utf8ToCp932("総数 : -5")));
+    write("units-huge.txt", Replaced(unitText, durability, platform::Utf8ToCp932("耐久値 : 99999999999")));
+    // The repository's list sources, the unit list empty.
+    fs::create_directories(in / "source");
+    fs::copy(fs::path(GM_SOURCE_DIR) / "data/lists", in / "source/lists", fs::copy_options::recursive);
+    write("source/lists/ユニットリスト.txt", "");
+    fs::create_directories(in / "huge-source");
+    fs::copy(fs::path(GM_SOURCE_DIR) / "data/lists", in / "huge-source/lists", fs::copy_options::recursive);
+    fs::resize_file(in / "huge-source/lists/ユニットリスト.txt", uintmax_t(3) << 30);
+    fs::create_directories(in / "game-copy");
+    fs::copy_file(GAME_EXE, in / "game-copy/glenmarrow");
+    fs::create_directory_symlink(game / "Data", in / "game-copy/Data");
     fs::create_directories(in / "alone");
     fs::copy_file(LAUNCHER_EXE, in / "alone/launcher");
     // A pack of three entries made by packtool, and the same cut in half.
@@ -535,6 +685,8 @@ struct RowRun {
 // The program's path and the environment it runs in.
 std::string Command(const Row& row, const fs::path& in, const fs::path& out) {
     const std::string program = row.program;
+    // The game beside a Data of its own: without one it would say so before anything else.
+    if (program == "glenmarrow" && row.kind == kNoDisplay) return Quoted((in / "game-copy/glenmarrow").string());
     if (program == "launcher")
         return "HOME=" + Quoted(out.string()) + " XDG_CONFIG_HOME= " + Quoted((in / "alone/launcher").string());
     return Quoted(kPrograms.at(program));
@@ -567,11 +719,15 @@ RowRun RunRow(const Row& row, const fs::path& in, const fs::path& root, bool des
     if (row.kind == kFullDisk)
         script += "mount -t tmpfs -o size=64k gm-full " + full + " || exit 99\ncat /dev/zero >" + full +
                   "/filler 2>/dev/null\n";
+    if (row.kind == kDamagedList) WriteDamagedGame(root / "damaged-game");
     const int seconds = row.buildsTheBattle ? kBattleSeconds : kSeconds;
     script += "timeout -k 2 " + std::to_string(seconds) + " env -u GM_HEADLESS -u SDL_VIDEODRIVER " +
               (desktop ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ") +
               "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0 ALSOFT_DRIVERS=null " + Command(row, in, out) +
-              ShellArguments(row, in, out) + " >" + Quoted((root / "output").string()) + " 2>&1 </dev/null\n";
+              ShellArguments(row, in, out) +
+              (row.kind == kFullOutput ? " >/dev/full 2>" + Quoted((root / "output").string())
+                                       : " >" + Quoted((root / "output").string()) + " 2>&1") +
+              " </dev/null\n";
     script += "status=$?\n";
     if (row.kind == kFullDisk) script += "ls -A " + full + " >" + Quoted((root / "full-after").string()) + "\n";
     script += "exit $status\n";
@@ -612,6 +768,9 @@ void CheckRun(const Row& row, const RowRun& run, const std::set<std::string>& us
     }
     EXPECT_TRUE(run.status == 1 || run.status == 2 || run.status == 77)
         << "status " << run.status << ": " << Visible(run.output);
+    if (row.kind == kFullOutput) {
+        EXPECT_EQ(run.status, 1) << Visible(run.output);
+    }
     // What it says besides its usage and the progress the data loaders log as they go ("○..."
     // at a list's start and end, "  ＜...＞" for each part): at most a few lines, the program's
     // own first line among them (the loaders' lines about the failure may come first).
@@ -649,7 +808,7 @@ std::string TableName(const testing::TestParamInfo<Table>& info) {
 }
 
 bool InTable(const Row& row, const Table& table) {
-    const bool output = row.kind == kReadOnly || NeedsRoot(row.kind);
+    const bool output = row.kind == kReadOnly || row.kind == kFullOutput || NeedsRoot(row.kind);
     const bool here = row.where == kBoth || (row.where == kAtADesktopOnly) == table.desktop;
     return row.program == table.program && output == table.outputs && here;
 }
@@ -747,12 +906,192 @@ TEST(BadInputTable, TheNearestOrdinaryInputsStillRun) {
     temp.Write("short.dat", whole.substr(0, whole.size() - 1));
     run = RunToolCommand("{ " + battlerun + " --replay short.dat 2>&1; }");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "battlerun: the replay " + (temp.Path() / "short.dat").string() +
-                              " is missing, damaged or cut short; nothing is played\n");
+    EXPECT_EQ(run.output, "battlerun: the replay short.dat is missing, damaged or cut short; nothing is played\n");
+    // The replay is refused before it replaces the game folder's own.
+    EXPECT_EQ(CTempFolder::Read(temp.Path() / "game/Replay.dat"), whole);
 
     run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(MAPTOOL_EXE) + " -f " +
                          Quoted((temp.Path() / "ゲーム").string()) + " 0 2>&1; }");
     EXPECT_EQ(run.output, "maptool: the game folder " + (temp.Path() / "ゲーム").string() + " does not exist\n");
+}
+
+// Names of any bytes are written and read as given (Latin-1, accents), and the values nearest
+// the refused ones still run: a count of 0 steps, a durability of the largest 32-bit value.
+TEST(BadInputTable, NamesOfAnyBytesAndTheValuesNearestTheRefusedOnesWork) {
+    CTempFolder temp;
+    const fs::path in = temp.Path() / "in";
+    WriteInputs(temp, in);
+    const std::string cd = "cd " + Quoted(in.string()) + " && ASAN_OPTIONS=detect_leaks=0 ";
+    for (const std::string& name : {std::string("café.dat"), "pack" + kLatinName + ".dat"}) {
+        fs::copy_file(in / "pack.dat", in / name);
+        const ToolRun run = RunToolCommand("{ " + cd + Quoted(PACKTOOL_EXE) + " list " + Quoted(name) + " 2>&1; }");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("c.txt\t301\t"), std::string::npos) << Visible(run.output);
+    }
+    const std::string latinList = kLatinName + ".dat";
+    ToolRun run = RunToolCommand("{ " + cd + Quoted(LISTTOOL_EXE) + " compile unit units-cp932.txt " +
+                                 Quoted(latinList) + " 2>&1; }");
+    EXPECT_EQ(run.status, 0) << Visible(run.output);
+    fs::copy_file(in / latinList, in / "latin-copy.dat");
+    run = RunToolCommand("{ " + cd + Quoted(LISTTOOL_EXE) + " dump unit latin-copy.dat 2>/dev/null; }");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("ガーディアン"), std::string::npos);
+    run = RunToolCommand("{ " + cd + Quoted(MODELVIEW_EXE) + " model.yxf --shot " + Quoted(kLatinName + ".bmp") +
+                         " 2>&1; }");
+    if (run.status != 77) {
+        EXPECT_EQ(run.status, 0) << Visible(run.output);
+        EXPECT_GT(fs::file_size(in / (kLatinName + ".bmp")), 54u);
+    }
+    // A durability of 2147483647 is kept as it is; a count of 0 is a section of no record.
+    const std::string unitText = CTempFolder::Read(in / "units-cp932.txt");
+    temp.Write("in/units-largest.txt", Replaced(unitText, platform::Utf8ToCp932("耐久値 : 1200"),
+                                                platform::Utf8ToCp932("耐久値 : 2147483647")));
+    run = RunToolCommand("{ " + cd + Quoted(LISTTOOL_EXE) + " compile unit units-largest.txt largest.dat 2>&1; }");
+    EXPECT_EQ(run.status, 0) << Visible(run.output);
+    run = RunToolCommand("{ " + cd + Quoted(LISTTOOL_EXE) + " dump unit largest.dat 2>/dev/null; }");
+    EXPECT_NE(run.output.find("2147483647"), std::string::npos);
+    temp.Write("in/units-none.txt", Replaced(unitText, platform::Utf8ToCp932("総数 : 5"),
+                                             platform::Utf8ToCp932("総数 : 0")));
+    run = RunToolCommand("{ " + cd + Quoted(LISTTOOL_EXE) + " compile unit units-none.txt none.dat 2>&1; }");
+    EXPECT_EQ(run.status, 0) << Visible(run.output);
+    // Every list of the sample game dumps as its own kind.
+    const fs::path data = fs::path(GM_SAMPLE_GAME_DIR) / "Data";
+    const std::pair<const char*, const char*> lists[] = {
+        {"unit", "Unit/ユニットリスト.dat"}, {"weapon", "Weapon/武器リスト.dat"}, {"mission", "Mission/ミッションリスト.dat"},
+        {"ai", "AI/ＡＩリスト.dat"},          {"bullet", "Bullet/弾リスト.dat"},     {"cartridge", "Cartridge/薬莢リスト.dat"},
+        {"effect", "Effect/エフェクトリスト.dat"}, {"sound", "SOUND/効果音リスト.dat"}, {"bgm", "BGM/ＢＧＭリスト.dat"}};
+    for (const auto& [kind, list] : lists) {
+        run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(LISTTOOL_EXE) + " dump " + kind + " " +
+                             Quoted((data / list).string()) + " 2>&1 >/dev/null; }");
+        EXPECT_EQ(run.status, 0) << kind << ": " << Visible(run.output);
+    }
+    fs::create_directories(temp.Path() / "game");
+    fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp.Path() / "game/Data", fs::copy_options::recursive);
+    // An input script of 1 MiB runs: the most an input script may hold.
+    run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(BATTLERUN_EXE) + " --data " +
+                         Quoted((temp.Path() / "game").string()) + " --steps 0 --input " + Quoted((in / "1mib.txt").string()) +
+                         " 2>&1; }");
+    EXPECT_EQ(run.status, 0) << Visible(run.output);
+    // Steps of 0 run, and end at once.
+    run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(BATTLERUN_EXE) + " --data " +
+                         Quoted((temp.Path() / "game").string()) + " --steps 0 2>&1; }");
+    EXPECT_EQ(run.status, 0) << Visible(run.output);
+    EXPECT_EQ(run.output.rfind("steps 0\n", 0), 0u) << Visible(run.output);
+}
+
+// The files below a folder (not its folders, whose times a probe for writing changes).
+std::set<std::string> FileListing(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const std::string& entry : Listing(folder)) {
+        if (entry.find(" mode " + std::to_string(S_IFDIR) + " ") == std::string::npos) files.insert(entry);
+    }
+    return files;
+}
+
+// mkdata's build put in the place of an existing Data, as mkdata does once every step is made
+// (a whole build takes minutes in the sanitized build): the files the build does not make stay,
+// in one step; a folder where the build makes a file, or a file where it makes a folder, is
+// refused and leaves Data as it was, and so does a Data that cannot be moved aside.
+struct MergeCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> old;  // files of the old Data ("" a folder)
+    const char* refused;                                    // the line's start, or "" when it goes
+};
+
+TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
+    const MergeCase cases[] = {
+        {"no Data yet", {}, ""},
+        {"files of the player's own, in folders of the build and of their own",
+         {{"Unit/mine.yxf", "mine"}, {"Saves/slot1.dat", "slot"}, {"Saves/deep/more.txt", "more"}, {"Empty", ""}}, ""},
+        {"an old file of the build's", {{"Sprite.dat", "old sprites"}, {"Unit/list.dat", "old list"}}, ""},
+        {"a folder where the build makes a file", {{"Sprite.dat/inside.txt", "x"}, {"mine.txt", "kept"}},
+         "mkdata: GIVEN/Data/Sprite.dat is a folder where the data has a file; GIVEN/Data is left as it was"},
+        {"a file where the build makes a folder", {{"Unit", "a file"}},
+         "mkdata: GIVEN/Data/Unit is a file where the data has a folder; GIVEN/Data is left as it was"},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder temp;
+        const fs::path out = temp.Path() / "out", staging = out / ".mkdata-staging";
+        temp.Write("out/.mkdata-staging/Data/Sprite.dat", "new sprites");
+        temp.Write("out/.mkdata-staging/Data/Unit/list.dat", "new list");
+        for (const auto& [name, bytes] : c.old) {
+            if (bytes[0] == '\0') fs::create_directories(out / "Data" / name);
+            else temp.Write(fs::path("out/Data") / name, bytes);
+        }
+        const std::set<std::string> before = FileListing(out / "Data");
+        testing::internal::CaptureStderr();
+        const bool put = PutDataInPlace(staging, out / "Data", "GIVEN");
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.refused[0] != '\0') {
+            EXPECT_FALSE(put);
+            EXPECT_EQ(said, std::string(c.refused) + "\n");
+            EXPECT_EQ(FileListing(out / "Data"), before);
+            continue;
+        }
+        EXPECT_TRUE(put) << said;
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(CTempFolder::Read(out / "Data/Sprite.dat"), "new sprites");
+        EXPECT_EQ(CTempFolder::Read(out / "Data/Unit/list.dat"), "new list");
+        for (const auto& [name, bytes] : c.old) {
+            const bool replaced = std::string(name) == "Sprite.dat" || std::string(name) == "Unit/list.dat";
+            if (bytes[0] == '\0') {
+                EXPECT_TRUE(fs::is_directory(out / "Data" / name)) << name;
+            } else if (!replaced) {
+                EXPECT_EQ(CTempFolder::Read(out / "Data" / name), bytes) << name;
+            }
+        }
+        EXPECT_FALSE(fs::exists(staging / "Data"));
+    }
+}
+
+// A windowed program whose display goes away while it runs (its X server ends, as at a log-out)
+// ends in one line of its own with status 1: battlerun's window, and the launcher waiting for
+// the installer's window (its first look comes 33 seconds after its start). The game's own is
+// DisplayLostTest's; bare_window, renderdemo and modelview end before a display could go.
+TEST(BadInputTable, AWindowedProgramWhoseDisplayGoesAwayEndsInOneLine) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    CTempFolder temp;
+    fs::create_directories(temp.Path() / "game/Data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(GM_SAMPLE_GAME_DIR) / "Data"))
+        fs::create_symlink(entry.path(), temp.Path() / "game/Data" / entry.path().filename());
+    fs::create_directories(temp.Path() / "alone");
+    fs::copy_file(LAUNCHER_EXE, temp.Path() / "alone/launcher");
+    temp.Write("alone/gm6setup2", "#!/bin/sh\nsleep 120\n");
+    fs::permissions(temp.Path() / "alone/gm6setup2", fs::perms::owner_all);
+    // The program, its command line, and whether it shows a window of its own before the display
+    // goes (the launcher only looks at the desktop's).
+    const std::tuple<const char*, std::string, bool> programs[] = {
+        {"battlerun", Quoted(BATTLERUN_EXE) + " --window --steps 100000 --data " + Quoted((temp.Path() / "game").string()),
+         true},
+        {"launcher", "HOME=" + Quoted(temp.Path().string()) + " XDG_CONFIG_HOME= " +
+                         Quoted((temp.Path() / "alone/launcher").string()), false},
+    };
+    for (const auto& [program, command, windowed] : programs) {
+        SCOPED_TRACE(program);
+        std::optional<VirtualDisplay> server(std::in_place,
+                                             std::vector<std::string>{"-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (server->Name().empty()) GTEST_SKIP() << "Xvfb did not start";
+        const fs::path output = temp.Path() / (std::string(program) + ".txt");
+        const fs::path status = temp.Path() / (std::string(program) + ".status");
+        const std::string run = "env DISPLAY=" + server->Name() + " WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 " +
+                                "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + command + " >" +
+                                Quoted(output.string()) + " 2>&1 </dev/null; echo $? >" + Quoted(status.string());
+        ASSERT_EQ(std::system(("sh -c " + Quoted(run) + " &").c_str()), 0);
+        // Its window up (or its wait begun), and drawing a while.
+        for (int i = 0; windowed && i < 1200 && !WindowShownOn(server->Name()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(windowed ? 1 : 5));
+        server.reset();
+        for (int i = 0; i < 900 && CTempFolder::Read(status).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_FALSE(CTempFolder::Read(status).empty()) << "it did not end: " << CTempFolder::Read(output);
+        EXPECT_EQ(CTempFolder::Read(status), "1\n");
+        const std::string said = CTempFolder::Read(output);
+        EXPECT_NE(said.find(std::string(program) + ": the connection to the display "), std::string::npos) << said;
+        EXPECT_EQ(said.find("XIO"), std::string::npos) << said;
+        EXPECT_TRUE(Printable(said)) << Visible(said);
+    }
 }
 
 // The table covers every program of the build, and each kind of bad input for some program.

@@ -55,6 +55,8 @@ const BadInput kBadInputs[] = {
     {"listtool compile unit", 2, "listtool: compile takes KIND TEXT OUT.dat"},
     {"glenmarrow --script folder", 2, "glenmarrow: folder is a folder, not a script"},
     {"glenmarrow --port", 2, "glenmarrow: --port needs a value"},
+    {"battlerun --replay cut.replay", 1,
+     "battlerun: the replay cut.replay is missing, damaged or cut short; nothing is played"},
     {"packtool list cut.dat", 1, "packtool: the pack cut.dat is cut short: 2 of its 3 entries lie past its end"},
     {"packtool frob x", 2, "packtool: unknown command frob"},
     {"mkdata blocked", 1, "mkdata: blocked/Data is a file, not a folder for the data"},
@@ -115,6 +117,7 @@ void WriteInputs(const CTempFolder& in) {
     ASSERT_EQ(U32At(pack, 4), 3u);
     const uint32_t second = U32At(pack, 8 + 268 + 256);  // the second entry's offset
     in.Write("cut.dat", pack.substr(0, second + 1));
+    in.Write("cut.replay", std::string("\x01\0\0\0", 4));  // one frame announced, none held
 }
 
 // Every file below the folder with its size.
@@ -211,6 +214,39 @@ TEST(ToolFailureTable, TheNearestOrdinaryInputsStillWork) {
     EXPECT_NE(run.output.find("maptool: the mission list Data/Mission/ミッションリスト.dat in folder does not load"),
               std::string::npos)
         << run.output;
+}
+
+// The README's recipe for the table's inputs, run as written with the tools on the path, makes
+// every input the table names: each row answers there as it does on the inputs above.
+TEST(ToolFailureTable, TheReadmeRecipeMakesTheInputsOfEveryRow) {
+    const std::string readme = CTempFolder::Read(fs::path(GM_SOURCE_DIR) / "README.md");
+    const size_t start = readme.find("tools on the path:\n", readme.find("- Tool failures, as the tools answer them"));
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = readme.find("| command |", start);
+    ASSERT_NE(end, std::string::npos);
+    std::istringstream lines(readme.substr(start, end - start));
+    std::string recipe;
+    std::getline(lines, recipe);
+    recipe.clear();
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("      ", 0) == 0) recipe += Replaced(line.substr(6), "REPOSITORY", GM_SOURCE_DIR) + "\n";
+    }
+    ASSERT_FALSE(recipe.empty());
+    std::string path;
+    for (const auto& [tool, exe] : kTools) path += fs::path(exe).parent_path().string() + ":";
+    CTempFolder in;
+    in.Write("recipe.sh", "set -e\n" + recipe);
+    const ToolRun made = RunToolCommand("cd '" + in.Path().string() + "' && PATH='" + path +
+                                        "'\"$PATH\" ASAN_OPTIONS=detect_leaks=0 sh recipe.sh 2>&1");
+    ASSERT_EQ(made.status, 0) << recipe << made.output;
+    for (const BadInput& c : kBadInputs) {
+        SCOPED_TRACE(c.command);
+        const ToolRun run = RunIn(in.Path(), c.command);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        const std::string line = Replaced(c.line, "$PWD", in.Path().string()) + "\n";
+        EXPECT_TRUE(run.output.rfind(line, 0) == 0 || run.output.find("\n" + line) != std::string::npos)
+            << run.output;
+    }
 }
 
 // Every row of the table above stands in the README's table of tool failures as it is run.
