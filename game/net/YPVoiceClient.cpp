@@ -138,9 +138,13 @@ void CYPVoiceClient::Play() {
         }
         size_t wanted = playback.FramesWanted(id);
         size_t held = playback.SamplesQueued(id);
-        // What the loudspeaker played since the last update, when it did not run dry meanwhile,
-        // is what it plays until the next.
-        if (held > 0 && talker.heldAfter > held) talker.pace = talker.heldAfter - held;
+        // What the loudspeaker plays until the next update: the most it played between two of
+        // the last few (when it did not run dry meanwhile). A sound card pulls whole periods of
+        // its own, so that the pulls between two updates differ by a period.
+        if (held > 0 && talker.heldAfter > held) {
+            talker.pulls[talker.pullCount++ % talker.pulls.size()] = talker.heldAfter - held;
+            talker.pace = *std::max_element(talker.pulls.begin(), talker.pulls.end());
+        }
         for (; wanted > 0 && talker.stream->Next(frame.data(), held, talker.pace); --wanted) {
             playback.Play(id, frame.data());
             held += kFrameSamples;

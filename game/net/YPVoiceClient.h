@@ -6,6 +6,7 @@
 // while this machine is sending speech, arriving voice is dropped, and while it is playing
 // someone's voice, the microphone's frames are dropped. Everything runs on the application
 // thread, in Receive and Update.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,7 +80,9 @@ private:
     struct Talker {
         std::unique_ptr<CVoiceJitterBuffer> stream = std::make_unique<CVoiceJitterBuffer>();
         size_t heldAfter = 0;  // samples the loudspeaker held after the last update
-        size_t pace = platform::voice::kFrameSamples;  // samples it played between two updates
+        size_t pace = platform::voice::kFrameSamples;  // samples it plays between two updates
+        std::array<size_t, 8> pulls{};  // samples it played between two updates, of late
+        size_t pullCount = 0;
     };
 
     std::map<uint32_t, Talker> m_talkers;

@@ -9,9 +9,8 @@
 namespace {
 
 constexpr const char* kFormats = "mpeg,mpegvideo";
-// Largest picture taken, by side and by pixels: the largest cinema picture, 8192 x 4320. A
+// Largest picture taken, by pixels: the largest cinema picture, 8192 x 4320, in any shape. A
 // damaged header may claim any size up to MPEG-2's 16383 x 16383.
-constexpr int kMaxSide = 8192;
 constexpr int64_t kMaxPixels = int64_t(8192) * 4320;
 // Padding the libraries add to a block, and more.
 constexpr size_t kBlockPadding = size_t(1) << 20;
@@ -24,7 +23,7 @@ constexpr int kMaxFailures = 64;
 bool VideoCodecAllowed(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
 
 bool SizeAllowed(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && int64_t(width) * height <= kMaxPixels;
+    return width > 0 && height > 0 && int64_t(width) * height <= kMaxPixels;
 }
 
 // Largest block a picture of this size needs: the 32-bit picture the scaler writes, its rows

@@ -3,8 +3,8 @@
 // are decoded: MPEG program streams (and bare MPEG video streams) with MPEG-1 or MPEG-2 video
 // and MPEG audio layers I to III. Pictures come out as 32-bit 0xAARRGGBB pixels; the sound
 // track is CAudioDecoder's (its movie source). Reads go through the decoder's own reader: no
-// protocol, no file name, and only these formats and codecs are opened. Pictures up to
-// 8192 x 4320 pixels are taken (8192 a side); a movie that declares a larger one is refused.
+// protocol, no file name, and only these formats and codecs are opened. Pictures of up to
+// 8192 x 4320 pixels, in any shape, are taken; a movie that declares more is refused.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

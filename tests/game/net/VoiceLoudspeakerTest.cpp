@@ -126,6 +126,26 @@ public:
         }
     }
 
+    // The same, with the mixer on a clock of its own, as a sound card's: it pulls `period` samples
+    // whenever a period is due, none, one or more between two game frames. Counts the pulls,
+    // between the times from and to, that find the talker's stream holding less than a period.
+    size_t RunWithMixer(const std::vector<Arrival>& arrivals, uint64_t until, uint64_t period, uint64_t from,
+                        uint64_t to) {
+        size_t shortPulls = 0;
+        for (; m_now < until; m_now += m_update) {
+            for (; m_mixed + period <= m_now; m_mixed += period) {
+                const size_t held = speaker->SamplesQueued(kTalker);
+                if (m_now > from && m_now < to && held * kMixRate < period * platform::voice::kSampleRate) ++shortPulls;
+                speaker->Render(period);
+            }
+            for (; m_next < arrivals.size() && arrivals[m_next].at <= m_now; ++m_next) {
+                client.Receive(arrivals[m_next].bytes.data(), arrivals[m_next].bytes.size());
+            }
+            client.Update();
+        }
+        return shortPulls;
+    }
+
     // The 10 ms windows of the mix with sound in them, as runs (first window, count).
     std::vector<std::pair<size_t, size_t>> SoundingRuns() const {
         std::vector<std::pair<size_t, size_t>> runs;
@@ -149,6 +169,7 @@ public:
 private:
     uint64_t m_update;
     uint64_t m_now = 0;
+    uint64_t m_mixed = 0;
     size_t m_next = 0;
 };
 
@@ -222,6 +243,39 @@ TEST(VoiceLoudspeaker, GapsAreFilledAndTheNextStretchPlaysWhole) {
                 EXPECT_GE(runs[0].second, 60u);
                 EXPECT_LE(runs[0].second, 61u);
             }
+        }
+    }
+}
+
+// A sound card pulls periods of its own size, none, one or more between two game frames: a
+// frame lost in steady speech, with the frames after it arriving on time, is filled in before
+// the loudspeaker runs dry, whatever the two paces.
+TEST(VoiceLoudspeaker, LostFramesAreFilledInBeforeASoundCardRunsDry) {
+    struct Case {
+        int fps;
+        uint64_t period;  // mix samples a pull
+    } cases[] = {{30, 1024}, {60, 1024}, {30, 480}, {60, 480}, {60, 2048}, {30, 1600}, {60, 800}};
+    constexpr size_t kFrames = 500;  // 10 s
+    std::set<size_t> steady, random;
+    for (size_t i = 7; i + 7 < kFrames; i += 19) steady.insert(i);
+    std::mt19937 draw(99);
+    for (size_t i = 1; i + 1 < kFrames; ++i) {
+        if (draw() % 100 < 3 && random.count(i - 1) == 0) random.insert(i);
+    }
+    const struct {
+        const char* what;
+        const std::set<size_t>& frames;
+    } losses[] = {{"every 19th frame lost", steady}, {"3 in 100 lost at random, one at a time", random}};
+    for (const Case& c : cases) {
+        for (const auto& lost : losses) {
+            SCOPED_TRACE(testing::Message() << c.fps << " frames a second, pulls of " << c.period << ", " << lost.what);
+            const std::vector<Arrival> arrivals = Speak({{kMixRate / 10, kFrames, lost.frames}}, c.fps, 0, 3);
+            Listener listener(c.fps);
+            const size_t dry = listener.RunWithMixer(arrivals, arrivals.back().at + kMixRate, c.period, kMixRate / 2,
+                                                     arrivals.back().at - kMixRate / 5);
+            EXPECT_EQ(dry, 0u) << "pulls that found the loudspeaker short";
+            EXPECT_EQ(listener.speaker->played.size(), kFrames) << "frames handed, the lost ones filled in";
+            EXPECT_FALSE(listener.client.IsHearing());
         }
     }
 }

@@ -74,7 +74,7 @@ TEST(MovieSize, LargeMoviesOpenAgainAfterASoundWasDecoded) {
     }
 }
 
-// MPEG-2 pictures up to the largest taken (8192 x 4320 pixels, 8192 a side) open and decode;
+// MPEG-2 pictures up to the largest taken (8192 x 4320 pixels, in any shape) open and decode;
 // a header that declares more is refused before anything is taken for the picture. The
 // declared sizes are written over the headers of a real 5760 x 3240 stream.
 TEST(MovieSize, MpegTwoPicturesUpToTheLargestOpenAndLargerDeclaredSizesAreRefused) {
@@ -95,8 +95,10 @@ TEST(MovieSize, MpegTwoPicturesUpToTheLargestOpenAndLargerDeclaredSizesAreRefuse
         {"7680x4320", oneBluePicture(7680, 4320), 7680, 4320, true},
         {"declared 8176x4320, just inside", wide, 8176, 4320, true},
         {"declared 8176x4336, past the pixels", wide, 8176, 4336, false},
-        {"declared 8200x1080, past a side", wide, 8200, 1080, false},
-        {"declared 1080x8200, past a side", wide, 1080, 8200, false},
+        {"8194x4318, wider than the largest", oneBluePicture(8194, 4318), 8194, 4318, true},
+        {"declared 1080x8200, taller than the largest", wide, 1080, 8200, true},
+        {"16382x2160, the widest, just inside the pixels", oneBluePicture(16382, 2160), 16382, 2160, true},
+        {"declared 16382x2162, past the pixels", wide, 16382, 2162, false},
         {"declared 16383x16383, MPEG-2's largest", wide, 16383, 16383, false},
     };
     for (Case& c : cases) {
