@@ -20,27 +20,6 @@ inline bool WasKeyPressed(const KeyboardBlock& keyboard, int key) {
     return false;
 }
 
-// Whether the block's events hold a press of the key while modifier or alternative was down.
-// The modifiers are followed through the events, so a quick chord, pressed and released
-// within one refresh, counts.
-inline bool WasChordPressed(const KeyboardBlock& keyboard, int modifier, int alternative, int key) {
-    auto isModifier = [&](uint32_t event) {
-        const int code = static_cast<int>(event & 0xFF);
-        return event != 0 && (code == modifier || code == alternative);
-    };
-    // How many modifiers were down before the first event: the state at the end, undone
-    // event by event.
-    int down = ((keyboard.keys[modifier] & 0x80) != 0 ? 1 : 0) + ((keyboard.keys[alternative] & 0x80) != 0 ? 1 : 0);
-    for (uint32_t event : keyboard.events) {
-        if (isModifier(event)) down += (event & kKeyEventPress) != 0 ? -1 : 1;
-    }
-    for (uint32_t event : keyboard.events) {
-        if (isModifier(event)) down += (event & kKeyEventPress) != 0 ? 1 : -1;
-        if ((event & kKeyEventPress) != 0 && static_cast<int>(event & 0xFF) == key && down > 0) return true;
-    }
-    return false;
-}
-
 struct MouseBlock {
     int32_t screenX;
     int32_t screenY;

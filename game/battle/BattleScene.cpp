@@ -334,7 +334,7 @@ void CBattleScene::ProcessInput() {
         return;
     }
     const bool paused = m_world->IsPaused();
-    if (WasChordPressed(live, DIK_LCONTROL, DIK_RCONTROL, DIK_Q)) RequestWithdraw();
+    if ((Down(live, DIK_LCONTROL) || Down(live, DIK_RCONTROL)) && WasKeyPressed(live, DIK_Q)) RequestWithdraw();
     m_camera.ProcessInput(m_startMode, live, paused, m_world, m_overlays);
     if (m_view == kBattleView && paused) return;
 

@@ -62,11 +62,14 @@ void CComboBox::ShowList(bool open) {
     if (m_sprite) m_sprite->SetVisible(m_cells[kHighlight], open);
 }
 
-void CComboBox::ShowHighlight() {
+// Over the selected item's row, shown or hidden as it was; hidden without a selection.
+void CComboBox::MoveHighlight() {
     int32_t row = 0;
-    const bool onRow = m_items.RowOf(m_items.Selected(), &row);
-    if (onRow) PlaceHighlight(row);
-    if (m_sprite) m_sprite->SetVisible(m_cells[kHighlight], onRow && m_state == kOpen);
+    if (m_items.Selected() < 0) {
+        if (m_sprite) m_sprite->SetVisible(m_cells[kHighlight], false);
+    } else if (m_items.RowOf(m_items.Selected(), &row)) {
+        PlaceHighlight(row);
+    }
 }
 
 void CComboBox::PlaceHighlight(int32_t row) {
@@ -137,7 +140,7 @@ bool CComboBox::Select(int32_t index) {
     m_items.Select(index);
     ShowValue();
     if (m_items.Selected() >= 0 && m_items.ScrollToShow(index)) DrawItems();
-    ShowHighlight();
+    MoveHighlight();
     return index < 0 || m_items.Selected() >= 0;
 }
 

@@ -92,7 +92,7 @@ private:
 
     void Show(bool shown);
     void ShowList(bool open);
-    void ShowHighlight();
+    void MoveHighlight();
     void ShowValue();
     void PlaceHighlight(int32_t row);
     int32_t ListX() const { return m_x + m_listDx; }

@@ -65,7 +65,8 @@ widget::Parts CListBox::AllParts() {
     return std::move(Attached(parts));
 }
 
-// The selection bar is shown and hidden with the box, whether or not an item is selected.
+// The selection bar is shown and hidden with the box, whether or not an item is selected; the
+// hover bar is left to Input and ClearSelection.
 bool CListBox::Show(bool shown) {
     widget::Parts(m_sprite).Cell(m_cells[kTop]).Cell(m_cells[kMiddle]).Cell(m_cells[kBottom]).Cell(m_cells[kExtra])
         .Cell(m_cells[kSelectionBar]).Label(m_caption).Label(m_list).Show(shown);
@@ -73,7 +74,6 @@ bool CListBox::Show(bool shown) {
     for (CSpriteButton* button : m_buttons)
         if (button) button->SetState(shown ? CSpriteButton::kNormal : CSpriteButton::kHidden);
     m_state = shown ? kShown : kHidden;
-    if (!shown && m_sprite) m_sprite->SetVisible(m_cells[kHoverBar], false);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/DirectInput.h"
 #include "engine/core/InputBlocks.h"
@@ -148,6 +150,43 @@ TEST_F(BattleSceneTest, CtrlQWithdrawsInPlayAndDuringAReplay) {
         Frame(Keys({DIK_RCONTROL}, {DIK_Q}));
         EXPECT_TRUE(scene->IsWithdrawn());
         scene.reset();
+    }
+}
+
+// The live keyboard withdraws when a Ctrl key is down at the end of the refresh and Q was
+// pressed during it; in play the recorder's Ctrl+Q, both keys held, withdraws as well.
+TEST_F(BattleSceneTest, CtrlQOnTheLiveKeyboardNeedsCtrlDownAndAPressOfQ) {
+    constexpr uint32_t kPress = 0x8000u;
+    const struct Case {
+        const char* what;
+        std::vector<int> held;        // at the end of the refresh
+        std::vector<uint32_t> events;  // during it
+        bool replay, play;           // withdrawn during a replay, in play
+    } cases[] = {
+        {"Ctrl held, Q tapped", {DIK_LCONTROL}, {kPress | DIK_Q, DIK_Q}, true, true},
+        {"right Ctrl held, Q pressed and held", {DIK_RCONTROL, DIK_Q}, {kPress | DIK_Q}, true, true},
+        {"Q tapped, then Ctrl pressed", {DIK_LCONTROL}, {kPress | DIK_Q, DIK_Q, kPress | DIK_LCONTROL}, true, true},
+        {"one Ctrl let go, the other held", {DIK_RCONTROL}, {DIK_LCONTROL, kPress | DIK_Q}, true, true},
+        {"Ctrl and Q pressed and let go", {}, {kPress | DIK_LCONTROL, kPress | DIK_Q, DIK_Q, DIK_LCONTROL}, false, false},
+        {"Q pressed, then Ctrl let go", {DIK_Q}, {kPress | DIK_Q, DIK_RCONTROL}, false, false},
+        {"Q held from before, Ctrl pressed", {DIK_LCONTROL, DIK_Q}, {kPress | DIK_LCONTROL}, false, true},
+        {"Q tapped without Ctrl", {}, {kPress | DIK_Q, DIK_Q}, false, false},
+        {"Ctrl held alone", {DIK_LCONTROL}, {}, false, false},
+    };
+    for (int32_t mode : {CBattleScene::kReplayInput, CBattleScene::kPlay}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == CBattleScene::kPlay ? ", in play" : ", in a replay"));
+            if (mode == CBattleScene::kReplayInput) folder.Write("Replay.dat", CInputRecorder::EncodeReplay({}));
+            StartSingle(mode);
+            ASSERT_TRUE(started);
+            Frame();
+            KeyboardBlock keys{};
+            for (int key : c.held) keys.keys[key] = 0x80;
+            for (size_t i = 0; i < c.events.size(); ++i) keys.events[i] = c.events[i];
+            Frame(keys);
+            EXPECT_EQ(scene->IsWithdrawn(), mode == CBattleScene::kPlay ? c.play : c.replay);
+            scene.reset();
+        }
     }
 }
 

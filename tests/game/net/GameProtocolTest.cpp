@@ -211,6 +211,8 @@ TEST(GameProtocol, WriteMessageAppendsAWholeMessageOrNothing) {
     const std::vector<uint8_t> emptyBytes = EncodeGameMessage(none);  // the header alone
     std::vector<uint8_t> lying = inputBytes;
     lying[2] = 17;  // one payload byte more than the message holds
+    std::vector<uint8_t> inBuffer = inputBytes;
+    inBuffer.resize(1028, 0xAA);  // a whole message buffer: only its length's payload bytes go
     const struct {
         const char* what;
         int32_t capacity, before;  // bytes written before
@@ -225,6 +227,8 @@ TEST(GameProtocol, WriteMessageAppendsAWholeMessageOrNothing) {
         {"a message without payload", 4, 0, emptyBytes, true},
         {"a length past the message's bytes", 1024, 0, lying, false},
         {"shorter than a header", 1024, 0, {0xB8, 0x0B, 0x00}, false},
+        {"from a message buffer longer than its length", 1024, 0, inBuffer, true},
+        {"from a message buffer, exactly filling", 20, 0, inBuffer, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,17 +237,19 @@ TEST(GameProtocol, WriteMessageAppendsAWholeMessageOrNothing) {
         buffer.Init(area.data(), c.capacity);
         for (int32_t i = 0; i < c.before; ++i) ASSERT_TRUE(buffer.WriteU8(uint8_t(i)));
         EXPECT_EQ(buffer.WriteMessage(c.message), c.written);
-        EXPECT_EQ(buffer.GetLength(), c.before + (c.written ? int32_t(c.message.size()) : 0));
+        const int32_t whole = c.message.size() < 4 ? 0 : 4 + (c.message[2] | c.message[3] << 8);
+        EXPECT_EQ(buffer.GetLength(), c.before + (c.written ? whole : 0));
         if (!c.written) {
             EXPECT_EQ(area[size_t(c.before)], 0xEE) << "nothing written";
             continue;
         }
+        EXPECT_EQ(area[size_t(c.before + whole)], 0xEE) << "nothing past the payload";
         const auto start = area.begin() + c.before;
-        const std::vector<uint8_t> written(start, start + int32_t(c.message.size()));
-        EXPECT_EQ(written, c.message);
+        const std::vector<uint8_t> written(start, start + whole);
+        EXPECT_EQ(written, std::vector<uint8_t>(c.message.begin(), c.message.begin() + whole));
         const auto decoded = DecodeGameMessage(written.data(), written.size());
         ASSERT_TRUE(decoded);
-        EXPECT_EQ(EncodeGameMessage(*decoded), c.message);
+        EXPECT_EQ(EncodeGameMessage(*decoded), written);
     }
 }
 

@@ -192,6 +192,39 @@ TEST_F(ComboBoxTest, ClearAndDeleteLeaveTheHighlight) {
     }
 }
 
+// A selection moves the highlight to its row and leaves it shown or hidden as it stood; only
+// selecting none hides it, and the next opening shows it again.
+TEST_F(ComboBoxTest, SelectingMovesTheHighlightAsItStands) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> selections;  // made while open
+        bool reopen;                      // closed and opened again afterwards
+        bool shown;
+        int32_t row;
+    } cases[] = {
+        {"item 2", {2}, false, true, 2},
+        {"item 2, then item 0", {2, 0}, false, true, 0},
+        {"none, then item 1", {-1, 1}, false, false, 1},
+        {"no such item, then item 0", {9, 0}, false, false, 0},
+        {"none, then item 1, opened again", {-1, 1}, true, true, 1},
+    };
+    Make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.Clear();
+        for (int32_t i = 0; i < 3; ++i) box.InsertItem(i, i, std::to_string(i).c_str(), i);
+        box.SetState(CComboBox::kOpen);
+        for (int32_t index : c.selections) box.Select(index);
+        if (c.reopen) {
+            box.SetState(CComboBox::kShown);
+            box.SetState(CComboBox::kOpen);
+        }
+        EXPECT_EQ(CellShown(box.GetCellIndex(CComboBox::kHighlight)), c.shown);
+        EXPECT_EQ(HighlightRow(), c.row);
+        box.SetState(CComboBox::kShown);
+    }
+}
+
 TEST_F(ComboBoxTest, InactiveAndHiddenIgnoreInput) {
     Make();
     box.InsertItem(0, 0, "x", 0);

@@ -159,6 +159,44 @@ TEST_F(ListBoxTest, HoverAndClicksOnItemsAndLines) {
     EXPECT_EQ(data, 7);
 }
 
+// The hover bar is the rows' own: hiding or showing the box leaves it as it stands, and the
+// screen that hides a list under the cursor clears it with ClearSelection.
+TEST_F(ListBoxTest, HidingTheBoxLeavesTheHoverBar) {
+    enum Op { kHover, kOff, kHide, kShow, kInactive, kClearSelection, kInputHidden };
+    const struct {
+        const char* what;
+        std::vector<Op> ops;
+        bool shown;
+    } cases[] = {
+        {"over row 1", {kHover}, true},
+        {"over row 1, then off the rows", {kHover, kOff}, false},
+        {"over row 1, then the box hidden", {kHover, kHide}, true},
+        {"over row 1, hidden, then shown again", {kHover, kHide, kShow}, true},
+        {"over row 1, then inactive", {kHover, kInactive}, true},
+        {"over row 1, the selection cleared, then hidden", {kHover, kClearSelection, kHide}, false},
+        {"hidden, input off the rows", {kHover, kHide, kInputHidden}, true},
+        {"never over a row, hidden", {kHide}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(3);
+        list.DrawItems();
+        for (Op op : c.ops) {
+            switch (op) {
+            case kHover: ASSERT_EQ(list.Input(Frame(120, 335)), CListBox::kOver); break;
+            case kOff: EXPECT_EQ(list.Input(Frame(120, 395)), CListBox::kNothing); break;
+            case kHide: list.SetState(CListBox::kHidden); break;
+            case kShow: list.SetState(CListBox::kShown); break;
+            case kInactive: list.SetState(CListBox::kInactive); break;
+            case kClearSelection: EXPECT_TRUE(list.ClearSelection(-1)); break;
+            case kInputHidden: EXPECT_EQ(list.Input(Frame(120, 395)), CListBox::kNothing); break;
+            }
+        }
+        EXPECT_EQ(CellShown(list.GetCellIndex(CListBox::kHoverBar)), c.shown);
+        if (c.shown) { EXPECT_EQ(BarRow(CListBox::kHoverBar), 1); }
+    }
+}
+
 TEST_F(ListBoxTest, InactiveShowsEverythingAndIgnoresInput) {
     Make(3);
     list.SetState(1);
