@@ -57,15 +57,15 @@ constexpr size_t kHandshakeSlots = 8;
 // whose sender weighs so much less, counting each kNeighbourDemandAge (a flood's senders at one
 // address give way to each other no sooner than its handshakes run out of time). An honest
 // player's handshake, its own request against a newcomer's at least, so lasts half a
-// kDemandAge or more (see kStaggers): time to answer ENet's verify step. Once it has answered,
+// kDemandAge or more (see kStaggerSpan): time to answer ENet's verify step. Once it has answered,
 // its wait counts only from kHelloWait on: time to say hello, which a player does one round
 // trip later.
 constexpr auto kDemandAge = 1s;
-// Handshakes taken in a burst (a flood fills every room it is given at once) count their waits
-// from moments spread over half a kDemandAge, in this many steps, so that they come to their
-// end one after another: a newcomer's request, and ENet's resends of it, meet some handshake
+// Each handshake counts its wait from a moment drawn at random up to kStaggerSpan before it was
+// taken: a burst of them (a flood fills every room it is given at once) comes to its end one
+// after another, so that a newcomer's request, and ENet's resends of it, meet some handshake
 // near its end whenever they come, not only in the moment a burst ends together.
-constexpr uint64_t kStaggers = 4;
+constexpr auto kStaggerSpan = std::chrono::milliseconds(kDemandAge) / 2;
 constexpr auto kNeighbourDemandAge = kHelloTimeout;
 constexpr auto kHelloWait = 2s;
 
@@ -472,7 +472,7 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     ps.address = from.host;
     ps.port = from.port;
     ps.ticket = request->data;
-    ps.admitted = now - (ps.arrival % kStaggers) * kDemandAge / (2 * kStaggers);
+    ps.admitted = now - std::chrono::milliseconds(RandomWord() % uint32_t(kStaggerSpan.count()));
     ps.helloDeadline = now + kHelloTimeout;
     peers[slot] = ps;
     return true;
