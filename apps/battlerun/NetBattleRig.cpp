@@ -1,11 +1,17 @@
 #include "apps/battlerun/NetBattleRig.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "apps/battlerun/InputScript.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/VisualContextDesc.h"
+#include "game/battle/BattleWorld.h"
 #include "game/battle/MissionData.h"
+#include "game/units/Unit.h"
 #include "game/net/HostSettings.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
@@ -38,6 +44,11 @@ private:
 };
 
 }  // namespace
+
+std::function<void()> EnetCarry() {
+    auto pacer = std::make_shared<CFrameRate>();
+    return [pacer] { pacer->Wait(); };
+}
 
 uint32_t CNetBattleRig::Machine::Id() const {
     const SessionPlayerList* players = net ? net->GetPlayerList() : nullptr;
@@ -172,6 +183,20 @@ void CNetBattleRig::Update(size_t index) {
 void CNetBattleRig::Finish() {
     m_carry();
     ++m_frame;
+}
+
+float CNetBattleRig::LargestGap() const {
+    const CBattleWorld* host = At(0) ? At(0)->World() : nullptr;
+    float largest = 0.0f;
+    for (size_t i = 1; host && i < GetCount(); ++i) {
+        const CBattleWorld* client = At(i)->World();
+        for (int32_t u = 0; client && u < host->GetUnitCount() && u < client->GetUnitCount(); ++u) {
+            const CVector3 a = host->GetUnitAt(u)->GetPosition(), b = client->GetUnitAt(u)->GetPosition();
+            const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+            largest = std::max(largest, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    return largest;
 }
 
 void CNetBattleRig::Leave(size_t index) {

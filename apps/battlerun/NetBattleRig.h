@@ -21,6 +21,11 @@
 class CBattleWorld;
 class CInputScript;
 
+// The carrying over ENet: each round waits for its turn at the game's own 60 frames a second while
+// the network threads move what was sent. Faster, a client holding an action would send more
+// than a player's game does and the host would turn it out for flooding.
+std::function<void()> EnetCarry();
+
 class CNetBattleRig {
 public:
     struct Machine {
@@ -37,8 +42,8 @@ public:
     };
 
     // transports: each machine's; carry: lets the network move what was sent (a step of the
-    // in-memory hub; over ENet a short wait for its thread). address: where the clients look
-    // for the host ("127.0.0.1" over ENet).
+    // in-memory hub; over ENet, EnetCarry). address: where the clients look for the host
+    // ("127.0.0.1" over ENet).
     CNetBattleRig(TransportFactory transports, std::function<void()> carry, std::string address);
     ~CNetBattleRig();
     CNetBattleRig(const CNetBattleRig&) = delete;
@@ -65,6 +70,8 @@ public:
     Machine* At(size_t index) const { return index < m_machines.size() ? m_machines[index].get() : nullptr; }
     size_t GetCount() const { return m_machines.size(); }
     int32_t GetFrame() const { return m_frame; }
+    // The largest distance between a unit on a client and the same unit on the host.
+    float LargestGap() const;
     const std::string& GetError() const { return m_error; }
     // The player ids of the squad slots: Fox, then Hound (0: empty).
     const int32_t (&GetSeats() const)[2][4] { return m_seats; }

@@ -1,13 +1,9 @@
 // battlerun --net: a network battle of a host and clients in this one process, headless.
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "BattleRunner.h"
 #include "platform/encoding/Encoding.h"
@@ -46,21 +42,6 @@ void PrintMachines(const CNetBattleRig& rig) {
     }
 }
 
-// The largest distance between a unit on a client and the same unit on the host.
-float LargestGap(const CNetBattleRig& rig) {
-    const CBattleWorld* host = rig.At(0)->World();
-    float largest = 0.0f;
-    for (size_t i = 1; i < rig.GetCount(); ++i) {
-        const CBattleWorld* client = rig.At(i)->World();
-        for (int32_t u = 0; client && u < host->GetUnitCount() && u < client->GetUnitCount(); ++u) {
-            const CVector3 a = host->GetUnitAt(u)->GetPosition(), b = client->GetUnitAt(u)->GetPosition();
-            const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-            largest = std::max(largest, std::sqrt(dx * dx + dy * dy + dz * dz));
-        }
-    }
-    return largest;
-}
-
 }  // namespace
 
 int RunNetwork(const RunOptions& options, const CInputScript* script) {
@@ -74,7 +55,7 @@ int RunNetwork(const RunOptions& options, const CInputScript* script) {
     std::string address = "hub";
     if (options.enet) {
         transports = [] { return std::make_unique<platform::net::EnetTransport>(); };
-        carry = [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+        carry = EnetCarry();
         address = "127.0.0.1";
     }
     const int32_t mission = options.missionGiven ? (options.section - 1) * 2 + options.index : 0;
@@ -106,6 +87,6 @@ int RunNetwork(const RunOptions& options, const CInputScript* script) {
     std::printf("players %d over %s\n", options.players, options.enet ? "ENet on loopback" : "the in-memory network");
     std::printf("steps %d\n", rig.GetFrame());
     PrintMachines(rig);
-    std::printf("largest gap to the host %.4f\n", double(LargestGap(rig)));
+    std::printf("largest gap to the host %.4f\n", double(rig.LargestGap()));
     return 0;
 }

@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <vector>
 
 #include "platform/net/ControlMessages.h"
+#include "platform/net/DemandWeights.h"
 #include "platform/net/PasswordProof.h"
 
 namespace platform::net {
@@ -48,29 +47,27 @@ constexpr int32_t kPlayersLimit = 64;
 // it), and beside the players' own slots the host keeps this many for them.
 constexpr size_t kHandshakesPerAddress = 8;
 constexpr size_t kHandshakeSlots = 8;
-// Each request for a handshake weighs on its sender and on its address (once: ENet sends it
-// again until answered), a weight that halves every kDemandHalfLife; a player's own request is
-// taken off again once it is welcomed. An address weighs for one of its senders at most
-// kHandshakesPerAddress times that sender's own weight, so that a player beside a flooder does
-// not weigh as the flooder. Where room must be made, a handshake gives way to a newcomer from
-// another address that weighs at least one request less than its own, counting each
-// kDemandAge of its wait as a request more; or to one from its own address whose sender weighs
-// so much less, counting each kNeighbourDemandAge (a flood's senders at one address give way to
-// each other no sooner than its handshakes run out of time). An honest player's handshake, its
-// own request against a newcomer's at least, so lasts kDemandAge or more: time to answer ENet's
-// verify step. Once it has answered, its wait counts only from kHelloWait on: time to say
-// hello, which a player does one round trip later.
-constexpr auto kDemandHalfLife = 10s;
+// Each request for a handshake weighs on its sender and on its address (once, wherever its
+// weight is kept: ENet sends it again until answered; see DemandWeights.h); once a player is
+// welcomed, its sender's requests, its own tries, are taken off both again. An address weighs
+// for one of its senders at most kHandshakesPerAddress times that sender's own weight, so that
+// a player beside a flooder does not weigh as the flooder. Where room must be made, a handshake
+// gives way to a newcomer from another address that weighs at least one request less than its
+// own, counting each kDemandAge of its wait as a request more; or to one from its own address
+// whose sender weighs so much less, counting each kNeighbourDemandAge (a flood's senders at one
+// address give way to each other no sooner than its handshakes run out of time). An honest
+// player's handshake, its own request against a newcomer's at least, so lasts half a
+// kDemandAge or more (see kStaggerSpan): time to answer ENet's verify step. Once it has answered,
+// its wait counts only from kHelloWait on: time to say hello, which a player does one round
+// trip later.
 constexpr auto kDemandAge = 1s;
+// Each handshake counts its wait from a moment drawn at random up to kStaggerSpan before it was
+// taken: a burst of them (a flood fills every room it is given at once) comes to its end one
+// after another, so that a newcomer's request, and ENet's resends of it, meet some handshake
+// near its end whenever they come, not only in the moment a burst ends together.
+constexpr auto kStaggerSpan = std::chrono::milliseconds(kDemandAge) / 2;
 constexpr auto kNeighbourDemandAge = kHelloTimeout;
 constexpr auto kHelloWait = 2s;
-// The senders and addresses weighed at most one by one; the lightest are let go of once a
-// second. Those they have no room for are weighed together in a sketch of fixed size (1 MiB
-// each, made when the table first fills).
-constexpr size_t kDemandEntries = 4096;
-constexpr double kDemandForgotten = 0.05;
-constexpr size_t kSketchRows = 4;
-constexpr size_t kSketchColumns = 32768;
 
 struct Command {
     enum class Kind { Send, Disconnect, Connect, Search, CancelSearch, AbortJoin };
@@ -102,13 +99,6 @@ struct PeerState {
 struct InboxShare {
     size_t messages = 0;
     size_t bytes = 0;
-};
-
-// Requests for handshakes from one sender or address, the weight as it was at `at`.
-struct Demand {
-    double weight = 0;
-    Clock::time_point at;
-    uint32_t request = 0;  // a sender's: the connectID of its last request
 };
 
 // What a connection request asks, read from ENet's connect command.
@@ -232,123 +222,6 @@ bool SameAddress(const ENetAddress& a, const ENetAddress& b) { return a.host == 
 
 uint64_t SenderKey(uint32_t address, uint16_t port) { return uint64_t(address) << 16 | port; }
 
-// What is left of a weight after `elapsed`.
-double Kept(Clock::duration elapsed) { return std::exp2(-std::chrono::duration<double>(elapsed) / kDemandHalfLife); }
-
-double WeightAt(const Demand& demand, Clock::time_point now) { return demand.weight * Kept(now - demand.at); }
-
-// The weights of many keys in a fixed space (a count-min sketch): each key adds to one cell of
-// each row, and weighs what the lightest of its cells holds. That is never less than its own
-// requests, and more only where every one of its cells is shared with heavier keys. The cells
-// are placed by a keyed hash, so that nobody picks whom they share them with; they are made at
-// the first weight, and fade as the tables' weights do: a cell holds its weight as it was at the
-// last fade, so that a request weighs from the moment it came.
-class DemandSketch {
-public:
-    double WeightOf(uint64_t key, Clock::time_point now) const {
-        if (m_cells.empty()) return 0.0;
-        double least = std::numeric_limits<double>::infinity();
-        for (const size_t cell : Cells(key)) least = std::min(least, m_cells[cell]);
-        return least * Kept(now - m_faded);
-    }
-    // Adds requests and gives the key's weight; only the cells below it rise to it.
-    double Add(uint64_t key, Clock::time_point now, double added) {
-        if (m_cells.empty()) {
-            m_cells.resize(kSketchRows * kSketchColumns);
-            randombytes_buf(m_hashKey.data(), m_hashKey.size());
-            m_faded = now;
-        }
-        if (now - m_faded > kDemandHalfLife) Fade(now);  // after a pause in the sweeps
-        m_holds = true;
-        const double weight = WeightOf(key, now) + added;
-        const double held = weight / Kept(now - m_faded);
-        for (const size_t cell : Cells(key)) m_cells[cell] = std::max(m_cells[cell], held);
-        return weight;
-    }
-    // The weights fade for the time since the last call; those below kDemandForgotten go.
-    void Fade(Clock::time_point now) {
-        const double kept = Kept(now - m_faded);
-        m_faded = now;
-        if (!m_holds) return;
-        m_holds = false;
-        for (double& cell : m_cells) {
-            cell = cell * kept < kDemandForgotten ? 0.0 : cell * kept;
-            m_holds = m_holds || cell != 0.0;
-        }
-    }
-
-private:
-    std::array<size_t, kSketchRows> Cells(uint64_t key) const {
-        uint8_t hash[crypto_shorthash_BYTES];
-        crypto_shorthash(hash, reinterpret_cast<const uint8_t*>(&key), sizeof key, m_hashKey.data());
-        uint64_t bits = 0;
-        std::memcpy(&bits, hash, sizeof bits);
-        std::array<size_t, kSketchRows> cells{};
-        for (size_t row = 0; row < kSketchRows; ++row, bits >>= 16) cells[row] = row * kSketchColumns + bits % kSketchColumns;
-        return cells;
-    }
-
-    std::array<uint8_t, crypto_shorthash_KEYBYTES> m_hashKey{};
-    std::vector<double> m_cells;
-    Clock::time_point m_faded;
-    bool m_holds = false;  // a cell above zero
-};
-
-// Requests for handshakes by sender or by address: each key in the table while it has room,
-// the others in the sketch (where a sender weighs each of ENet's resends of its request too).
-template <typename Key>
-struct Demands {
-    std::map<Key, Demand> table;
-    DemandSketch sketch;
-};
-
-template <typename Key>
-double WeightOf(const Demands<Key>& demands, Key key, Clock::time_point now) {
-    const auto found = demands.table.find(key);
-    return found == demands.table.end() ? demands.sketch.WeightOf(key, now) : WeightAt(found->second, now);
-}
-
-// Adds to a weight (never below zero) and gives it. A key the full table has no room for is
-// weighed in the sketch, which takes nothing off (see TakeOffDemand). A key that finds room
-// starts from what the sketch weighs it.
-template <typename Key>
-double AddDemand(Demands<Key>& demands, Key key, Clock::time_point now, double added) {
-    auto found = demands.table.find(key);
-    if (found == demands.table.end()) {
-        if (added <= 0) return demands.sketch.WeightOf(key, now);
-        if (demands.table.size() >= kDemandEntries) return demands.sketch.Add(key, now, added);
-        found = demands.table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now}).first;
-    }
-    Demand& demand = found->second;
-    demand.weight = std::max(WeightAt(demand, now) + added, 0.0);
-    demand.at = now;
-    return demand.weight;
-}
-
-// Takes a request off a weight. The sketch takes nothing off: a key weighed there gets room in
-// the table first, the lightest key there going to the sketch.
-template <typename Key>
-void TakeOffDemand(Demands<Key>& demands, Key key, Clock::time_point now) {
-    auto& table = demands.table;
-    if (!table.contains(key) && demands.sketch.WeightOf(key, now) > 0) {
-        if (table.size() >= kDemandEntries) {
-            const auto lightest = std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
-                return WeightAt(a.second, now) < WeightAt(b.second, now);
-            });
-            demands.sketch.Add(lightest->first, now, WeightAt(lightest->second, now));
-            table.erase(lightest);
-        }
-        table.emplace(key, Demand{demands.sketch.WeightOf(key, now), now});
-    }
-    AddDemand(demands, key, now, -1.0);
-}
-
-template <typename Key>
-void ForgetLightDemands(Demands<Key>& demands, Clock::time_point now) {
-    std::erase_if(demands.table, [&](const auto& entry) { return WeightAt(entry.second, now) < kDemandForgotten; });
-    demands.sketch.Fade(now);
-}
-
 uint32_t RandomWord() {
     uint32_t word = 0;
     randombytes_buf(&word, sizeof word);
@@ -379,8 +252,9 @@ struct EnetTransport::Network {
     std::map<PlayerId, ENetPeer*> byId;
     uint64_t arrivals = 0;
     std::array<uint8_t, crypto_shorthash_KEYBYTES> ticketKey{};
-    Demands<uint64_t> senderDemand;
-    Demands<uint32_t> addressDemand;
+    DemandWeights senderDemand;
+    DemandWeights addressDemand;
+    WeighedRequests weighedRequests;
     Clock::time_point nextDemandSweep;
 
     // Joining: first the ticket, then the connection.
@@ -581,13 +455,9 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     }
     const Clock::time_point now = Clock::now();
     const uint64_t key = SenderKey(from.host, from.port);
-    const auto last = senderDemand.table.find(key);
-    const double added = last != senderDemand.table.end() && last->second.request == request->connectId ? 0.0 : 1.0;
-    const double sender = AddDemand(senderDemand, key, now, added);
-    const double address = std::min(AddDemand(addressDemand, from.host, now, added), sender * kHandshakesPerAddress);
-    if (const auto weighed = senderDemand.table.find(key); weighed != senderDemand.table.end()) {
-        weighed->second.request = request->connectId;
-    }
+    const double added = weighedRequests.Weighed(key, request->connectId) ? 0.0 : 1.0;
+    const double sender = senderDemand.Add(key, now, added);
+    const double address = std::min(addressDemand.Add(from.host, now, added), sender * kHandshakesPerAddress);
     if (HasHandshake(from)) return false;
     const bool addressFull = HandshakesFrom(from.host) >= kHandshakesPerAddress;
     if (addressFull || FreeSlot(host) == nullptr) {
@@ -602,7 +472,7 @@ bool EnetTransport::Network::AdmitConnect(const ENetAddress& from, const uint8_t
     ps.address = from.host;
     ps.port = from.port;
     ps.ticket = request->data;
-    ps.admitted = now;
+    ps.admitted = now - std::chrono::milliseconds(RandomWord() % uint32_t(kStaggerSpan.count()));
     ps.helloDeadline = now + kHelloTimeout;
     peers[slot] = ps;
     return true;
@@ -692,9 +562,9 @@ ENetPeer* EnetTransport::Network::OutweighedHandshake(const ENetAddress& from, d
         if (state.id != 0 || (ownAddress && state.address != from.host)) continue;
         // From the newcomer's own address, sender against sender; else address against address.
         const bool neighbour = state.address == from.host;
-        const double senderWeight = WeightOf(senderDemand, SenderKey(state.address, state.port), now);
+        const double senderWeight = senderDemand.WeightOf(SenderKey(state.address, state.port), now);
         const double weight =
-            neighbour ? senderWeight : std::min(WeightOf(addressDemand, state.address, now), senderWeight * kHandshakesPerAddress);
+            neighbour ? senderWeight : std::min(addressDemand.WeightOf(state.address, now), senderWeight * kHandshakesPerAddress);
         const Clock::duration waited = state.verified ? std::max(now - state.admitted - kHelloWait, Clock::duration::zero())
                                                       : now - state.admitted;
         const double excess = weight + std::chrono::duration<double>(waited) / (neighbour ? kNeighbourDemandAge : kDemandAge) -
@@ -738,10 +608,12 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         }
         ps.id = NewPlayerId();
         byId[ps.id] = peer;
-        // A request that became a player weighs nothing.
+        // A sender that became a player weighs nothing: its requests were its own tries.
         const Clock::time_point now = Clock::now();
-        TakeOffDemand(senderDemand, SenderKey(ps.address, ps.port), now);
-        TakeOffDemand(addressDemand, ps.address, now);
+        const uint64_t sender = SenderKey(ps.address, ps.port);
+        const double tries = senderDemand.WeightOf(sender, now);
+        senderDemand.TakeOff(sender, now, tries);
+        addressDemand.TakeOff(ps.address, now, tries);
         state.currentPlayers = static_cast<int32_t>(byId.size()) + (hostPlays ? 1 : 0);
         SendControl(peer, EncodeWelcome({ps.id, hostPlayer}));
         {
@@ -960,8 +832,8 @@ void EnetTransport::Network::Tick() {
     for (ENetPeer* peer : late) DropHandshake(peer);
     if (hosting && now >= nextDemandSweep) {
         nextDemandSweep = now + 1s;
-        ForgetLightDemands(senderDemand, now);
-        ForgetLightDemands(addressDemand, now);
+        senderDemand.Sweep(now);
+        addressDemand.Sweep(now);
     }
 }
 

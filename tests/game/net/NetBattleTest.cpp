@@ -4,13 +4,13 @@
 // checks see exactly which messages each machine sent and received, and when.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BattleTracking.h"
@@ -50,6 +50,9 @@ using platform::net::Transport;
 constexpr const char* kHostScript = "0-239 forward\n240-419 forward turn=3 fire\n420-3599 forward fire turn=-1\n";
 constexpr const char* kClientScript = "0-179 forward\n180-299 fire turn=-4\n300-3599 forward fire turn=2\n";
 constexpr const char* kWalkerScript = "0-3599 forward turn=1\n";
+// Every one of the twelve actions held: the input goes to the host in every frame.
+constexpr const char* kEveryActionScript =
+    "0-3599 forward back left right dash fire next-weapon prev-weapon radar-range radar enemy-target friend-target\n";
 
 class NetBattle : public SampleGameSuite {
 protected:
@@ -71,10 +74,11 @@ protected:
     }
     void OnEnet() {
         MakeRig([] { return std::make_unique<platform::net::EnetTransport>(); },
-                [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, "127.0.0.1");
+                EnetCarry(), "127.0.0.1");
     }
 
-    void Begin(int32_t players, int32_t mission) {
+    // Every machine plays its script of the three above, or `every` when given.
+    void Begin(int32_t players, int32_t mission, const char* every = nullptr) {
         ASSERT_TRUE(rig->Gather(players, mission)) << rig->GetError();
         // The host's own client peer has a transport too, which carries nothing.
         ASSERT_EQ(traffic.size(), size_t(players) + 1);
@@ -84,7 +88,7 @@ protected:
         scripts.resize(size_t(players));
         for (int32_t i = 0; i < players; ++i) {
             std::string error;
-            ASSERT_TRUE(scripts[size_t(i)].Parse(texts[i < 2 ? i : 2], config.GetSettings()->keys, error)) << error;
+            ASSERT_TRUE(scripts[size_t(i)].Parse(every ? every : texts[i < 2 ? i : 2], config.GetSettings()->keys, error)) << error;
             rig->At(size_t(i))->script = &scripts[size_t(i)];
         }
         ASSERT_TRUE(rig->Start()) << rig->GetError();
@@ -513,6 +517,35 @@ TEST_F(NetBattle, TwoPlayersOverEnetOnLoopback) {
     OnEnet();
     Begin(2, 0);
     EXPECT_GT(RunChecked(600), 0);
+}
+
+// At the game's own pace a client holding every action sends its input in every frame and stays
+// in: the host turns out only a player sending faster than any game does. The rig keeps that
+// pace, the game's 60 frames a second and a late frame's catching up (a quarter second at most),
+// over any second.
+TEST_F(NetBattle, AClientHoldingEveryActionOverEnetStaysInAndTracksTheHost) {
+    OnEnet();
+    Begin(2, 0, kEveryActionScript);
+    std::vector<std::chrono::steady_clock::time_point> stepped;
+    int32_t checks = 0;
+    for (int32_t n = 0; n < 600; ++n) {
+        Step();
+        checks += check->Check(frame);
+        stepped.push_back(std::chrono::steady_clock::now());
+    }
+    constexpr size_t kMostInASecond = 60 + 15 + 5;
+    for (size_t n = kMostInASecond; n < stepped.size(); ++n) {
+        ASSERT_GE(stepped[n] - stepped[n - kMostInASecond], std::chrono::seconds(1)) << "the rig ran faster than the game at step " << n;
+    }
+    const size_t inputs = size_t(std::count_if(T(1).sent.begin(), T(1).sent.end(), [](const Traffic::Entry& e) {
+        return e.message.id == kMsgInput;
+    }));
+    EXPECT_GE(inputs, 590u) << "the client sent its input in every frame";
+    EXPECT_EQ(rig->At(0)->net->GetPlayerList()->count, 2) << "the host turned the client out";
+    EXPECT_GT(checks, 0);
+    for (const std::string& fault : check->GetFaults()) ADD_FAILURE() << fault;
+    EXPECT_LE(check->GetLargest(), CorrectionCheck::kNear);
+    EXPECT_LE(rig->LargestGap(), CorrectionCheck::kNear);
 }
 
 TEST_F(NetBattle, EightPlayersOverEnetOnLoopback) {

@@ -3,10 +3,8 @@
 // machine builds each unit alike (the same most it can take), whoever drives it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "apps/battlerun/NetBattleRig.h"
 #include "game/battle/BattleWorld.h"
@@ -25,7 +23,7 @@ TEST_F(NetJourney, ACooperativeBattleWithNoShotLeavesEveryMachineWhole) {
     for (const auto& battle : battles) {
         SCOPED_TRACE(std::to_string(battle.players) + " players in co-operative mission " + std::to_string(battle.mission));
         CNetBattleRig rig([] { return std::make_unique<platform::net::EnetTransport>(); },
-                          [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, "127.0.0.1");
+                          EnetCarry(), "127.0.0.1");
         ASSERT_TRUE(rig.Gather(battle.players, battle.mission)) << rig.GetError();
         ASSERT_TRUE(rig.Start()) << rig.GetError();
         // Seven seconds: a dozen rounds of the host's durabilities.

@@ -17,6 +17,9 @@ constexpr int kDistantJoins = 10;
 // The loopback addresses 127.4.0.1 on, `count` of them from the `first`-th.
 std::vector<std::string> DistantFloodAddresses(size_t count, size_t first = 0);
 
+// Whether the process may hold `count` sockets, raising its own limit as far as it is allowed.
+bool MayOpen(size_t count);
+
 class DistantJoin : public testing::Test {
 protected:
     void SetUp() override;

@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -184,6 +185,7 @@ void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::ve
     struct Sender {
         ENetSocket socket;
         std::optional<uint32_t> ticket;
+        int64_t asked = 0;  // when it last asked for its ticket (0: never)
     };
     std::vector<Sender> sockets;
     for (const std::string& address : addresses) {
@@ -191,20 +193,27 @@ void TicketedHalfOpenFlood::Run(uint16_t port, uint32_t perSecond, const std::ve
         enet_address_set_host_ip(&local, address.c_str());
         for (size_t i = 0; i < ports; ++i) {
             const ENetSocket socket = BoundUdpSocket(local);
-            if (socket != ENET_SOCKET_NULL) sockets.push_back({socket, std::nullopt});
+            if (socket != ENET_SOCKET_NULL) sockets.push_back({socket, std::nullopt, 0});
         }
     }
     const auto sendBytes = [&](ENetSocket socket, const Bytes& bytes) {
         ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
         enet_socket_send(socket, &to, &buffer, 1);
     };
-    int64_t ask = 0;
+    // A sender asks for its ticket shortly before its turn (a twentieth of a second of requests
+    // ahead), unless it asked in the last two seconds: as the game asks right before it connects,
+    // and without asks of thousands of senders at once, which would overflow the host's receive
+    // buffer.
+    const uint64_t lead = std::max<uint64_t>(1, perSecond / 20);
+    uint64_t aheadTo = 0;
     std::atomic<uint64_t> attempts{0};
     KeepRate(m_stop, attempts, perSecond, [&](uint64_t n) {
         if (sockets.empty()) return;
-        if (ClockMs() >= ask) {
-            ask = ClockMs() + 1000;
-            for (const Sender& sender : sockets) sendBytes(sender.socket, platform::net::EncodeTicketRequest({}));
+        for (; aheadTo <= n + lead; ++aheadTo) {
+            Sender& ahead = sockets[aheadTo % sockets.size()];
+            if (ahead.asked != 0 && ClockMs() - ahead.asked < 2000) continue;
+            ahead.asked = ClockMs();
+            sendBytes(ahead.socket, platform::net::EncodeTicketRequest({}));
         }
         // Take the ticket at each turn; the host's answers to the requests go unacknowledged.
         Sender& sender = sockets[n % sockets.size()];

@@ -347,7 +347,7 @@ public:
                 m_traffic.back()->frame = &m_frame;
                 return std::make_unique<Tap>(std::make_unique<platform::net::EnetTransport>(), m_traffic.back().get());
             },
-            [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); }, "127.0.0.1");
+            EnetCarry(), "127.0.0.1");
         const std::string round = "battle of " + std::to_string(players) + " in mission " + std::to_string(mission);
         if (!m_rig->Gather(players, mission) || !SetScripts() || !m_rig->Start()) {
             m_soak.Finding(round + ": " + m_rig->GetError());

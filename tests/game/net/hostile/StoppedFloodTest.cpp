@@ -1,8 +1,6 @@
 // A flood of ticketed connection requests from more addresses than the host keeps weights for,
 // stopped after six seconds: while its weights fade, players 50 ms away join as on a fresh host,
 // with no flood and under a flood from addresses the host has not seen.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -15,17 +13,6 @@ namespace {
 constexpr size_t kStoppedFloodAddresses = 4100;
 constexpr uint32_t kStoppedFloodPerSecond = 5000;
 constexpr int kStoppedFloodSeconds = 6;
-
-// Whether the process may hold `count` sockets, raising its own limit as far as it is allowed.
-bool MayOpen(size_t count) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-    if (limit.rlim_cur < count) {
-        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, count);
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-    }
-    return limit.rlim_cur >= count;
-}
 
 struct FloodAfterRow {
     const char* rule;
