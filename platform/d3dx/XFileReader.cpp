@@ -70,7 +70,7 @@ private:
         SkipSeparators();
         const XToken* t = Expect(XTokenKind::Integer);
         const double value = t ? m_list.Number(*t) : -1;
-        if (value < 0 || value > 4294967295.0) return Fail(), 0;
+        if (!(value >= 0 && value <= 4294967295.0)) return Fail(), 0;  // "nan" spells a number too
         return uint32_t(value);
     }
     uint16_t Word() {

@@ -284,6 +284,8 @@ TEST(XFileRead, DamagedFilesFail) {
         {"rotation key of three values", edit("1; 4; 0.5, 0.5, 0.5, 0.5;;;", "1; 3; 0.5, 0.5, 0.5;;;")},
         {"count past the data", edit("   6;\n   0.0; 0.0; 0.0;,", "   4000000000;\n   0.0; 0.0; 0.0;,")},
         {"negative count", edit("   6;\n   0.0; 0.0; 0.0;,", "   -6;\n   0.0; 0.0; 0.0;,")},
+        {"count spelled nan", edit("   6;\n   0.0; 0.0; 0.0;,", "   nan;\n   0.0; 0.0; 0.0;,")},
+        {"count spelled inf", edit("   6;\n   0.0; 0.0; 0.0;,", "   inf;\n   0.0; 0.0; 0.0;,")},
         {"word value too large", edit("XSkinMeshHeader { 2; 4; 2; }", "XSkinMeshHeader { 2; 4; 70000; }")},
         {"unterminated string", edit("\"Arm\";", "\"Arm;")},
         {"unclosed object", text.substr(0, text.rfind('}'))},
