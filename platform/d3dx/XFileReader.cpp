@@ -63,8 +63,10 @@ private:
         return m_list.Number(m_t[m_pos++]);
     }
     float Float() {
-        double v = Number();
-        return std::isfinite(v) ? float(v) : (Fail(), 0.0f);
+        const double v = Number();
+        // Values from here on round to an infinite float, as one spelled "inf" is.
+        constexpr double kFloatOverflow = 0x1.ffffffp127;
+        return std::fabs(v) < kFloatOverflow ? float(v) : (Fail(), 0.0f);
     }
     uint32_t Dword() {
         SkipSeparators();
