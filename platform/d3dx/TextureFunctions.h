@@ -14,11 +14,11 @@ class Texture;
 
 namespace d3dx {
 
-// Largest image file read from disk: ten bytes for each of the kMaxImagePixels the decoders
-// take. The widest pixels are a 16-bit RGBA PNG's eight bytes, with a filter byte for each row
-// (one a pixel in a one-pixel column) and the deflate and chunk framing; a 32-bit DDS with its
-// mip chain takes at most twice its top level's four bytes.
-constexpr size_t kMaxImageFileBytes = size_t(kMaxImagePixels) * 10;
+// Largest image file read from disk: sixteen bytes for each of the kMaxImagePixels the
+// decoders take, and a header. The widest pixels are eight bytes (a 16-bit RGBA PNG, with a
+// filter byte for each row and the deflate and chunk framing, or an A16B16G16R16 DDS), and a
+// DDS with its mip chain takes at most twice its top level (a one-pixel column's chain).
+constexpr size_t kMaxImageFileBytes = size_t(kMaxImagePixels) * 16 + 128;
 
 HRESULT D3DXGetImageInfoFromFileA(const char* path, D3DXIMAGE_INFO* info);
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info);

@@ -63,14 +63,16 @@ private:
         return m_list.Number(m_t[m_pos++]);
     }
     float Float() {
-        double v = Number();
-        return std::isfinite(v) ? float(v) : (Fail(), 0.0f);
+        const double v = Number();
+        // Values from here on round to an infinite float, as one spelled "inf" is.
+        constexpr double kFloatOverflow = 0x1.ffffffp127;
+        return std::fabs(v) < kFloatOverflow ? float(v) : (Fail(), 0.0f);
     }
     uint32_t Dword() {
         SkipSeparators();
         const XToken* t = Expect(XTokenKind::Integer);
         const double value = t ? m_list.Number(*t) : -1;
-        if (value < 0 || value > 4294967295.0) return Fail(), 0;
+        if (!(value >= 0 && value <= 4294967295.0)) return Fail(), 0;  // "nan" spells a number too
         return uint32_t(value);
     }
     uint16_t Word() {

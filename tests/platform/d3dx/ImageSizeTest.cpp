@@ -178,22 +178,45 @@ TEST_F(ImageSize, LongSidesLoadWithinThePixelLimit) {
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "whole.tga"), 268436250u);
 }
 
-// An 8192 x 8192 32-bit DDS with its whole mip chain is read; a file past the limit is refused
-// before it is read.
+// DDS files of the largest images with their whole mip chains are read: 8192 x 8192 in 32-bit
+// and in eight-byte A16B16G16R16 pixels. A one-pixel column of eight-byte pixels has a chain as
+// long as its top level, the longest file of all: the limit holds it (a gigabyte, not read here).
+// A file past the limit is refused before it is read.
 TEST_F(ImageSize, FilesUpToTheLargestImageWithItsMipsAreRead) {
-    uintmax_t chain = 0;
-    for (uint32_t side = 8192; side; side /= 2) chain += uintmax_t(side) * side * 4;
+    struct Case {
+        const char* name;
+        uint32_t width, height, pixelBytes, fourCC;
+        bool read;
+    } cases[] = {
+        {"mips.dds", 8192, 8192, 4, 0, true},
+        {"wide.dds", 8192, 8192, 8, D3DFMT_A16B16G16R16, true},                          // 715,828,008 bytes
+        {"column.dds", 1, uint32_t(kMaxImagePixels), 8, D3DFMT_A16B16G16R16, false},  // 1,073,741,944
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DdsSpec dds;
+        dds.width = c.width, dds.height = c.height, dds.fourCC = c.fourCC;
+        uintmax_t chain = 0;
+        for (uint32_t w = c.width, h = c.height;; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
+            chain += uintmax_t(w) * h * c.pixelBytes;
+            ++dds.mipCount;
+            if (w == 1 && h == 1) break;
+        }
+        const std::string header = MakeDds(dds);
+        EXPECT_GE(kMaxImageFileBytes, header.size() + chain);
+        if (!c.read) continue;
+        WriteFile(c.name, header, header.size() + chain);
+        D3DXIMAGE_INFO info;
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(c.name, &info), D3D_OK);
+        EXPECT_EQ(std::make_pair(info.Width, info.Height), std::make_pair(c.width, c.height));
+        EXPECT_EQ(info.MipLevels, dds.mipCount);
+        std::filesystem::remove(folder.Path() / c.name);
+    }
     DdsSpec dds;
     dds.width = dds.height = 8192;
-    dds.mipCount = 14;
     const std::string header = MakeDds(dds);
-    WriteFile("mips.dds", header, header.size() + chain);
     WriteFile("long.dds", header, kMaxImageFileBytes + 1);
-    EXPECT_GT(kMaxImageFileBytes, header.size() + chain);
     D3DXIMAGE_INFO info;
-    ASSERT_EQ(D3DXGetImageInfoFromFileA("mips.dds", &info), D3D_OK);
-    EXPECT_EQ(info.Width, 8192u);
-    EXPECT_EQ(info.MipLevels, 14u);
     EXPECT_NE(D3DXGetImageInfoFromFileA("long.dds", &info), D3D_OK);
 }
 

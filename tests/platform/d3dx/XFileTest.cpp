@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3dx/XFile.h"
 #include "platform/d3dx/XFileTokens.h"
@@ -284,6 +285,10 @@ TEST(XFileRead, DamagedFilesFail) {
         {"rotation key of three values", edit("1; 4; 0.5, 0.5, 0.5, 0.5;;;", "1; 3; 0.5, 0.5, 0.5;;;")},
         {"count past the data", edit("   6;\n   0.0; 0.0; 0.0;,", "   4000000000;\n   0.0; 0.0; 0.0;,")},
         {"negative count", edit("   6;\n   0.0; 0.0; 0.0;,", "   -6;\n   0.0; 0.0; 0.0;,")},
+        {"count spelled nan", edit("   6;\n   0.0; 0.0; 0.0;,", "   nan;\n   0.0; 0.0; 0.0;,")},
+        {"count spelled inf", edit("   6;\n   0.0; 0.0; 0.0;,", "   inf;\n   0.0; 0.0; 0.0;,")},
+        {"value spelled inf", edit("   6;\n   0.0; 0.0; 0.0;,", "   6;\n   inf; 0.0; 0.0;,")},
+        {"value past the float range", edit("   6;\n   0.0; 0.0; 0.0;,", "   6;\n   3.4028236e38; 0.0; 0.0;,")},
         {"word value too large", edit("XSkinMeshHeader { 2; 4; 2; }", "XSkinMeshHeader { 2; 4; 70000; }")},
         {"unterminated string", edit("\"Arm\";", "\"Arm;")},
         {"unclosed object", text.substr(0, text.rfind('}'))},
@@ -298,6 +303,35 @@ TEST(XFileRead, DamagedFilesFail) {
         XFileScene s;
         EXPECT_FALSE(Read(file, &s));
         EXPECT_TRUE(s.frames.empty() && s.meshes.empty() && s.animationSets.empty());
+    }
+}
+
+// A value reads in each way a text file may spell it, up to the largest float; a whole
+// number up to the largest DWORD.
+TEST(XFileRead, NumbersReadInEverySpelling) {
+    const struct {
+        const char* spelling;
+        float value;
+    } values[] = {
+        {"1.", 1.0f},        {".5", 0.5f},       {"-0", -0.0f},    {"+2", 2.0f},
+        {"1e3", 1000.0f},    {"1E-3", 0.001f},   {"1.5e+2", 150.0f}, {"1e-50", 0.0f},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"-3.4028235e38", -std::numeric_limits<float>::max()},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.spelling);
+        const std::string text = std::string("xof 0303txt 0032\nFrame f { FrameTransformMatrix { ") + v.spelling +
+                                 ", 0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } }\n";
+        XFileScene s;
+        ASSERT_TRUE(Read(text, &s));
+        EXPECT_EQ(s.frames[0].transform.m[0][0], v.value);
+        EXPECT_EQ(std::signbit(s.frames[0].transform.m[0][0]), std::signbit(v.value));
+    }
+    for (const char* ticks : {"2147483648", "4294967295"}) {
+        SCOPED_TRACE(ticks);
+        XFileScene s;
+        ASSERT_TRUE(Read(std::string("xof 0303txt 0032\nAnimTicksPerSecond { ") + ticks + "; }\n", &s));
+        EXPECT_EQ(std::to_string(s.ticksPerSecond), ticks);
     }
 }
 
