@@ -8,8 +8,8 @@ namespace {
 
 constexpr size_t kHeaderSize = 8;  // magic, version, type
 constexpr size_t kNameField = 32;
-// 31 characters of two bytes each and the terminator.
-constexpr size_t kSessionNameField = 64;
+// The longest session name, every character two bytes; a shorter one ends with a zero.
+constexpr size_t kSessionNameField = 2 * kSessionNameLimit;
 constexpr size_t kSearchAnswerFixed = kHeaderSize + 16 + 16 + 4 + 4 + 4 + 1 + kSessionNameField + 2;
 static_assert(kSearchAnswerFixed + kAppDataLimit <= kSearchRequestSize);
 static_assert(kHeaderSize + 16 + 16 + kNameField + kPasswordProofSize == kHelloSize);

@@ -20,8 +20,9 @@ inline constexpr uint16_t kDefaultPort = 2309;
 inline constexpr uint16_t kProtocolVersion = 4;
 // Longest player name in bytes, without its terminator.
 inline constexpr size_t kNameLimit = 31;
-// Longest session name in characters (one or two bytes each), without its terminator.
-inline constexpr size_t kSessionNameLimit = 31;
+// Longest session name in characters (one or two bytes each), without its terminator: all that
+// the server creation screen's 32 bytes hold.
+inline constexpr size_t kSessionNameLimit = 32;
 inline constexpr size_t kAppDataLimit = 1024;
 // The largest message a peer may send.
 inline constexpr size_t kPacketLimit = 4096;

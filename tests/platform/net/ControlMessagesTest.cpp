@@ -95,12 +95,12 @@ TEST(ControlMessages, LargestAnswerStillFitsTheRequest) {
     const auto decoded = DecodeSearchAnswer(bytes.data(), bytes.size());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->appData.size(), kAppDataLimit);
-    EXPECT_EQ(decoded->name.size(), kNameLimit);
+    EXPECT_EQ(decoded->name.size(), kSessionNameLimit);
 }
 
 // A session's name as the server creation screen makes it (up to 32 bytes) reaches the searcher
-// whole; a longer one keeps its first 31 characters, one or two bytes each.
-TEST(ControlMessages, SessionNamesKeepThirtyOneCharacters) {
+// whole; a longer one keeps its first 32 characters, one or two bytes each, cut between characters.
+TEST(ControlMessages, SessionNamesKeepThirtyTwoCharacters) {
     const std::string wide = "\x82\x60";  // a double-byte letter
     const auto repeat = [](const std::string& piece, size_t n) {
         std::string text;
@@ -114,9 +114,14 @@ TEST(ControlMessages, SessionNamesKeepThirtyOneCharacters) {
     const Row rows[] = {
         {"16 double-byte letters, the screen's 32 bytes", repeat(wide, 16), repeat(wide, 16)},
         {"31 double-byte letters", repeat(wide, 31), repeat(wide, 31)},
-        {"32 double-byte letters", repeat(wide, 32), repeat(wide, 31)},
+        {"32 double-byte letters, the field's 64 bytes", repeat(wide, 32), repeat(wide, 32)},
+        {"33 double-byte letters", repeat(wide, 33), repeat(wide, 32)},
         {"31 single bytes", std::string(31, 'n'), std::string(31, 'n')},
-        {"32 single bytes", std::string(32, 'n'), std::string(31, 'n')},
+        {"32 single bytes, the screen's whole field", std::string(32, 'n'), std::string(32, 'n')},
+        {"33 single bytes", std::string(33, 'n'), std::string(32, 'n')},
+        {"31 single bytes and a double-byte letter", std::string(31, 'n') + wide, std::string(31, 'n') + wide},
+        {"32 single bytes and a double-byte letter", std::string(32, 'n') + wide, std::string(32, 'n')},
+        {"30 double-byte letters and three single bytes", repeat(wide, 30) + "abc", repeat(wide, 30) + "ab"},
         {"mixed, 30 letters in 45 bytes", repeat("a" + wide, 15), repeat("a" + wide, 15)},
         {"a lead byte left at the end", repeat(wide, 3) + "\x82", repeat(wide, 3)},
         {"empty", "", ""},
