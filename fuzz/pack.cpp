@@ -42,7 +42,8 @@ void ReadDamaged(std::string_view bytes) {
         if (pack.Read(entry.name, &data, &size)) {
             std::unique_ptr<char[]> owned(data);
             const CPackFile::Entry& found = FirstNamed(pack, entry.name);
-            FUZZ_CHECK(size > 0 && size <= uint64_t{found.storedSize} * CPackFile::kMostDecodedPerStoredByte);
+            FUZZ_CHECK(size > 0 && size <= CPackFile::kMaxDecodedSize &&
+                       size <= uint64_t{found.storedSize} * CPackFile::kMostDecodedPerStoredByte);
         }
     }
 }

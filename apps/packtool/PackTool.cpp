@@ -132,7 +132,8 @@ int Create(const std::string& packPath, int count, char** files) {
         std::string data;
         std::string name;
         if (!platform::ReadWholeFile(file, CPackFile::kMaxDecodedSize, data)) {
-            return Fail("cannot read " + file + " (missing, not a file, or over 64 MiB)");
+            return Fail("cannot read " + file + " (missing, not a file, or over " +
+                        std::to_string(CPackFile::kMaxDecodedSize >> 20) + " MiB)");
         }
         if (!platform::TryUtf8ToCp932(fs::path(file).filename().string(), name)) {
             return Fail("name not representable in CP932: " + file);

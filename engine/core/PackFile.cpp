@@ -108,7 +108,7 @@ bool CPackFile::Read(const char* name, char** data, unsigned* size) {
     // entry decodes when its stream ends within them.
     const uint32_t present =
         static_cast<uint32_t>(std::min<uint64_t>(entry->storedSize, m_fileSize - entry->offset));
-    if (entry->decodedSize > uint64_t{present} * kMostDecodedPerStoredByte) {
+    if (entry->decodedSize > kMaxDecodedSize || entry->decodedSize > uint64_t{present} * kMostDecodedPerStoredByte) {
         return false;
     }
     std::unique_ptr<char[]> stored(new char[present]);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/d3dx/TextureFunctions.h"
+
 class CPackFile {
 public:
     static constexpr unsigned kNameSize = 256;
@@ -20,8 +22,10 @@ public:
     // two-byte matches (17 bytes) give 8 x 18 bytes. A larger decoded size cannot be reached
     // and is taken for damage before anything is allocated.
     static constexpr uint32_t kMostDecodedPerStoredByte = 9;
-    // The largest entry the pack writer and the pack tool put in a pack.
-    static constexpr uint32_t kMaxDecodedSize = 64u << 20;
+    // The largest entry decoded from a pack, or put in one by the pack writer and the pack tool:
+    // entries are image files, and this is the largest image file the texture functions read.
+    static constexpr uint32_t kMaxDecodedSize = static_cast<uint32_t>(d3dx::kMaxImageFileBytes);
+    static_assert(kMaxDecodedSize == d3dx::kMaxImageFileBytes);
 
     struct Entry {
         char name[kNameSize];
@@ -45,7 +49,7 @@ public:
 
     // Decodes the first entry whose name matches without regard to case into a new buffer
     // (*data, array delete) of *size bytes. False, with *data and *size untouched, for an
-    // unknown name or an entry whose data is missing or damaged.
+    // unknown name or an entry whose data is missing or damaged or decodes past kMaxDecodedSize.
     bool Read(const char* name, char** data, unsigned* size);
 
     // The path given to Open without its extension (from the last ".").

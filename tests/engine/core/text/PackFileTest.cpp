@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <memory>
 #include <random>
+
+#include <sys/mman.h>
 
 namespace fs = std::filesystem;
 
@@ -50,8 +53,15 @@ std::string ZeroMatches(size_t groups) {
     for (int i = 0; i < 8; ++i) group += std::string("\x00\x0F", 2);
     std::string out;
     out.reserve(groups * group.size());
-    for (size_t g = 0; g < groups; ++g) out += group;
+    out = group;
+    while (out.size() * 2 <= groups * group.size()) out += out;
+    while (out.size() < groups * group.size()) out += group;
     return out;
+}
+
+// Whether size bytes are all zero: the first is, and each equals the next.
+bool AllZero(const char* data, size_t size) {
+    return size == 0 || (data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0);
 }
 
 // A pack of one entry "big.tga" with the stored stream and the decoded size given.
@@ -138,6 +148,37 @@ TEST_F(PackFileTest, WriterRefusesWhatThePackCannotHold) {
     EXPECT_FALSE(writer.AddEntry("empty", ""));
 }
 
+// A picture past 64 MiB goes into a pack and reads back whole; an entry past the pack's largest
+// is refused before any of it is read. The pictures are untouched anonymous pages (zeros that
+// take no memory).
+TEST_F(PackFileTest, WriterTakesLargePicturesAndRefusesPastItsLargestEntry) {
+    struct Case {
+        const char* name;
+        size_t size;
+        bool taken;
+    } cases[] = {
+        {"a 4096 x 4096 32-bit picture with its headers", 4096 * 4096 * 4 + 54, true},
+        {"past the largest entry", size_t{CPackFile::kMaxDecodedSize} + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* pages = mmap(nullptr, c.size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(pages, MAP_FAILED);
+        CPackWriter writer;
+        EXPECT_EQ(writer.AddEntry("big.bmp", std::string_view(static_cast<const char*>(pages), c.size)), c.taken);
+        munmap(pages, c.size);
+        if (!c.taken) continue;
+        CPackFile pack;
+        ASSERT_TRUE(OpenBytes(pack, writer.Build()));
+        char* data = nullptr;
+        unsigned size = 0;
+        ASSERT_TRUE(pack.Read("big.bmp", &data, &size));
+        std::unique_ptr<char[]> owned(data);
+        ASSERT_EQ(size, c.size);
+        EXPECT_TRUE(AllZero(data, size));
+    }
+}
+
 TEST_F(PackFileTest, OpenFailsWithoutAFileOrWithATooLongPath) {
     CPackFile pack;
     EXPECT_FALSE(pack.Open("Data\\Missing.dat"));
@@ -176,7 +217,7 @@ TEST_F(PackFileTest, DamagedPacksFailCleanly) {
         {"stored size a byte past the end", [](std::string& b) { PutU32(b, StoredField(1), uint32_t(b.size() - GetU32(b, OffsetField(1)) + 1)); }, true, true, 1},
         {"stored size far past the end", [](std::string& b) { PutU32(b, StoredField(1), 0x7FFFFFFF); }, true, true, 1},
         {"huge decoded size", [](std::string& b) { PutU32(b, DecodedField(0), 0xFFFFFFFF); }, true, false, 1},
-        {"decoded size past what its stored bytes give", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize + 1); }, true, false, 1},
+        {"decoded size past what its stored bytes give", [](std::string& b) { PutU32(b, DecodedField(0), CPackFile::kMaxDecodedSize); }, true, false, 1},
         {"decoded size 0", [](std::string& b) { PutU32(b, DecodedField(0), 0); }, true, false, 1},
         {"decoded size beyond the stream", [](std::string& b) { PutU32(b, DecodedField(0), 5000 * 40); }, true, false, 1},
         {"stored size 0", [](std::string& b) { PutU32(b, StoredField(0), 0); }, true, false, 1},
@@ -241,6 +282,9 @@ TEST_F(PackFileTest, EveryFlippedByteFailsOrDecodesWithinBounds) {
 TEST_F(PackFileTest, EntriesDecodeToTheirSizeWhereverTheirStreamReachesIt) {
     const uint32_t big = (64u << 20) + 1;
     const size_t bigGroups = (big + 143) / 144;
+    const uint32_t picture4096 = 4096 * 4096 * 4 + 54;  // a 32-bit BMP with its headers
+    const uint32_t picture8192 = 8192 * 8192 * 4 + 54;
+    const uint32_t pastLargest = CPackFile::kMaxDecodedSize + 1;
     struct Case {
         const char* name;
         size_t groups;
@@ -253,6 +297,9 @@ TEST_F(PackFileTest, EntriesDecodeToTheirSizeWhereverTheirStreamReachesIt) {
         {"one group, past the bound", 1, 17 * CPackFile::kMostDecodedPerStoredByte + 1, false},
         {"past the tools' largest entry", bigGroups, big, true},
         {"past the tools' largest entry, cut short", bigGroups / 2, big, false},
+        {"a 4096 x 4096 picture", (picture4096 + 143) / 144, picture4096, true},
+        {"an 8192 x 8192 picture, the largest the game loads", (picture8192 + 143) / 144, picture8192, true},
+        {"past the largest entry, with the stream to reach it", (pastLargest + 143) / 144, pastLargest, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +311,7 @@ TEST_F(PackFileTest, EntriesDecodeToTheirSizeWhereverTheirStreamReachesIt) {
         if (!c.reads) continue;
         std::unique_ptr<char[]> owned(data);
         ASSERT_EQ(size, c.decoded);
-        EXPECT_TRUE(std::all_of(data, data + size, [](char b) { return b == 0; }));
+        EXPECT_TRUE(AllZero(data, size));
     }
 }
 
