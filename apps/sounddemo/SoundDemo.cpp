@@ -8,7 +8,6 @@
 #include "engine/core/Y3DSoundContext.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/encoding/Encoding.h"
-#include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -23,41 +23,46 @@ namespace {
 
 const CSoundSettings kSettings = {1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0};
 
-// Far above any sound the game plays; a larger file is refused rather than read.
-constexpr size_t kMaxFileBytes = 256u << 20;
-
-// Whether bytes are a WAV file whose sound data ends before the size its "data" chunk gives
+// Whether a file is a WAV file whose sound data ends before the size its "data" chunk gives
 // (a file cut short); the size 0xFFFFFFFF of a recording still being written says nothing.
-bool IsCutShortWav(const std::string& bytes) {
-    const auto u32 = [&](size_t at) {
+// Only the chunk headers are read.
+bool IsCutShortWav(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code error;
+    const uint64_t fileSize = std::filesystem::file_size(file, error);
+    if (!in || error) return false;
+    const auto u32 = [](const char* bytes) {
         uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
         return value;
     };
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = u32(at + 4);
-        if (bytes.compare(at, 4, "data") == 0) return size != 0xFFFFFFFFu && size > bytes.size() - at - 8;
-        at += 8 + size_t(size) + (size & 1);
+    char header[12];
+    if (!in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+    char chunk[8];
+    for (uint64_t at = 12; at + 8 <= fileSize;) {
+        if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(chunk, sizeof chunk)) return false;
+        const uint32_t size = u32(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) return size != 0xFFFFFFFFu && size > fileSize - at - 8;
+        at += 8 + uint64_t{size} + (size & 1);
     }
     return false;
 }
 
-// The file is read and its first frames decoded before any device is asked for: a file that
-// is no sound, or a WAV file cut short, is refused with a sound device or without one.
+// The file's first frames are decoded, read from the file as the game streams it, before any
+// device is asked for: a file that is no sound, or a WAV file cut short, is refused with a
+// sound device or without one.
 bool Decodes(const std::filesystem::path& file)
 {
-    const std::optional<std::string> read = ReadToolFile("sounddemo", file.c_str(), "a sound file", kMaxFileBytes);
-    if (!read) return false;
-    const std::string& bytes = *read;
-    CAudioDecoder decoder(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+    if (!ToolFileReadable("sounddemo", file.c_str(), "a sound file")) return false;
+    CAudioDecoder decoder(file, 0);
     std::int16_t samples[2 * 1024];  // the decoder gives at most two channels
     if (!decoder.IsOpen() || decoder.Read(samples, 1024) <= 0) {
         std::fprintf(stderr, "sounddemo: %s is not a sound file it can play (WAV, MP3 or Ogg Vorbis)\n",
                      ShownName(file).c_str());
         return false;
     }
-    if (IsCutShortWav(bytes)) {
+    if (IsCutShortWav(file)) {
         std::fprintf(stderr, "sounddemo: %s is cut short: its sound data ends before the size it gives\n",
                      ShownName(file).c_str());
         return false;

@@ -5,6 +5,7 @@
 // error only, at a desktop too.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,56 @@ TEST(ToolOutputs, EachBadNameOrListIsSaidInALineOrTwo) {
     EXPECT_EQ(LineCount(run.output), 1u) << run.output;
     EXPECT_EQ(run.output.rfind("mkdata: the source folder lacks source/lists/", 0), 0u) << run.output;
     EXPECT_FALSE(fs::exists(in.Path() / "out"));
+}
+
+// A WAV header of 16-bit stereo at 44.1 kHz whose data chunk gives `seconds` of sound.
+std::string WavHeader(uint32_t seconds) {
+    const uint32_t dataBytes = seconds * 44100 * 4;
+    std::string header;
+    const auto put = [&header](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) header += char(value >> (8 * i));
+    };
+    header += "RIFF";
+    put(36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);
+    put(44100, 4);
+    put(44100 * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    header += "data";
+    put(dataBytes, 4);
+    return header;
+}
+
+// sounddemo takes music of any length the game plays, read from its file as the game streams it:
+// the files below pass its checks and reach the sound device (which no driver gives here); a file
+// holding half the sound its header gives is still cut short. The silent sound is sparse on disk.
+TEST(ToolOutputs, SounddemoTakesMusicOfAnyLength) {
+    CTempFolder in;
+    struct Row {
+        const char* file;
+        uint32_t seconds;     // the header's length
+        uint64_t heldBytes;   // the sound data the file holds
+        const char* said;
+    } rows[] = {
+        {"second.wav", 1, 44100 * 4, "sounddemo: no sound device could be opened; second.wav was not played\n"},
+        {"thirty-minutes.wav", 1800, 1800ull * 44100 * 4,
+         "sounddemo: no sound device could be opened; thirty-minutes.wav was not played\n"},
+        {"hour.wav", 3600, 3600ull * 44100 * 4, "sounddemo: no sound device could be opened; hour.wav was not played\n"},
+        {"half-hour.wav", 3600, 1800ull * 44100 * 4,
+         "sounddemo: half-hour.wav is cut short: its sound data ends before the size it gives\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        in.Write(row.file, WavHeader(row.seconds));
+        fs::resize_file(in.Path() / row.file, 44 + row.heldBytes);
+        const ToolRun run = RunToolIn(in.Path().string(), SOUNDDEMO_EXE, row.file, "ALSOFT_DRIVERS=GmNoSuchDriver");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, row.said);
+    }
 }
 
 // At a desktop (DISPLAY set, a driver that shows windows) listtool's loaders' box is said on
