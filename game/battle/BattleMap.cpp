@@ -339,11 +339,11 @@ void CBattleMap::ReleaseMapObject(CBuildingObject* object) {
     if (m_objects) m_objects->ReleaseBuildingObject(object);
 }
 
-// An object is made only where its position is a number; a placement that names no item of
-// the list makes nothing, whatever its position holds.
+// An object is made only where its position is a number; a placement that makes nothing (it
+// names no item of the list, or one whose model does not load) is not checked.
 bool CBattleMap::PlaceMapObjects(const CMapData& data) {
     for (const MapObjectPlacement& placement : data.Placements()) {
-        if (HasListItem(placement.Type, placement.Reg) && !IsFinite(placement.Position)) return false;
+        if (GetCatalogueModel(placement.Type, placement.Reg) && !IsFinite(placement.Position)) return false;
     }
     for (const MapObjectPlacement& placement : data.Placements()) {
         CBuildingObject* object = CreateMapObject(placement);

@@ -117,8 +117,9 @@ bool CPowerLoader::CollideMapObjects() {
             Position.x += pen * n.x;
             Position.z += pen * n.z;
             float height = 0.0f;
-            const float ground = Map->GetGroundHeight(Position.x, Position.z);
-            if (RidesOnto(face.n, face.d, face.a, face.b, face.c, Position.x, Position.z, ground, &height)) {
+            const float lowest = LowestRide(Map->GetGroundHeight(Position.x, Position.z), Position.y, OnGround != 0,
+                                            LowestCorner(face.a, face.b, face.c));
+            if (RidesOnto(face.n, face.d, face.a, face.b, face.c, Position.x, Position.z, lowest, &height)) {
                 VerticalSpeed = 0.0f;
                 OnGround = 1;
                 Position.y = height;

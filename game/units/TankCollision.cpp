@@ -109,7 +109,9 @@ bool TankCollision::CollideFaces(const FaceSet& faces, CVector3& position, float
         float height = 0.0f;
         // Without a map the ground lies at 0, as on a map without terrain.
         const float ground = m_map ? m_map->GetGroundHeight(position.x, position.z) : 0.0f;
-        if (p > 0.0f && RidesOnto(n, plane.d, corners[0], corners[1], corners[2], position.x, position.z, ground,
+        const float lowest =
+            LowestRide(ground, position.y, onGround != 0, LowestCorner(corners[0], corners[1], corners[2]));
+        if (p > 0.0f && RidesOnto(n, plane.d, corners[0], corners[1], corners[2], position.x, position.z, lowest,
                                   &height)) {
             verticalSpeed = 0.0f;
             onGround = 1;

@@ -133,4 +133,114 @@ TEST_F(FaceWalkTest, ATankDrivesUpAndDownTheFacesItClimbs) {
     }
 }
 
+// A flat roof at height 5 from x 530 to 560 and, at its east edge, a face leaning back that
+// rises 10 more (the building's body, which the machines must be near to be tested against
+// it, stands at the roof's east edge). A machine walks east on the roof into the face: a steep one only pushes it
+// and it stays on the roof (the face's plane runs under the roof there); one it climbs it walks
+// up and back down onto the roof.
+class RoofFaceWalkTest : public FaceWalkTest {
+protected:
+    static constexpr float kRoof = 5.0f;
+    static constexpr float kEdge = 560.0f;
+
+    void BuildRoofAndFace(float up) {
+        loader.reset();
+        map.reset();
+        mapData = CMapData();
+        CModelCache building;
+        FillModelParts(building, {ModelPart{.name = "Root"}, ModelPart{.name = "Box", .parent = 0, .size = {1, 10, 20}}});
+        const float rise = 10.0f, lean = Lean(up, rise);
+        CModelCache::Level& level = building.groups[0].levels[0];
+        level.collisionVertices = {-30, kRoof, -10, -30, kRoof, 10, 0,    kRoof,        -10,
+                                   0,   kRoof, 10,  lean, kRoof + rise, -10, lean, kRoof + rise, 10};
+        level.collisionFaces = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};  // the roof, then the face
+        BuildBuilding(building, "roof" + std::to_string(++faces) + ".yxf", 48);
+    }
+
+    struct RoofCase {
+        float up;
+        bool climbs;
+    };
+    static constexpr RoofCase kCases[] = {{0.05f, false}, {0.2f, false}, {0.3f, false}, {0.5f, true}, {0.6f, true}};
+
+    // Where a machine went over the roof (from the fifth frame, once it has settled) and up the face.
+    struct RoofTrack {
+        float lowestOnRoof = kRoof, highest = kRoof, aboveDown = 0.0f, belowDown = 0.0f, last = 0.0f, lastX = 0.0f;
+    };
+    static void NoteRoof(RoofTrack& track, float up, const CVector3& p, bool down) {
+        if (p.x < kEdge) track.lowestOnRoof = std::min(track.lowestOnRoof, p.y);
+        track.highest = std::max(track.highest, p.y);
+        const float plane = kRoof + (p.x - kEdge) / Lean(up, 1.0f);
+        if (down && plane > kRoof + 0.5f && plane < kRoof + 9.5f) {
+            track.aboveDown = std::max(track.aboveDown, p.y - plane);
+            track.belowDown = std::max(track.belowDown, plane - p.y);
+        }
+    }
+    static void ExpectStayedOnTheRoof(const RoofCase& c, const RoofTrack& track) {
+        EXPECT_EQ(track.lowestOnRoof, kRoof) << "it never sank into the roof";
+        if (c.climbs) {
+            EXPECT_GE(track.highest, kRoof + 6.0f) << "it climbed the face";
+            EXPECT_LE(track.aboveDown, 0.01f) << "it walked down on the face";
+            EXPECT_LE(track.belowDown, 0.01f) << "it walked down on the face";
+        } else {
+            EXPECT_EQ(track.highest, kRoof) << "the face only pushed it";
+            EXPECT_GT(track.lastX, kEdge - 3.0f) << "it stands pressed against the face";
+        }
+        EXPECT_EQ(track.last, kRoof) << "it ends on the roof";
+    }
+};
+
+TEST_F(RoofFaceWalkTest, ALoaderOnARoofIsNotSunkIntoItByTheFaceItWalksInto) {
+    for (const RoofCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "normal height " << c.up);
+        BuildRoofAndFace(c.up);
+        TestLoader& l = MakeLoader(CVector3(553, kRoof, 500), 0.3f, 0.3f);
+        l.SetPlace(l.Position, kQuarterTurn);
+        RoofTrack track;
+        for (int i = 0; i < 200 && l.Position.y < kRoof + 6.0f; ++i) {
+            Step(Axes(1, 0));
+            if (i >= 4) NoteRoof(track, c.up, l.Position, false);
+        }
+        track.lastX = l.Position.x;
+        if (c.climbs) {
+            l.SetPlace(l.Position, -kQuarterTurn);
+            for (int i = 0; i < 30; ++i) {
+                Step(Axes(1, 0));
+                NoteRoof(track, c.up, l.Position, true);
+            }
+        }
+        track.last = l.Position.y;
+        ExpectStayedOnTheRoof(c, track);
+    }
+}
+
+TEST_F(RoofFaceWalkTest, ATankOnARoofIsNotSunkIntoItByTheFaceItDrivesInto) {
+    CModelCache image;
+    FillModelParts(image, {ModelPart{.name = "Root"}, BoxPart("Body", 0, 0, 3, 0, 2, 1, 2), ModelPart{.name = "Mount", .parent = 0}});
+    ASSERT_TRUE(WriteModelImage(folder.Path() / "Data" / "Unit" / "Box.yxf", image));
+    for (const RoofCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "normal height " << c.up);
+        BuildRoofAndFace(c.up);
+        using Tank = vehicle_test::Rig<CTank>;
+        const std::unique_ptr<Tank, void (*)(Tank*)> tank{
+            new Tank(models, map.get(), CVector3(553, kRoof, 500), kQuarterTurn), [](Tank* unit) { unit->Release(); }};
+        tank->Values().ForwardSpeed = 0.3f;
+        tank->Values().ReverseSpeed = 0.3f;
+        RoofTrack track;
+        for (int i = 0; i < 200 && tank->GetPosition().y < kRoof + 6.0f; ++i) {
+            tank->Step(vehicle_test::Input(1));
+            if (i >= 4) NoteRoof(track, c.up, tank->GetPosition(), false);
+        }
+        track.lastX = tank->GetPosition().x;
+        if (c.climbs) {
+            for (int i = 0; i < 30; ++i) {
+                tank->Step(vehicle_test::Input(-1));
+                NoteRoof(track, c.up, tank->GetPosition(), true);
+            }
+        }
+        track.last = tank->GetPosition().y;
+        ExpectStayedOnTheRoof(c, track);
+    }
+}
+
 }  // namespace

@@ -22,23 +22,29 @@ protected:
     static float Lean(float up, float y) { return y * up / std::sqrt(1.0f - up * up); }
 
     void BuildLeaningWall(float up, const std::string& file, float foot = 0.0f) {
-        mapData.SetGrid(kSide, kSide);
-        mapData.SectorObjects().assign(size_t(mapData.GetSectorCount()), {});
-        mapData.SectorWalls().assign(size_t(mapData.GetSectorCount()), {});
         CModelCache wall;
         FillModelParts(wall, {ModelPart{.name = "Root"}, ModelPart{.name = "Box", .parent = 0, .size = {1, 10, 20}}});
         const float low = kFaceX - 560.0f + Lean(up, foot), high = kFaceX - 560.0f + Lean(up, kTop);
         CModelCache::Level& level = wall.groups[0].levels[0];
         level.collisionVertices = {low, foot, -10, low, foot, 10, high, kTop, -10, high, kTop, 10};
         level.collisionFaces = {0, 1, 2, 1, 3, 2};
-        ASSERT_TRUE(WriteModelImage(folder.Path() / "Data" / "Map" / "Test" / "MapObject" / file, wall));
+        BuildBuilding(wall, file, 32);
+    }
+
+    // The map with one building of the model, placed at (560, 0, 500) and listed in the sectors
+    // within `reach` of it along x and 32 along z.
+    void BuildBuilding(const CModelCache& building, const std::string& file, int32_t reach) {
+        mapData.SetGrid(kSide, kSide);
+        mapData.SectorObjects().assign(size_t(mapData.GetSectorCount()), {});
+        mapData.SectorWalls().assign(size_t(mapData.GetSectorCount()), {});
+        ASSERT_TRUE(WriteModelImage(folder.Path() / "Data" / "Map" / "Test" / "MapObject" / file, building));
         MapObjectPlacement p;
         std::strcpy(p.Name, "building");
         p.Type = 2;
         p.Position = CVector3(560, 0, 500);
         mapData.Placements().push_back(p);
         for (int32_t row = (500 - 32) / 16; row <= (500 + 32) / 16; ++row)
-            for (int32_t col = (560 - 32) / 16; col <= (560 + 32) / 16; ++col)
+            for (int32_t col = (560 - reach) / 16; col <= (560 + reach) / 16; ++col)
                 mapData.SectorObjects()[size_t(row * (kSide / 4) + col)].push_back(0);
         const std::string list = "＜フリーオブジェクト＞\n総数 : 0\n＜木オブジェクト＞\n総数 : 0\n"
                                  "＜建物オブジェクト＞\n総数 : 1\n(1)\n名称       : building\nファイル名 : " +
