@@ -130,7 +130,7 @@ TEST_F(MapObjectsTest, OnlyPlacementsThatMakeAnObjectNeedAPositionThatIsANumber)
         data.Placements() = placements;
         data.Placements()[c.placement].Position = c.position;
         ASSERT_EQ(deviceMap->Load(data, false), c.loads);
-        if (c.loads) EXPECT_EQ(deviceMap->GetMapObjectCount(), 2);
+        if (c.loads) { EXPECT_EQ(deviceMap->GetMapObjectCount(), 2); }
     }
 }
 
