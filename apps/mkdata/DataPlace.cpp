@@ -34,9 +34,13 @@ bool MergeKept(const fs::path& data, const fs::path& built, const fs::path& give
         constexpr auto kWhole = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
         fs::copy(it->path(), target, kWhole | fs::copy_options::create_hard_links, ec);
         if (ec) {
-            fs::remove_all(target, ec);
+            std::error_code cleared;
+            fs::remove_all(target, cleared);
             fs::copy(it->path(), target, kWhole, ec);
         }
+        // Not kept: the built tree lacks it, and must not take Data's place (the next step of
+        // the walk would clear the reason).
+        if (ec) break;
         it.disable_recursion_pending();
     }
     if (!ec) return true;

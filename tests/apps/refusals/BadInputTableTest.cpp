@@ -998,6 +998,7 @@ struct MergeCase {
     std::vector<std::pair<const char*, const char*>> old;  // files of the old Data ("" a folder)
     const char* refused;                                    // the line's start, or "" when it goes
     std::vector<std::pair<const char*, const char*>> links = {};  // links of the old Data, and what they name
+    std::vector<const char*> pipes = {};  // named pipes in it: no file to link or copy
 };
 
 TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
@@ -1014,6 +1015,9 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
          {{"mine.txt", "kept"}}, "", {{"Music", "../Music"}, {"alias.txt", "mine.txt"}, {"gone", "/nonexistent/x"}}},
         {"a link in a folder of the build's, to a file the build makes",
          {{"Unit/list.dat", "old list"}}, "", {{"Unit/old.dat", "list.dat"}}},
+        // What cannot be kept (here a named pipe; a file another user's, say) keeps the build out.
+        {"a named pipe of the player's", {{"Saves/slot1.dat", "slot"}},
+         "mkdata: cannot keep the files of GIVEN/Data: Invalid argument; it is left as it was", {}, {"Saves/pipe"}},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1030,6 +1034,7 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
             fs::create_directories((out / "Data" / name).parent_path());
             fs::create_symlink(named, out / "Data" / name);
         }
+        for (const char* name : c.pipes) ASSERT_EQ(::mkfifo((out / "Data" / name).c_str(), 0600), 0) << name;
         const std::set<std::string> before = FileListing(out / "Data");
         testing::internal::CaptureStderr();
         const bool put = PutDataInPlace(staging, out / "Data", "GIVEN");
