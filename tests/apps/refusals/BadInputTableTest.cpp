@@ -264,6 +264,8 @@ const Row kRows[] = {
      "unexpected argument"},
     {"unittool", kLongName, "a description of a 5,000-character name", "{GAME} Data/Map/Field01 {IN}/{LONG}",
      "{LONG}", "too long"},
+    {"unittool", kLongName, "a map folder of a 5,000-character name", "{GAME} Data/Map/{LONG} {IN}/units.txt",
+     "Data/Map/{LONG}", "too long"},
     {"unittool", kNotUtf8, "a game folder of a Latin-1 name", "{IN}/{LATIN} Data/Map/Field01 {IN}/units.txt",
      "{IN}/{LATIN}", "does not exist"},
     {"unittool", kEscapeCodes, "a description holding escape codes", "{GAME} Data/Map/Field01 {IN}/escapes.txt",
