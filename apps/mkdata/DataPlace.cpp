@@ -1,5 +1,8 @@
 #include "apps/mkdata/DataPlace.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <cstdio>
 #include <system_error>
 
@@ -16,8 +19,8 @@ namespace {
 bool MergeKept(const fs::path& data, const fs::path& built, const fs::path& given) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path relative = fs::relative(it->path(), data, ec);
-        if (ec) break;
+        // Taken from the names alone: a link of Data's own stays where it is, whatever it names.
+        const fs::path relative = it->path().lexically_relative(data);
         const fs::path target = built / relative;
         const bool folder = it->is_directory(ec) && !it->is_symlink(ec);
         const fs::file_status made = fs::symlink_status(target, ec);
@@ -31,9 +34,13 @@ bool MergeKept(const fs::path& data, const fs::path& built, const fs::path& give
         constexpr auto kWhole = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
         fs::copy(it->path(), target, kWhole | fs::copy_options::create_hard_links, ec);
         if (ec) {
-            fs::remove_all(target, ec);
+            std::error_code cleared;
+            fs::remove_all(target, cleared);
             fs::copy(it->path(), target, kWhole, ec);
         }
+        // Not kept: the built tree lacks it, and must not take Data's place (the next step of
+        // the walk would clear the reason).
+        if (ec) break;
         it.disable_recursion_pending();
     }
     if (!ec) return true;
@@ -50,6 +57,9 @@ bool PutDataInPlace(const fs::path& staging, const fs::path& data, const fs::pat
     const bool replaces = fs::exists(fs::symlink_status(data, ec));
     ec.clear();  // set when there is no Data
     if (replaces && !MergeKept(data, built, given)) return false;
+    // One exchange of the two names where the file system can: no moment without a Data. Else
+    // the old data is moved aside first, and back should the built tree not take its place.
+    if (replaces && ::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, data.c_str(), RENAME_EXCHANGE) == 0) return true;
     const fs::path aside = staging / "Data.old";
     if (replaces) fs::rename(data, aside, ec);
     if (!ec) fs::rename(built, data, ec);

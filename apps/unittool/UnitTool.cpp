@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unittool: the game folder %s has no Data folder\n", ShownText(argv[1]).c_str());
         return 1;
     }
+    if (NameTooLong(argv[2])) {
+        std::fprintf(stderr, "unittool: the map folder %s cannot be used: the name is too long\n",
+                     ShownText(argv[2]).c_str());
+        return 1;
+    }
     const std::optional<std::string> text = ReadToolFile("unittool", argv[3], "a description", 1 << 20);
     if (!text) return 1;
     platform::SetProgramFolder(argv[1]);

@@ -264,6 +264,8 @@ const Row kRows[] = {
      "unexpected argument"},
     {"unittool", kLongName, "a description of a 5,000-character name", "{GAME} Data/Map/Field01 {IN}/{LONG}",
      "{LONG}", "too long"},
+    {"unittool", kLongName, "a map folder of a 5,000-character name", "{GAME} Data/Map/{LONG} {IN}/units.txt",
+     "Data/Map/{LONG}", "too long"},
     {"unittool", kNotUtf8, "a game folder of a Latin-1 name", "{IN}/{LATIN} Data/Map/Field01 {IN}/units.txt",
      "{IN}/{LATIN}", "does not exist"},
     {"unittool", kEscapeCodes, "a description holding escape codes", "{GAME} Data/Map/Field01 {IN}/escapes.txt",
@@ -991,11 +993,14 @@ std::set<std::string> FileListing(const fs::path& folder) {
 // mkdata's build put in the place of an existing Data, as mkdata does once every step is made
 // (a whole build takes minutes in the sanitized build): the files the build does not make stay,
 // in one step; a folder where the build makes a file, or a file where it makes a folder, is
-// refused and leaves Data as it was, and so does a Data that cannot be moved aside.
+// refused and leaves Data as it was, and so does a Data that cannot be moved aside. Links in Data
+// stay links, naming what they named.
 struct MergeCase {
     const char* what;
     std::vector<std::pair<const char*, const char*>> old;  // files of the old Data ("" a folder)
     const char* refused;                                    // the line's start, or "" when it goes
+    std::vector<std::pair<const char*, const char*>> links = {};  // links of the old Data, and what they name
+    std::vector<const char*> pipes = {};  // named pipes in it: no file to link or copy
 };
 
 TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
@@ -1008,6 +1013,13 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
          "mkdata: GIVEN/Data/Sprite.dat is a folder where the data has a file; GIVEN/Data is left as it was"},
         {"a file where the build makes a folder", {{"Unit", "a file"}},
          "mkdata: GIVEN/Data/Unit is a file where the data has a folder; GIVEN/Data is left as it was"},
+        {"links of the player's own: to a folder beside Data, to a file in it, to nothing",
+         {{"mine.txt", "kept"}}, "", {{"Music", "../Music"}, {"alias.txt", "mine.txt"}, {"gone", "/nonexistent/x"}}},
+        {"a link in a folder of the build's, to a file the build makes",
+         {{"Unit/list.dat", "old list"}}, "", {{"Unit/old.dat", "list.dat"}}},
+        // What cannot be kept (here a named pipe; a file another user's, say) keeps the build out.
+        {"a named pipe of the player's", {{"Saves/slot1.dat", "slot"}},
+         "mkdata: cannot keep the files of GIVEN/Data: Invalid argument; it is left as it was", {}, {"Saves/pipe"}},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1019,6 +1031,12 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
             if (bytes[0] == '\0') fs::create_directories(out / "Data" / name);
             else temp.Write(fs::path("out/Data") / name, bytes);
         }
+        temp.Write("out/Music/song.ogg", "song");
+        for (const auto& [name, named] : c.links) {
+            fs::create_directories((out / "Data" / name).parent_path());
+            fs::create_symlink(named, out / "Data" / name);
+        }
+        for (const char* name : c.pipes) ASSERT_EQ(::mkfifo((out / "Data" / name).c_str(), 0600), 0) << name;
         const std::set<std::string> before = FileListing(out / "Data");
         testing::internal::CaptureStderr();
         const bool put = PutDataInPlace(staging, out / "Data", "GIVEN");
@@ -1041,7 +1059,19 @@ TEST(BadInputTable, MkdataMergesIntoAnExistingDataOrLeavesItAsItWas) {
                 EXPECT_EQ(CTempFolder::Read(out / "Data" / name), bytes) << name;
             }
         }
-        EXPECT_FALSE(fs::exists(staging / "Data"));
+        for (const auto& [name, named] : c.links) {
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink(out / "Data" / name, ec), fs::path(named)) << name;
+        }
+        // The built tree has gone into place (the old Data may be left in the staging folder,
+        // which mkdata removes), and nothing was made beside it.
+        EXPECT_NE(CTempFolder::Read(staging / "Data/Sprite.dat"), "new sprites");
+        std::set<std::string> made;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) made.insert(entry.path().filename());
+        EXPECT_EQ(made, (std::set<std::string>{".mkdata-staging", "Data", "Music"}));
+        for (const fs::directory_entry& entry : fs::directory_iterator(staging))
+            EXPECT_TRUE(entry.path().filename() == "Data" || entry.path().filename() == "Data.old") << entry.path();
+        EXPECT_EQ(CTempFolder::Read(out / "Music/song.ogg"), "song");
     }
 }
 
