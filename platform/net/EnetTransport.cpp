@@ -332,8 +332,8 @@ struct EnetTransport::Network {
     // much as it may send in the longest silence its link lives through (ENet's timeout, a
     // second at least): what a pause in the link held back arrives at once, and is no flood.
     double PacketCredit() const {
-        const uint32_t silenceMs = options.peerTimeoutMs != 0 ? options.peerTimeoutMs : ENET_PEER_TIMEOUT_MAXIMUM;
-        return options.packetsPerSecond * std::max(silenceMs, 1000u) / 1000.0;
+        const uint32_t silenceMs = options.peerTimeoutMs != 0 ? options.peerTimeoutMs : uint32_t(ENET_PEER_TIMEOUT_MAXIMUM);
+        return double(options.packetsPerSecond) * std::max(silenceMs, 1000u) / 1000.0;
     }
     void Forget(ENetPeer* peer, Reason reason);
     void Accept(ENetPeer* peer, uint32_t ticket);
