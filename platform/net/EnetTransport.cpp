@@ -89,8 +89,8 @@ struct PeerState {
     bool verified = false;  // it answered the host's verify step
     Clock::time_point admitted;
     Clock::time_point helloDeadline;
-    Clock::time_point window;
-    uint32_t packets = 0;
+    double credit = 0;  // the packets it may send now (see PacketCredit)
+    Clock::time_point credited;
     bool refused = false;
     Challenge challenge{};  // what its hello's password proof answers
 };
@@ -328,6 +328,13 @@ struct EnetTransport::Network {
     void HandleClientReceive(ENetPacket* packet, uint8_t channel);
     void Execute(Command& command);
     void Refuse(ENetPeer* peer);
+    // Host: the most a player may send at once. Its credit fills at packetsPerSecond up to as
+    // much as it may send in the longest silence its link lives through (ENet's timeout, a
+    // second at least): what a pause in the link held back arrives at once, and is no flood.
+    double PacketCredit() const {
+        const uint32_t silenceMs = options.peerTimeoutMs != 0 ? options.peerTimeoutMs : uint32_t(ENET_PEER_TIMEOUT_MAXIMUM);
+        return double(options.packetsPerSecond) * std::max(silenceMs, 1000u) / 1000.0;
+    }
     void Forget(ENetPeer* peer, Reason reason);
     void Accept(ENetPeer* peer, uint32_t ticket);
     void SendChallenge(ENetPeer* peer);
@@ -608,6 +615,8 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         }
         ps.id = NewPlayerId();
         byId[ps.id] = peer;
+        ps.credit = options.packetsPerSecond;
+        ps.credited = Clock::now();
         // A sender that became a player weighs nothing: its requests were its own tries.
         const Clock::time_point now = Clock::now();
         const uint64_t sender = SenderKey(ps.address, ps.port);
@@ -629,14 +638,14 @@ void EnetTransport::Network::HandleHostReceive(ENetPeer* peer, PeerState& ps, EN
         return;
     }
     const Clock::time_point now = Clock::now();
-    if (now - ps.window >= 1s) {
-        ps.window = now;
-        ps.packets = 0;
-    }
-    if (++ps.packets > options.packetsPerSecond) {
+    ps.credit = std::min(ps.credit + options.packetsPerSecond * std::chrono::duration<double>(now - ps.credited).count(),
+                         PacketCredit());
+    ps.credited = now;
+    if (ps.credit < 1.0) {
         Refuse(peer);
         return;
     }
+    ps.credit -= 1.0;
     if (channel > static_cast<uint8_t>(Channel::Voice)) return;
     NetEvent event;
     event.kind = NetEvent::Kind::Received;

@@ -30,7 +30,7 @@ namespace platform::net {
 struct EnetOptions {
     std::string bindAddress = "0.0.0.0";  // where a host listens ("127.0.0.1" in tests)
     uint32_t peerTimeoutMs = 0;           // 0: ENet's own (about 30 s); a player silent this long is lost
-    uint32_t packetsPerSecond = 600;      // a player sending more is disconnected
+    uint32_t packetsPerSecond = 600;      // a player sending more, beyond what a silence held back, is disconnected
 };
 
 class EnetTransport final : public Transport {

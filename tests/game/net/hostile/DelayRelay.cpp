@@ -89,6 +89,7 @@ void DelayRelay::Run(uint16_t target, int32_t delayMs, std::string backAddress) 
             socklen_t length = sizeof from;
             for (ssize_t size; (size = recvfrom(entry.fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&from), &length)) >= 0;
                  length = sizeof from) {
+                if (m_silent) continue;
                 if (entry.fd == m_front) {
                     auto found = outbound.find(SenderKey(from));
                     if (found == outbound.end()) {

@@ -17,11 +17,14 @@ public:
     DelayRelay& operator=(const DelayRelay&) = delete;
     // The port to reach the target through; 0 when the relay could not be set up.
     uint16_t Port() const { return m_port; }
+    // While silent, the link is down: what reaches the relay either way is lost.
+    void SetSilent(bool silent) { m_silent = silent; }
 
 private:
     void Run(uint16_t target, int32_t delayMs, std::string backAddress);
     int m_front = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_silent{false};
     std::thread m_thread;
 };
