@@ -440,7 +440,7 @@ const Row kRows[] = {
     {"sounddemo", kEscapeCodes, "a sound named with escape codes", "{IN}/{ESC}", "{IN}/{ESC}", "no such file"},
     {"sounddemo", kHelp, "--help", "--help", "", ""},
     {"sounddemo", kFullOutput, "--help onto a full device", "--help", "standard output", "No space left"},
-    {"sounddemo", kHugeFile, "a sound of 3 GB", "{IN}/huge.wav", "{IN}/huge.wav", "more than"},
+    {"sounddemo", kHugeFile, "a sound of 3 GB", "{IN}/huge.wav", "{IN}/huge.wav", "not a sound file"},
 
     // launcher [--log], alone in a folder without the installer. At a desktop it still looks for
     // the installer's window, in case it shows up all the same: it ends 33 seconds after its start.

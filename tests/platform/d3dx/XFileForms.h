@@ -114,9 +114,9 @@ inline std::string Deflated(const std::string& part, const std::string& history)
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = uInt(out.size());
     deflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
+    const size_t written = z.total_out;
     deflateEnd(&z);
-    return out;
+    return out.substr(0, written);
 }
 
 // The compressed text form, deflated in blocks of 32 KiB: as small as tools write it.
