@@ -148,7 +148,5 @@ bool CSurface::EncodeBitmap(std::string& bytes) {
 // file kept) when the write fails.
 bool CSurface::SaveBitmap(const char* fileName) {
     std::string bytes;
-    if (!fileName || !EncodeBitmap(bytes)) return false;
-    const auto path = platform::ResolveGamePath(fileName, platform::PathUse::Write);
-    return path && platform::WriteFileReplacing(*path, bytes);
+    return fileName && EncodeBitmap(bytes) && platform::WriteGameFile(fileName, bytes);
 }

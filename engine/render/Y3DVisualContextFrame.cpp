@@ -547,9 +547,7 @@ bool CY3DVisualContext::ScreenShotBytes(std::string& bytes) {
 // A failed write is reported.
 bool CY3DVisualContext::SaveScreenShot(const char* fileName) {
     std::string bytes;
-    if (!fileName || !ScreenShotBytes(bytes)) return false;
-    const auto path = platform::ResolveGamePath(fileName, platform::PathUse::Write);
-    return path && platform::WriteFileReplacing(*path, bytes);
+    return fileName && ScreenShotBytes(bytes) && platform::WriteGameFile(fileName, bytes);
 }
 
 bool CY3DVisualContext::SaveScreenShotAs(const std::filesystem::path& file, std::string* why) {

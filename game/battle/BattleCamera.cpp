@@ -15,6 +15,7 @@
 #include "game/battle/BattleWorld.h"
 #include "game/data/ByteCodec.h"
 #include "game/shell/GameFile.h"
+#include "platform/files/GamePath.h"
 #include "game/units/Unit.h"
 #include "platform/input/KeyCodes.h"
 
@@ -257,7 +258,7 @@ bool CBattleCamera::ReadCameraReplay(const char* path) {
 bool CBattleCamera::WriteCameraReplay(const char* path) const {
     if (!path || m_records.empty()) return false;
     const std::vector<CameraRecord> written(m_records.begin(), m_records.begin() + m_recordIndex);
-    return WriteGameFile(path, EncodeReplay(written));
+    return platform::WriteGameFile(path, EncodeReplay(written));
 }
 
 std::string CBattleCamera::EncodeReplay(const std::vector<CameraRecord>& records) {

@@ -2,6 +2,7 @@
 
 #include "game/battle/FileFields.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,4 +273,4 @@ bool CMapData::WriteTo(const char* path) {
     return Write();
 }
 
-bool CMapData::Write() const { return WriteGameFile(m_path, Encode()); }
+bool CMapData::Write() const { return platform::WriteGameFile(m_path, Encode()); }

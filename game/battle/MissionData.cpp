@@ -3,6 +3,7 @@
 #include "engine/core/ShiftJis.h"
 #include "game/battle/FileFields.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +209,7 @@ bool CMissionData::Read(const char* path) {
     return true;
 }
 
-bool CMissionData::Write() const { return WriteGameFile(m_path, Encode()); }
+bool CMissionData::Write() const { return platform::WriteGameFile(m_path, Encode()); }
 
 bool CMissionData::Save(const char* path) {
     if (!path) {

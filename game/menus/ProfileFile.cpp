@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/shell/GameFile.h"
+#include "platform/files/GamePath.h"
 #include "game/shell/PlayerData.h"
 
 namespace profile_file {
@@ -92,7 +93,7 @@ bool Save(const std::string& folder, CPlayerData& player) {
         bytes.append(p->Name, sizeof p->Name);
         for (int32_t value : p->Values) PutI32(bytes, value);
     }
-    return WriteGameFile(path, bytes);
+    return platform::WriteGameFile(path, bytes);
 }
 
 }  // namespace profile_file

@@ -2,6 +2,7 @@
 
 #include "game/data/ByteCodec.h"
 #include "game/shell/GameFile.h"
+#include "platform/files/GamePath.h"
 
 #include <cstring>
 
@@ -72,5 +73,5 @@ bool CConfig::Load() {
 }
 
 bool CConfig::Save() {
-    return WriteGameFile(FilePath(), Encode(m_block));
+    return platform::WriteGameFile(FilePath(), Encode(m_block));
 }

@@ -24,8 +24,3 @@ std::string KeepGameFileAside(const std::string& cp932Path, std::string_view suf
     const auto aside = path ? platform::MoveAside(*path, suffix) : std::nullopt;
     return aside ? aside->filename().string() : std::string();
 }
-
-bool WriteGameFile(const std::string& cp932Path, std::string_view bytes) {
-    const auto path = platform::ResolveGamePath(cp932Path, platform::PathUse::Write);
-    return path && platform::WriteFileReplacing(*path, bytes);
-}

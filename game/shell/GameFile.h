@@ -21,6 +21,3 @@ bool GameFileExists(const std::string& cp932Path);
 // after that when the name is taken); the new name (UTF-8), or "" when it could not be moved.
 std::string KeepGameFileAside(const std::string& cp932Path, std::string_view suffix);
 
-// Replaces the file at the CP932 game path with bytes; false (and the old file kept) when the
-// path is refused or the new file cannot be written completely.
-bool WriteGameFile(const std::string& cp932Path, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "engine/core/DirectInput.h"
 #include "game/data/ByteCodec.h"
 #include "game/shell/GameFile.h"
+#include "platform/files/GamePath.h"
 #include "platform/input/KeyCodes.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ bool CInputRecorder::SaveReplay(const char* path) const {
         return false;
     }
     const std::vector<InputFrame> recorded(m_frames.begin(), m_frames.begin() + m_position);
-    return WriteGameFile(path, EncodeReplay(recorded));
+    return platform::WriteGameFile(path, EncodeReplay(recorded));
 }
 
 void CInputRecorder::SetKeyConfig(const int32_t (&keys)[kActionCount]) {

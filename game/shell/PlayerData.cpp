@@ -5,6 +5,7 @@
 #include "game/data/UnitData.h"
 #include "game/data/WeaponData.h"
 #include "game/shell/GameFile.h"
+#include "platform/files/GamePath.h"
 #include "platform/encoding/Encoding.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ bool CPlayerData::Load(int slot) {
 
 bool CPlayerData::Save(int slot) const {
     const std::string name = SlotFileName(slot);
-    return !name.empty() && WriteGameFile(m_folder + name, EncodeSave(m_state));
+    return !name.empty() && platform::WriteGameFile(m_folder + name, EncodeSave(m_state));
 }
 
 std::string CPlayerData::EncodeSave(const PlayerState& state) {

@@ -43,9 +43,7 @@ std::string EncodeBmp24(uint32_t width, uint32_t height, const uint8_t* bgrTopDo
 }
 
 bool SaveBmp24(const char* gamePath, uint32_t width, uint32_t height, const uint8_t* bgrTopDown) {
-    if (!gamePath) return false;
-    auto path = platform::ResolveGamePath(gamePath, platform::PathUse::Write);
-    return path && platform::WriteFileReplacing(*path, EncodeBmp24(width, height, bgrTopDown));
+    return gamePath && platform::WriteGameFile(gamePath, EncodeBmp24(width, height, bgrTopDown));
 }
 
 }  // namespace d3dx

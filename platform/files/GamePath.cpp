@@ -1,6 +1,7 @@
 #include "platform/files/GamePath.h"
 
 #include "platform/encoding/Encoding.h"
+#include "platform/files/FileIo.h"
 
 #include <algorithm>
 #include <mutex>
@@ -176,6 +177,11 @@ FILE* OpenGameFile(std::string_view cp932Path, const char* mode) {
         return nullptr;
     }
     return std::fopen(path->c_str(), mode);
+}
+
+bool WriteGameFile(std::string_view cp932Path, std::string_view bytes) {
+    const auto path = ResolveGamePath(cp932Path, PathUse::Write);
+    return path && WriteFileReplacing(*path, bytes);
 }
 
 }  // namespace platform

@@ -36,4 +36,8 @@ std::optional<std::filesystem::path> ResolveGamePath(std::string_view cp932Path,
 // Modes with 'w' or 'a' resolve for writing, the others for reading.
 FILE* OpenGameFile(std::string_view cp932Path, const char* mode);
 
+// Writes bytes as the whole file at a game path (through a temporary file, so the previous file
+// is kept when the write fails); false when the path is refused or the write fails.
+bool WriteGameFile(std::string_view cp932Path, std::string_view bytes);
+
 }  // namespace platform
