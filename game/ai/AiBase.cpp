@@ -51,6 +51,13 @@ float DistanceToBox(const CVector3& point, const CVector3 (&corners)[8]) {
     return std::sqrt(outside);
 }
 
+// How far the box's furthest corner lies from the point.
+float FarthestCorner(const CVector3& point, const CVector3 (&corners)[8]) {
+    float farthest = 0.0f;
+    for (const CVector3& corner : corners) farthest = std::max(farthest, Minus(corner, point).Length());
+    return farthest;
+}
+
 // Rounds that fly on along the muzzle's line: guided missiles turn onto their target, grenades
 // fall in an arc, and probes are no weapons.
 bool FliesStraight(int32_t bulletType) {
@@ -608,10 +615,15 @@ float UnitTopSpeed(const CUnit& unit, bool personDrives) {
 }
 
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {
-    const float range = std::max(flight.range, 0.0f);
+    float range = std::max(flight.range, 0.0f);
     const float mateStep = mate.speed;
     const float before = mateStep + flight.shooterSpeed;
     const float growth = mateStep / flight.velocity + kAimSlack;
+    if (!std::isfinite(range) && growth < 1.0f) {
+        // An endless line: past this far from the muzzle every point of it lies further from the
+        // box than the room kept there, so the search ends there.
+        range = (FarthestCorner(flight.from, mate.corners) + before) / (1.0f - growth);
+    }
     // No round flies further from the muzzle than its range.
     if (!(DistanceToBox(flight.from, mate.corners) < range + before + mateStep * (range / flight.velocity))) {
         return false;

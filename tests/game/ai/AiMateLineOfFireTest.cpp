@@ -232,3 +232,47 @@ TEST(MateNearLineOfFire, AHelicoptersDownwardGunHoldsForAGroundMateUnderTheLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A loader's rifle turned 30 degrees to the right and pitched 3 degrees up, its rounds flying out
+// to `range`: a line none of whose directions is level with an axis.
+StraightFlight TurnedRifleFlight(float range) {
+    StraightFlight flight = RifleFlight(0.0523599f);
+    const float c = std::cos(0.0523599f);
+    flight.along = CVector3(0.5f * c, std::sin(0.0523599f), 0.866025f * c);
+    flight.range = range;
+    return flight;
+}
+
+// A loader mate whose feet stand `ahead` along the turned rifle's line (at the line's height there,
+// less the muzzle's) and `aside` to the right of it across the ground.
+MateBox AlongTurnedLine(float ahead, float aside) {
+    const StraightFlight f = TurnedRifleFlight(600.0f);
+    return LoaderAt(f.along.x * ahead + 0.866025f * aside, f.along.y * ahead, f.along.z * ahead - 0.5f * aside);
+}
+
+// A weapon whose listed range is endless (a damaged weapon list) holds the fire for the mates a round
+// could reach as the longest ordinary range does, and for no other.
+TEST(MateNearLineOfFire, AnEndlessRangeHoldsOnlyForTheMatesTheLongestRangeHoldsFor) {
+    const struct {
+        const char* where;
+        MateBox mate;
+        bool holds;
+    } cases[] = {
+        {"on the line 40 ahead", AlongTurnedLine(40, 0), true},
+        {"its side 2.0 off the line at 40", AlongTurnedLine(40, 3.6f), true},
+        {"its side 6.4 off the line at 40", AlongTurnedLine(40, 8.0f), false},
+        {"its side 6.4 off the line at 300", AlongTurnedLine(300, 8.0f), true},
+        {"its side 30 off the line at 300", AlongTurnedLine(300, 31.6f), false},
+        {"on the line 1100 ahead", AlongTurnedLine(1100, 0), true},
+        {"beside the muzzle, 40 aside", AlongTurnedLine(0, 40), false},
+        {"behind", AlongTurnedLine(-20, 0), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MateNearLineOfFire(TurnedRifleFlight(1200.0f), c.mate), c.holds) << "a range of 1200, " << c.where;
+        EXPECT_EQ(MateNearLineOfFire(TurnedRifleFlight(HUGE_VALF), c.mate), c.holds) << "an endless range, " << c.where;
+    }
+}
+
+}  // namespace
