@@ -619,10 +619,13 @@ bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate) {
     const float mateStep = mate.speed;
     const float before = mateStep + flight.shooterSpeed;
     const float growth = mateStep / flight.velocity + kAimSlack;
-    if (!std::isfinite(range) && growth < 1.0f) {
-        // An endless line: past this far from the muzzle every point of it lies further from the
-        // box than the room kept there, so the search ends there.
-        range = (FarthestCorner(flight.from, mate.corners) + before) / (1.0f - growth);
+    if (growth < 1.0f) {
+        // Past this far from the muzzle every point of the line lies further from the box than the
+        // room kept there, so a longer range (an endless one too) is searched only this far.
+        const float reach = (FarthestCorner(flight.from, mate.corners) + before) / (1.0f - growth);
+        if (!(range <= reach)) {
+            range = reach;
+        }
     }
     // No round flies further from the muzzle than its range.
     if (!(DistanceToBox(flight.from, mate.corners) < range + before + mateStep * (range / flight.velocity))) {

@@ -77,8 +77,8 @@ struct MateBox {
 // of the range, passes nearer the mate's box than the room kept there. The room grows from the
 // muzzle on: the steps the mate and the shooter may take before the round leaves, the mate's moves
 // while the round flies there, and the turn the shooter may make before the shot. A box beyond the
-// range by more than the mate can close while the round flies is clear. An endless range (a damaged
-// weapon list) is searched only as far as the line can still come within the room.
+// range by more than the mate can close while the round flies is clear. A range, however long (a damaged
+// weapon list's may be endless), is searched only as far as the line can still come within the room.
 bool MateNearLineOfFire(const StraightFlight& flight, const MateBox& mate);
 
 // The furthest the unit moves in a frame: a loader's own walk or back-off, as its crew and its load

@@ -252,9 +252,9 @@ MateBox AlongTurnedLine(float ahead, float aside) {
     return LoaderAt(f.along.x * ahead + 0.866025f * aside, f.along.y * ahead, f.along.z * ahead - 0.5f * aside);
 }
 
-// A weapon whose listed range is endless (a damaged weapon list) holds the fire for the mates a round
-// could reach as the longest ordinary range does, and for no other.
-TEST(MateNearLineOfFire, AnEndlessRangeHoldsOnlyForTheMatesTheLongestRangeHoldsFor) {
+// A weapon whose listed range is endless or vast (a damaged weapon list) holds the fire for the mates
+// a round could reach as the longest ordinary range does, and for no other.
+TEST(MateNearLineOfFire, AnEndlessOrVastRangeHoldsOnlyForTheMatesTheLongestRangeHoldsFor) {
     const struct {
         const char* where;
         MateBox mate;
@@ -271,6 +271,7 @@ TEST(MateNearLineOfFire, AnEndlessRangeHoldsOnlyForTheMatesTheLongestRangeHoldsF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MateNearLineOfFire(TurnedRifleFlight(1200.0f), c.mate), c.holds) << "a range of 1200, " << c.where;
+        EXPECT_EQ(MateNearLineOfFire(TurnedRifleFlight(1e12f), c.mate), c.holds) << "a range of 1e12, " << c.where;
         EXPECT_EQ(MateNearLineOfFire(TurnedRifleFlight(HUGE_VALF), c.mate), c.holds) << "an endless range, " << c.where;
     }
 }
