@@ -100,6 +100,8 @@ private:
     bool CheckTarget();
     // Fire flag when the line of fire is clear, else the fallback axis set to +1.
     void Fire(CWeapon* weapon, float& fallback);
+    // In the firing run: the highest fixed gun or launcher that reaches the target, selected and fired.
+    void RunFire(float distance);
 
     int32_t FirePhase = kHeriTurningIn;
     int32_t BurstCounter = 0;

@@ -198,26 +198,32 @@ bool CAiCombatHeri::AttackStep() {
         }
         return true;
     }
-    if (BurstCounter >= kRunFrames) {
-        FirePhase = kHeriTurningIn;
-        BurstCounter = 0;
-        return true;
-    }
-    ++BurstCounter;
-    if (x > -kRunFireWindow && x < kRunFireWindow && z >= 0.0f) {
-        for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
-            CWeapon* weapon = Unit->GetWeapon(slot);
-            if (!HeriWeaponReaches(weapon, c.Distance) ||
-                (weapon->GetType() != kWeaponBodyMachineGun && weapon->GetType() != kWeaponBodyMissile)) {
-                continue;
-            }
-            Control.WeaponSelect[slot] = 1;
-            if (weapon->GetReady() == kWeaponRaised &&
-                (weapon->GetType() == kWeaponBodyMachineGun || !weapon->IsFiring())) {
-                Fire(weapon, Control.Turn);
-            }
-            break;
+    if (BurstCounter < kRunFrames) {
+        ++BurstCounter;
+        if (x > -kRunFireWindow && x < kRunFireWindow && z >= 0.0f) {
+            RunFire(c.Distance);
         }
     }
+    if (BurstCounter >= kRunFrames) {
+        // The run's last frame: the next one turns in again.
+        FirePhase = kHeriTurningIn;
+        BurstCounter = 0;
+    }
     return true;
+}
+
+void CAiCombatHeri::RunFire(float distance) {
+    for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
+        CWeapon* weapon = Unit->GetWeapon(slot);
+        if (!HeriWeaponReaches(weapon, distance) ||
+            (weapon->GetType() != kWeaponBodyMachineGun && weapon->GetType() != kWeaponBodyMissile)) {
+            continue;
+        }
+        Control.WeaponSelect[slot] = 1;
+        if (weapon->GetReady() == kWeaponRaised &&
+            (weapon->GetType() == kWeaponBodyMachineGun || !weapon->IsFiring())) {
+            Fire(weapon, Control.Turn);
+        }
+        return;
+    }
 }

@@ -261,12 +261,18 @@ TEST_F(HeriAi, AnAttackRunFiresAMissileThenTheMachineGunForNineHundredFrames) {
     EXPECT_EQ(ai->GetFirePhase(), kHeriFiringRun);
     EXPECT_EQ(ai->GetBurstCounter(), 4);
 
-    Run(ai, CAiCombatHeri::kRunFrames - 4);
-    EXPECT_EQ(ai->GetBurstCounter(), CAiCombatHeri::kRunFrames);
+    Run(ai, CAiCombatHeri::kRunFrames - 5);
+    EXPECT_EQ(ai->GetBurstCounter(), CAiCombatHeri::kRunFrames - 1);
     EXPECT_EQ(ai->GetFirePhase(), kHeriFiringRun);
-    Run(ai, 1);
+    Run(ai, 1);  // the run's 900th frame fires and ends it
+    EXPECT_EQ(Sent(ai).Fire, 1);
+    EXPECT_EQ(Sent(ai).Turn, 0.0f);
     EXPECT_EQ(ai->GetFirePhase(), kHeriTurningIn);
     EXPECT_EQ(ai->GetBurstCounter(), 0);
+    EntryAbout(ai, other).LocalDir = CVector3(0.5f, 0, 0.8f);
+    Run(ai, 1);  // and the next one turns in again
+    EXPECT_EQ(Sent(ai).Turn, 1.0f);
+    EXPECT_EQ(Sent(ai).Fire, 0);
 }
 
 TEST_F(HeriAi, SnipingTurnsOntoTheTargetAndFiresWhatItMay) {
