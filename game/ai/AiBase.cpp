@@ -536,7 +536,7 @@ bool CAiBase::IsLineBlocked(const CUnit* target) const {
 
 void CAiBase::EndAttack() { OrderState = kAiNone; }
 
-void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
+void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun, ReachTest reach) {
     const UnitContact* entry = TargetContact();
     if (!entry || !TargetUnit->IsAlive()) {
         EndAttack();
@@ -557,7 +557,7 @@ void CAiBase::GunnerAttackStep(const CFrame* turret, bool firesMachineGun) {
         Control.Strafe = bearing.turn;
         return;
     }
-    const int32_t slot = FirstReachingSlot(*Unit, entry->Distance);
+    const int32_t slot = FirstReachingSlot(*Unit, entry->Distance, reach);
     if (slot < 0) {
         return;
     }

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "engine/core/Vector3.h"
+#include "game/ai/AiTurret.h"
 #include "game/battle/ControlBlock.h"
 #include "game/battle/SteerRequest.h"
 #include "game/battle/UnitController.h"
@@ -263,7 +264,7 @@ protected:
     // ground target behind a blocked grid line, switches the radar on, turns the turret onto the
     // target and fires the first loaded weapon that reaches it, when it is one the gunner fires
     // and it is ready. The attack ends when its target is gone; behind a blocked line it waits.
-    void GunnerAttackStep(const CFrame* turret, bool firesMachineGun);
+    void GunnerAttackStep(const CFrame* turret, bool firesMachineGun, ReachTest reach);
     // Whether the weapon may fire without its rounds meeting a squad mate: its own line-of-fire
     // check passes, and, for rounds that fly straight on (rifle, cannon, rocket), no living mate's
     // box is near the line of fire (MateNearLineOfFire).

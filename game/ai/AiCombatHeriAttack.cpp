@@ -3,18 +3,10 @@
 
 #include "game/ai/AiCombatHeri.h"
 #include "game/ai/AiContacts.h"
+#include "game/ai/AiTurret.h"
 #include "game/battle/BattleWorld.h"
 #include "game/units/Unit.h"
 #include "game/weapons/Weapon.h"
-
-namespace {
-
-// A weapon with rounds that reaches distance.
-bool HeriWeaponReaches(const CWeapon* weapon, float distance) {
-    return weapon && weapon->GetAmmo() > 0 && weapon->GetData().Range >= distance;
-}
-
-}  // namespace
 
 // ---- Thinking
 
@@ -118,7 +110,7 @@ bool CAiCombatHeri::SnipeStep() {
     }
     for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
         CWeapon* weapon = Unit->GetWeapon(slot);
-        if (!HeriWeaponReaches(weapon, c.Distance)) {
+        if (!WeaponReaches(weapon, c.Distance, ReachTest::kNotLess)) {
             continue;
         }
         Control.WeaponSelect[slot] = 1;
@@ -185,7 +177,7 @@ bool CAiCombatHeri::AttackStep() {
             // Lined up: the run starts with a missile, without waiting for the launcher to rise.
             for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
                 CWeapon* weapon = Unit->GetWeapon(slot);
-                if (HeriWeaponReaches(weapon, c.Distance) && weapon->GetType() == kWeaponBodyMissile) {
+                if (WeaponReaches(weapon, c.Distance, ReachTest::kNotLess) && weapon->GetType() == kWeaponBodyMissile) {
                     FirePhase = kHeriFiringRun;
                     BurstCounter = 0;
                     Control.WeaponSelect[slot] = 1;
@@ -215,7 +207,7 @@ bool CAiCombatHeri::AttackStep() {
 void CAiCombatHeri::RunFire(float distance) {
     for (int32_t slot = kWeaponSlots - 1; slot >= 0; --slot) {
         CWeapon* weapon = Unit->GetWeapon(slot);
-        if (!HeriWeaponReaches(weapon, distance) ||
+        if (!WeaponReaches(weapon, distance, ReachTest::kNotLess) ||
             (weapon->GetType() != kWeaponBodyMachineGun && weapon->GetType() != kWeaponBodyMissile)) {
             continue;
         }

@@ -36,5 +36,5 @@ void CAiGGHoudai::AttackModeStep() {
 
 void CAiGGHoudai::AttackStep() {
     const auto* battery = dynamic_cast<const CGGHoudai*>(Unit);
-    GunnerAttackStep(battery ? battery->GetTurretFrame() : nullptr, false);
+    GunnerAttackStep(battery ? battery->GetTurretFrame() : nullptr, false, ReachTest::kNotLess);
 }

@@ -72,7 +72,7 @@ void CAiTankBase::AttackModeStep() {
 
 void CAiTankBase::AttackStep() {
     if (m_traits.armed) {
-        GunnerAttackStep(TurretFrame(), m_traits.firesMachineGun);
+        GunnerAttackStep(TurretFrame(), m_traits.firesMachineGun, ReachTest::kAtLeast);
         return;
     }
     if (!TargetContact() || !TargetUnit->IsAlive()) {

@@ -29,10 +29,17 @@ TurretBearing BearTurret(const CMatrix& m, const CVector3& point) {
     return {true, 0.0f};
 }
 
-int32_t FirstReachingSlot(const CUnit& unit, float distance) {
+bool WeaponReaches(const CWeapon* weapon, float distance, ReachTest test) {
+    if (!weapon || weapon->GetAmmo() <= 0) {
+        return false;
+    }
+    const float range = weapon->GetData().Range;
+    return test == ReachTest::kAtLeast ? range >= distance : !(range < distance);
+}
+
+int32_t FirstReachingSlot(const CUnit& unit, float distance, ReachTest test) {
     for (int32_t slot = 0; slot < kWeaponSlots; ++slot) {
-        const CWeapon* weapon = unit.GetWeapon(slot);
-        if (weapon && weapon->GetAmmo() > 0 && weapon->GetData().Range >= distance) {
+        if (WeaponReaches(unit.GetWeapon(slot), distance, test)) {
             return slot;
         }
     }

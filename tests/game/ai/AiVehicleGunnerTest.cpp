@@ -215,6 +215,40 @@ TEST_F(VehicleGunner, TankAndBatteryTurnTheirTurretsAlikeAndNeverFireAtATargetBe
     }
 }
 
+// A gun reaches a target at exactly its range and not one a hair further; a range that is no
+// number (a damaged weapon list) is not less than any distance, so the battery fires it, while a
+// tank wants a range of at least the distance and holds it.
+TEST_F(VehicleGunner, TheBatteryFiresAGunWhoseRangeIsNotLessThanTheDistanceATankOneOfAtLeastIt) {
+    const float distance = 200.0f;
+    struct ReachCase {
+        const char* what;
+        float range;
+        bool tankFires, batteryFires;
+    };
+    const ReachCase cases[] = {
+        {"a range of exactly the distance", distance, true, true},
+        {"a range a hair short", std::nextafter(distance, 0.0f), false, false},
+        {"an endless range", std::numeric_limits<float>::infinity(), true, true},
+        {"a range that is no number", std::numeric_limits<float>::quiet_NaN(), false, true},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAiBase* tank = AddVehicle(kUnitTank, CVector3(), 0, 1);
+        Arm(tank, kBodySlot, kWeaponTankCannon, c.range);
+        CAiBase* battery = AddBattery(CVector3());
+        ArmBattery(battery, kWeaponTankCannon, c.range);
+        FakeUnit* target = AddOther(CVector3(0, 0, distance));
+        Sees(tank, target, distance);
+        Sees(battery, target, distance);
+        Run(tank, 60);
+        Run(battery, 60);
+        EXPECT_EQ(Sent(tank).Fire, c.tankFires ? 1 : 0);
+        EXPECT_EQ(Sent(tank).WeaponSelect[kBodySlot], c.tankFires ? 1 : 0);
+        EXPECT_EQ(Sent(battery).Fire, c.batteryFires ? 1 : 0);
+        EXPECT_EQ(Sent(battery).WeaponSelect[kBodySlot], c.batteryFires ? 1 : 0);
+    }
+}
+
 TEST(TurretBearing, APointOnTheTurretGivesNoTurnAndNoShot) {
     CMatrix m;
     m.Identity();

@@ -2,6 +2,7 @@
 // routes and formations at the kept height.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/game/ai/air/AiAirTestSupport.h"
@@ -273,6 +274,42 @@ TEST_F(HeriAi, AnAttackRunFiresAMissileThenTheMachineGunForNineHundredFrames) {
     Run(ai, 1);  // and the next one turns in again
     EXPECT_EQ(Sent(ai).Turn, 1.0f);
     EXPECT_EQ(Sent(ai).Fire, 0);
+}
+
+// The helicopter takes a weapon whose range is not less than the target's distance: one at exactly
+// the range, not one a hair further, and one whose range is no number (a damaged weapon list), in
+// the attack run as in sniping.
+TEST_F(HeriAi, AWeaponReachesATargetItsRangeIsNotLessThan) {
+    const float distance = 300.0f;
+    struct ReachCase {
+        const char* what;
+        float range;
+        bool fires;
+    };
+    const ReachCase cases[] = {
+        {"a range of exactly the distance", distance, true},
+        {"a range a hair short", std::nextafter(distance, 0.0f), false},
+        {"a range that is no number", std::numeric_limits<float>::quiet_NaN(), true},
+    };
+    for (const ReachCase& c : cases) {
+        for (const bool sniping : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (sniping ? ", sniping" : ", in the attack run"));
+            CAiCombatHeri* ai = AddHeri(0, CVector3(0, 50, 0));
+            TestWeapon weapon(sniping ? kWeaponShoulderMachineGun : kWeaponBodyMissile, c.range, 10, kAimTarget);
+            Arm(ai, 8, &weapon);
+            AirUnit* enemy = AddEnemy(ai, distance);
+            if (sniping) {
+                ai->HandleOrder(Order(kMsgAttackMode, 4));
+            }
+            ai->HandleOrder(Order(kMsgAttack, world.GetUnitIndex(enemy)));
+            Run(ai, 1);
+            EXPECT_EQ(Sent(ai).WeaponSelect[8], c.fires ? 1 : 0);
+            EXPECT_EQ(Sent(ai).Fire, c.fires ? 1 : 0);
+            if (!sniping) {
+                EXPECT_EQ(ai->GetFirePhase(), c.fires ? kHeriFiringRun : kHeriTurningIn);
+            }
+        }
+    }
 }
 
 TEST_F(HeriAi, SnipingTurnsOntoTheTargetAndFiresWhatItMay) {
