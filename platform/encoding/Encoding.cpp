@@ -140,13 +140,25 @@ std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes) {
 
 namespace {
 
-// One CP932 character as a code (one or two bytes) with letters folded to upper case:
-// ASCII a-z and full-width ａ-ｚ (0x8281-0x829A).
+// A double-byte letter folded to its upper-case code: full-width Latin, Greek, Cyrillic and
+// the Roman numerals (whose two extension rows, 0xEEEF and 0xFA40/0xFA4A, are the same
+// characters as 0x8754).
+unsigned FoldDoubleByte(unsigned code) {
+    if (code >= 0x8281 && code <= 0x829A) return code - 0x21;  // ａ-ｚ
+    if (code >= 0x83BF && code <= 0x83D6) return code - 0x20;  // α-ω
+    if (code >= 0x8470 && code <= 0x847E) return code - 0x30;  // а-н
+    if (code >= 0x8480 && code <= 0x8491) return code - 0x31;  // о-я
+    if (code >= 0xEEEF && code <= 0xEEF8) return code - 0xEEEF + 0x8754;  // ⅰ-ⅹ
+    if (code >= 0xFA40 && code <= 0xFA49) return code - 0xFA40 + 0x8754;  // ⅰ-ⅹ
+    if (code >= 0xFA4A && code <= 0xFA53) return code - 0xFA4A + 0x8754;  // Ⅰ-Ⅹ
+    return code;
+}
+
+// One CP932 character as a code (one or two bytes) with letters folded to upper case.
 unsigned FoldedCharAt(std::string_view text, size_t& i) {
     unsigned char c = static_cast<unsigned char>(text[i++]);
     if (IsSjisLeadByte(c) && i < text.size()) {
-        unsigned code = (c << 8) | static_cast<unsigned char>(text[i++]);
-        return code >= 0x8281 && code <= 0x829A ? code - 0x21 : code;
+        return FoldDoubleByte((c << 8) | static_cast<unsigned char>(text[i++]));
     }
     return c >= 'a' && c <= 'z' ? c - 0x20 : c;
 }

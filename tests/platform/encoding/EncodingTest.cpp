@@ -51,6 +51,38 @@ TEST(Encoding, Utf16ToCp932ReplacesWholeCharacters) {
     EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"c"), "?c");  // lone surrogate
 }
 
+// Every letter the code page has in two cases folds, as the system's comparison folds them;
+// the Roman numerals of the extension rows are the same characters as the first ones.
+TEST(Encoding, CaseInsensitiveCompareFoldsGreekCyrillicAndRomanNumerals) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Α.tga", "α.TGA", true},  // 839F / 83BF
+        {"Ω", "ω", true},          // 83B6 / 83D6, the last Greek letters
+        {"Ω", "α", false},
+        {"А", "а", true},  // 8440 / 8470
+        {"Н", "н", true},  // 844E / 847E, the end of the first lower-case run
+        {"О", "о", true},  // 844F / 8480, the start of the second
+        {"Я", "я", true},  // 8460 / 8491
+        {"Ё", "ё", true},
+        {"н", "о", false},
+        {"Ⅰ", "ⅰ", true},
+        {"Ⅹ", "ⅹ", true},
+        {"Ⅹ", "ⅰ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCaseCp932(Utf8ToCp932(c.a), Utf8ToCp932(c.b)), c.equal)
+            << c.a << " / " << c.b;
+    }
+    // The extension rows' Roman numerals: FA4A (Ⅰ), FA40 and EEEF (ⅰ).
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xFA\x4A", Utf8ToCp932("Ⅰ")));
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xFA\x40", Utf8ToCp932("Ⅰ")));
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xEE\xEF", "\xFA\x4A"));
+    EXPECT_FALSE(EqualsIgnoreCaseCp932("\xFA\x54", "\xFA\x4A"));  // ¬ is no numeral
+}
+
 TEST(Encoding, CaseInsensitiveCompareFoldsLettersOnly) {
     const struct {
         const char* a;
