@@ -68,7 +68,13 @@ std::optional<std::vector<std::string>> SplitGamePath(std::string_view cp932Path
     while (start <= utf8.size()) {
         size_t end = std::min(utf8.find('/', start), utf8.size());
         std::string_view part = std::string_view(utf8).substr(start, end - start);
+        const bool last = end == utf8.size();
         start = end + 1;
+        // The system drops spaces and dots from the end of the last name ("Sprite.dat " opens
+        // "Sprite.dat").
+        if (last && part != "." && part != "..") {
+            part = part.substr(0, part.find_last_not_of(" .") + 1);
+        }
         if (part.empty() || part == ".") {
             continue;
         }
