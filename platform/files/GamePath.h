@@ -10,7 +10,8 @@
 // component goes back up one component, and one that would climb above the program folder is
 // refused; empty and "." components are skipped, and spaces and dots at the end of the last
 // component are dropped, as the system drops them. Each component matches an existing entry
-// without regard to letter case (ASCII and full-width Latin letters); an exact match wins,
+// without regard to letter case (ASCII and full-width Latin, Greek, Cyrillic and Roman-numeral
+// letters, all a CP932 name can hold in two cases); an exact match wins,
 // otherwise the first match in name order. Entries named in raw CP932 bytes match too.
 #include <cstdio>
 #include <filesystem>
