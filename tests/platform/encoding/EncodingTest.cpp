@@ -83,6 +83,28 @@ TEST(Encoding, CaseInsensitiveCompareFoldsGreekCyrillicAndRomanNumerals) {
     EXPECT_FALSE(EqualsIgnoreCaseCp932("\xFA\x54", "\xFA\x4A"));  // ¬ is no numeral
 }
 
+// The code page holds some characters twice; the system compares characters, so the codes of
+// one character are equal, and those of neighbouring characters stay apart.
+TEST(Encoding, CaseInsensitiveCompareTakesEveryCodeOfOneCharacter) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"\x81\xCA.tga", "\xFA\x54.TGA", true},  // ¬
+        {"\x81\xCA", "\xEE\xF9", true},
+        {"\x81\xE6", "\x87\x9A", true},  // ∵
+        {"\x81\xE6", "\xFA\x5B", true},
+        {"\x81\xE6", "\x81\xE7", false},  // ∵ and ∫
+        {"\xFA\x5C", "\xED\x40", true},  // 纊, an IBM ideograph and its NEC-selected row
+        {"\xFA\x5C", "\xFA\x5D", false},
+        {"\xF0\x40", "\xF0\x41", false},  // user-defined characters stay apart
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCaseCp932(c.a, c.b), c.equal) << Cp932ToUtf8(c.a) << " / " << Cp932ToUtf8(c.b);
+    }
+}
+
 TEST(Encoding, CaseInsensitiveCompareFoldsLettersOnly) {
     const struct {
         const char* a;
