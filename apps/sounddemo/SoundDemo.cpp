@@ -24,8 +24,8 @@ namespace {
 const CSoundSettings kSettings = {1, 0, 2, 44100, 255, 128, 50, 1000, 1.0f, 0};
 
 // Whether a file is a WAV file whose sound data ends before the size its "data" chunk gives
-// (a file cut short); the size 0xFFFFFFFF of a recording still being written says nothing.
-// Only the chunk headers are read.
+// (a file cut short). The sizes writers put when the length is not yet known (0xFFFFFFFF, and
+// 0x7FFFF000 from recorders writing to a pipe) say nothing. Only the chunk headers are read.
 bool IsCutShortWav(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::error_code error;
@@ -43,7 +43,8 @@ bool IsCutShortWav(const std::filesystem::path& file) {
     for (uint64_t at = 12; at + 8 <= fileSize;) {
         if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(chunk, sizeof chunk)) return false;
         const uint32_t size = u32(chunk + 4);
-        if (std::memcmp(chunk, "data", 4) == 0) return size != 0xFFFFFFFFu && size > fileSize - at - 8;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return size != 0xFFFFFFFFu && size != 0x7FFFF000u && size > fileSize - at - 8;
         at += 8 + uint64_t{size} + (size & 1);
     }
     return false;

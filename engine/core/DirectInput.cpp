@@ -425,8 +425,10 @@ bool CDirectInput::SetAcquire(int32_t which, bool acquire) {
     return true;
 }
 
+// The window is active unless it lost the focus or is minimised; without the input system
+// (before Init, or when it could not start) no focus loss was heard of.
 bool CDirectInput::IsActive() const {
-    return directInput_ != nullptr && directInput_->HasFocus() && !platform::IsIconic(hwnd_);
+    return (directInput_ == nullptr || directInput_->HasFocus()) && !platform::IsIconic(hwnd_);
 }
 
 LRESULT CDirectInput::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

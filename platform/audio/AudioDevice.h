@@ -120,9 +120,10 @@ public:
                                  float fx, float fy, float fz, float tx, float ty, float tz);
     void Update();
 
-    // Largest decoded sample: ten minutes of 16-bit stereo at 192 kHz, the highest ordinary
-    // rate. A sample is held whole in memory, at its file's own rate.
-    static constexpr std::size_t kMaxSampleBytes = std::size_t(192000) * 600 * 2 * sizeof(std::int16_t);
+    // Largest decoded sample: the most one sound buffer takes, whose size is a signed 32-bit
+    // count of bytes (46 minutes of 16-bit stereo at 192 kHz, over three hours at 44.1 kHz). A
+    // sample is held whole in memory, at its file's own rate.
+    static constexpr std::size_t kMaxSampleBytes = std::size_t(INT32_MAX);
 
     // Samples, loaded from a file image in memory, or from a file read as it is decoded.
     AudioSample* SampleLoad(int index, const std::uint8_t* data, std::size_t size, unsigned mode);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -140,13 +142,56 @@ std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes) {
 
 namespace {
 
-// One CP932 character as a code (one or two bytes) with letters folded to upper case:
-// ASCII a-z and full-width ａ-ｚ (0x8281-0x829A).
+// For every double-byte code, the lowest code of the same character: the code page holds some
+// characters twice (the NEC and IBM extension rows repeat ¬, ∵, ≒, the Roman numerals and
+// others), and the system compares characters, not codes.
+const std::vector<uint16_t>& SameCharacterCodes() {
+    static const std::vector<uint16_t> table = [] {
+        std::vector<uint16_t> lowest(0x10000);
+        for (unsigned code = 0; code < lowest.size(); ++code) lowest[code] = static_cast<uint16_t>(code);
+        std::vector<uint16_t> codes;
+        std::string bytes;
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F) continue;
+                codes.push_back(static_cast<uint16_t>(lead << 8 | trail));
+                bytes.push_back(static_cast<char>(lead));
+                bytes.push_back(static_cast<char>(trail));
+            }
+        }
+        // One UTF-16 unit for each code, U+FFFD for a code that is no character.
+        const std::u16string units = Cp932ToUtf16(bytes);
+        if (units.size() != codes.size()) return lowest;
+        std::vector<uint16_t> first(0x10000, 0);
+        for (size_t k = 0; k < codes.size(); ++k) {
+            const char16_t unit = units[k];
+            if (unit == u'\xFFFD') continue;
+            if (first[unit] == 0) first[unit] = codes[k];
+            lowest[codes[k]] = first[unit];
+        }
+        return lowest;
+    }();
+    return table;
+}
+
+// A double-byte character folded to one code for all its codes and to its upper-case letter:
+// full-width Latin, Greek, Cyrillic and the Roman numerals.
+unsigned FoldDoubleByte(unsigned code) {
+    code = SameCharacterCodes()[code];
+    if (code >= 0x8281 && code <= 0x829A) return code - 0x21;  // ａ-ｚ
+    if (code >= 0x83BF && code <= 0x83D6) return code - 0x20;  // α-ω
+    if (code >= 0x8470 && code <= 0x847E) return code - 0x30;  // а-н
+    if (code >= 0x8480 && code <= 0x8491) return code - 0x31;  // о-я
+    if (code >= 0xEEEF && code <= 0xEEF8) return code - 0xEEEF + 0x8754;  // ⅰ-ⅹ
+    return code;
+}
+
+// One CP932 character as a code (one or two bytes) with letters folded to upper case.
 unsigned FoldedCharAt(std::string_view text, size_t& i) {
     unsigned char c = static_cast<unsigned char>(text[i++]);
     if (IsSjisLeadByte(c) && i < text.size()) {
-        unsigned code = (c << 8) | static_cast<unsigned char>(text[i++]);
-        return code >= 0x8281 && code <= 0x829A ? code - 0x21 : code;
+        return FoldDoubleByte((c << 8) | static_cast<unsigned char>(text[i++]));
     }
     return c >= 'a' && c <= 'z' ? c - 0x20 : c;
 }

@@ -30,8 +30,8 @@ constexpr bool IsSjisLeadByte(unsigned char c) {
 // Cuts CP932 text to at most maxBytes bytes without splitting a double-byte character.
 std::string_view CutAtCharBoundary(std::string_view cp932, size_t maxBytes);
 
-// Compares two CP932 texts without regard to letter case (ASCII and full-width Latin
-// letters); trail bytes are never folded.
+// Compares two CP932 texts without regard to letter case (ASCII and full-width Latin, Greek,
+// Cyrillic and Roman-numeral letters); trail bytes are never folded.
 bool EqualsIgnoreCaseCp932(std::string_view a, std::string_view b);
 
 // Text from outside (a file name, a line of a file) made safe to print on a terminal: UTF-8

@@ -26,20 +26,46 @@ fs::path ExecutableFolder() {
     return exe.parent_path();
 }
 
-// Folds ASCII A-Z and full-width Ａ-Ｚ (U+FF21-FF3A, EF BC A1-BA) to lower case in UTF-8.
+// Folds to lower case, in UTF-8, the letters a game path can hold in two cases: ASCII A-Z,
+// full-width Ａ-Ｚ (EF BC A1-BA), Greek Α-Ω (CE 91-A9), Cyrillic А-Я and Ё (D0 81, D0 90-AF)
+// and the Roman numerals (E2 85 A0-AF).
 std::string FoldCaseUtf8(std::string_view text) {
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
+    std::string out;
+    out.reserve(text.size());
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto put = [&](unsigned b) { out.push_back(static_cast<char>(b)); };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned c = byte(i);
+        const unsigned n = i + 1 < text.size() ? byte(i + 1) : 0;
+        const unsigned t = i + 2 < text.size() ? byte(i + 2) : 0;
         if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + 0x20);
-        } else if (c == 0xEF && i + 2 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0xBC) {
-            unsigned char last = static_cast<unsigned char>(out[i + 2]);
-            if (last >= 0xA1 && last <= 0xBA) {
-                out[i + 1] = static_cast<char>(0xBD);
-                out[i + 2] = static_cast<char>(last - 0x20);
-            }
+            put(c + 0x20);
+            i += 1;
+        } else if ((c == 0xCE && n >= 0x91 && n <= 0x9F) || (c == 0xD0 && n >= 0x90 && n <= 0x9F)) {
+            put(c);  // Α-Ο, А-П
+            put(n + 0x20);
             i += 2;
+        } else if ((c == 0xCE && n >= 0xA0 && n <= 0xA9 && n != 0xA2) || (c == 0xD0 && n >= 0xA0 && n <= 0xAF)) {
+            put(c + 1);  // Π-Ω, Р-Я
+            put(n - 0x20);
+            i += 2;
+        } else if (c == 0xD0 && n == 0x81) {
+            put(0xD1);  // Ё
+            put(0x91);
+            i += 2;
+        } else if (c == 0xEF && n == 0xBC && t >= 0xA1 && t <= 0xBA) {
+            put(0xEF);
+            put(0xBD);
+            put(t - 0x20);
+            i += 3;
+        } else if (c == 0xE2 && n == 0x85 && t >= 0xA0 && t <= 0xAF) {
+            put(0xE2);
+            put(0x85);
+            put(t + 0x10);
+            i += 3;
+        } else {
+            put(c);
+            i += 1;
         }
     }
     return out;
@@ -68,7 +94,13 @@ std::optional<std::vector<std::string>> SplitGamePath(std::string_view cp932Path
     while (start <= utf8.size()) {
         size_t end = std::min(utf8.find('/', start), utf8.size());
         std::string_view part = std::string_view(utf8).substr(start, end - start);
+        const bool last = end == utf8.size();
         start = end + 1;
+        // The system drops spaces and dots from the end of the last name ("Sprite.dat " opens
+        // "Sprite.dat").
+        if (last && part != "." && part != "..") {
+            part = part.substr(0, part.find_last_not_of(" .") + 1);
+        }
         if (part.empty() || part == ".") {
             continue;
         }

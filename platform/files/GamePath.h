@@ -8,8 +8,10 @@
 // Resolution: the CP932 path is converted to UTF-8 first (a trail byte may be 0x5C), then
 // "\" and "/" separate components. Absolute paths and drive names are refused; a ".."
 // component goes back up one component, and one that would climb above the program folder is
-// refused; empty and "." components are skipped. Each component matches an existing entry
-// without regard to letter case (ASCII and full-width Latin letters); an exact match wins,
+// refused; empty and "." components are skipped, and spaces and dots at the end of the last
+// component are dropped, as the system drops them. Each component matches an existing entry
+// without regard to letter case (ASCII and full-width Latin, Greek, Cyrillic and Roman-numeral
+// letters, all a CP932 name can hold in two cases); an exact match wins,
 // otherwise the first match in name order. Entries named in raw CP932 bytes match too.
 #include <cstdio>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/encoding/Encoding.h"
@@ -103,14 +104,16 @@ TEST(ToolOutputs, EachBadNameOrListIsSaidInALineOrTwo) {
 }
 
 // A WAV header of 16-bit stereo at 44.1 kHz whose data chunk gives `seconds` of sound.
-std::string WavHeader(uint32_t seconds) {
-    const uint32_t dataBytes = seconds * 44100 * 4;
+// A 44.1 kHz 16-bit stereo WAV header whose "data" chunk gives `seconds` of sound, or the size
+// dataSize when one is given.
+std::string WavHeader(uint32_t seconds, std::optional<uint32_t> dataSize = std::nullopt) {
+    const uint32_t dataBytes = dataSize.value_or(seconds * 44100 * 4);
     std::string header;
     const auto put = [&header](uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) header += char(value >> (8 * i));
     };
     header += "RIFF";
-    put(36 + dataBytes, 4);
+    put(dataBytes > 0xFFFFFFFFu - 36 ? 0xFFFFFFFFu : 36 + dataBytes, 4);
     header += "WAVEfmt ";
     put(16, 4);
     put(1, 2);  // PCM
@@ -146,6 +149,34 @@ TEST(ToolOutputs, SounddemoTakesMusicOfAnyLength) {
         SCOPED_TRACE(row.file);
         in.Write(row.file, WavHeader(row.seconds));
         fs::resize_file(in.Path() / row.file, 44 + row.heldBytes);
+        const ToolRun run = RunToolIn(in.Path().string(), SOUNDDEMO_EXE, row.file, "ALSOFT_DRIVERS=GmNoSuchDriver");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, row.said);
+    }
+}
+
+// A WAV written while its length was unknown gives a placeholder size for its sound data, and
+// the game plays what the file holds: sounddemo takes it too. A size a frame off a placeholder
+// is a real size, and a file holding less than it is still cut short.
+TEST(ToolOutputs, SounddemoTakesWavsOfUnknownLength) {
+    CTempFolder in;
+    struct Row {
+        const char* file;
+        uint32_t dataSize;  // the "data" chunk's size field; the file holds one second
+        const char* said;
+    } rows[] = {
+        {"unknown.wav", 0xFFFFFFFFu, "sounddemo: no sound device could be opened; unknown.wav was not played\n"},
+        {"piped.wav", 0x7FFFF000u, "sounddemo: no sound device could be opened; piped.wav was not played\n"},
+        {"below.wav", 0x7FFFF000u - 4,
+         "sounddemo: below.wav is cut short: its sound data ends before the size it gives\n"},
+        {"above.wav", 0x7FFFF000u + 4,
+         "sounddemo: above.wav is cut short: its sound data ends before the size it gives\n"},
+        {"whole.wav", 44100 * 4, "sounddemo: no sound device could be opened; whole.wav was not played\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        in.Write(row.file, WavHeader(1, row.dataSize));
+        fs::resize_file(in.Path() / row.file, 44 + 44100 * 4);
         const ToolRun run = RunToolIn(in.Path().string(), SOUNDDEMO_EXE, row.file, "ALSOFT_DRIVERS=GmNoSuchDriver");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, row.said);

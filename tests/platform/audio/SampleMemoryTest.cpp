@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -15,6 +16,22 @@ TEST(SampleMemory, TenMinutesAtEveryOrdinaryRateFit)
 {
     for (std::size_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000})
         EXPECT_LE(rate * 600 * 2 * sizeof(std::int16_t), CAudioDevice::kMaxSampleBytes) << rate;
+}
+
+// A sample is handed to the sound device as one buffer whose size is a signed 32-bit count of
+// bytes: the longest sample the limit lets through fits it in every layout, and the longest
+// effects at the highest ordinary rate are not refused before it.
+TEST(SampleMemory, TheLongestSampleFitsOneSoundBuffer)
+{
+    for (std::size_t channels : {1, 2}) {
+        const std::size_t frameBytes = channels * sizeof(std::int16_t);
+        EXPECT_LE(CAudioDevice::kMaxSampleBytes / frameBytes * frameBytes, std::size_t(INT32_MAX)) << channels;
+    }
+    const struct {
+        std::size_t rate, channels, seconds;
+    } longest[] = {{192000, 2, 46 * 60 + 36}, {192000, 1, 93 * 60}, {44100, 2, 3 * 3600 + 22 * 60}};
+    for (const auto& c : longest)
+        EXPECT_LE(c.rate * c.seconds * c.channels * sizeof(std::int16_t), CAudioDevice::kMaxSampleBytes) << c.rate;
 }
 
 // The decoded bytes are counted in the layout the sample is kept in: a stereo file mixed to

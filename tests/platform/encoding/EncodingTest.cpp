@@ -51,6 +51,60 @@ TEST(Encoding, Utf16ToCp932ReplacesWholeCharacters) {
     EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"c"), "?c");  // lone surrogate
 }
 
+// Every letter the code page has in two cases folds, as the system's comparison folds them;
+// the Roman numerals of the extension rows are the same characters as the first ones.
+TEST(Encoding, CaseInsensitiveCompareFoldsGreekCyrillicAndRomanNumerals) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Α.tga", "α.TGA", true},  // 839F / 83BF
+        {"Ω", "ω", true},          // 83B6 / 83D6, the last Greek letters
+        {"Ω", "α", false},
+        {"А", "а", true},  // 8440 / 8470
+        {"Н", "н", true},  // 844E / 847E, the end of the first lower-case run
+        {"О", "о", true},  // 844F / 8480, the start of the second
+        {"Я", "я", true},  // 8460 / 8491
+        {"Ё", "ё", true},
+        {"н", "о", false},
+        {"Ⅰ", "ⅰ", true},
+        {"Ⅹ", "ⅹ", true},
+        {"Ⅹ", "ⅰ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCaseCp932(Utf8ToCp932(c.a), Utf8ToCp932(c.b)), c.equal)
+            << c.a << " / " << c.b;
+    }
+    // The extension rows' Roman numerals: FA4A (Ⅰ), FA40 and EEEF (ⅰ).
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xFA\x4A", Utf8ToCp932("Ⅰ")));
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xFA\x40", Utf8ToCp932("Ⅰ")));
+    EXPECT_TRUE(EqualsIgnoreCaseCp932("\xEE\xEF", "\xFA\x4A"));
+    EXPECT_FALSE(EqualsIgnoreCaseCp932("\xFA\x54", "\xFA\x4A"));  // ¬ is no numeral
+}
+
+// The code page holds some characters twice; the system compares characters, so the codes of
+// one character are equal, and those of neighbouring characters stay apart.
+TEST(Encoding, CaseInsensitiveCompareTakesEveryCodeOfOneCharacter) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"\x81\xCA.tga", "\xFA\x54.TGA", true},  // ¬
+        {"\x81\xCA", "\xEE\xF9", true},
+        {"\x81\xE6", "\x87\x9A", true},  // ∵
+        {"\x81\xE6", "\xFA\x5B", true},
+        {"\x81\xE6", "\x81\xE7", false},  // ∵ and ∫
+        {"\xFA\x5C", "\xED\x40", true},  // 纊, an IBM ideograph and its NEC-selected row
+        {"\xFA\x5C", "\xFA\x5D", false},
+        {"\xF0\x40", "\xF0\x41", false},  // user-defined characters stay apart
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCaseCp932(c.a, c.b), c.equal) << Cp932ToUtf8(c.a) << " / " << Cp932ToUtf8(c.b);
+    }
+}
+
 TEST(Encoding, CaseInsensitiveCompareFoldsLettersOnly) {
     const struct {
         const char* a;

@@ -49,6 +49,64 @@ TEST_F(GamePathTest, ComponentsMatchWithoutRegardToCase) {
     }
 }
 
+// The system drops spaces and dots from the end of a path's last name, so a name read from a
+// list line with blanks after it opens its file; anything else stays part of the name.
+TEST_F(GamePathTest, TrailingSpacesAndDotsOfTheLastNameAreDropped) {
+    Put("Data/Sprite.dat");
+    const struct {
+        const char* path;
+        PathUse use;
+        const char* expected;  // null: not found
+    } cases[] = {
+        {"Data\\Sprite.dat", PathUse::Read, "Data/Sprite.dat"},
+        {"Data\\Sprite.dat ", PathUse::Read, "Data/Sprite.dat"},
+        {"Data\\Sprite.dat.", PathUse::Read, "Data/Sprite.dat"},
+        {"Data\\sprite.DAT . .  ", PathUse::Read, "Data/Sprite.dat"},
+        {"Data\\Sprite.dat\t", PathUse::Read, nullptr},
+        {"Data\\Sprite.dat\u3000", PathUse::Read, nullptr},  // a full-width space stays
+        {"Data\\Sprite.da", PathUse::Read, nullptr},
+        {"Data\\New.dat ", PathUse::Write, "Data/New.dat"},
+        {"Data\\ ", PathUse::Write, nullptr},  // no name left: the folder itself
+        {". ", PathUse::Read, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::optional<fs::path> found = Resolve(c.path, c.use);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(found, std::nullopt) << c.path;
+        } else {
+            EXPECT_EQ(found, Game(c.expected)) << c.path;
+        }
+    }
+}
+
+// Every letter a CP932 name holds in two cases matches without regard to case, as on the
+// system's file system; the Roman numerals of the extension rows are the same characters.
+TEST_F(GamePathTest, GreekCyrillicAndRomanNumeralNamesMatchWithoutRegardToCase) {
+    Put("Data/ΑΩ.tga");
+    Put("Data/АНОЯЁ.wav");
+    Put("Data/ⅰⅹ.dat");
+    const struct {
+        std::string path;  // CP932
+        const char* expected;  // null: not found
+    } cases[] = {
+        {Utf8ToCp932("Data\\αω.TGA"), "Data/ΑΩ.tga"},
+        {Utf8ToCp932("Data\\ΑΩ.tga"), "Data/ΑΩ.tga"},
+        {Utf8ToCp932("Data\\αβ.tga"), nullptr},
+        {Utf8ToCp932("Data\\анояё.wav"), "Data/АНОЯЁ.wav"},
+        {Utf8ToCp932("Data\\аноя.wav"), nullptr},
+        {Utf8ToCp932("Data\\ⅠⅩ.DAT"), "Data/ⅰⅹ.dat"},
+        {"Data\\\xFA\x4A\x87\x5D.dat", "Data/ⅰⅹ.dat"},  // Ⅰ of the extension row, then Ⅹ
+    };
+    for (const auto& c : cases) {
+        std::optional<fs::path> found = ResolveGamePath(c.path, PathUse::Read);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(found, std::nullopt) << Cp932ToUtf8(c.path);
+        } else {
+            EXPECT_EQ(found, Game(c.expected)) << Cp932ToUtf8(c.path);
+        }
+    }
+}
+
 TEST_F(GamePathTest, ExactNameWinsOverOtherCases) {
     Put("a.txt");
     Put("A.txt");

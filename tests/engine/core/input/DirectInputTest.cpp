@@ -48,6 +48,24 @@ TEST_F(DirectInputTest, ReadsNothingBeforeInit) {
     EXPECT_EQ(std::memcmp(&Keys(), &zero, sizeof(zero)), 0);
 }
 
+// The end of a size/move or menu loop resumes an active window with devices or without: before
+// Init a refresh then succeeds and, having no device, still reads nothing.
+TEST_F(DirectInputTest, LoopsEndingBeforeInitResumeAndReadNothing) {
+    for (const UINT end : {WM_EXITSIZEMOVE, WM_EXITMENULOOP}) {
+        SCOPED_TRACE(end);
+        platform::SendMessage(app_.GetHwnd(), end == WM_EXITSIZEMOVE ? WM_ENTERSIZEMOVE : WM_ENTERMENULOOP, 0, 0);
+        EXPECT_TRUE(input_.IsSuspended());
+        PushKey(SDL_SCANCODE_A, true);
+        EXPECT_FALSE(Frame());
+        platform::SendMessage(app_.GetHwnd(), end, 0, 0);
+        EXPECT_FALSE(input_.IsSuspended());
+        PushKey(SDL_SCANCODE_A, false);
+        EXPECT_TRUE(Frame());
+        const KeyboardBlock zero{};
+        EXPECT_EQ(std::memcmp(&Keys(), &zero, sizeof(zero)), 0);
+    }
+}
+
 TEST_F(DirectInputTest, KeyboardBlockHoldsKeyStatesAndTheFramesEvents) {
     Init();
     PushKey(SDL_SCANCODE_A, true);
