@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ protected:
     }
 
     CModelMgr* Mgr() { return f.context->GetModelMgr(); }
+    // The sample without animation and textures, placed: its frame 1 holds a quad at y = 5.
+    CModel* StillSample(const char* file) {
+        CModelCache image;
+        FillSample(image, "NONE");
+        image.frames[1].animation = -1;
+        CModel* model = Mgr()->CreateModel(Desc(WriteSample(file, &image)));
+        model->UpdateMatrix();
+        return model;
+    }
 
     // Writes the sample (or the given image) as Data\Model\<name>.
     std::string WriteSample(const char* name, CModelCache* image = nullptr) {
@@ -720,12 +730,8 @@ TEST_F(ModelTest, SwappedMeshSizesTheFramesCollisionAndShadow) {
 }
 
 TEST_F(ModelTest, HitTests) {
-    CModelCache image;
-    FillSample(image, "NONE");
-    image.frames[1].animation = -1;
-    CModel* model = Mgr()->CreateModel(Desc(WriteSample("h.yxf", &image)));
+    CModel* model = StillSample("h.yxf");
     CFrame* frame = model->GetFrame(1);
-    model->UpdateMatrix();
     // The frame sits at y = 5: a ray along +z through (0.5, 5.5) hits the quad in world space.
     CVector3 origin(0.5f, 5.5f, -10), along(0, 0, 1);
     EXPECT_TRUE(frame->HitBox(&origin, &along));
@@ -749,6 +755,36 @@ TEST_F(ModelTest, HitTests) {
     EXPECT_TRUE(model->HitTest(&front, &away));
     CVector3 off(0, 50, -10);
     EXPECT_FALSE(model->HitTest(&off, &away));
+    model->Release();
+}
+
+// A line with a coordinate that is not a number lies nowhere: it is inside no box and
+// crosses none. Lines through the box, behind the point or along its edge, still meet it.
+TEST_F(ModelTest, LinesWithANanCoordinateMissTheBoxes) {
+    CModel* model = StillSample("n.yxf");
+    CFrame* frame = model->GetFrame(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        CVector3 origin, direction;
+        bool hits;
+    } cases[] = {
+        {"through the box", {0.5f, 5.5f, -10}, {0, 0, 1}, true},
+        {"beside the box", {5, 5.5f, -10}, {0, 0, 1}, false},
+        {"inside the box, no direction", {0.5f, 5.5f, 0}, {0, 0, 0}, true},
+        {"through the box behind the point", {0.5f, 5.5f, 10}, {0, 0, 1}, true},
+        {"on the box's corner", {1, 6, -10}, {0, 0, 1}, true},
+        {"point not a number", {nan, nan, nan}, {0, 0, 1}, false},
+        {"one coordinate not a number", {0.5f, nan, -10}, {0, 0, 1}, false},
+        {"inside but for one coordinate", {0.5f, 5.5f, nan}, {0, 0, 0}, false},
+        {"direction not a number", {0.5f, 5.5f, -10}, {nan, nan, nan}, false},
+        {"one direction component not a number", {0.5f, 5.5f, -10}, {0, nan, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frame->HitBox(&c.origin, &c.direction), c.hits);
+        EXPECT_EQ(model->HitTest(&c.origin, &c.direction), c.hits);
+    }
     model->Release();
 }
 
