@@ -788,6 +788,56 @@ TEST_F(ModelTest, LinesWithANanCoordinateMissTheBoxes) {
     model->Release();
 }
 
+// Once its buffers are built, a level's bounds are those of its vertices (a sixth of the
+// box's summed extents as radius), whatever the file stores; without a device they are the
+// same. A level without faces builds no buffers and keeps the stored bounds.
+TEST_F(ModelTest, LevelBoundsComeFromTheVerticesOnceBuilt) {
+    struct Case {
+        const char* name;
+        bool device, faces;
+        CVector3 low, high;
+        float radius;
+    } cases[] = {
+        {"with a device", true, true, {-1, -1, 0}, {1, 1, 0}, 4.0f / 6.0f},
+        {"without a device", false, true, {-1, -1, 0}, {1, 1, 0}, 4.0f / 6.0f},
+        {"without faces", true, false, {-5, -4, -3}, {5, 4, 3}, 9.0f},
+        {"without faces or a device", false, false, {-5, -4, -3}, {5, 4, 3}, 9.0f},
+    };
+    CModelMgr bare(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelCache image;
+        FillSample(image, "NONE");
+        image.frames[1].animation = -1;
+        CModelCache::Level level = MakeLevel(kBasic, 200, "NONE");
+        level.radius = 9.0f;
+        const float low[3] = {-5, -4, -3}, high[3] = {5, 4, 3};
+        std::copy(low, low + 3, level.boxMin);
+        std::copy(high, high + 3, level.boxMax);
+        if (!c.faces) {
+            level.indices.clear();
+            level.materials[0].primitiveCount = 0;
+        }
+        image.groups[0].levels = {level};
+        CModelMgr* models = c.device ? Mgr() : &bare;
+        CModel* model = models->CreateModel(Desc(WriteSample(c.faces ? "b.yxf" : "e.yxf", &image), true));
+        ASSERT_NE(model, nullptr);
+        CMesh* mesh = model->GetMesh(0);
+        CVector3 meshLow, meshHigh;
+        mesh->GetBoxMin(&meshLow);
+        mesh->GetBoxMax(&meshHigh);
+        for (auto [got, want] : {std::pair{meshLow, c.low}, std::pair{meshHigh, c.high}}) {
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+        EXPECT_FLOAT_EQ(mesh->GetRadius(), c.radius);
+        // The model's box holds the frame's, 5 units up.
+        EXPECT_FLOAT_EQ(model->GetBoxMax()->y, c.high.y + 5.0f);
+        model->Release();
+    }
+}
+
 TEST_F(ModelTest, TransitionsBlendToTheTargetPose) {
     CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf")));
     CFrame* frame = model->GetFrame(1);
