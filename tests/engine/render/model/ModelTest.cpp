@@ -635,6 +635,36 @@ TEST_F(ModelTest, OneTriangleShadowVolume) {
     EXPECT_EQ(none.GetVertexCount(), 0u);
 }
 
+// A face is lit when its normal's product with the light point is at least 0; a light point
+// or a face with a coordinate that is not a number gives no product that is, and no volume.
+TEST_F(ModelTest, ShadowVolumesTakeNoFaceANanProductSelects) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        CVector3 corner, light;
+        uint32_t vertices;
+    } cases[] = {
+        {"light on the face's side", {1, 0, 0}, {0, 0, 1}, 18},
+        {"light in the face's plane", {1, 0, 0}, {1, 0, 0}, 18},
+        {"light behind the face", {1, 0, 0}, {0, 0, -1}, 0},
+        {"light not a number", {1, 0, 0}, {nan, nan, nan}, 0},
+        {"light's depth not a number", {1, 0, 0}, {0, 0, nan}, 0},
+        {"corner not a number", {nan, 0, 0}, {0, 0, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMesh mesh(f.context.get());
+        std::vector<MeshVertex> v(3);
+        v[0] = {{0, 0, 0}, {}, 0, {}, {}};
+        v[1] = {{0, 1, 0}, {}, 0, {}, {}};
+        v[2] = {{c.corner.x, c.corner.y, c.corner.z}, {}, 0, {}, {}};
+        mesh.SetVertices(v, {0, 1, 2});
+        CShadowMesh shadow(f.context.get(), &mesh);
+        ASSERT_TRUE(shadow.Build(c.light));
+        EXPECT_EQ(shadow.GetVertexCount(), c.vertices);
+    }
+}
+
 TEST_F(ModelTest, ShadowsFollowTheFirstLightAndTheCameraDistance) {
     CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf"), true, true));
     CLight* light = f.context->GetLightMgr()->CreateLight(3);
