@@ -112,6 +112,7 @@ void CAnimationChannels::Step(AnimationChannel& c) {
         if (c.time >= c.end) c.time = c.end;
         return;
     }
+    if (!(c.end < c.start)) return;  // an end or start that is not a number: neither way
     if (c.time <= c.end) {
         if (!c.loop) return finish();
         c.time = c.start;

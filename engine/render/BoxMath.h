@@ -27,11 +27,12 @@ inline float Axis(const CVector3& v, int axis) { return axis == 0 ? v.x : axis =
 
 // Whether the line through p along d meets the box (bounds inclusive): p inside, or the point
 // where the line crosses the near face of an axis (x, y, z in turn) lies within the other two
-// axes. The sign of the line parameter is not tested.
+// axes. The sign of the line parameter is not tested; a coordinate that is not a number lies
+// within no bounds.
 inline bool LineMeetsBox(const CVector3& p, const CVector3& d, const CVector3& low, const CVector3& high) {
     auto inside = [&](const CVector3& v, int skip) {
         for (int axis = 0; axis < 3; ++axis)
-            if (axis != skip && (Axis(v, axis) < Axis(low, axis) || Axis(v, axis) > Axis(high, axis))) return false;
+            if (axis != skip && !(Axis(low, axis) <= Axis(v, axis) && Axis(v, axis) <= Axis(high, axis))) return false;
         return true;
     };
     if (inside(p, -1)) return true;

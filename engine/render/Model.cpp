@@ -101,10 +101,12 @@ CMesh* BuildMesh(CY3DVisualContext* context, const CModelCache::Level& level, ui
     std::vector<CVector3> collision(level.collisionVertices.size() / 3);
     for (size_t i = 0; i < collision.size(); ++i) collision[i] = Vec(&level.collisionVertices[i * 3]);
     mesh->SetCollision(std::move(collision), level.collisionFaces);
-    for (const CModelCache::Material& record : level.materials) mesh->AddMaterial(BuildMaterial(context, record));
-    mesh->UpdateBuffer();
-    // The stored bounds hold with or without a device.
     mesh->SetBounds(level.radius, Vec(level.center), Vec(level.boxMin), Vec(level.boxMax));
+    for (const CModelCache::Material& record : level.materials) mesh->AddMaterial(BuildMaterial(context, record));
+    // Built buffers bring the bounds of the vertices; without a device a level a device would
+    // build gets the same bounds, so that a battle plays alike with and without one.
+    const bool device = context && context->GetDevice();
+    if (!mesh->UpdateBuffer() && !device && level.vertexCount > 0 && !level.indices.empty()) mesh->CalcBounds();
     return mesh;
 }
 

@@ -67,7 +67,7 @@ bool CShadowMesh::Build(const CVector3& light) {
     size_t edgeCount = 0;
     const uint16_t* index = m_mesh->GetIndices();
     for (size_t f = 0; f < m_normals.size(); ++f) {
-        if (m_normals[f].Dot(light) < 0.0f) continue;
+        if (!(m_normals[f].Dot(light) >= 0.0f)) continue;  // lit faces only; a product that is not a number lights none
         uint16_t a = index[f * 3], b = index[f * 3 + 1], c = index[f * 3 + 2];
         uint16_t pairs[6] = {a, b, b, c, c, a};
         for (uint16_t i : pairs) m_edges[edgeCount++] = i;

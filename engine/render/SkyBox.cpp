@@ -91,6 +91,7 @@ void CSkyBox::Create(const char* prefix, float h) {
     SetEmissive(255.0f, 255.0f, 255.0f, 255.0f);
     mesh->UpdateBuffer();
     SetCullingEnabled(false);
+    SetFog(false, -1);
     ResetChannels(1);
 }
 

@@ -1,7 +1,6 @@
 // Render context: construction, Initialize and its steps, format choice, Release.
 #include "engine/render/Y3DVisualContext.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/core/DebugLog.h"
@@ -275,9 +274,10 @@ bool CY3DVisualContext::GetDevicePerformance() {
     m_maxVertexShaderConst = m_caps.MaxVertexShaderConst;
     m_maxPointSize = m_caps.MaxPointSize;
     // 28 constants are taken before the bones' three each; a device that gives no count has
-    // room for 23 bones, one with fewer than 28 + 3 room for none.
+    // room for 23 bones. Fewer than 28 wrap round to more bones than any skin names, so that a
+    // skinned mesh there keeps all its bones in one palette.
     const uint32_t constants = m_caps.MaxVertexShaderConst;
-    m_maxBones = constants == 0 ? 23 : (std::max(constants, 28u) - 28) / 3;
+    m_maxBones = constants == 0 ? 23 : (constants - 28) / 3;
 
     m_deviceType = 3;
     m_systemMemoryVB = true;

@@ -196,9 +196,10 @@ const PlanCase kPlanCases[] = {
     {"rasterizer without TnL", kRaster, D3DVS_VERSION(1, 1), 256, false, 2, true, 76},
     {"no hardware rasterizer", kTnL | kPure, D3DVS_VERSION(1, 1), 256, false, 2, true, 76},
     {"forced reference", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 256, true, 3, true, 76},
-    {"one constant", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 1, false, 0, false, 0},
-    {"constants for no bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 16, false, 0, false, 0},
-    {"constants short of the bones' start", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 27, false, 0, false, 0},
+    // Fewer constants than the bones' start wrap round to more bones than any skin has.
+    {"one constant", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 1, false, 0, false, 1431655756},
+    {"constants short of the bones' start", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 16, false, 0, false, 1431655761},
+    {"one constant short of the bones' start", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 27, false, 0, false, 1431655765},
     {"constants at the bones' start", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 28, false, 0, false, 0},
     {"constants for two thirds of a bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 30, false, 0, false, 0},
     {"constants for one bone", kRaster | kTnL | kPure, D3DVS_VERSION(1, 1), 31, false, 0, false, 1},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,6 +45,33 @@ TEST(AnimationChannelsTest, UpdateRules) {
         CAnimationChannels channels;
         channels.Reset(1, 10);
         channels.Play(0, c.start, c.end, c.speed, c.loop);
+        EXPECT_EQ(Times(channels, int(c.times.size())), c.times) << c.name;
+        EXPECT_EQ(channels.IsPlaying(0), c.playingAfter) << c.name;
+    }
+}
+
+// An end that is not a number makes the channel neither forward nor backward: it keeps its
+// time. Its neighbours, an end equal to the start and an infinite end, play as usual.
+TEST(AnimationChannelsTest, AnEndThatIsNotANumberHoldsTheTime) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float start, end;
+        bool loop;
+        std::vector<float> times;
+        bool playingAfter;
+    } cases[] = {
+        {"end not a number", 5, nan, false, {5, 5, 5}, true},
+        {"end not a number, loop", 5, nan, true, {5, 5, 5}, true},
+        {"end equal to the start", 5, 5, false, {5, 5, 5}, false},
+        {"infinite end", 5, inf, false, {6, 7, 8}, true},
+        {"end below the start", 5, 2, false, {4, 3, 2}, true},
+    };
+    for (const Case& c : cases) {
+        CAnimationChannels channels;
+        channels.Reset(1, 10);
+        channels.Play(0, c.start, c.end, 1.0f, c.loop);
         EXPECT_EQ(Times(channels, int(c.times.size())), c.times) << c.name;
         EXPECT_EQ(channels.IsPlaying(0), c.playingAfter) << c.name;
     }

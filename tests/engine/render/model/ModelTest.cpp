@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ protected:
     }
 
     CModelMgr* Mgr() { return f.context->GetModelMgr(); }
+    // The sample without animation and textures, placed: its frame 1 holds a quad at y = 5.
+    CModel* StillSample(const char* file) {
+        CModelCache image;
+        FillSample(image, "NONE");
+        image.frames[1].animation = -1;
+        CModel* model = Mgr()->CreateModel(Desc(WriteSample(file, &image)));
+        model->UpdateMatrix();
+        return model;
+    }
 
     // Writes the sample (or the given image) as Data\Model\<name>.
     std::string WriteSample(const char* name, CModelCache* image = nullptr) {
@@ -625,6 +635,36 @@ TEST_F(ModelTest, OneTriangleShadowVolume) {
     EXPECT_EQ(none.GetVertexCount(), 0u);
 }
 
+// A face is lit when its normal's product with the light point is at least 0; a light point
+// or a face with a coordinate that is not a number gives no product that is, and no volume.
+TEST_F(ModelTest, ShadowVolumesTakeNoFaceANanProductSelects) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        CVector3 corner, light;
+        uint32_t vertices;
+    } cases[] = {
+        {"light on the face's side", {1, 0, 0}, {0, 0, 1}, 18},
+        {"light in the face's plane", {1, 0, 0}, {1, 0, 0}, 18},
+        {"light behind the face", {1, 0, 0}, {0, 0, -1}, 0},
+        {"light not a number", {1, 0, 0}, {nan, nan, nan}, 0},
+        {"light's depth not a number", {1, 0, 0}, {0, 0, nan}, 0},
+        {"corner not a number", {nan, 0, 0}, {0, 0, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMesh mesh(f.context.get());
+        std::vector<MeshVertex> v(3);
+        v[0] = {{0, 0, 0}, {}, 0, {}, {}};
+        v[1] = {{0, 1, 0}, {}, 0, {}, {}};
+        v[2] = {{c.corner.x, c.corner.y, c.corner.z}, {}, 0, {}, {}};
+        mesh.SetVertices(v, {0, 1, 2});
+        CShadowMesh shadow(f.context.get(), &mesh);
+        ASSERT_TRUE(shadow.Build(c.light));
+        EXPECT_EQ(shadow.GetVertexCount(), c.vertices);
+    }
+}
+
 TEST_F(ModelTest, ShadowsFollowTheFirstLightAndTheCameraDistance) {
     CModel* model = Mgr()->CreateModel(Desc(WriteSample("a.yxf"), true, true));
     CLight* light = f.context->GetLightMgr()->CreateLight(3);
@@ -720,12 +760,8 @@ TEST_F(ModelTest, SwappedMeshSizesTheFramesCollisionAndShadow) {
 }
 
 TEST_F(ModelTest, HitTests) {
-    CModelCache image;
-    FillSample(image, "NONE");
-    image.frames[1].animation = -1;
-    CModel* model = Mgr()->CreateModel(Desc(WriteSample("h.yxf", &image)));
+    CModel* model = StillSample("h.yxf");
     CFrame* frame = model->GetFrame(1);
-    model->UpdateMatrix();
     // The frame sits at y = 5: a ray along +z through (0.5, 5.5) hits the quad in world space.
     CVector3 origin(0.5f, 5.5f, -10), along(0, 0, 1);
     EXPECT_TRUE(frame->HitBox(&origin, &along));
@@ -750,6 +786,86 @@ TEST_F(ModelTest, HitTests) {
     CVector3 off(0, 50, -10);
     EXPECT_FALSE(model->HitTest(&off, &away));
     model->Release();
+}
+
+// A line with a coordinate that is not a number lies nowhere: it is inside no box and
+// crosses none. Lines through the box, behind the point or along its edge, still meet it.
+TEST_F(ModelTest, LinesWithANanCoordinateMissTheBoxes) {
+    CModel* model = StillSample("n.yxf");
+    CFrame* frame = model->GetFrame(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        CVector3 origin, direction;
+        bool hits;
+    } cases[] = {
+        {"through the box", {0.5f, 5.5f, -10}, {0, 0, 1}, true},
+        {"beside the box", {5, 5.5f, -10}, {0, 0, 1}, false},
+        {"inside the box, no direction", {0.5f, 5.5f, 0}, {0, 0, 0}, true},
+        {"through the box behind the point", {0.5f, 5.5f, 10}, {0, 0, 1}, true},
+        {"on the box's corner", {1, 6, -10}, {0, 0, 1}, true},
+        {"point not a number", {nan, nan, nan}, {0, 0, 1}, false},
+        {"one coordinate not a number", {0.5f, nan, -10}, {0, 0, 1}, false},
+        {"inside but for one coordinate", {0.5f, 5.5f, nan}, {0, 0, 0}, false},
+        {"direction not a number", {0.5f, 5.5f, -10}, {nan, nan, nan}, false},
+        {"one direction component not a number", {0.5f, 5.5f, -10}, {0, nan, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frame->HitBox(&c.origin, &c.direction), c.hits);
+        EXPECT_EQ(model->HitTest(&c.origin, &c.direction), c.hits);
+    }
+    model->Release();
+}
+
+// Once its buffers are built, a level's bounds are those of its vertices (a sixth of the
+// box's summed extents as radius), whatever the file stores; without a device they are the
+// same. A level without faces builds no buffers and keeps the stored bounds.
+TEST_F(ModelTest, LevelBoundsComeFromTheVerticesOnceBuilt) {
+    struct Case {
+        const char* name;
+        bool device, faces;
+        CVector3 low, high;
+        float radius;
+    } cases[] = {
+        {"with a device", true, true, {-1, -1, 0}, {1, 1, 0}, 4.0f / 6.0f},
+        {"without a device", false, true, {-1, -1, 0}, {1, 1, 0}, 4.0f / 6.0f},
+        {"without faces", true, false, {-5, -4, -3}, {5, 4, 3}, 9.0f},
+        {"without faces or a device", false, false, {-5, -4, -3}, {5, 4, 3}, 9.0f},
+    };
+    CModelMgr bare(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelCache image;
+        FillSample(image, "NONE");
+        image.frames[1].animation = -1;
+        CModelCache::Level level = MakeLevel(kBasic, 200, "NONE");
+        level.radius = 9.0f;
+        const float low[3] = {-5, -4, -3}, high[3] = {5, 4, 3};
+        std::copy(low, low + 3, level.boxMin);
+        std::copy(high, high + 3, level.boxMax);
+        if (!c.faces) {
+            level.indices.clear();
+            level.materials[0].primitiveCount = 0;
+        }
+        image.groups[0].levels = {level};
+        CModelMgr* models = c.device ? Mgr() : &bare;
+        CModel* model = models->CreateModel(Desc(WriteSample(c.faces ? "b.yxf" : "e.yxf", &image), true));
+        ASSERT_NE(model, nullptr);
+        CMesh* mesh = model->GetMesh(0);
+        CVector3 meshLow, meshHigh;
+        mesh->GetBoxMin(&meshLow);
+        mesh->GetBoxMax(&meshHigh);
+        for (auto [got, want] : {std::pair{meshLow, c.low}, std::pair{meshHigh, c.high}}) {
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+        EXPECT_FLOAT_EQ(mesh->GetRadius(), c.radius);
+        // The model's box holds the frame's, 5 units up.
+        EXPECT_FLOAT_EQ(model->GetBoxMax()->y, c.high.y + 5.0f);
+        model->Release();
+    }
 }
 
 TEST_F(ModelTest, TransitionsBlendToTheTargetPose) {

@@ -57,7 +57,8 @@ inline CModelCache::Level MakeLevel(uint32_t kinds, float distance, const char* 
     }
     l.indices = {0, 1, 2, 2, 1, 3};
     l.materials.push_back(MakeMaterial(texture, 0, 2, 1.0f));
-    l.radius = 1.5f;
+    // The bounds the quad's vertices give: a sixth of the box's summed extents as radius.
+    l.radius = 4.0f * 0.16666667f;
     l.boxMin[0] = l.boxMin[1] = -1;
     l.boxMax[0] = l.boxMax[1] = 1;
     l.collisionVertices = {-1, -1, 0, -1, 1, 0, 1, -1, 0};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -191,6 +192,38 @@ TEST_F(LandScapeTest, SegmentStraightDownHitsTheGround) {
         ASSERT_TRUE(land->HitSegment(&start, &down, nullptr, nullptr, &hit)) << x << "," << z;
         EXPECT_FLOAT_EQ(hit.y, 1000.0f);
         EXPECT_FLOAT_EQ(hit.x, x);
+    }
+    land->Release();
+}
+
+// A segment whose start or direction holds a coordinate that is not a number meets no
+// collision box, so it hits no ground; ordinary segments beside it still do.
+TEST_F(LandScapeTest, SegmentsWithANanCoordinateHitNoGround) {
+    CLandScape* land = Create(HeightImage(256, [](int, int) { return uint16_t(1000); }), 65536.0f);
+    ASSERT_NE(land, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        CVector3 start, direction;
+        bool hits;
+    } cases[] = {
+        {"straight down", {100, 5000, 100}, {0, -1, 0}, true},
+        {"slanting down", {100, 5000, 100}, {0.02f, -1, 0.01f}, true},
+        {"start not a number", {nan, nan, nan}, {0, -1, 0}, false},
+        {"start x not a number", {nan, 5000, 100}, {0, -1, 0}, false},
+        {"start y not a number", {100, nan, 100}, {0, -1, 0}, false},
+        {"direction not a number", {100, 5000, 100}, {nan, nan, nan}, false},
+        {"direction x not a number", {100, 5000, 100}, {nan, -1, 0}, false},
+        {"start infinitely high", {100, inf, 100}, {0, -1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVector3 hit(7, 7, 7);
+        EXPECT_EQ(land->HitSegment(&c.start, &c.direction, nullptr, nullptr, &hit), c.hits);
+        if (c.hits) {
+            EXPECT_FLOAT_EQ(hit.y, 1000.0f);
+        }
     }
     land->Release();
 }

@@ -116,4 +116,26 @@ TEST_F(SkyBoxDrawTest, SkyBoxGivesTheCameraItsFarPlaneBack) {
     }
 }
 
+// In a fogged world the sky is drawn without fog, as made; its meshes' own fog switch is what
+// the drawing follows.
+TEST_F(SkyBoxDrawTest, SkyIsDrawnWithoutFogInAFoggedWorld) {
+    PlaceCamera(CVector3(0, 5, -20), CVector3(0, 5, 0), 5000.0f);
+    f.context->SetFogEnable(true);
+    sky = f.context->GetModelMgr()->CreateSkyBox("Data\\Sky");
+    ASSERT_NE(sky, nullptr);
+    struct Case {
+        const char* name;
+        int fog;  // -1: as made
+        uint32_t drawn;
+    } cases[] = {{"as made", -1, 0}, {"fog switched on", 1, 1}, {"fog switched off again", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fog >= 0) sky->SetFog(c.fog == 1, -1);
+        sky->Draw();
+        uint32_t fog = 7;
+        ASSERT_EQ(f.context->GetDevice()->GetRenderState(gfx::D3DRS_FOGENABLE, &fog), gfx::D3D_OK);
+        EXPECT_EQ(fog, c.drawn);
+    }
+}
+
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(XModelTest, TextBinaryAndCompressedFormsGiveTheSameModel) {
 // A device whose shader constants leave room for no bone gives a palette of none: the model
 // loads, its skinned mesh is not converted for more bones than the device holds.
 TEST_F(XModelTest, NoPaletteWhereTheConstantsHoldNoBone) {
-    for (uint32_t constants : {1u, 28u, 30u}) {
+    for (uint32_t constants : {28u, 30u}) {
         SCOPED_TRACE(constants);
         ContextFixture device;
         device.adapter.caps.MaxVertexShaderConst = constants;
@@ -215,6 +215,36 @@ TEST_F(XModelTest, NoPaletteWhereTheConstantsHoldNoBone) {
         CMatrix world;
         world.Identity();
         skin->Draw(world);
+        model->Release();
+    }
+}
+
+// A device with fewer constants than the bones' start counts more bones than the skin has:
+// the palette takes every bone and the skinned mesh keeps its faces, bounds and hits. At the
+// bones' start there is room for none, and the mesh is left empty.
+TEST_F(XModelTest, FewerConstantsThanTheBonesStartKeepEverySkinnedFace) {
+    struct Case {
+        uint32_t constants;
+        uint32_t palette;
+        uint32_t indices;
+        float top;
+    } cases[] = {{1, 40, 240, 40.0f}, {27, 40, 240, 40.0f}, {28, 0, 0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.constants);
+        ContextFixture device;
+        device.adapter.caps.MaxVertexShaderConst = c.constants;
+        ASSERT_TRUE(device.Initialize(ContextFixture::GameDesc()));
+        CModel* model = device.context->GetModelMgr()->CreateModel(Desc(Write("ribbon.x", Ribbon(40, BoneName))));
+        ASSERT_NE(model, nullptr);
+        auto* skin = dynamic_cast<CSkinMesh*>(model->GetMesh(0));
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->GetPaletteSize(), c.palette);
+        EXPECT_EQ(skin->GetIndexCount(), c.indices);
+        CVector3 top;
+        skin->GetBoxMax(&top);
+        EXPECT_EQ(top.y, c.top);
+        CVector3 origin(0.5f, 5.5f, -10), along(0, 0, 1);
+        EXPECT_EQ(model->HitTest(&origin, &along), c.indices > 0);
         model->Release();
     }
 }
