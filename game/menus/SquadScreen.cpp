@@ -417,7 +417,7 @@ void CSquadScreen::ShowWeight(int32_t member) {
         if (!key || key->Type == -1) continue;
         if (const WeaponRecord* record = m_player->GetWeaponData()->GetData(*key)) sum += record->Weight;
     }
-    std::snprintf(m_weightText, sizeof m_weightText, SJIS("装備重量：%d"), int32_t(std::trunc(sum)));
+    std::snprintf(m_weightText, sizeof m_weightText, SJIS("装備重量：%d"), Truncated(sum));
     m_weight.SetText(0, 0, m_weightText);
     m_weight.UpdateTexture();
 }
