@@ -8,6 +8,7 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +346,8 @@ TEST_F(SinglePlayScreensTest, SaveRowsShowMissionAndPlayTimeOfTheFilesAsWritten)
         {5, 0, 3599, "Mission01", "00:59:59"},
         {6, 9, 3723, "Mission10", "01:02:03"},
         {7, 4, 360000, "Mission05", "100:00:00"},
+        // A file of another making: the largest progress and play time.
+        {10, std::numeric_limits<int32_t>::max(), -1, "Mission2147483648", "1193046:28:15"},
     };
     for (const File& f : files) {
         CPlayerData data(".");
