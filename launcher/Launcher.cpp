@@ -206,7 +206,9 @@ Outcome Run(const Paths& paths, std::FILE* log, const Watch& watch, std::FILE* e
         Log(log, "no installed folder in", paths.keyFile);
         return outcome;
     }
-    const std::string readme = Join(*folder, kReadmeName);
+    // The folder as the key file names it, followed by the name: one that ends with a slash
+    // gives two before it, and the opener is handed the path unchanged.
+    const std::string readme = *folder + "/" + kReadmeName;
     if (!IsRegularFile(readme)) {
         Log(log, "no read-me at", readme);
         return outcome;

@@ -51,6 +51,15 @@ CBriefingScreen::~CBriefingScreen() { Release(); }
 
 void CBriefingScreen::BuildScript(CBriefingScript& script, int32_t progress) { script.BuildBriefing(progress); }
 
+std::string CBriefingScreen::TitleText(int32_t progress) {
+    // A saved progress may be any number; the mission's is figured without overflow.
+    const int64_t number = progress == 10 ? 0 : int64_t{progress} + 1;
+    char title[64];
+    std::snprintf(title, sizeof title, SJIS("ブリーフィング － ミッション%lld%lld"), static_cast<long long>(number / 10),
+                  static_cast<long long>(number % 10));
+    return title;
+}
+
 const BriefCellState* CBriefingScreen::GetCellState(int32_t cell) const {
     return cell >= 0 && size_t(cell) < m_cells.size() ? &m_cells[size_t(cell)] : nullptr;
 }
@@ -119,11 +128,8 @@ void CBriefingScreen::CreateWidgets() {
     m_help.Create(menu::Label(m_main, kHelpX, kHelpY, 0, kHelpArea, 15));
     m_help.SetText(0, 0, SJIS("作戦内容を確認します"));
     m_help.UpdateTexture();
-    const int32_t number = m_progress == 10 ? 0 : m_progress + 1;
-    char title[64];
-    std::snprintf(title, sizeof title, SJIS("ブリーフィング － ミッション%d%d"), number / 10 % 10, number % 10);
     m_title.Create(menu::Label(m_main, kTitleX, kTitleY, 0, kTitleArea, 15));
-    m_title.SetText(0, 0, title);
+    m_title.SetText(0, 0, TitleText(m_progress).c_str());
     m_title.UpdateTexture();
 }
 
@@ -289,9 +295,8 @@ void CBriefingScreen::Seek(const BriefAction& action) {
 }
 
 void CBriefingScreen::WriteCaption() {
-    const bool none = m_progress > 9;
-    const int32_t number = m_progress + 1;
-    const std::string digits = none ? WideDigit(0) + WideDigit(0) : WideDigit(number / 10 % 10) + WideDigit(number % 10);
+    const int32_t number = m_progress > 9 ? 0 : m_progress + 1;
+    const std::string digits = WideDigit(number / 10 % 10) + WideDigit(number % 10);
     char text[64];
     std::snprintf(text, sizeof text, SJIS("ミッション %s"), digits.c_str());
     m_caption.SetText(13, 4, text);

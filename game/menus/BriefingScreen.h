@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/menus/BriefingScript.h"
@@ -48,6 +49,10 @@ public:
     bool Load() override;
     void Release() override;
     bool Draw() override;
+
+    // "ブリーフィング － ミッション" and the tens and units of the mission number (00 for a new
+    // game, progress 10).
+    static std::string TitleText(int32_t progress);
 
     // The page player.
     bool GoToPage(int32_t page);

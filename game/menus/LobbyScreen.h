@@ -25,9 +25,10 @@ public:
     static constexpr int32_t kBoxFrames = 10;
     static constexpr size_t kLineBytes = 512;  // a log line's buffer, terminator included
     // Bytes the message log's rows may hold (a row costs its record and its text). The front
-    // end's whole chat log of ordinary lines replays within it; only a flood reaches it, and
-    // then the oldest rows go first.
-    static constexpr size_t kLogBytes = size_t{64} << 20;
+    // end's whole chat log replays within it, even at its fullest: one-byte lines from a sender
+    // with the longest name cost two rows of about 275 bytes each line, some 113 MB in all.
+    // Only a flood reaches it, and then the oldest rows go first.
+    static constexpr size_t kLogBytes = size_t{192} << 20;
     enum Box : int32_t { kBoxHidden = 0, kBoxOpening = 1, kBoxOpen = 2, kBoxClosing = 3 };
 
     explicit CLobbyScreen(CMenuFrontEnd* owner);

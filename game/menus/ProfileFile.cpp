@@ -73,7 +73,7 @@ LoadResult Load(const std::string& folder, CPlayerData& player) {
     if (result != kLoaded) return result;
     while (player.GetProfileCount() > 0) player.DeleteProfile(0);
     for (const PlayerProfile& p : contents.profiles) player.AddProfile(p);
-    player.SelectProfile(contents.selected);  // a selection past the profiles selects none
+    player.SelectProfile(contents.selected);  // refused for one that names no profile
     return kLoaded;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render/Sprite.h"
+#include "game/data/AiData.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/menus/NetSessionPort.h"
 #include "game/menus/MenuParts.h"
@@ -180,7 +181,11 @@ void CResultScreen::AddMembers(const MissionResult& result) {
         right(edge, 9, text);
         const ListKey* crewKey = player && !network ? player->GetMemberCrew(i) : nullptr;
         const int32_t crew = network ? result.members[i].crew : crewKey ? crewKey->index : -1;
-        const CrewRecord* record = player && crew >= 0 ? player->GetCrew(uint32_t(crew)) : nullptr;
+        // The crew's name is that of its record in the AI list (the crew of a network battle
+        // are crew members 0 to 10, the AI list's {0, 0} to {0, 10}).
+        const CAiData* ai = player ? player->GetAiData() : nullptr;
+        const AiRecord* record = !ai ? nullptr : crewKey ? ai->GetData(*crewKey)
+                                              : network && crew >= 0 ? ai->GetData(ListKey{0, crew}) : nullptr;
         m_memberCrews[size_t(i)] = record ? std::string(record->Name, strnlen(record->Name, sizeof record->Name)) : "";
         if (record) right(edge, 24, m_memberCrews[size_t(i)]);
         std::snprintf(text, sizeof text, "%d", result.members[i].kills);

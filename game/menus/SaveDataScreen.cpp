@@ -30,9 +30,10 @@ struct ButtonLayout {
 }  // namespace
 
 std::string CSaveDataScreen::MissionText(int32_t progress) {
-    const int32_t mission = progress == 10 ? 0 : progress + 1;
+    // A file may hold any progress; the mission's number is figured without overflow.
+    const int64_t mission = progress == 10 ? 0 : int64_t{progress} + 1;
     char text[32];
-    std::snprintf(text, sizeof text, mission < 10 ? "Mission0%d" : "Mission%d", mission);
+    std::snprintf(text, sizeof text, mission < 10 ? "Mission0%lld" : "Mission%lld", static_cast<long long>(mission));
     return text;
 }
 

@@ -140,11 +140,9 @@ void CServerCreateScreen::CreateCombos() {
          8, {525, 699, 830, 718}, 0, 403, 7, 1},
     };
     Combo* combos[3] = {&m_serverType, &m_playerCount, &m_gameModeList};
-    // The player count shows the limit every session made here has (an "８人" here told players
-    // of room for six more than a session admits).
-    static_assert(kMaxPlayers == 2, "the player count's text names the limit");
+    // Fixed texts, never read back: a session made here admits kMaxPlayers whatever they show.
     const std::vector<const char*> items[3] = {
-        {SJIS("サーバー＆クライアント"), SJIS("サーバーのみ")}, {SJIS("２人")}, {SJIS("対戦プレイ")}};
+        {SJIS("サーバー＆クライアント"), SJIS("サーバーのみ")}, {SJIS("８人")}, {SJIS("対戦プレイ")}};
     const int32_t centreY[3] = {50, -5, 0};
     for (int i = 0; i < 3; ++i) {
         const ComboLayout& l = layouts[i];

@@ -417,7 +417,7 @@ void CSquadScreen::ShowWeight(int32_t member) {
         if (!key || key->Type == -1) continue;
         if (const WeaponRecord* record = m_player->GetWeaponData()->GetData(*key)) sum += record->Weight;
     }
-    std::snprintf(m_weightText, sizeof m_weightText, SJIS("装備重量：%d"), int32_t(std::trunc(sum)));
+    std::snprintf(m_weightText, sizeof m_weightText, SJIS("装備重量：%d"), Truncated(sum));
     m_weight.SetText(0, 0, m_weightText);
     m_weight.UpdateTexture();
 }
@@ -527,7 +527,6 @@ bool CSquadScreen::Active(const MouseBlock* mouse) {
             m_fadeCounter = 0;
             m_phase = kFadeOut;
             PlaySound(m_cancelSound);
-            return true;
         }
         for (int32_t t = 0; t < 3; ++t) {
             if (t == m_tab) continue;
@@ -573,10 +572,7 @@ bool CSquadScreen::FadeOut() {
     }
     if (n >= 10 && n <= 30) {
         if (m_tab == kUnitTab) Fade(m_unitList.box, n - 10, false);
-        if (m_tab == kEquipmentTab) {
-            Fade(m_slotList.box, n - 10, false);
-            Fade(m_weaponList.box, n - 10, false);
-        }
+        if (m_tab == kEquipmentTab) Fade(m_slotList.box, n - 10, false);
     }
     if (n >= 20 && n <= 40) {
         const int32_t k = n - 20;

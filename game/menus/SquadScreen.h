@@ -71,6 +71,7 @@ public:
     const CListBox& GetUnitList() const { return m_unitList.box; }
     const CListBox& GetSlotList() const { return m_slotList.box; }
     const CListBox& GetWeaponList() const { return m_weaponList.box; }
+    const CSprite* GetMainGroup() const { return m_groupA; }
     const CSpriteButton& GetTabButton(int32_t tab) const { return m_tabButtons[tab]; }
     const CSpriteButton& GetCrewButton(int32_t crew) const { return m_crewButtons[crew]; }
     // Where the badge of member k stands (its crew button's lower part).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 struct UnitRecord;
@@ -36,7 +37,14 @@ inline bool IsTwoHanded(int32_t type) { return type == 4 || type == 5; }
 inline bool IsLeftSlot(int32_t slot) { return slot == kLH || slot == kLS || slot == kLP; }
 
 // A figure shown as a whole number: its fraction dropped.
-inline int32_t Truncated(float v) { return int32_t(std::trunc(v)); }
+// A figure truncated toward zero; one past the integers (a damaged list's infinity) shows the
+// nearest, and one that is no number shows 0.
+inline int32_t Truncated(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return int32_t(std::trunc(v));
+}
 
 // A line of the unit tab's performance panel: its format (CP932, one %d) and its figure.
 struct PanelFigure {

@@ -95,7 +95,7 @@ bool CTitleScreen::Active(const MouseBlock* mouse) {
         const int32_t result = m_buttons[i].Input(mouse);
         if (result == CSpriteButton::kNothing) continue;
         any = true;
-        if (m_hovered != i) {
+        if (result == CSpriteButton::kOver && m_hovered != i) {
             m_hovered = i;
             PlaySound(m_hoverSound);
         }

@@ -144,12 +144,14 @@ bool CComboBox::Select(int32_t index) {
     return index < 0 || m_items.Selected() >= 0;
 }
 
+// Every item from the first visible one on, one per row; the label's edge cuts what does not fit.
 bool CComboBox::DrawItems() {
     if (!m_list) return false;
     m_list->Clear();
     int32_t labelX = 0, labelY = 0;
     m_list->GetPosition(&labelX, &labelY);
-    for (int32_t k = 0; const Item* item = m_items.Row(k); ++k)
+    const int32_t first = m_items.First();
+    for (int32_t k = 0; const Item* item = first >= 0 ? m_items.Find(first + k) : nullptr; ++k)
         m_list->DrawText(ListX() + m_rowTextX - labelX, ListY() + m_rowTextY + k * m_rowPitch - labelY,
                          item->text.c_str());
     return m_list->UpdateTexture();

@@ -492,10 +492,7 @@ void CPlayerData::DeleteProfile(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_state.profiles.size()) {
         return;
     }
+    // The selected index stays, whichever profile it then names; one left past the profiles
+    // names none until a profile is added at it.
     m_state.profiles.erase(m_state.profiles.begin() + index);
-    // The selected index stays; one left past the profiles selects none, so that a profile
-    // added later is not selected by it.
-    if (static_cast<size_t>(m_state.selectedProfile) >= m_state.profiles.size()) {
-        m_state.selectedProfile = -1;
-    }
 }

@@ -103,12 +103,11 @@ public:
 
     uint32_t GetProfileCount() const { return static_cast<uint32_t>(m_state.profiles.size()); }
     PlayerProfile* GetProfile(uint32_t index);
-    // Null when none is selected.
+    // Null when none is selected or the selected index is past the profiles.
     PlayerProfile* GetCurrentProfile();
     bool SelectProfile(int index);
     void AddProfile(const PlayerProfile& profile);
-    // Removes a profile; the selected index is kept, or none is selected when it is left past
-    // the profiles.
+    // Removes a profile; the selected index is kept.
     void DeleteProfile(int index);
 
     // "\SaveData_A.dat" and so on: the file name of a slot, or "" outside 0-13.

@@ -100,7 +100,7 @@ const std::string kLongFolder = [] {
 const LaunchCase kCases[] = {
     {"Installed", true, "game", true, "{folder}", "{folder}/readme.txt"},
     {"KeyWithLineEndAndBlanks", true, "game", true, "  {folder}\r\n", "{folder}/readme.txt"},
-    {"FolderWithTrailingSlash", true, "game", true, "{folder}/", "{folder}/readme.txt"},
+    {"FolderWithTrailingSlash", true, "game", true, "{folder}/", "{folder}//readme.txt"},
     {"SpacesAndJapaneseInFolder", true, "My Games/グレンマロウ 6 体験版", true, "{folder}\n",
      "{folder}/readme.txt"},
     {"MissingInstallerStillOpensAnInstalledReadme", false, "game", true, "{folder}", "{folder}/readme.txt"},

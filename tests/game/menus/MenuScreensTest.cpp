@@ -133,10 +133,11 @@ TEST_F(MenuScreens, ServerCreationHostsWithTheTypedPasswordAndTheGamesJoinIsRefu
     const HostSettings settings = screen->MakeHostSettings(appData);
     EXPECT_EQ(settings.passwordFlag, 1);
     EXPECT_STREQ(settings.password, "secret");
-    // The player count shown is the limit hosted, the one the server list shows as "1 / 2".
+    // The player count shows its fixed text and is not read: the limit hosted is 2, the one the
+    // server list shows as "1 / 2".
     char count[40] = {};
     ASSERT_TRUE(screen->GetPlayerCount().GetItemText(0, count, sizeof count));
-    EXPECT_EQ(Utf8(count), "２人");
+    EXPECT_EQ(Utf8(count), "８人");
     EXPECT_EQ(settings.maxPlayers, 2);
     SaveMenuShot(*menus, *render_->context, temp_.Path(), "server-create-password.bmp");
 

@@ -623,6 +623,33 @@ TEST_F(NetMenusTest, AChatFloodPastTheLogsBytesDropsTheOldestRows) {
     EXPECT_EQ(log.GetTopIndex(), log.GetCount() - 23) << "the newest row is in view";
 }
 
+TEST_F(NetMenusTest, TheLobbyLogHoldsEveryRowOfTheFrontEndsFullestChatLog) {
+    // The front end keeps its chat log to a number of bytes; a line of it costs the lobby two
+    // rows (the sender's name and the text). At its fullest (the shortest lines a player sends,
+    // from a sender with the longest name) every line of the log must still replay into the
+    // lobby, so the log's rows may take at least that many bytes.
+    CLobbyScreen* lobby = JoinedLobby();
+    ASSERT_NE(lobby, nullptr);
+    SessionPlayer talker = Player(3, std::string(127, 'T').c_str());
+    menus_->OnPlayerEnter(&talker);
+    CListBox& log = lobby->GetLog();
+    const struct {
+        const char* name;
+        const char* text;
+    } lines[] = {{"one character", "x"}, {"a full-width character", SJIS("あ")}, {"a short word", "ok"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        const int32_t before = log.GetCount();
+        lobby->AddChatLine(&talker, line.text);
+        ASSERT_EQ(log.GetCount(), before + 2);
+        const size_t rowBytes = log.GetItemBytes(before) + log.GetItemBytes(before + 1);
+        const size_t logLines =
+            CLobbyRoster::kChatLogBytes / CLobbyRoster::ChatLineBytes(ChatLogLine{int32_t(talker.id), line.text});
+        EXPECT_LE(logLines * rowBytes, CLobbyScreen::kLogBytes)
+            << logLines << " lines of " << rowBytes << " bytes of rows each";
+    }
+}
+
 TEST(LobbyChatText, BodiesAreCutAndWrappedBetweenCharacters) {
     // Every character 10 pixels wide, a line 45: four characters and the start of the next.
     const auto measure = [](const std::string& text) {

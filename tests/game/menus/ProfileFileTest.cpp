@@ -2,8 +2,8 @@
 // player select screen sets no limit), and bytes after the records are not read; a file with
 // fewer records than its count or a negative count is refused and changes nothing. The file is
 // never lost: a file that cannot be read is moved aside whole (never written over) and said
-// once, and a file whose only fault is a selection past its profiles loads them all with none
-// selected.
+// once, and a file whose only fault is a selection past its profiles loads them all, the player
+// data keeping its own selected index.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -103,11 +103,13 @@ TEST_F(ProfileFileTest, BytesAfterTheRecordsAreNotReadAndFewerRecordsThanTheCoun
     }
 }
 
-TEST_F(ProfileFileKeptTest, ASelectionPastTheProfilesLoadsThemAllWithNoneSelected) {
+TEST_F(ProfileFileKeptTest, ASelectionPastTheProfilesLoadsThemAllAndKeepsTheSelectedIndex) {
+    // The player data comes from a new game, its index 0 selected: a selection naming none of
+    // the file's profiles leaves that index, the first of them.
     const struct {
         int32_t selected;
         const char* current;  // null: none
-    } cases[] = {{0, "P0"}, {2, "P2"}, {-1, nullptr}, {3, nullptr}, {-2, nullptr}, {0x7FFFFFFF, nullptr}};
+    } cases[] = {{0, "P0"}, {2, "P2"}, {-1, "P0"}, {3, "P0"}, {-2, "P0"}, {0x7FFFFFFF, "P0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);
         const std::string bytes = ThreeProfiles(c.selected);

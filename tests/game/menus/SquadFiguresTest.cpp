@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "game/data/UnitData.h"
@@ -44,6 +45,44 @@ TEST_F(SquadFiguresTest, SearchIsTheSensorRangeAndArmourTheDurability) {
         EXPECT_STREQ(figures[line.line].format, line.format) << line.line;
         EXPECT_EQ(figures[line.line].value, line.value) << line.line;
     }
+}
+
+TEST(SquadFigures, FiguresAreTruncatedAndOnesPastTheIntegersShowTheNearest) {
+    // A damaged unit list may hold any float: the panel truncates ordinary figures toward zero,
+    // shows the nearest integer for one past them and 0 for one that is no number.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char* name;
+        float value;
+        int32_t shown;
+    } cases[] = {
+        {"a weight with a fraction", 14.9f, 14},
+        {"a negative one, toward zero", -2.5f, -2},
+        {"the largest float below 2^31", 2147483520.0f, 2147483520},
+        {"2^31, one past the integers", 2147483648.0f, kMax},
+        {"-2^31, the smallest integer", -2147483648.0f, kMin},
+        {"the next float below -2^31", -2147483904.0f, kMin},
+        {"infinity", kInf, kMax},
+        {"minus infinity", -kInf, kMin},
+        {"no number", kNaN, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitRecord record{};
+        record.Weight = c.value;
+        record.SensorRange = c.value;
+        const auto figures = squad::UnitFigures(record);
+        EXPECT_EQ(figures[0].value, c.shown);
+        EXPECT_EQ(figures[1].value, c.shown);
+    }
+    // The speed is figured per hour before it is truncated: 0.5 a frame is 108 km/h, and a
+    // speed whose figure passes the integers shows the largest.
+    UnitRecord record{};
+    record.ForwardSpeed = 0.5f;
+    EXPECT_EQ(squad::UnitFigures(record)[3].value, 108);
+    record.ForwardSpeed = 1e30f;
+    EXPECT_EQ(squad::UnitFigures(record)[3].value, kMax);
 }
 
 }  // namespace

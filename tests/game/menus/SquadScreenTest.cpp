@@ -10,6 +10,7 @@
 #include "apps/mkdata/LoaderSteps.h"
 #include "engine/render/Frame.h"
 #include "engine/render/Model.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleWorld.h"
@@ -283,6 +284,55 @@ TEST_F(SquadScreenTest, TabsFadeOutThenInAndIgnoreButtonsMeanwhile) {
     Frames(1);
     EXPECT_EQ(screen->GetState(), CMenuScreen::kFinished);
     EXPECT_EQ(screen->GetNextParam(), 0);
+}
+
+// Back leaves in the frame it is clicked, the current tab's handler still turning the model in
+// that frame; the fade-out leaves an open weapon list as it stands while the rest fades.
+TEST_F(SquadScreenTest, BackFadesTheScreenOutAroundAnOpenWeaponList) {
+    const struct {
+        const char* name;
+        int32_t tab;
+        bool openWeaponList;
+    } cases[] = {
+        {"unit tab", CSquadScreen::kUnitTab, false},
+        {"equipment tab", CSquadScreen::kEquipmentTab, false},
+        {"equipment tab, weapon list open", CSquadScreen::kEquipmentTab, true},
+        {"crew tab", CSquadScreen::kCrewTab, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSquadScreen* screen = Open();
+        ASSERT_NE(screen, nullptr);
+        if (c.tab == CSquadScreen::kUnitTab)
+            Frames(CSquadScreen::kFadeFrames);
+        else
+            OpenTab(screen, c.tab);
+        if (c.openWeaponList) Click(100, 196 + 32 + 16 * 1 + 8);  // the second slot row
+        ASSERT_EQ(screen->GetWeaponList().GetState() != CListBox::kHidden, c.openWeaponList);
+        Click(720, 100);
+        ASSERT_EQ(screen->GetState(), CMenuScreen::kFadeOut);
+        ASSERT_EQ(screen->GetCounter(), 0);
+        if (c.tab != CSquadScreen::kCrewTab) {
+            // The model stands at the turn of the click's frame, as a fresh turn sets it.
+            CMenuUnit* unit = screen->GetDisplayUnit(screen->GetCurrentMember());
+            ASSERT_NE(unit, nullptr);
+            const CMatrix shown = *unit->GetModel()->GetWorldMatrix();
+            unit->SetTurn(screen->GetTurn());
+            EXPECT_EQ(std::memcmp(&shown, unit->GetModel()->GetWorldMatrix(), sizeof shown), 0);
+        }
+        const CSprite* group = screen->GetMainGroup();
+        const int32_t weaponFrame = screen->GetWeaponList().GetCellIndex(CListBox::kMiddle);
+        const int32_t memberFrame = screen->GetMemberList().GetCellIndex(CListBox::kMiddle);
+        Frames(30);
+        EXPECT_FLOAT_EQ(group->GetAlpha(memberFrame), 0.5f) << "the member list is half faded at frame 30";
+        if (c.openWeaponList) {
+            EXPECT_TRUE(group->IsVisible(weaponFrame));
+            EXPECT_FLOAT_EQ(group->GetAlpha(weaponFrame), 1.0f) << "an open weapon list stays opaque";
+        }
+        Frames(11);
+        EXPECT_EQ(screen->GetState(), CMenuScreen::kFinished);
+        menus.reset();
+    }
 }
 
 TEST_F(SquadScreenTest, CrewTabKeepsTheFirstMemberAndSwapsCrewsBetweenMembers) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +374,27 @@ TEST_F(BriefingScreenTest, TracksReplaceEachOtherAndPageTurnsWaitForTheNextFrame
     Frames(21);
     EXPECT_EQ(screen->GetState(), CMenuScreen::kFinished);
     EXPECT_TRUE(screen->GetTrack()->IsPlaying());
+}
+
+TEST_F(BriefingScreenTest, TheTitleNamesTheMissionOfAnySavedProgress) {
+    // The title shows the tens and the units of progress + 1 (00 for a new game); a saved
+    // progress may be any number, and the screen opens on it all the same.
+    const struct {
+        int32_t progress;
+        const char* digits;
+    } cases[] = {
+        {0, "01"}, {4, "05"}, {9, "10"}, {10, "00"}, {11, "12"}, {-1, "00"}, {99, "100"},
+        {std::numeric_limits<int32_t>::max(), "2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress);
+        EXPECT_EQ(platform::Cp932ToUtf8(CBriefingScreen::TitleText(c.progress)),
+                  std::string("ブリーフィング － ミッション") + c.digits);
+        CBriefingScreen* screen = Open(CMenuFrontEnd::kBriefing, c.progress);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetProgress(), c.progress);
+        ToActive();
+    }
 }
 
 TEST_F(BriefingScreenTest, AMissionOutsideTheCampaignShowsAnEmptyBriefing) {

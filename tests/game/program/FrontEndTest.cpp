@@ -81,6 +81,29 @@ TEST_F(FrontEndTest, TitleFadesInForTwentyFramesThenAnswersItsButtons) {
     EXPECT_EQ(title->GetState(), CMenuScreen::kFinished);
 }
 
+TEST_F(FrontEndTest, ATitleButtonReleasedAsTheCursorArrivesLeadsOnWithoutAHover) {
+    // The cursor comes onto a button in the very frame the mouse button is released over it:
+    // a click, and nothing hovered before it, so no button is taken as hovered.
+    const struct {
+        const char* name;
+        int32_t x, y, next;
+    } cases[] = {{"start", 40, 260, 2}, {"network", 160, 390, CMenuFrontEnd::kMultiTop}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menus = StartMenus();
+        CTitleScreen* title = Title(*menus);
+        ASSERT_NE(title, nullptr);
+        Idle(title, 20);
+        ASSERT_EQ(title->GetState(), CMenuScreen::kActive);
+        EXPECT_EQ(title->GetHovered(), -1);
+        const MouseBlock released = Mouse(c.x, c.y, false, true);
+        title->Update(&released);
+        EXPECT_EQ(title->GetState(), CMenuScreen::kFadeOut);
+        EXPECT_EQ(title->GetNextScreen(), c.next);
+        EXPECT_EQ(title->GetHovered(), -1);
+    }
+}
+
 TEST_F(FrontEndTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitleWithItsMusic) {
     auto menus = StartMenus();
     CBgm* music = menus->GetCurrentBgm();

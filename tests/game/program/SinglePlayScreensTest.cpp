@@ -8,12 +8,15 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Show.h"
+#include "game/data/AiData.h"
 #include "game/menus/MenuFrontEnd.h"
 #include "game/menus/OpeningScreen.h"
 #include "game/menus/PictureScreens.h"
@@ -50,6 +53,17 @@ protected:
         Frames(1, Mouse(x, y, false, true));
     }
     std::filesystem::path SaveFile(int32_t slot) const { return temp_.Path() / CPlayerData::SlotFileName(slot).substr(1); }
+    // The working save (slot 2) of a new game, changed by `edit`.
+    void EditWorkingSave(const std::function<void(PlayerState&)>& edit) {
+        CPlayerData saved(".");
+        ASSERT_TRUE(saved.Save(2));
+        std::ifstream in(SaveFile(2), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        PlayerState state;
+        ASSERT_TRUE(CPlayerData::DecodeSave(bytes, state));
+        edit(state);
+        std::ofstream(SaveFile(2), std::ios::binary | std::ios::trunc) << CPlayerData::EncodeSave(state);
+    }
 
     std::unique_ptr<CMenuFrontEnd> menus_;
 };
@@ -307,18 +321,10 @@ TEST_F(SinglePlayScreensTest, ResultOfALostBattleSavesNothingAndLeadsToTheTop) {
 }
 
 TEST_F(SinglePlayScreensTest, ResultShowsNoPortraitForACrewOutsideTheTable) {
-    {
-        CPlayerData saved(".");
-        PlayerState state;
-        std::string bytes;
-        ASSERT_TRUE(saved.Save(2));
-        std::ifstream in(SaveFile(2), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        ASSERT_TRUE(CPlayerData::DecodeSave(bytes, state));
+    EditWorkingSave([](PlayerState& state) {
         state.squad[1].Crew = ListKey{0, 11};
         state.squad[2].Crew = ListKey{0, -3};
-        std::ofstream(SaveFile(2), std::ios::binary | std::ios::trunc) << CPlayerData::EncodeSave(state);
-    }
+    });
     MissionResult result;
     result.primary = {Objective("a", false)};
     menus_ = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr, ".");
@@ -330,6 +336,39 @@ TEST_F(SinglePlayScreensTest, ResultShowsNoPortraitForACrewOutsideTheTable) {
     EXPECT_EQ(screen->GetPortraits()[1], -1);
     EXPECT_EQ(screen->GetPortraits()[2], -1);
     EXPECT_GE(screen->GetPortraits()[3], 0);
+}
+
+TEST_F(SinglePlayScreensTest, ResultNamesEachCrewByItsRecordInTheAiList) {
+    // The members' crews are named from the AI list by the crew keys of the player data, also
+    // where a saved crew record carries another name, and whatever index a key holds.
+    EditWorkingSave([](PlayerState& state) {
+        for (CrewRecord& crew : state.crew) std::strncpy(crew.Name, "renamed", sizeof crew.Name - 1);
+        state.squad[1].Crew = ListKey{0, 11};
+        state.squad[2].Crew = ListKey{0, -3};
+        state.squad[3].Crew = ListKey{0, 7};
+    });
+    MissionResult result;
+    result.primary = {Objective("a", true)};
+    menus_ = std::make_unique<CMenuFrontEnd>(render_->context.get(), sound_.get(), nullptr, nullptr, nullptr, ".");
+    menus_->SetResult(result);
+    menus_->Start(CMenuFrontEnd::kResult, 0);
+    auto* screen = dynamic_cast<CResultScreen*>(menus_->GetScreen());
+    ASSERT_NE(screen, nullptr);
+    const CAiData& ai = *Player().GetAiData();
+    const auto name = [&](ListKey key) {
+        const AiRecord* record = ai.GetData(key);
+        return record ? std::string(record->Name) : std::string();
+    };
+    ASSERT_NE(name(ListKey{0, 0}), "");
+    const struct {
+        int32_t member;
+        ListKey key;
+    } members[] = {{0, {0, 0}}, {1, {0, 11}}, {2, {0, -3}}, {3, {0, 7}}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.member);
+        EXPECT_EQ(screen->GetMemberCrews()[size_t(m.member)], name(m.key));
+        EXPECT_NE(screen->GetMemberCrews()[size_t(m.member)], "renamed");
+    }
 }
 
 // ---- save and load
@@ -345,6 +384,8 @@ TEST_F(SinglePlayScreensTest, SaveRowsShowMissionAndPlayTimeOfTheFilesAsWritten)
         {5, 0, 3599, "Mission01", "00:59:59"},
         {6, 9, 3723, "Mission10", "01:02:03"},
         {7, 4, 360000, "Mission05", "100:00:00"},
+        // A file of another making: the largest progress and play time.
+        {10, std::numeric_limits<int32_t>::max(), -1, "Mission2147483648", "1193046:28:15"},
     };
     for (const File& f : files) {
         CPlayerData data(".");

@@ -165,8 +165,8 @@ TEST_F(PlayerDataTest, ProfilesAreAddedDeletedAndSelected) {
     EXPECT_TRUE(data.SelectProfile(0));
 }
 
-// Deleting a profile keeps the selected index, whichever profile it then names; only an index
-// left past the profiles is dropped, so that a profile added later is not selected by it.
+// Deleting a profile keeps the selected index, whichever profile it then names; an index left
+// past the profiles names none, until a profile is added at it.
 TEST_F(PlayerDataTest, DeletingAProfileKeepsTheSelectedIndex) {
     const struct {
         int select, remove;
@@ -178,7 +178,7 @@ TEST_F(PlayerDataTest, DeletingAProfileKeepsTheSelectedIndex) {
         {0, 0, "P1"},
         {3, 1, nullptr},    // left past the end
         {3, 3, nullptr},    // the last, selected, deleted
-        {-1, 0, nullptr},   // none selected
+        {-1, 0, "P1"},      // the new game's index 0, kept through both deletions
         {1, 4, "P1"},       // no such profile: nothing changes
         {1, -1, "P1"},
     };
@@ -196,8 +196,11 @@ TEST_F(PlayerDataTest, DeletingAProfileKeepsTheSelectedIndex) {
         const PlayerProfile* current = data.GetCurrentProfile();
         if (!c.selected) {
             EXPECT_EQ(current, nullptr);
-            data.AddProfile(PlayerProfile{});
-            EXPECT_EQ(data.GetCurrentProfile(), nullptr) << "an added profile is not selected";
+            PlayerProfile added{};
+            std::strcpy(added.Name, "Added");
+            data.AddProfile(added);
+            ASSERT_NE(data.GetCurrentProfile(), nullptr) << "the kept index names the profile added at it";
+            EXPECT_STREQ(data.GetCurrentProfile()->Name, "Added");
             continue;
         }
         ASSERT_NE(current, nullptr);

@@ -1,5 +1,8 @@
 // Combo boxes: the first visible row as items are added, selecting with and without
 // scrolling, opening and picking with the mouse, states, and texts cut between characters.
+#include <algorithm>
+#include <string>
+
 #include "engine/render/Sprite.h"
 #include "game/shell/ComboBox.h"
 #include "game/shell/SpriteButton.h"
@@ -70,6 +73,38 @@ TEST_F(ComboBoxTest, AppendingLeavesTheLastRowsVisible) {
     box.InsertItem(0, 9, "first", 9);
     EXPECT_EQ(Text(0), "first");
     EXPECT_EQ(box.GetTopIndex(), 4) << "never fewer than 3 items from the first visible one";
+}
+
+// The list label gets every item from the first visible one on, a row each: a label as high as
+// the visible rows cuts the rest, a higher one shows the rows that follow too.
+TEST_F(ComboBoxTest, TheListLabelHoldsEveryItemFromTheFirstVisibleOne) {
+    Make();
+    const auto inked = [](const CTextLabel& label, int32_t top, int32_t bottom) {
+        int32_t n = 0;
+        for (int32_t y = top; y < std::min(bottom, label.GetBitmap().Height()); ++y)
+            for (int32_t x = 0; x < label.GetBitmap().Width(); ++x) n += label.GetBitmap().Pixel(x, y) != 0;
+        return n;
+    };
+    const struct {
+        int32_t items, select, labelHeight;
+        bool rows[5];  // rows 0-4 of the label (20 pixels each) with ink
+    } cases[] = {
+        {5, 0, 100, {true, true, true, true, true}},     // scrolled to the top: all five, two past the rows
+        {5, 0, 60, {true, true, true, false, false}},    // a label as high as the rows cuts them
+        {5, 4, 100, {true, true, true, false, false}},   // scrolled to the end: items 2-4 only
+        {2, 0, 100, {true, true, false, false, false}},  // fewer items than rows
+        {0, -1, 100, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " " + std::to_string(c.select) + " " + std::to_string(c.labelHeight));
+        box.Clear();
+        for (int32_t i = 0; i < c.items; ++i) box.InsertItem(99, i, Sjis("項目").c_str(), i);
+        box.Select(c.select);
+        CTextLabel* label = MakeLabel(0, 0, 148, c.labelHeight);
+        box.AttachListLabel(label, 6, 30);
+        ASSERT_TRUE(box.DrawItems());
+        for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(inked(*label, row * 20, row * 20 + 20) > 0, c.rows[row]) << row;
+    }
 }
 
 TEST_F(ComboBoxTest, SelectingScrollsAndShowsTheValue) {
