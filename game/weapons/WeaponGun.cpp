@@ -49,8 +49,7 @@ CWeaponGun::PoolAnswer CWeaponGun::AskPool() {
 }
 
 void CWeaponGun::FireStep() {
-    // Without a muzzle frame there is nowhere to shoot from: the shot is skipped.
-    const bool due = m_firing == 1 && m_shotCounter == m_param.FireInterval && GetAmmo() > 0 && m_frames[0];
+    const bool due = m_firing == 1 && m_shotCounter == m_param.FireInterval && GetAmmo() > 0;
     if (due) {
         const PoolAnswer answer = AskPool();
         if (answer == PoolAnswer::kWait) {
