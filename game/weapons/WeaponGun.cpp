@@ -57,7 +57,7 @@ void CWeaponGun::FireStep() {
         }
         if (answer == PoolAnswer::kFire) {
             EjectCase(RightPortSlot());
-            if (m_muzzleFlash) {
+            if (m_muzzleFlash && m_frames[0]) {  // a flash needs the muzzle to follow
                 m_muzzleFlash->StartAttached(m_frames[0]);
             }
             PlayAtModel(m_fireSound);

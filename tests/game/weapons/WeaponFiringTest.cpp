@@ -183,7 +183,8 @@ TEST_F(GunTest, CasesLeaveByTheSlotsPort) {
 }
 
 // A gun whose frame file names no muzzle launches no projectile: its pool refuses the shot as a
-// full pool does, and each gun does what it does then (the rifle's round is spent anyway).
+// full pool does, and each gun does what it does then (the rifle's round is spent anyway). No
+// flash starts: it would have no muzzle to follow and would stand where its model last stood.
 TEST_F(GunTest, WithoutAMuzzleFrameThePoolRefusesEveryShot) {
     CByteWriter noMuzzle;
     noMuzzle.I32(1);
@@ -208,6 +209,7 @@ TEST_F(GunTest, WithoutAMuzzleFrameThePoolRefusesEveryShot) {
         EXPECT_EQ(pool->calls.size(), c.asked);
         EXPECT_EQ(pool->fired, 0);
         EXPECT_EQ(thrown->ports.size(), c.shots.size());
+        EXPECT_TRUE(flash->starts.empty());
         EXPECT_EQ(gun->GetAimPoint()->x, 0.0f);
         EXPECT_TRUE(gun->CheckLineOfFire());
     }
