@@ -123,6 +123,7 @@ TEST_F(LoaderCollisionTest, AFaceWithoutAPlaneHidesNoOtherFace) {
         {"a face of no area before it", {0, 0, 1, 0, 1, 2, 1, 3, 2}},
         {"a face of no area after it", {0, 1, 2, 1, 3, 2, 0, 0, 1}},
         {"a face with a corner that is no number before it", {4, 0, 1, 0, 1, 2, 1, 3, 2}},
+        {"a face of the wall's plane a hundredth across, alone", {5, 6, 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +135,9 @@ TEST_F(LoaderCollisionTest, AFaceWithoutAPlaneHidesNoOtherFace) {
         CModelCache wall;
         Box(wall, 1, 10, 20);
         CModelCache::Level& level = wall.groups[0].levels[0];
-        level.collisionVertices = {-0.5f, 0, -10, -0.5f, 0, 10, -0.5f, 10, -10, -0.5f, 10, 10, nan, 5, 0};
+        level.collisionVertices = {-0.5f, 0,     -10,   -0.5f, 0,     10,    -0.5f, 10,   -10, -0.5f, 10, 10,
+                                   nan,   5,     0,     -0.5f, 5,     -0.005f, -0.5f, 5, 0.005f,
+                                   -0.5f, 5.01f, -0.005f};
         level.collisionFaces = c.faces;
         AddBuilding("wall" + std::to_string(buildingFiles.size()) + ".yxf", wall, 560, 500);  // faces -x at 559.5
         loader.reset();
