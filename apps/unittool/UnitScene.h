@@ -20,7 +20,8 @@ class UnitMgr;
 
 class UnitScene {
 public:
-    static constexpr int32_t kMaxFrames = 1000000;
+    // Any count of frames a run is asked for; it takes what time it takes.
+    static constexpr int32_t kMaxFrames = INT32_MAX;
 
     UnitScene();
     ~UnitScene();

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: unittool GAME_FOLDER MAP_FOLDER DESCRIPTION [FRAMES]\n"
     "  places units from the DESCRIPTION file on a map of the game folder (MAP_FOLDER a game path\n"
-    "  such as Data\\Map\\Field01), runs the contact update for FRAMES frames (0 to 1000000;\n"
+    "  such as Data\\Map\\Field01), runs the contact update for FRAMES frames (0 to 2147483647;\n"
     "  by default the description's \"frames\", else 1) and prints each unit's contacts and flags\n";
 
 }  // namespace

@@ -97,6 +97,7 @@ bool CPowerLoader::CollideMapObjects() {
             const Face face{CVector3(planes[i][0], planes[i][1], planes[i][2]), planes[i][3], vertices[corner[0]],
                             vertices[corner[1]], vertices[corner[2]]};
             const CVector3& n = face.n;
+            if (!(Dot(n, n) > 0.0f)) continue;  // a face of no area (or no number) has no plane
             if (Motion.y < 0.0f && n.y > kFloorNormalY) {
                 // Descending onto a floor: any floor face above or below catches the machine.
                 const float dist = Dot(n, Position) + face.d;

@@ -127,6 +127,9 @@ public:
     int32_t GetTrajectory() const { return m_trajectory; }
     int32_t GetGuidance() const { return m_guidance; }
     uint32_t GetEntryCount() const { return m_entryCount; }
+    // What the pool's entries were counted at against its manager's budget (PoolCost.h).
+    size_t GetCountedBytes() const { return m_countedBytes; }
+    void SetCountedBytes(size_t bytes) { m_countedBytes = bytes; }
     int32_t GetActiveCount() const { return m_activeCount; }
     int32_t GetDamage() const { return m_damage; }
     void SetDamage(int32_t damage) { m_damage = damage; }
@@ -180,6 +183,7 @@ protected:
     CWeapon* m_weapon = nullptr;
     CY3DVisualContext* m_context;
     int32_t m_activeCount = 0;
+    size_t m_countedBytes = 0;
     std::vector<CVector3> m_previous;
     std::vector<CVector3> m_current;
     std::vector<ProjectileEntry> m_entries;

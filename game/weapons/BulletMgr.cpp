@@ -12,6 +12,7 @@
 #include "game/units/Unit.h"
 #include "game/units/UnitMgr.h"
 #include "game/shell/SoundEffectMgr.h"
+#include "game/weapons/CartridgeMgr.h"
 #include "game/weapons/ProveBullet.h"
 #include "game/weapons/RifleBullet.h"
 #include "game/weapons/Weapon.h"
@@ -77,11 +78,12 @@ CBullet* BulletMgr::CreateRifleBullet(const BulletSetup& setup) {
         return nullptr;
     }
     const uint32_t entries = setup.EntryCount > 0 ? uint32_t(setup.EntryCount) : 0;
-    if (entries > CRifleBullet::kMostEntries || !PoolFits(entries, CRifleBullet::kEntryBytes)) {
+    if (entries > CRifleBullet::kMostEntries || !PoolFits(entries, CRifleBullet::kEntryBytes, GetPoolRoom())) {
         return RefuseTooLarge(setup, nullptr);
     }
     auto* pool = new CRifleBullet(m_visual);
     pool->Configure(setup, record);
+    pool->SetCountedBytes(size_t(entries) * CRifleBullet::kEntryBytes);
     if (!pool->CreateBuffers()) {
         pool->Release();
         return nullptr;
@@ -111,6 +113,12 @@ CSoundEffect* BulletMgr::CreateSound(int32_t number) {
         return nullptr;
     }
     return m_sounds->CreateSoundEffect(SoundKey{kWeaponSoundCategory, number, 0});
+}
+
+size_t BulletMgr::GetPoolRoom() const {
+    const CartridgeMgr* cases = m_world ? m_world->GetCartridgeMgr() : nullptr;
+    const size_t used = CountedPoolBytes<CBullet>(*this) + (cases ? cases->GetCountedBytes() : 0);
+    return used < m_poolBudget ? m_poolBudget - used : 0;
 }
 
 CBullet* BulletMgr::Adopt(CBullet* pool) {

@@ -38,9 +38,13 @@ public:
 
     // A new pool of the setup's type with the caller holding its one reference; null for a
     // type outside 0-5, a record the list does not have, or a pool that cannot be made of the
-    // setup's entries (then WasTooLarge answers true until the next request).
+    // setup's entries within the room left (then WasTooLarge answers true until the next request).
     CBullet* CreateBullet(const BulletSetup& setup);
     bool WasTooLarge() const { return m_tooLarge; }
+    // The bytes the battle's projectile and cartridge pools held at once may be counted at
+    // (kPoolBudgetBytes unless set), and what of it the pools held now leave.
+    void SetPoolBudget(size_t bytes) { m_poolBudget = bytes; }
+    size_t GetPoolRoom() const;
     // Once per battle frame, after the contact update: near-miss whizzes, every pool against
     // every live unit other than its shooter, every pool against the map, then the incoming-
     // missile records of every live unit.
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<CBulletData> m_bulletData;
     uint8_t m_damageFlag = 1;
     bool m_tooLarge = false;  // the last request asked for more than its pool can be
+    size_t m_poolBudget = kPoolBudgetBytes;
     struct UnitReach {
         UnitTarget target;
         FlightBounds reach;  // where its box can take a hit

@@ -16,7 +16,7 @@ uint32_t EntriesOf(const BulletSetup& setup) { return setup.EntryCount > 0 ? uin
 
 CBullet* BulletMgr::BuildModelPool(CModelBullet* pool, const BulletSetup& setup, const BulletRecord& record,
                                    bool groundSound) {
-    if (!PoolFits(EntriesOf(setup), CModelBullet::kEntryBytes)) {
+    if (!PoolFits(EntriesOf(setup), CModelBullet::kEntryBytes, GetPoolRoom())) {
         return RefuseTooLarge(setup, pool);
     }
     pool->Configure(setup, &record);
@@ -64,11 +64,11 @@ CBullet* BulletMgr::CreateProveBullet(const BulletSetup& setup) {
         return nullptr;
     }
     auto* pool = new CProveBullet(m_visual);
-    if (!PoolFits(EntriesOf(setup), CProveBullet::kEntryBytes)) {
+    if (!PoolFits(EntriesOf(setup), CProveBullet::kEntryBytes, GetPoolRoom())) {
         return RefuseTooLarge(setup, pool);
     }
     pool->Configure(setup, record);
-    if (!pool->Build((m_bulletFolder + record->FileName).c_str())) {
+    if (!pool->Build((m_bulletFolder + record->FileName).c_str(), GetPoolRoom())) {
         return RefuseTooLarge(setup, pool);
     }
     Adopt(pool);

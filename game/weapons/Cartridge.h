@@ -3,6 +3,7 @@
 // ejection frame when it fires, falling until they reach the ground. Made by
 // CartridgeMgr::CreateCartridge; the weapon holds the one reference and the manager's list
 // links it.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/RefObject.h"
@@ -38,4 +39,11 @@ public:
     virtual bool Draw() = 0;
     // Ends every case below the ground; true when any landed.
     virtual bool HitTestMap(CBattleMap* map) = 0;
+
+    // What the pool's entries were counted at against its manager's budget (PoolCost.h).
+    size_t GetCountedBytes() const { return m_countedBytes; }
+    void SetCountedBytes(size_t bytes) { m_countedBytes = bytes; }
+
+private:
+    size_t m_countedBytes = 0;
 };

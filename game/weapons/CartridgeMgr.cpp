@@ -2,6 +2,7 @@
 
 #include "engine/core/DebugLog.h"
 #include "game/battle/BattleWorld.h"
+#include "game/weapons/BulletMgr.h"
 #include "game/data/CartridgeData.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelMgr.h"
@@ -43,7 +44,7 @@ CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) 
         return nullptr;
     }
     const uint32_t count = request.EntryCount > 0 ? uint32_t(request.EntryCount) : 0;
-    if (!PoolFits(count, CRifleCartridge::kEntryBytes)) {
+    if (!PoolFits(count, CRifleCartridge::kEntryBytes, GetPoolRoom())) {
         return RefuseTooLarge(request, nullptr);
     }
     auto* pool = new CRifleCartridge(count, request.Owner);
@@ -56,17 +57,27 @@ CCartridge* CartridgeMgr::CreateRifleCartridge(const CartridgeRequest& request) 
         for (uint32_t i = 0; i < count; ++i) {
             pool->SetModel(i, models->CreateModel(desc));
             const CModel* first = i == 0 ? pool->GetModel(0) : nullptr;
-            if (first && !PoolFits(count, CRifleCartridge::kEntryBytes + first->GetInstanceBytes())) {
+            if (first && !PoolFits(count, CRifleCartridge::kEntryBytes + first->GetInstanceBytes(), GetPoolRoom())) {
                 return RefuseTooLarge(request, pool);
             }
         }
     }
+    const CModel* first = count > 0 ? pool->GetModel(0) : nullptr;
+    pool->SetCountedBytes(size_t(count) * (CRifleCartridge::kEntryBytes + (first ? first->GetInstanceBytes() : 0)));
     if (m_sounds && record->FallSoundGround >= 0) {
         pool->SetLandingSound(m_sounds->CreateSoundEffect(SoundKey{kLandingSoundCategory, record->FallSoundGround, 0}));
     }
     pool->Init();
     AddTail(pool);
     return pool;
+}
+
+size_t CartridgeMgr::GetPoolRoom() const {
+    if (const BulletMgr* bullets = m_world ? m_world->GetBulletMgr() : nullptr) {
+        return bullets->GetPoolRoom();
+    }
+    const size_t used = GetCountedBytes();
+    return used < kPoolBudgetBytes ? kPoolBudgetBytes - used : 0;
 }
 
 CCartridge* CartridgeMgr::RefuseTooLarge(const CartridgeRequest& request, CCartridge* pool) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/RefList.h"
 #include "game/weapons/Cartridge.h"
+#include "game/weapons/PoolCost.h"
 
 class CBattleWorld;
 class CCartridgeData;
@@ -28,9 +29,13 @@ public:
 
     // A new pool with the caller holding its one reference; null for a type outside 0-2, a
     // record the list does not have, or a pool whose entries with what the first one carries
-    // would not fit kMaxPoolBytes (then WasTooLarge answers true until the next request).
+    // would not fit the room left (then WasTooLarge answers true until the next request).
     CCartridge* CreateCartridge(const CartridgeRequest& request);
     bool WasTooLarge() const { return m_tooLarge; }
+    // What the pools held now were counted at, and what the battle's pool budget (its bullet
+    // manager's; kPoolBudgetBytes without one) has left.
+    size_t GetCountedBytes() const { return CountedPoolBytes<CCartridge>(*this); }
+    size_t GetPoolRoom() const;
     // Once per battle frame, after the projectiles' hit tests: every pool against the ground.
     void CheckHits();
 

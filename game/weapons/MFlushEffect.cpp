@@ -20,8 +20,9 @@ bool CMFlushEffect::Prepare() {
 }
 
 void CMFlushEffect::Update() {
-    // Without a model the flash still counts its frames; with one it needs a frame to follow.
-    if (m_state != kEffectRunning || (m_model != nullptr && m_frame == nullptr)) {
+    // It runs only on a frame it follows, with a model to show; otherwise it waits for its
+    // owner's next start or stop.
+    if (m_state != kEffectRunning || m_model == nullptr || m_frame == nullptr) {
         return;
     }
     Place();

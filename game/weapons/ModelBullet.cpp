@@ -111,8 +111,12 @@ bool CModelBullet::Build(BulletMgr& manager, const BulletRecord& record, bool gr
         }
         m_trails[i] = MakePoolEffect(manager.GetEffectMgr(), EffectMgr::kTrail, record.FlightEffect);
         m_impacts[i] = MakePoolEffect(manager.GetEffectMgr(), EffectMgr::kImpact, record.ImpactEffect);
-        if (i == 0 && !PoolFits(m_entryCount, kEntryBytes + ObjectBytes(m_models[0], m_trails[0], m_impacts[0]))) {
-            return false;
+        if (i == 0) {
+            const size_t entryBytes = kEntryBytes + ObjectBytes(m_models[0], m_trails[0], m_impacts[0]);
+            if (!PoolFits(m_entryCount, entryBytes, manager.GetPoolRoom())) {
+                return false;
+            }
+            m_countedBytes = size_t(m_entryCount) * entryBytes;
         }
     }
     m_hitSound = MakePoolSound(manager.GetSoundEffectMgr(), record.ImpactSoundUnit);

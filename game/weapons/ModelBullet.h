@@ -21,7 +21,7 @@ public:
     // Per entry a model, a trail and an impact effect (those the record names), the hit sound
     // and, when asked, the ground sound; then the parameter file beside the model. Call after
     // Configure. False, with only the first entry's objects made, when the entries with what
-    // the first one carries would not fit kMaxPoolBytes.
+    // the first one carries would not fit the room the manager's budget has left.
     bool Build(BulletMgr& manager, const BulletRecord& record, bool groundSound);
     // The parameter file: version 1, then the index of the model frame the trail follows.
     // False when it is missing, short or of another version (the index is kept).

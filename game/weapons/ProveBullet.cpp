@@ -21,7 +21,7 @@ CProveBullet::~CProveBullet() {
     }
 }
 
-bool CProveBullet::Build(const char* modelPath) {
+bool CProveBullet::Build(const char* modelPath, size_t room) {
     m_radiusSq = m_range * m_range;
     m_models.assign(m_entryCount, nullptr);
     CModelMgr* models = m_context != nullptr ? m_context->GetModelMgr() : nullptr;
@@ -35,10 +35,12 @@ bool CProveBullet::Build(const char* modelPath) {
             model->SetCullingEnabled(true);
             m_models[i] = model;
         }
-        if (i == 0 && m_models[0] && !PoolFits(m_entryCount, kEntryBytes + m_models[0]->GetInstanceBytes())) {
+        if (i == 0 && m_models[0] && !PoolFits(m_entryCount, kEntryBytes + m_models[0]->GetInstanceBytes(), room)) {
             return false;
         }
     }
+    const size_t modelBytes = !m_models.empty() && m_models[0] ? m_models[0]->GetInstanceBytes() : 0;
+    m_countedBytes = size_t(m_entryCount) * (kEntryBytes + modelBytes);
     return true;
 }
 

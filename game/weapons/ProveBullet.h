@@ -23,8 +23,8 @@ public:
 
     // One model per entry from the model file; the detection radius from the range. Call
     // after Configure. False, with only the first entry's model made, when the entries with
-    // what the first one carries would not fit kMaxPoolBytes.
-    bool Build(const char* modelPath);
+    // what the first one carries would not fit in room bytes.
+    bool Build(const char* modelPath, size_t room);
     void SetUnitMgr(UnitMgr* units) { m_units = units; }
     // Probes have no parameter file.
     bool LoadParam(const char*) { return true; }

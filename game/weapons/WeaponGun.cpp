@@ -49,8 +49,7 @@ CWeaponGun::PoolAnswer CWeaponGun::AskPool() {
 }
 
 void CWeaponGun::FireStep() {
-    // Without a muzzle frame there is nowhere to shoot from: the shot is skipped.
-    const bool due = m_firing == 1 && m_shotCounter == m_param.FireInterval && GetAmmo() > 0 && m_frames[0];
+    const bool due = m_firing == 1 && m_shotCounter == m_param.FireInterval && GetAmmo() > 0;
     if (due) {
         const PoolAnswer answer = AskPool();
         if (answer == PoolAnswer::kWait) {
@@ -58,7 +57,7 @@ void CWeaponGun::FireStep() {
         }
         if (answer == PoolAnswer::kFire) {
             EjectCase(RightPortSlot());
-            if (m_muzzleFlash) {
+            if (m_muzzleFlash && m_frames[0]) {  // a flash needs the muzzle to follow
                 m_muzzleFlash->StartAttached(m_frames[0]);
             }
             PlayAtModel(m_fireSound);

@@ -44,8 +44,9 @@ public:
     // A new weapon, owned by the manager; null when Reg < 0, the type has no class or the
     // list has no such record. A power factor outside (0, 2] becomes 1.0, in the request too.
     // A record whose capacity asks for a projectile or cartridge pool that cannot be made
-    // (PoolCost.h; a rifle pool also holds at most CRifleBullet::kMostEntries) makes no weapon
-    // and shows the weapon list's ".dat" box; the other weapons are made as ever.
+    // within what its manager's budget has left (PoolCost.h; a rifle pool also holds at most
+    // CRifleBullet::kMostEntries) makes no weapon and shows the weapon list's ".dat" box; the
+    // other weapons are made as ever.
     CWeapon* CreateWeapon(WeaponSetup& setup);
 
     const CWeaponData* GetWeaponData() const { return m_weaponData.get(); }

@@ -40,6 +40,34 @@ TEST(UnitScene, RefusesBadDescriptionsNamingTheLine) {
     }
 }
 
+// A run may be asked for any number of frames an i32 holds, past a one-hour battle's 216000
+// and past a million; a count beyond the i32 range, or below 0, is no count.
+TEST(UnitScene, TakesAnyFrameCountOfTheI32Range) {
+    const struct {
+        const char* count;
+        bool taken;
+        int32_t frames;
+    } cases[] = {
+        {"0", true, 0},
+        {"216000", true, 216000},
+        {"1000000", true, 1000000},
+        {"1000001", true, 1000001},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-1", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        UnitScene scene;
+        std::string error;
+        const bool taken = scene.Parse(std::string("frames ") + c.count + "\nunit A x=1 z=2\n", &error);
+        EXPECT_EQ(taken, c.taken) << error;
+        if (taken) {
+            EXPECT_EQ(scene.GetFrames(), c.frames);
+        }
+    }
+}
+
 TEST(UnitScene, RunsFramesAndPrintsContactsAndFlags) {
     CTempFolder folder;
     platform::SetProgramFolder(folder.Path());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "game/battle/BuildingObject.h"
 #include "tests/game/units/LoaderTestSupport.h"
@@ -74,6 +75,17 @@ protected:
         AddBuilding(file, image, x, z);
     }
 
+    // Turns the loader east and walks it for the frames; the furthest x it reached.
+    float WalkEast(TestLoader& l, int frames) {
+        l.SetPlace(l.Position, kQuarterTurn);
+        float furthest = 0;
+        for (int i = 0; i < frames; ++i) {
+            Step(Axes(1, 0));
+            furthest = std::max(furthest, l.Position.x);
+        }
+        return furthest;
+    }
+
     std::vector<std::string> buildingFiles;
 };
 
@@ -81,12 +93,7 @@ TEST_F(LoaderCollisionTest, WalkingIntoABuildingStopsAtItsFace) {
     AddBox("house.yxf", 10, 10, 10, 560, 500);  // faces at x = 555 and 565
     LoadWithObjects();
     TestLoader& l = MakeLoader(CVector3(530, 0, 500));
-    l.SetPlace(l.Position, kQuarterTurn);
-    float furthest = 0;
-    for (int i = 0; i < 200; ++i) {
-        Step(Axes(1, 0));
-        furthest = std::max(furthest, l.Position.x);
-    }
+    const float furthest = WalkEast(l, 200);
     EXPECT_LT(furthest, 555.0f - 1.0f);  // half the bounding radius stays between them
     EXPECT_GT(l.Position.x, 550.0f);
     EXPECT_NEAR(l.Position.z, 500.0f, 1e-3);
@@ -102,6 +109,46 @@ TEST_F(LoaderCollisionTest, ALoaderDescendingOntoARoofStandsOnIt) {
     EXPECT_EQ(l.Position.y, 4.0f);
     EXPECT_TRUE(l.IsOnGround());
     EXPECT_EQ(l.VerticalSpeed, 0.0f);
+}
+
+// A face of no area, or one with a corner that is no number, has no plane: it stops nothing and
+// hides neither the wall's faces nor the sector's walls from the loader walking into them.
+TEST_F(LoaderCollisionTest, AFaceWithoutAPlaneHidesNoOtherFace) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<uint16_t> faces;
+    } cases[] = {
+        {"the wall alone", {0, 1, 2, 1, 3, 2}},
+        {"a face of no area before it", {0, 0, 1, 0, 1, 2, 1, 3, 2}},
+        {"a face of no area after it", {0, 1, 2, 1, 3, 2, 0, 0, 1}},
+        {"a face with a corner that is no number before it", {4, 0, 1, 0, 1, 2, 1, 3, 2}},
+        {"a face of the wall's plane a hundredth across, alone", {5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildingFiles.clear();
+        mapData = CMapData();
+        mapData.SetGrid(kSide, kSide);
+        mapData.SectorObjects().assign(size_t(mapData.GetSectorCount()), {});
+        mapData.SectorWalls().assign(size_t(mapData.GetSectorCount()), {});
+        CModelCache wall;
+        Box(wall, 1, 10, 20);
+        CModelCache::Level& level = wall.groups[0].levels[0];
+        level.collisionVertices = {-0.5f, 0,     -10,   -0.5f, 0,     10,    -0.5f, 10,   -10, -0.5f, 10, 10,
+                                   nan,   5,     0,     -0.5f, 5,     -0.005f, -0.5f, 5, 0.005f,
+                                   -0.5f, 5.01f, -0.005f};
+        level.collisionFaces = c.faces;
+        AddBuilding("wall" + std::to_string(buildingFiles.size()) + ".yxf", wall, 560, 500);  // faces -x at 559.5
+        loader.reset();
+        map.reset();
+        LoadWithObjects();
+        TestLoader& l = MakeLoader(CVector3(540, 0, 500));
+        EXPECT_LT(WalkEast(l, 200), 559.5f) << "the wall stopped it";
+        EXPECT_GT(l.Position.x, 550.0f);
+        EXPECT_EQ(l.Position.y, 0.0f);
+        EXPECT_NEAR(l.Position.z, 500.0f, 1e-3);
+    }
 }
 
 // A face leaning back by a thousandth has a normal whose height is about 1e-4: it pushes the

@@ -57,6 +57,15 @@ protected:
         return Bullets().CreateBullet(setup);
     }
 
+    // A pool of the type with the entries, of the test weapon.
+    CBullet* Pool(int32_t type, int64_t entries) {
+        BulletSetup setup;
+        setup.Type = type;
+        setup.EntryCount = int32_t(entries);
+        setup.Weapon = &weapon;
+        return Bullets().CreateBullet(setup);
+    }
+
     std::unique_ptr<CBattleWorld> world;
 };
 
@@ -102,29 +111,31 @@ size_t EntryObjectBytes(const CBullet* pool) {
     return bytes;
 }
 
-// Pools are made up to what their entries carry: the most that fits is made, one entry more
-// is not; a rifle pool also reaches no further than its 16-bit tracer indices, and no other
-// pool has that bound.
+// A budget of the tests' own, small enough to fill quickly.
+constexpr size_t kTestBudget = size_t{64} << 20;
+
+// A pool asked for, and whether it is made.
+struct PoolCase {
+    const char* name;
+    int32_t type;  // a bullet type, or kCasePool
+    int64_t entries;
+    bool made;
+};
+constexpr int32_t kCasePool = -1;  // a rifle cartridge pool
+
+// Pools are made up to what their entries carry: the most that fits the budget is made, one
+// entry more is not; a rifle pool also reaches no further than its 16-bit tracer indices, and
+// no other pool has that bound.
 TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
-    const auto pool = [&](int32_t type, int64_t entries) {
-        BulletSetup setup;
-        setup.Type = type;
-        setup.EntryCount = int32_t(entries);
-        setup.Weapon = &weapon;
-        return Bullets().CreateBullet(setup);
-    };
+    Bullets().SetPoolBudget(kTestBudget);
+    const auto pool = [&](int32_t type, int64_t entries) { return Pool(type, entries); };
     CBullet* one = pool(kBulletMissile, 1);
     ASSERT_NE(one, nullptr);
     const size_t missileEntry = CModelBullet::kEntryBytes + EntryObjectBytes(one);
     one->Release();
-    const int64_t missiles = int64_t(kMaxPoolBytes / missileEntry);
-    const int64_t probes = int64_t(kMaxPoolBytes / CProveBullet::kEntryBytes);
-    const struct {
-        const char* name;
-        int32_t type;
-        int64_t entries;
-        bool made;
-    } cases[] = {
+    const int64_t missiles = int64_t(kTestBudget / missileEntry);
+    const int64_t probes = int64_t(kTestBudget / CProveBullet::kEntryBytes);
+    const PoolCase cases[] = {
         {"the sample's largest rifle pool", kBulletRifle, 60, true},
         {"a rifle pool as far as its tracers reach", kBulletRifle, CRifleBullet::kMostEntries, true},
         {"a rifle pool one past its tracers", kBulletRifle, int64_t(CRifleBullet::kMostEntries) + 1, false},
@@ -146,11 +157,13 @@ TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
         EXPECT_EQ(made->GetEntryCount(), uint64_t(c.entries));
         made->Release();
     }
-    EXPECT_NE(pool(kBulletRifle, 8), nullptr);
+    CBullet* small = pool(kBulletRifle, 8);
+    EXPECT_NE(small, nullptr);
     EXPECT_FALSE(Bullets().WasTooLarge()) << "each request starts afresh";
+    if (small) small->Release();
 
     CartridgeMgr& caseMgr = *world->GetCartridgeMgr();
-    const int64_t most = int64_t(kMaxPoolBytes / CRifleCartridge::kEntryBytes);
+    const int64_t most = int64_t(kTestBudget / CRifleCartridge::kEntryBytes);
     for (const int64_t entries : {int64_t(60), most, most + 1, int64_t(2000000000)}) {
         SCOPED_TRACE(entries);
         CCartridge* made = caseMgr.CreateCartridge(CartridgeRequest{0, 0, int32_t(entries), &weapon});
@@ -158,6 +171,40 @@ TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
         EXPECT_EQ(caseMgr.WasTooLarge(), entries > most);
         if (made) made->Release();
     }
+}
+
+// The projectile and cartridge pools a battle holds at once share its budget: a pool is made in
+// what the others leave, and what a released pool took is free again.
+TEST_F(BulletMgrTest, ThePoolsOfABattleShareItsBudget) {
+    Bullets().SetPoolBudget(kTestBudget);
+    CartridgeMgr& caseMgr = *world->GetCartridgeMgr();
+    const int64_t half = int64_t(kTestBudget / 2 / CProveBullet::kEntryBytes);
+    CRefObject* first = Pool(kBulletProbe, half);
+    ASSERT_NE(first, nullptr);
+    const size_t left = kTestBudget - size_t(half) * CProveBullet::kEntryBytes;
+    EXPECT_EQ(Bullets().GetPoolRoom(), left);
+    EXPECT_EQ(caseMgr.GetPoolRoom(), left);
+    const int64_t leftCases = int64_t(left / CRifleCartridge::kEntryBytes);
+    const PoolCase seconds[] = {
+        {"probes in what the first leaves", kBulletProbe, half, true},
+        {"one probe more", kBulletProbe, half + 1, false},
+        {"cases in what the first leaves", kCasePool, leftCases, true},
+        {"one case more", kCasePool, leftCases + 1, false},
+    };
+    for (const PoolCase& c : seconds) {
+        SCOPED_TRACE(c.name);
+        const bool ofCases = c.type == kCasePool;
+        CRefObject* second = ofCases ? static_cast<CRefObject*>(caseMgr.CreateCartridge(
+                                           CartridgeRequest{0, 0, int32_t(c.entries), &weapon}))
+                                     : Pool(c.type, c.entries);
+        EXPECT_EQ(second != nullptr, c.made);
+        EXPECT_EQ(ofCases ? caseMgr.WasTooLarge() : Bullets().WasTooLarge(), !c.made);
+        if (second) second->Release();
+    }
+    first->Release();
+    CRefObject* whole = Pool(kBulletProbe, 2 * half);
+    EXPECT_NE(whole, nullptr) << "a released pool leaves its share";
+    if (whole) whole->Release();
 }
 
 // A bullet standing in a unit's box hits it at the next frame's check: any unit but the shooter,

@@ -182,19 +182,37 @@ TEST_F(GunTest, CasesLeaveByTheSlotsPort) {
     }
 }
 
-TEST_F(GunTest, WithoutAMuzzleFrameNothingIsShot) {
+// A gun whose frame file names no muzzle launches no projectile: its pool refuses the shot as a
+// full pool does, and each gun does what it does then (the rifle's round is spent anyway). No
+// flash starts: it would have no muzzle to follow and would stand where its model last stood.
+TEST_F(GunTest, WithoutAMuzzleFrameThePoolRefusesEveryShot) {
     CByteWriter noMuzzle;
     noMuzzle.I32(1);
     for (int32_t position : {-1, -1, -1, -1, -1, -1, -1, -1, 4, 5}) noMuzzle.I32(position);
     folder.Write("Data/Weapon/NoMuzzle.PRM", noMuzzle.Data());
-    CWeaponGun* gun = Gun(kWeaponAssaultRifle, 5, 5);
-    ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoMuzzle.PRM"));
-    const Timeline run = Play(gun, 20, Between(1, 20));
-    EXPECT_TRUE(run.shots.empty());
-    EXPECT_TRUE(pool->calls.empty());
-    EXPECT_TRUE(thrown->ports.empty());
-    EXPECT_EQ(gun->GetAimPoint()->x, 0.0f);
-    EXPECT_TRUE(gun->CheckLineOfFire());
+    const struct {
+        const char* name;
+        int32_t type;
+        std::vector<int> shots;
+        size_t asked;  // how often the pool was asked
+    } cases[] = {
+        {"assault rifle: the round is spent anyway", kWeaponAssaultRifle, {1, 6, 11, 16}, 4},
+        {"sniper rifle: the shot is lost", kWeaponSniperRifle, {}, 20},
+        {"grenade launcher: the shot waits", kWeaponGrenadeLauncher, {}, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWeaponGun* gun = Gun(c.type, 5, 5);
+        ASSERT_TRUE(gun->LoadFrameInfo("Data\\Weapon\\NoMuzzle.PRM"));
+        const Timeline run = Play(gun, 20, Between(1, 20));
+        EXPECT_EQ(run.shots, c.shots);
+        EXPECT_EQ(pool->calls.size(), c.asked);
+        EXPECT_EQ(pool->fired, 0);
+        EXPECT_EQ(thrown->ports.size(), c.shots.size());
+        EXPECT_TRUE(flash->starts.empty());
+        EXPECT_EQ(gun->GetAimPoint()->x, 0.0f);
+        EXPECT_TRUE(gun->CheckLineOfFire());
+    }
 }
 
 TEST_F(GunTest, TheAimPointLiesSevenTenthsOfTheRangeAlongTheMuzzle) {

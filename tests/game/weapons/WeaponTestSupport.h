@@ -25,7 +25,8 @@
 
 namespace weapon_test {
 
-// A projectile pool that takes shots while it has room and records them.
+// A projectile pool that takes shots while it has room and records them; as the game's pools,
+// it launches nothing without a muzzle.
 class FakePool : public CBullet {
 public:
     explicit FakePool(int32_t room = 1000) : CBullet(kBulletRifle, nullptr), room(room) {}
@@ -40,7 +41,7 @@ public:
             const CMatrix& m = muzzle->GetWorldMatrix();
             positions.emplace_back(m.Get(4, 1), m.Get(4, 2), m.Get(4, 3));
         }
-        if (room <= 0) return false;
+        if (!muzzle || room <= 0) return false;
         --room;
         ++fired;
         return true;

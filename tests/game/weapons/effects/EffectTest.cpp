@@ -95,8 +95,10 @@ TEST_F(EffectTest, WithoutAListNothingIsMade) {
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
-// Every effect finishes on the update its kind gives, with a model or without one, so an
-// owner waiting for it (a projectile entry, a unit's wreck) is never held up.
+// Every effect an owner waits for (a projectile entry's impact, a unit's wreck) finishes on the
+// update its kind gives, with a model or without one, so the owner is never held up. Nothing
+// waits for a muzzle flash: without a model it does not run its frames, and stays running
+// until its owner starts or stops it again.
 void EffectTest::ExpectLifetimes(bool withModels) {
     struct Case {
         ListKey key;
@@ -106,7 +108,7 @@ void EffectTest::ExpectLifetimes(bool withModels) {
         {{1, 0}, false, 65},   // impact: 64 frames, idle on the 65th update
         {{3, 0}, false, 129},  // explosion: 128 frames
         {{3, 0}, true, 129},
-        {{0, 0}, true, 11},  // single muzzle flash: 10 frames
+        {{0, 0}, true, withModels ? 11 : -1},  // single muzzle flash: 10 frames
         {{0, 1}, true, -1},  // continuous flash: until its owner stops it
         {{2, 0}, true, -1},  // trail: until its owner stops it
     };
