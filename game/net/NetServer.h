@@ -3,13 +3,14 @@
 // checks each player's action, applies it to its own lobby and passes it on to every player
 // with the sender's id written in (a join followed by the slot's ready flag); it brings a player
 // who has just joined up to date with the occupied squad slots, their equipment and ready
-// flags; and it routes chat. Messages that are malformed or that a player may not send
-// (another player's id, a slot or squad out of range, chat without its terminator) change
-// nothing and count against the sender, who is turned out of the session once kRefusalBudget
-// of them have come in. A join of a slot already taken, or a leave of a slot not the
-// sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
-// counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond after that, far above
-// what anyone types or pastes, are refused and counted likewise: a flooder is soon turned out.
+// flags; and it routes chat. A lobby action is the sender's own, whatever player id it names.
+// Messages that are malformed or that a player may not send (a slot or squad out of range,
+// chat without its terminator) change nothing and count against the sender, who is turned out
+// of the session once kRefusalBudget of them have come in. A join of a slot already taken, or a
+// leave of a slot not the sender's, is what an honest player whose lobby is not yet up to date
+// sends: refused, not counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond
+// after that, far above what anyone types or pastes, are refused and counted likewise: a
+// flooder is soon turned out.
 // Lobby actions (joins and leaves, taken slots among them, squad names, equipment, modes and
 // ready flags) are limited the same way by kLobbyBurst and kLobbyActionsPerSecond. Both
 // allowances stay with the player's address when it leaves (CPlayerRate): joining again buys
@@ -136,7 +137,6 @@ private:
     CNetMenuLink* Menu() const { return *m_menu; }
     bool LobbyAction(SessionPlayer* sender, const GameMessage& message);
     bool SeatAction(SessionPlayer* sender, const GameMessage& message);
-    bool MayAct(SessionPlayer* sender, const GameMessage& message) const;
     bool SeatIsFree(SessionPlayer* sender, const GameMessage& message) const;
     void Relay(SessionPlayer* sender, const GameMessage& message);
     void SendTo(uint32_t player, const GameMessage& message);
