@@ -74,8 +74,8 @@ public:
     bool Init();
     // The world of the battle that starts; its player's squad and slot are the host's own seat.
     void AttachBattle(CBattleWorld* world);
-    // Pumps the session host; in battle then runs the battle frame, sends the computer-driven
-    // machines' new targets and, every kStateInterval frames, the unit states and durabilities.
+    // Pumps the session host; in battle then runs the battle frame and, every kStateInterval
+    // frames, sends the unit states and durabilities.
     bool Update(int32_t frame);
     bool HostSession(const HostSettings* settings);
     bool CloseSession();
