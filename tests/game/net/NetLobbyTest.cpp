@@ -527,7 +527,6 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
     std::memset(chat.data() + 8, 'x', kChatTextSize);
     const Hostile rows[] = {
         {"slot out of range", JoinBytes(host->OwnId(), 0, 9)},
-        {"no such player", JoinBytes(12345, 1, 1)},
         {"chat without its terminator", chat},
         {"chat from no such player", EncodeChatMsg(12345, "ghost")},
     };
@@ -542,9 +541,17 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
         EXPECT_EQ(able.front.log.size(), heard);
         EXPECT_EQ(able.net.GetSession()->GetChatList()->count, chatLines);
     }
-    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 4);
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
+    // A lobby message naming no player reaches the lobby with none, which changes nothing.
+    const std::string slots = able.front.Slots();
+    const std::vector<uint8_t> noSuchPlayer = JoinBytes(12345, 1, 1);
+    engine->Send(able.OwnId(), noSuchPlayer.data(), noSuchPlayer.size());
+    PumpAll();
+    EXPECT_EQ(able.front.log.back(), "join null 11");
+    EXPECT_EQ(able.front.Slots(), slots);
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
     const uint8_t junk[] = {0xF4, 0x03, 0, 0};
-    for (int32_t i = 4; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
+    for (int32_t i = 3; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
     PumpAll();
     EXPECT_EQ(able.front.log.back(), "closed") << "a host that keeps at it is left";
     EXPECT_EQ(host->front.log.back(), "leave Able");

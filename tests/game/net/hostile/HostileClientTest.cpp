@@ -97,8 +97,6 @@ protected:
 };
 
 TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothingChanged) {
-    Bytes equipment = Fixed(kMsgEquipment, 152);
-    Put32(equipment, 4, 4242);
     Bytes chat = EncodeChatMsg(trap.HostId(), "");
     std::fill(chat.begin() + 8, chat.end(), 'x');
     const Row rows[] = {
@@ -107,9 +105,6 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"wrong size: a join one byte short", [] { Bytes b = Seat(kMsgJoinSquad, 0, 0, 1); b.pop_back(); return b; }()},
         {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
-        {"a join naming no player", Seat(kMsgJoinSquad, 4242, 0, 1)},
-        {"equipment naming no player", equipment},
-        {"a ready flag naming no player", Flag(kMsgReady, 4242, 1)},
         {"chat without its terminator", chat},
         {"chat from no player", EncodeChatMsg(4242, "ghost")},
         {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
@@ -119,7 +114,50 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
          Channel::Sequenced},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "fourteen refusals are within the budget";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "eleven refusals are within the budget";
+}
+
+// A lobby message naming an id the session does not know reaches the lobby with no player: nothing
+// changes and nothing counts against the host. Naming a seated player, it is taken.
+TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCounted) {
+    const uint32_t trapper = trap.HostId();
+    Bytes equipment = Fixed(kMsgEquipment, 152);
+    Put32(equipment, 4, 4242);
+    const int32_t status = victim.menus.roster.GetSlotStatus(0, 0);
+    struct LobbyRow {
+        const char* rule;
+        Bytes bytes;
+        const char* slots;   // the client's lobby after the row
+        int32_t hostStatus;  // the host's slot status after the row
+    } rows[] = {
+        {"a join into an empty slot, naming no player", Seat(kMsgJoinSquad, 4242, 0, 1), kSeated, status},
+        {"a join into the host's slot, naming no player", Seat(kMsgJoinSquad, 4242, 0, 0), kSeated, status},
+        {"a join into the client's slot, naming no player", Seat(kMsgJoinSquad, 4242, 1, 2), kSeated, status},
+        {"equipment naming no player", equipment, kSeated, status},
+        {"a status naming no player", Flag(kMsgMemberMode, 4242, 16), kSeated, status},
+        {"a ready flag naming no player", Flag(kMsgReady, 4242, 1), kSeated, status},
+        {"a status naming the host", Flag(kMsgMemberMode, trapper, 16), kSeated, 16},
+        {"a ready flag naming the host", Flag(kMsgReady, trapper, 1), "Trapper r, -, -, - | -, -, Victim, -", 16},
+    };
+    int32_t marks = 0;
+    for (const LobbyRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        ASSERT_TRUE(trap.Send(row.bytes));
+        // A chat line after the row: once it is in, the row has been taken.
+        const std::string mark = "mark " + std::to_string(++marks);
+        ASSERT_TRUE(trap.Send(EncodeChatMsg(trapper, mark.c_str())));
+        ASSERT_TRUE(Until([&] {
+            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+            while (newest && newest->next) newest = newest->next;
+            return newest && mark == newest->text;
+        }));
+        EXPECT_EQ(Refused(), 0);
+        EXPECT_EQ(victim.menus.Slots(), row.slots);
+        EXPECT_EQ(victim.menus.roster.GetSlotStatus(0, 0), row.hostStatus);
+        EXPECT_EQ(Players(), 2);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
 }
 
 TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
