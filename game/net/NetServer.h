@@ -120,8 +120,9 @@ public:
     bool SendDurability(uint8_t unit, uint16_t durability, uint8_t flag);
     bool SendWaypointReached(int32_t squad, int32_t slot);
     bool SendAiInputs(int32_t frame);
-    // The targets of the computer-driven machines whose target changed since the host last
-    // reported it, to all (none changed: nothing sent). What does not fit goes in the next.
+    // The targets of the computer-driven machines whose target is not the one last reported
+    // for them, to all (none: nothing sent); sending them does not change what was last
+    // reported. What does not fit is left out.
     bool SendAiTargets(int32_t frame);
     bool SendText(uint32_t player, const char* text);
     bool EchoPing(uint32_t player, int32_t time);
@@ -170,7 +171,7 @@ private:
     CBattleWorld* m_world = nullptr;
     int32_t m_ownSquad = -1;
     int32_t m_ownSlot = -1;
-    // By unit index: the target the host last reported (-1 none).
+    // By unit index: the target last reported for the unit (-1 none).
     std::vector<int32_t> m_reportedTargets;
     // By unit index: where the last state a player sent of its machine put it, when, and the
     // frames of going it has left.
