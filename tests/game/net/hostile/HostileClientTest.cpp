@@ -178,6 +178,54 @@ TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
     EXPECT_EQ(victim.menus.missionStarts, 1);
 }
 
+// A host that announces one id twice: the session holds two records of it, and every lookup,
+// seat and departure takes the older until it has gone. The room never holds a freed record.
+TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
+    const uint32_t twice = 7000;
+    struct Step {
+        const char* rule;
+        Bytes bytes;
+        int32_t players;     // records in the session after the step
+        const char* slots;   // the client's lobby after the step
+        int32_t refusals;    // refusals counted by then
+    } steps[] = {
+        {"announced as Old", EncodeCreatePlayerMsg(twice, "Old"), 3, kSeated, 0},
+        {"announced again as New", EncodeCreatePlayerMsg(twice, "New"), 4, kSeated, 0},
+        {"seated", Seat(kMsgJoinSquad, twice, 0, 1), 4, "Trapper, Old, -, - | -, -, Victim, -", 0},
+        {"ready", Flag(kMsgReady, twice, 1), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
+        {"chat from it", EncodeChatMsg(twice, "hello"), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
+        {"the departure of the older", EncodeDestroyPlayerMsg(twice), 3, kSeated, 0},
+        {"the newer seated, never announced to the room", Seat(kMsgJoinSquad, twice, 0, 1), 3, kSeated, 1},
+        {"chat from the newer", EncodeChatMsg(twice, "again"), 3, kSeated, 1},
+        {"the departure of the newer", EncodeDestroyPlayerMsg(twice), 2, kSeated, 1},
+        {"a departure with neither left", EncodeDestroyPlayerMsg(twice), 2, kSeated, 2},
+    };
+    int32_t marks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        ASSERT_TRUE(trap.Send(step.bytes));
+        const std::string mark = "mark " + std::to_string(++marks);
+        ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), mark.c_str())));
+        ASSERT_TRUE(Until([&] {
+            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+            while (newest && newest->next) newest = newest->next;
+            return newest && mark == newest->text;
+        }));
+        EXPECT_EQ(Players(), step.players);
+        EXPECT_EQ(victim.menus.Slots(), step.slots);
+        EXPECT_EQ(Refused(), step.refusals);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim"}));
+    // Announced again and again, one id fills the list to its limit and no further.
+    for (int32_t n = 0; n < CYPlaySession::kPlayerLimit + 4; ++n) trap.Send(EncodeCreatePlayerMsg(twice, "Many"));
+    ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), "last")));
+    ASSERT_TRUE(Until([&] { return victim.menus.roster.GetChatLog().back().text == "last"; }));
+    EXPECT_EQ(Players(), CYPlaySession::kPlayerLimit);
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim", "Many"})) << "the room holds the older once";
+    EXPECT_EQ(RosterFault(victim), "");
+}
+
 TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
     // More players than the session holds: the list stops at its limit, the room at its size.
     for (uint32_t id = 5000; id < 5000 + CYPlaySession::kPlayerLimit + 4; ++id)

@@ -766,6 +766,7 @@ TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
         << "chat lines passed on in " << seconds << " s";
     EXPECT_GT(statuses, 0);
     EXPECT_GT(chats, 0);
+    EXPECT_EQ(host->net.GetSession()->GetPlayerList()->count, 4) << "each flooder's record went with it";
     ExpectWholeRosters();
 }
 
