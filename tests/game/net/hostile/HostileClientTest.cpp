@@ -4,8 +4,13 @@
 // lives, its roster stays a one-to-one map of the session's players to slots inside the table,
 // a refused message changes nothing, and after the budget the client leaves as if the host had
 // closed.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -21,6 +26,8 @@
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetClient.h"
+#include "game/net/SessionAppData.h"
+#include "game/net/YPlayClient.h"
 #include "game/net/SessionPlayer.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
@@ -348,6 +355,100 @@ TEST(ClientAgainstAStranger, AConnectionFromAnyoneButItsHostIsNeverTakenAndTheJo
         return victim.menus.Room() == std::vector<std::string>{"Boss", "Victim"};
     }));
     EXPECT_FALSE(stranger.IsConnected());
+}
+
+// A machine on the network that answers every search it hears with `sessions` sessions of its
+// own making, all from one UDP port on 127.0.0.1 (port 0: one the system picks).
+class SessionFlooder {
+public:
+    SessionFlooder(int32_t sessions, uint16_t port) : m_sessions(sessions) {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        socklen_t length = sizeof address;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0) return;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        timeval wait{0, 20000};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        m_thread = std::thread([this] { Answer(); });
+    }
+    ~SessionFlooder() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        close(m_socket);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    void Answer() {
+        uint8_t buffer[2048];
+        while (!m_stop) {
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t size = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            const auto request = size > 0 ? platform::net::DecodeSearchRequest(buffer, size_t(size)) : std::nullopt;
+            if (!request) continue;
+            SessionAppData app;
+            app.mode = 1;
+            for (int32_t n = 0; n < m_sessions; ++n) {
+                platform::net::SearchAnswer answer;
+                answer.application = request->application;
+                answer.instance.bytes[0] = uint8_t(n), answer.instance.bytes[1] = uint8_t(n >> 8), answer.instance.bytes[15] = 0xF1;
+                answer.nonce = request->nonce;
+                answer.maxPlayers = 2;
+                answer.currentPlayers = 1;
+                answer.name = "Fake " + std::to_string(n);
+                answer.appData = EncodeSessionAppData(app);
+                const Bytes bytes = platform::net::EncodeSearchAnswer(answer);
+                sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+            }
+        }
+    }
+
+    int32_t m_sessions;
+    int m_socket = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// However many sessions a machine on the local network answers a search of it with, a host the
+// player then names by its address is listed and can be joined; a named host that answers with
+// a flood of its own is listed only so far.
+TEST(ClientSearching, AFloodOfSessionsKeepsNoNamedHostOffTheList) {
+    const int32_t limit = CYPlayClient::kHostListLimit;
+    for (int32_t sessions : {limit - 1, limit, 200}) {
+        SCOPED_TRACE(sessions);
+        LobbyMachine host(kNetRoleHostAndPlayer), client(kNetRoleClient);
+        ASSERT_TRUE(HostLobby(host, "Boss", 2));
+        SessionFlooder flooder(sessions, platform::net::kDefaultPort);
+        if (flooder.Port() == 0) GTEST_SKIP() << "the search port is taken";
+        CNetClient& peer = *client.net.GetClient();
+        const HostList& list = *client.net.GetSessionList();
+        peer.ClearSessionList();
+        ASSERT_TRUE(peer.EnumSessions(nullptr, -1));
+        ASSERT_TRUE(PumpUntil({&client}, [&] { return list.size() == size_t(std::min(sessions, limit)); }));
+        ASSERT_TRUE(peer.EnumSessions("127.0.0.1", HostPort(host)));
+        const auto listedAt = [&] {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (std::string(list[i]->name).rfind("Fake", 0) != 0) return int32_t(i);
+            return -1;
+        };
+        ASSERT_TRUE(PumpUntil({&client, &host}, [&] { return listedAt() >= 0; })) << "the named host is not listed";
+        EXPECT_EQ(list.size(), size_t(std::min(sessions, limit) + 1));
+        EXPECT_TRUE(client.net.JoinSession(listedAt(), "Able"));
+    }
+    // Named itself, the flooder is listed as far as a named host may be.
+    LobbyMachine client(kNetRoleClient);
+    SessionFlooder flooder(3 * limit, 0);
+    const HostList& list = *client.net.GetSessionList();
+    ASSERT_TRUE(client.net.GetClient()->EnumSessions("127.0.0.1", flooder.Port()));
+    EXPECT_TRUE(PumpUntil({&client}, [&] { return list.size() == size_t(2 * limit); }));
+    PumpUntil({&client}, [] { return false; }, 300);
+    EXPECT_EQ(list.size(), size_t(2 * limit));
 }
 
 }  // namespace
