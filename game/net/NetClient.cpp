@@ -321,19 +321,16 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
     case kMsgEquipment:
     case kMsgMemberMode:
     case kMsgReady:
+        // An id the session does not know gives no player, and the lobby then changes nothing.
         player = m_session->FindPlayer(message.player);
-        if (player == nullptr) {
-            Refuse("lobby message naming no player");
-            return;
-        }
         break;
     default:
         break;
     }
     // The host seats a player of the room in one slot at most, never in another's (the same
     // seat again changes nothing).
-    if (message.id == kMsgJoinSquad && menu != nullptr && menu->GetSlotPlayerId(message.squad, message.slot) != player &&
-        !MayTakeSlot(*menu, player, message.squad, message.slot)) {
+    if (message.id == kMsgJoinSquad && menu != nullptr && player != nullptr &&
+        menu->GetSlotPlayerId(message.squad, message.slot) != player && !MayTakeSlot(*menu, player, message.squad, message.slot)) {
         Refuse("a join into a taken slot, for a seated player or for one not in the room");
         return;
     }

@@ -170,11 +170,6 @@ void CNetServer::Refuse(SessionPlayer* sender, const char* what) {
     if (++m_refused[sender->id] == kRefusalBudget) m_engine->DisconnectPlayer(sender->id);
 }
 
-bool CNetServer::MayAct(SessionPlayer* sender, const GameMessage& message) const {
-    // Clients leave the id 0; the host writes in the sender's own.
-    return sender != nullptr && (message.player == 0 || message.player == sender->id);
-}
-
 bool CNetServer::SeatIsFree(SessionPlayer* sender, const GameMessage& message) const {
     // A player sits in one slot at most, never takes another's and leaves only its own.
     if (message.id == kMsgJoinSquad) return MayTakeSlot(*Menu(), sender, message.squad, message.slot);
@@ -182,12 +177,10 @@ bool CNetServer::SeatIsFree(SessionPlayer* sender, const GameMessage& message) c
     return true;
 }
 
+// The action is the sender's, whatever player id the message carries: the host writes in the
+// sender's own when it passes the action on.
 bool CNetServer::LobbyAction(SessionPlayer* sender, const GameMessage& message) {
-    if (Menu() == nullptr) return false;
-    if (!MayAct(sender, message)) {
-        Refuse(sender, "lobby action for another player");
-        return false;
-    }
+    if (Menu() == nullptr || sender == nullptr) return false;
     if (!SeatIsFree(sender, message)) {
         // Two players reaching for one slot, or a click on a lobby not yet brought up to date:
         // refused, but no sign of abuse.

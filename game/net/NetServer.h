@@ -3,13 +3,14 @@
 // checks each player's action, applies it to its own lobby and passes it on to every player
 // with the sender's id written in (a join followed by the slot's ready flag); it brings a player
 // who has just joined up to date with the occupied squad slots, their equipment and ready
-// flags; and it routes chat. Messages that are malformed or that a player may not send
-// (another player's id, a slot or squad out of range, chat without its terminator) change
-// nothing and count against the sender, who is turned out of the session once kRefusalBudget
-// of them have come in. A join of a slot already taken, or a leave of a slot not the
-// sender's, is what an honest player whose lobby is not yet up to date sends: refused, not
-// counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond after that, far above
-// what anyone types or pastes, are refused and counted likewise: a flooder is soon turned out.
+// flags; and it routes chat. A lobby action is the sender's own, whatever player id it names.
+// Messages that are malformed or that a player may not send (a slot or squad out of range,
+// chat without its terminator) change nothing and count against the sender, who is turned out
+// of the session once kRefusalBudget of them have come in. A join of a slot already taken, or a
+// leave of a slot not the sender's, is what an honest player whose lobby is not yet up to date
+// sends: refused, not counted. Chat lines beyond kChatBurst at once and kChatLinesPerSecond
+// after that, far above what anyone types or pastes, are refused and counted likewise: a
+// flooder is soon turned out.
 // Lobby actions (joins and leaves, taken slots among them, squad names, equipment, modes and
 // ready flags) are limited the same way by kLobbyBurst and kLobbyActionsPerSecond. Both
 // allowances stay with the player's address when it leaves (CPlayerRate): joining again buys
@@ -73,8 +74,8 @@ public:
     bool Init();
     // The world of the battle that starts; its player's squad and slot are the host's own seat.
     void AttachBattle(CBattleWorld* world);
-    // Pumps the session host; in battle then runs the battle frame, sends the computer-driven
-    // machines' new targets and, every kStateInterval frames, the unit states and durabilities.
+    // Pumps the session host; in battle then runs the battle frame and, every kStateInterval
+    // frames, sends the unit states and durabilities.
     bool Update(int32_t frame);
     bool HostSession(const HostSettings* settings);
     bool CloseSession();
@@ -119,8 +120,9 @@ public:
     bool SendDurability(uint8_t unit, uint16_t durability, uint8_t flag);
     bool SendWaypointReached(int32_t squad, int32_t slot);
     bool SendAiInputs(int32_t frame);
-    // The targets of the computer-driven machines whose target changed since the host last
-    // reported it, to all (none changed: nothing sent). What does not fit goes in the next.
+    // The targets of the computer-driven machines whose target is not the one last reported
+    // for them, to all (none: nothing sent); sending them does not change what was last
+    // reported. What does not fit is left out.
     bool SendAiTargets(int32_t frame);
     bool SendText(uint32_t player, const char* text);
     bool EchoPing(uint32_t player, int32_t time);
@@ -136,7 +138,6 @@ private:
     CNetMenuLink* Menu() const { return *m_menu; }
     bool LobbyAction(SessionPlayer* sender, const GameMessage& message);
     bool SeatAction(SessionPlayer* sender, const GameMessage& message);
-    bool MayAct(SessionPlayer* sender, const GameMessage& message) const;
     bool SeatIsFree(SessionPlayer* sender, const GameMessage& message) const;
     void Relay(SessionPlayer* sender, const GameMessage& message);
     void SendTo(uint32_t player, const GameMessage& message);
@@ -170,7 +171,7 @@ private:
     CBattleWorld* m_world = nullptr;
     int32_t m_ownSquad = -1;
     int32_t m_ownSlot = -1;
-    // By unit index: the target the host last reported (-1 none).
+    // By unit index: the target last reported for the unit (-1 none).
     std::vector<int32_t> m_reportedTargets;
     // By unit index: where the last state a player sent of its machine put it, when, and the
     // frames of going it has left.

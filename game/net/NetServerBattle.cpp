@@ -283,7 +283,6 @@ bool CNetServer::SendAiTargets(int32_t frame) {
         if (index < 0 || size_t(index) >= m_reportedTargets.size() || m_reportedTargets[size_t(index)] == target) return;
         if (message.aiTargets.size() == kAiTargetsLimit) return;
         message.aiTargets.push_back(NetAiTarget{index, target});
-        m_reportedTargets[size_t(index)] = target;
     });
     if (!message.aiTargets.empty()) SendTo(0, message);
     return true;

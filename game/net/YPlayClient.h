@@ -30,6 +30,8 @@ using HostList = std::vector<std::unique_ptr<HostListEntry>>;
 
 class CYPlayClient {
 public:
+    // Sessions listed from answers: kHostListLimit from anywhere, and as many again of the host
+    // a search names, so that a flood of sessions on the local network keeps no named host off.
     static constexpr int32_t kHostListLimit = 64;
 
     explicit CYPlayClient(TransportFactory transports = NetworkTransports());
@@ -71,6 +73,7 @@ public:
 
 private:
     void AddHost(const platform::net::SessionFound& found);
+    bool FromNamedHost(const platform::net::SessionFound& found) const;
     bool JoinVoice();
     // After a failed join: released and initialised again.
     void Restart();
@@ -82,6 +85,9 @@ private:
     CNetPeer* m_handler = nullptr;
     bool m_remote = true;
     HostList m_hosts;
+    // The host the running search names ("" when it searches the local network), and its port.
+    std::string m_namedHost;
+    uint16_t m_namedPort = 0;
     HostListEntry m_joinedSession;
     bool m_joined = false;
     platform::net::JoinResult m_lastJoin = platform::net::JoinResult::Failed;

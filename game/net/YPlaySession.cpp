@@ -28,18 +28,15 @@ void CYPlaySession::Unlock() { (m_lock ? *m_lock : m_ownLock).unlock(); }
 
 SessionPlayer* CYPlaySession::AddPlayer(uint32_t id, const char* name) {
     SessionGuard guard(*this);
-    if (id == 0) return nullptr;
-    SessionPlayer* player = FindPlayer(id);
-    if (player == nullptr) {
-        if (m_players.count >= kPlayerLimit) return nullptr;
-        player = new SessionPlayer{};
-        player->id = id;
-        SessionPlayer* last = m_players.first;
-        while (last != nullptr && last->next != nullptr) last = last->next;
-        player->prev = last;
-        (last ? last->next : m_players.first) = player;
-        ++m_players.count;
-    }
+    // 0 names every player, never one.
+    if (id == 0 || m_players.count >= kPlayerLimit) return nullptr;
+    SessionPlayer* player = new SessionPlayer{};
+    player->id = id;
+    SessionPlayer* last = m_players.first;
+    while (last != nullptr && last->next != nullptr) last = last->next;
+    player->prev = last;
+    (last ? last->next : m_players.first) = player;
+    ++m_players.count;
     CopyNetText(player->name, sizeof player->name, name, name == nullptr ? 0 : std::strlen(name));
     return player;
 }

@@ -42,8 +42,8 @@ public:
     void Lock();
     void Unlock();
 
-    // A new record at the tail; null for id 0 or a full list. An id already listed keeps its
-    // record (the name is refreshed), so that no two records share an id.
+    // A new record at the tail; null for id 0 (every player) or a full list. An id listed twice
+    // has two records, and lookups find the older.
     SessionPlayer* AddPlayer(uint32_t id, const char* name);
     bool RemovePlayer(uint32_t id);
     bool SetLocalPlayer(uint32_t id);

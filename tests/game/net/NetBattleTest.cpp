@@ -252,6 +252,51 @@ TEST_F(NetBattle, ClientsTakeTheTargetsA2007NamesForComputerDrivenMachinesOnly) 
     EXPECT_EQ(targetOf(World(1), computer[0]), before);
 }
 
+// The host's report of computer-driven targets names every live computer-driven machine whose
+// target is not the one last reported for it (none is), and leaves that as it was: the same
+// report again names the same targets.
+TEST_F(NetBattle, AReportOfComputerTargetsNamesEveryTargetNotLastReportedAndChangesNone) {
+    OnHub();
+    Begin(2, 1);  // the co-operative mission whose enemies soon come within reach
+    std::vector<NetAiTarget> expected;
+    int32_t idle = 0;  // computer-driven machines without a target, left out
+    for (int32_t n = 0; n < 1800 && (expected.empty() || idle == 0); ++n) {
+        Step();
+        expected.clear();
+        idle = 0;
+        for (CSquad* squad = World(0).GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext())) {
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                const CSquadMember* member = squad->GetMember(slot);
+                const CUnit* unit = member ? member->GetUnit() : nullptr;
+                if (!unit || !unit->IsAlive() || !member->GetController() || member->GetController()->GetKind() != kControllerAi) continue;
+                if (unit->GetTarget() == nullptr) {
+                    ++idle;
+                    continue;
+                }
+                expected.push_back({World(0).GetUnitIndex(unit), World(0).GetUnitIndex(unit->GetTarget())});
+            }
+        }
+    }
+    ASSERT_FALSE(expected.empty()) << "no computer-driven machine took a target";
+    EXPECT_GT(idle, 0) << "the report was not seen to leave out a machine without a target";
+    const uint32_t client = rig->At(1)->Id();
+    for (const char* report : {"the first report", "the same report again"}) {
+        SCOPED_TRACE(report);
+        T(0).sent.clear();
+        rig->At(0)->net->GetServer()->SendAiTargets(frame);
+        std::vector<const GameMessage*> reports;
+        for (const Traffic::Entry& entry : T(0).sent)
+            if (entry.message.id == kMsgAiTargets && entry.to == client) reports.push_back(&entry.message);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0]->frame, uint32_t(frame));
+        ASSERT_EQ(reports[0]->aiTargets.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(reports[0]->aiTargets[i].unit, expected[i].unit) << i;
+            EXPECT_EQ(reports[0]->aiTargets[i].target, expected[i].target) << i;
+        }
+    }
+}
+
 TEST_F(NetBattle, BattleChatReachesASideOrASquadAndNoSenderCanBeForged) {
     OnHub();
     Begin(4, 2);  // versus: the host and client 2 in Fox, clients 1 and 3 in Hound

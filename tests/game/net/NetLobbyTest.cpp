@@ -431,14 +431,10 @@ TEST_F(NetLobby, MalformedMessagesAreRefusedWithNothingChanged) {
     clients[0]->net.JoinSquad(0, 1);
     clients[0]->net.SetReady(1);
     PumpAll();
-    const uint32_t able = clients[0]->OwnId();
     std::vector<uint8_t> shortJoin = JoinBytes(0, 1, 1);
     shortJoin.pop_back();
     std::vector<uint8_t> unknown = JoinBytes(0, 1, 1);
     unknown[0] = 0xF4;  // 1012
-    GameMessage ready;
-    ready.id = kMsgReady;
-    ready.player = able;
     std::vector<uint8_t> chat = EncodeChatRequestMsg(0, 0, "");
     std::memset(chat.data() + 12, 'x', kChatTextSize);
     const Hostile rows[] = {
@@ -446,7 +442,6 @@ TEST_F(NetLobby, MalformedMessagesAreRefusedWithNothingChanged) {
         {"unknown id", unknown},
         {"squad out of range", JoinBytes(0, 2, 0)},
         {"slot out of range", JoinBytes(0, 1, 4)},
-        {"another player's id", EncodeGameMessage(ready)},
         {"another player's slot", JoinBytes(0, 0, 1), false},
         {"leaving another player's slot", [] { auto b = JoinBytes(0, 0, 1); b[0] = 0xEA; return b; }(), false},  // 1002
         {"chat without its terminator", chat},
@@ -477,6 +472,38 @@ TEST_F(NetLobby, MalformedMessagesAreRefusedWithNothingChanged) {
     }
 }
 
+// The player id a client writes into a lobby action is not its to choose: the action is the
+// sender's own, and every machine hears it as the sender's.
+TEST_F(NetLobby, ALobbyActionNamingAnotherPlayerIsTheSendersOwn) {
+    Gather();
+    host->net.JoinSquad(0, 0);
+    clients[0]->net.JoinSquad(0, 1);
+    clients[1]->net.JoinSquad(0, 2);
+    PumpAll();
+    struct Row {
+        const char* rule;
+        uint32_t named;
+    } rows[] = {
+        {"its own id", clients[1]->OwnId()},
+        {"no id", 0},
+        {"another player's id", clients[0]->OwnId()},
+        {"the host's id", host->OwnId()},
+        {"an id no player has", 0xFFFFu},
+    };
+    uint8_t flag = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        GameMessage ready = MakeMessage(kMsgReady, row.named);
+        ready.ready = flag ^= 1;
+        const std::vector<uint8_t> bytes = EncodeGameMessage(ready);
+        clients[1]->net.GetClient()->GetEngineClient()->Send(bytes.data(), bytes.size());
+        PumpAll();
+        const std::string expected = std::string("Boss 15, Able 15, Baker ") + (flag ? "r" : "15") + ", - | -, -, -, - | ";
+        for (Machine* m : All()) EXPECT_EQ(m->front.Slots(), expected);
+        EXPECT_EQ(host->net.GetServer()->GetRefusedCount(clients[1]->OwnId()), 0);
+    }
+}
+
 TEST_F(NetLobby, APlayerWhoKeepsSendingMalformedMessagesIsTurnedOut) {
     Gather();
     const uint8_t junk[] = {0xF4, 0x03, 0, 0};
@@ -500,7 +527,6 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
     std::memset(chat.data() + 8, 'x', kChatTextSize);
     const Hostile rows[] = {
         {"slot out of range", JoinBytes(host->OwnId(), 0, 9)},
-        {"no such player", JoinBytes(12345, 1, 1)},
         {"chat without its terminator", chat},
         {"chat from no such player", EncodeChatMsg(12345, "ghost")},
     };
@@ -515,9 +541,17 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
         EXPECT_EQ(able.front.log.size(), heard);
         EXPECT_EQ(able.net.GetSession()->GetChatList()->count, chatLines);
     }
-    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 4);
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
+    // A lobby message naming no player reaches the lobby with none, which changes nothing.
+    const std::string slots = able.front.Slots();
+    const std::vector<uint8_t> noSuchPlayer = JoinBytes(12345, 1, 1);
+    engine->Send(able.OwnId(), noSuchPlayer.data(), noSuchPlayer.size());
+    PumpAll();
+    EXPECT_EQ(able.front.log.back(), "join null 11");
+    EXPECT_EQ(able.front.Slots(), slots);
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
     const uint8_t junk[] = {0xF4, 0x03, 0, 0};
-    for (int32_t i = 4; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
+    for (int32_t i = 3; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
     PumpAll();
     EXPECT_EQ(able.front.log.back(), "closed") << "a host that keeps at it is left";
     EXPECT_EQ(host->front.log.back(), "leave Able");

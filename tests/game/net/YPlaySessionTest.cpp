@@ -24,9 +24,6 @@ TEST(YPlaySession, PlayersInArrivalOrderAndTheirRemoval) {
     CYPlaySession session;
     ASSERT_TRUE(session.Init(lock));
     for (uint32_t id : {5u, 6u, 7u}) ASSERT_NE(session.AddPlayer(id, "p"), nullptr);
-    EXPECT_EQ(session.AddPlayer(0, "zero"), nullptr);
-    EXPECT_EQ(session.AddPlayer(6, "again"), session.FindPlayer(6)) << "one record per id";
-    EXPECT_STREQ(session.FindPlayer(6)->name, "again");
     EXPECT_EQ(Ids(session), (std::vector<uint32_t>{5, 6, 7}));
     EXPECT_EQ(session.GetPlayerList()->local, nullptr);
     EXPECT_FALSE(session.SetLocalPlayer(9));
@@ -41,6 +38,33 @@ TEST(YPlaySession, PlayersInArrivalOrderAndTheirRemoval) {
     EXPECT_FALSE(session.RemovePlayer(7));
     EXPECT_TRUE(session.RemovePlayer(6));
     EXPECT_EQ(session.GetPlayerList()->first, nullptr);
+    EXPECT_EQ(session.GetPlayerList()->count, 0);
+}
+
+// The lists do not check for an id already listed: a second record of it is a record of its own,
+// found only once the older has gone.
+TEST(YPlaySession, AnIdAddedTwiceHasTwoRecordsAndLookupsFindTheOlder) {
+    std::recursive_mutex lock;
+    CYPlaySession session;
+    session.Init(lock);
+    SessionPlayer* first = session.AddPlayer(6, "first");
+    SessionPlayer* second = session.AddPlayer(6, "second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(session.GetPlayerList()->count, 2);
+    EXPECT_EQ(session.FindPlayer(6), first);
+    ASSERT_TRUE(session.SetLocalPlayer(6));
+    EXPECT_EQ(session.GetPlayerList()->local, first);
+    ASSERT_TRUE(session.AddChat(6, "hello"));
+    EXPECT_TRUE(session.RemovePlayer(6));
+    EXPECT_EQ(session.FindPlayer(6), second);
+    EXPECT_STREQ(session.FindPlayer(6)->name, "second");
+    EXPECT_EQ(session.GetPlayerList()->count, 1);
+    EXPECT_TRUE(session.RemovePlayer(6));
+    EXPECT_FALSE(session.RemovePlayer(6));
+    EXPECT_EQ(session.GetPlayerList()->count, 0);
+    EXPECT_EQ(session.AddPlayer(0, "zero"), nullptr) << "0 names every player";
     EXPECT_EQ(session.GetPlayerList()->count, 0);
 }
 

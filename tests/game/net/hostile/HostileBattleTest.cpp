@@ -380,7 +380,6 @@ TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPas
         {"a durability one byte short", Resized(Encoded(farDurability), FixedSizeOf(kMsgDurability) - 1)},
         {"an order with a route not a number", Encoded(order)},
         {"an unknown id", Fixed(2003, 8)},
-        {"a lobby seat naming no player", Seat(kMsgJoinSquad, 0x7777, 0, 3)},
     };
     const Row passedOver[] = {
         {"the state of a unit past the list", Encoded(StateOf(250, 100.0f, 100.0f, kMsgUnitStates))},
@@ -392,6 +391,7 @@ TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPas
         {"an order to a squad past the list", Encoded(MakeMessage(kMsgOrder, 0, 90, 0))},
         {"an unterminated text filling its field", UnterminatedText()},
         {"a text message with bytes after its layout", Resized(UnterminatedText(), FixedSizeOf(kMsgText) + 200)},
+        {"a lobby seat naming no player", Seat(kMsgJoinSquad, 0x7777, 0, 3)},
     };
     static_assert(std::size(refused) < CNetClient::kRefusalBudget, "the table stays within the budget");
     std::vector<std::pair<const Row*, int32_t>> played;

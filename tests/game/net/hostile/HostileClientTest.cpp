@@ -4,8 +4,13 @@
 // lives, its roster stays a one-to-one map of the session's players to slots inside the table,
 // a refused message changes nothing, and after the budget the client leaves as if the host had
 // closed.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -21,6 +26,8 @@
 #include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetClient.h"
+#include "game/net/SessionAppData.h"
+#include "game/net/YPlayClient.h"
 #include "game/net/SessionPlayer.h"
 #include "game/net/YPlaySession.h"
 #include "platform/net/ControlMessages.h"
@@ -97,8 +104,6 @@ protected:
 };
 
 TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothingChanged) {
-    Bytes equipment = Fixed(kMsgEquipment, 152);
-    Put32(equipment, 4, 4242);
     Bytes chat = EncodeChatMsg(trap.HostId(), "");
     std::fill(chat.begin() + 8, chat.end(), 'x');
     const Row rows[] = {
@@ -107,9 +112,6 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"wrong size: a join one byte short", [] { Bytes b = Seat(kMsgJoinSquad, 0, 0, 1); b.pop_back(); return b; }()},
         {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
-        {"a join naming no player", Seat(kMsgJoinSquad, 4242, 0, 1)},
-        {"equipment naming no player", equipment},
-        {"a ready flag naming no player", Flag(kMsgReady, 4242, 1)},
         {"chat without its terminator", chat},
         {"chat from no player", EncodeChatMsg(4242, "ghost")},
         {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
@@ -119,7 +121,50 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
          Channel::Sequenced},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "fourteen refusals are within the budget";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "eleven refusals are within the budget";
+}
+
+// A lobby message naming an id the session does not know reaches the lobby with no player: nothing
+// changes and nothing counts against the host. Naming a seated player, it is taken.
+TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCounted) {
+    const uint32_t trapper = trap.HostId();
+    Bytes equipment = Fixed(kMsgEquipment, 152);
+    Put32(equipment, 4, 4242);
+    const int32_t status = victim.menus.roster.GetSlotStatus(0, 0);
+    struct LobbyRow {
+        const char* rule;
+        Bytes bytes;
+        const char* slots;   // the client's lobby after the row
+        int32_t hostStatus;  // the host's slot status after the row
+    } rows[] = {
+        {"a join into an empty slot, naming no player", Seat(kMsgJoinSquad, 4242, 0, 1), kSeated, status},
+        {"a join into the host's slot, naming no player", Seat(kMsgJoinSquad, 4242, 0, 0), kSeated, status},
+        {"a join into the client's slot, naming no player", Seat(kMsgJoinSquad, 4242, 1, 2), kSeated, status},
+        {"equipment naming no player", equipment, kSeated, status},
+        {"a status naming no player", Flag(kMsgMemberMode, 4242, 16), kSeated, status},
+        {"a ready flag naming no player", Flag(kMsgReady, 4242, 1), kSeated, status},
+        {"a status naming the host", Flag(kMsgMemberMode, trapper, 16), kSeated, 16},
+        {"a ready flag naming the host", Flag(kMsgReady, trapper, 1), "Trapper r, -, -, - | -, -, Victim, -", 16},
+    };
+    int32_t marks = 0;
+    for (const LobbyRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        ASSERT_TRUE(trap.Send(row.bytes));
+        // A chat line after the row: once it is in, the row has been taken.
+        const std::string mark = "mark " + std::to_string(++marks);
+        ASSERT_TRUE(trap.Send(EncodeChatMsg(trapper, mark.c_str())));
+        ASSERT_TRUE(Until([&] {
+            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+            while (newest && newest->next) newest = newest->next;
+            return newest && mark == newest->text;
+        }));
+        EXPECT_EQ(Refused(), 0);
+        EXPECT_EQ(victim.menus.Slots(), row.slots);
+        EXPECT_EQ(victim.menus.roster.GetSlotStatus(0, 0), row.hostStatus);
+        EXPECT_EQ(Players(), 2);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
 }
 
 TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
@@ -138,6 +183,54 @@ TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
     EXPECT_EQ(victim.OwnName(), "Victim") << "the client keeps its own record";
     EXPECT_EQ(victim.menus.lastSquadName, std::string(kSquadNameSize - 1, 'n'));
     EXPECT_EQ(victim.menus.missionStarts, 1);
+}
+
+// A host that announces one id twice: the session holds two records of it, and every lookup,
+// seat and departure takes the older until it has gone. The room never holds a freed record.
+TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
+    const uint32_t twice = 7000;
+    struct Step {
+        const char* rule;
+        Bytes bytes;
+        int32_t players;     // records in the session after the step
+        const char* slots;   // the client's lobby after the step
+        int32_t refusals;    // refusals counted by then
+    } steps[] = {
+        {"announced as Old", EncodeCreatePlayerMsg(twice, "Old"), 3, kSeated, 0},
+        {"announced again as New", EncodeCreatePlayerMsg(twice, "New"), 4, kSeated, 0},
+        {"seated", Seat(kMsgJoinSquad, twice, 0, 1), 4, "Trapper, Old, -, - | -, -, Victim, -", 0},
+        {"ready", Flag(kMsgReady, twice, 1), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
+        {"chat from it", EncodeChatMsg(twice, "hello"), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
+        {"the departure of the older", EncodeDestroyPlayerMsg(twice), 3, kSeated, 0},
+        {"the newer seated, never announced to the room", Seat(kMsgJoinSquad, twice, 0, 1), 3, kSeated, 1},
+        {"chat from the newer", EncodeChatMsg(twice, "again"), 3, kSeated, 1},
+        {"the departure of the newer", EncodeDestroyPlayerMsg(twice), 2, kSeated, 1},
+        {"a departure with neither left", EncodeDestroyPlayerMsg(twice), 2, kSeated, 2},
+    };
+    int32_t marks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        ASSERT_TRUE(trap.Send(step.bytes));
+        const std::string mark = "mark " + std::to_string(++marks);
+        ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), mark.c_str())));
+        ASSERT_TRUE(Until([&] {
+            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+            while (newest && newest->next) newest = newest->next;
+            return newest && mark == newest->text;
+        }));
+        EXPECT_EQ(Players(), step.players);
+        EXPECT_EQ(victim.menus.Slots(), step.slots);
+        EXPECT_EQ(Refused(), step.refusals);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim"}));
+    // Announced again and again, one id fills the list to its limit and no further.
+    for (int32_t n = 0; n < CYPlaySession::kPlayerLimit + 4; ++n) trap.Send(EncodeCreatePlayerMsg(twice, "Many"));
+    ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), "last")));
+    ASSERT_TRUE(Until([&] { return victim.menus.roster.GetChatLog().back().text == "last"; }));
+    EXPECT_EQ(Players(), CYPlaySession::kPlayerLimit);
+    EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim", "Many"})) << "the room holds the older once";
+    EXPECT_EQ(RosterFault(victim), "");
 }
 
 TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
@@ -262,6 +355,100 @@ TEST(ClientAgainstAStranger, AConnectionFromAnyoneButItsHostIsNeverTakenAndTheJo
         return victim.menus.Room() == std::vector<std::string>{"Boss", "Victim"};
     }));
     EXPECT_FALSE(stranger.IsConnected());
+}
+
+// A machine on the network that answers every search it hears with `sessions` sessions of its
+// own making, all from one UDP port on 127.0.0.1 (port 0: one the system picks).
+class SessionFlooder {
+public:
+    SessionFlooder(int32_t sessions, uint16_t port) : m_sessions(sessions) {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        socklen_t length = sizeof address;
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0) return;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        timeval wait{0, 20000};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        m_thread = std::thread([this] { Answer(); });
+    }
+    ~SessionFlooder() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        close(m_socket);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    void Answer() {
+        uint8_t buffer[2048];
+        while (!m_stop) {
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t size = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            const auto request = size > 0 ? platform::net::DecodeSearchRequest(buffer, size_t(size)) : std::nullopt;
+            if (!request) continue;
+            SessionAppData app;
+            app.mode = 1;
+            for (int32_t n = 0; n < m_sessions; ++n) {
+                platform::net::SearchAnswer answer;
+                answer.application = request->application;
+                answer.instance.bytes[0] = uint8_t(n), answer.instance.bytes[1] = uint8_t(n >> 8), answer.instance.bytes[15] = 0xF1;
+                answer.nonce = request->nonce;
+                answer.maxPlayers = 2;
+                answer.currentPlayers = 1;
+                answer.name = "Fake " + std::to_string(n);
+                answer.appData = EncodeSessionAppData(app);
+                const Bytes bytes = platform::net::EncodeSearchAnswer(answer);
+                sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+            }
+        }
+    }
+
+    int32_t m_sessions;
+    int m_socket = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// However many sessions a machine on the local network answers a search of it with, a host the
+// player then names by its address is listed and can be joined; a named host that answers with
+// a flood of its own is listed only so far.
+TEST(ClientSearching, AFloodOfSessionsKeepsNoNamedHostOffTheList) {
+    const int32_t limit = CYPlayClient::kHostListLimit;
+    for (int32_t sessions : {limit - 1, limit, 200}) {
+        SCOPED_TRACE(sessions);
+        LobbyMachine host(kNetRoleHostAndPlayer), client(kNetRoleClient);
+        ASSERT_TRUE(HostLobby(host, "Boss", 2));
+        SessionFlooder flooder(sessions, platform::net::kDefaultPort);
+        if (flooder.Port() == 0) GTEST_SKIP() << "the search port is taken";
+        CNetClient& peer = *client.net.GetClient();
+        const HostList& list = *client.net.GetSessionList();
+        peer.ClearSessionList();
+        ASSERT_TRUE(peer.EnumSessions(nullptr, -1));
+        ASSERT_TRUE(PumpUntil({&client}, [&] { return list.size() == size_t(std::min(sessions, limit)); }));
+        ASSERT_TRUE(peer.EnumSessions("127.0.0.1", HostPort(host)));
+        const auto listedAt = [&] {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (std::string(list[i]->name).rfind("Fake", 0) != 0) return int32_t(i);
+            return -1;
+        };
+        ASSERT_TRUE(PumpUntil({&client, &host}, [&] { return listedAt() >= 0; })) << "the named host is not listed";
+        EXPECT_EQ(list.size(), size_t(std::min(sessions, limit) + 1));
+        EXPECT_TRUE(client.net.JoinSession(listedAt(), "Able"));
+    }
+    // Named itself, the flooder is listed as far as a named host may be.
+    LobbyMachine client(kNetRoleClient);
+    SessionFlooder flooder(3 * limit, 0);
+    const HostList& list = *client.net.GetSessionList();
+    ASSERT_TRUE(client.net.GetClient()->EnumSessions("127.0.0.1", flooder.Port()));
+    EXPECT_TRUE(PumpUntil({&client}, [&] { return list.size() == size_t(2 * limit); }));
+    PumpUntil({&client}, [] { return false; }, 300);
+    EXPECT_EQ(list.size(), size_t(2 * limit));
 }
 
 }  // namespace

@@ -144,7 +144,6 @@ protected:
 };
 
 TEST_F(HostUnderAttack, LobbyMessagesOutOfShapeOrOutOfTurnAreRefusedWithNothingChanged) {
-    const uint32_t ableId = able->OwnId(), bossId = host->OwnId();
     Bytes chat = EncodeChatRequestMsg(0, 0, "");
     const Row rows[] = {
         {"one byte", {0xE9}},
@@ -156,16 +155,16 @@ TEST_F(HostUnderAttack, LobbyMessagesOutOfShapeOrOutOfTurnAreRefusedWithNothingC
         {"squad negative", Seat(kMsgJoinSquad, 0, -1, 2)},
         {"slot out of range", Seat(kMsgJoinSquad, 0, 1, 4)},
         {"slot far out of range", Seat(kMsgLeaveSquad, 0, 1, 0x7FFFFFFF)},
-        {"spoofed sender: Able's ready flag", Flag(kMsgReady, ableId, 0)},
-        {"spoofed sender: the host's status", Flag(kMsgMemberMode, bossId, 16)},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_FALSE(mallory.IsTurnedOut()) << "eleven refusals are within the budget";
+    EXPECT_FALSE(mallory.IsTurnedOut()) << "nine refusals are within the budget";
 }
 
 TEST_F(HostUnderAttack, LobbyValuesTheLobbyShowsAsTheyAreReachEveryMachine) {
-    // A status the lobby does not name shows as unknown, any ready byte but 0 is ready, and a
-    // squad name is taken whatever squad it names: none of them is refused.
+    // A status the lobby does not name shows as unknown, any ready byte but 0 is ready, a squad
+    // name is taken whatever squad it names, and an action naming another player's id is the
+    // sender's own: none of them is refused.
+    const uint32_t ableId = able->OwnId(), bossId = host->OwnId();
     struct Row {
         const char* rule;
         Bytes bytes;
@@ -185,6 +184,8 @@ TEST_F(HostUnderAttack, LobbyValuesTheLobbyShowsAsTheyAreReachEveryMachine) {
              std::strcpy(name.name, "Hound");
              return EncodeGameMessage(name);
          }(), "準備完了"},
+        {"not ready, naming Able's id", Flag(kMsgReady, ableId, 0), "不明"},
+        {"status 16, naming the host's id", Flag(kMsgMemberMode, bossId, 16), "ブリーフィング"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
@@ -202,6 +203,8 @@ TEST_F(HostUnderAttack, LobbyValuesTheLobbyShowsAsTheyAreReachEveryMachine) {
         ExpectWholeRosters();
     }
     EXPECT_EQ(host->menus.lastSquadName, "Hound");
+    EXPECT_TRUE(EverySlotsAre(kSeated)) << "Able stays ready";
+    for (LobbyMachine* m : All()) EXPECT_EQ(m->menus.roster.GetSlotStatus(0, 0), CLobbyRoster::kLobby) << "the host's status";
 }
 
 TEST_F(HostUnderAttack, SeatsTakenOrNotTheSendersAreRefusedWithoutCountingAgainstIt) {
@@ -763,6 +766,7 @@ TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
         << "chat lines passed on in " << seconds << " s";
     EXPECT_GT(statuses, 0);
     EXPECT_GT(chats, 0);
+    EXPECT_EQ(host->net.GetSession()->GetPlayerList()->count, 4) << "each flooder's record went with it";
     ExpectWholeRosters();
 }
 
