@@ -4,8 +4,10 @@
 // and the texture a batch holds kept when it is given it again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/MathTable.h"
@@ -166,6 +168,22 @@ TEST_F(SpriteTest, AlphaIsTruncatedIntoTheColour) {
     EXPECT_FLOAT_EQ(s->GetAlpha(i), 0.5f);
     EXPECT_FLOAT_EQ(s->GetAlpha(7), 0.0f) << "invalid index: default";
     s->SetAlpha(-1, 1.0f);  // ignored
+}
+
+// The colour's alpha byte is alpha x 255 truncated, its low byte kept; an alpha that gives no
+// whole number of 32 bits (NaN, beyond the range) gives 0.
+TEST_F(SpriteTest, AlphaByteOfEveryAlpha) {
+    CSprite* s = Make(1);
+    int32_t i = s->AddSprite(kRect, 0, 0, 0, true);
+    const std::pair<float, uint32_t> cases[] = {{1.0f, 0xFF}, {0.5f, 0x7F}, {0.0f, 0x00}, {1.5f, 0x7E},
+                                                {-0.5f, 0x81}, {std::nanf(""), 0x00}, {1e10f, 0x00},
+                                                {-INFINITY, 0x00}};
+    for (const auto& [alpha, byte] : cases) {
+        s->SetAlpha(i, alpha);
+        EXPECT_EQ(s->GetEntry(i)->colour, byte << 24 | 0xFFFFFFu) << alpha;
+        s->SetColor(i, 0xFF, 0xFF, 0xFF);
+        EXPECT_EQ(s->GetEntry(i)->colour, byte << 24 | 0xFFFFFFu) << alpha;
+    }
 }
 
 TEST_F(SpriteTest, BlendTypeThreeDrawsExactlyTheVisibleEntries) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -300,6 +301,45 @@ TEST_F(MeshTest, SoftwareLightingWithFloorAndNoLights) {
     EXPECT_EQ(mesh->GetVertices()[0].diffuse & 0xFF0000u, 0x7F0000u);
     lights->ReleaseLight(facing);
     lights->ReleaseLight(away);
+}
+
+struct LitNormalCase {
+    float normal[3];
+    uint32_t diffuse;
+};
+
+// Each channel is light x strength truncated to a byte, at most 255; a normal that gives no
+// number (NaN from the file, or infinity times zero) leaves the vertex unlit.
+TEST_F(MeshTest, SoftwareLightingOfEveryNormal) {
+    LightMgr* lights = Context()->GetLightMgr();
+    lights->SetShadeFloor(0.5f);
+    CLight* light = lights->CreateLight(3);
+    CVector3 into(0, 0, 1);
+    light->SetDirection(&into);
+    const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    light->SetDiffuse(colour);
+    light->SetEnable(1);
+    const float nan = std::nanf(""), inf = INFINITY;
+    const LitNormalCase cases[] = {
+        {{0, 0, -1}, 0xFFFF7F3Fu},    // facing the light
+        {{0, 0, 1}, 0xFF7F3F1Fu},     // facing away: the floor
+        {{0, 0, -4}, 0xFFFFFFFFu},    // longer than 1: every channel at most 255
+        {{nan, 0, -1}, 0xFF000000u},
+        {{inf, 0, -1}, 0xFF000000u},  // inf x 0 in the dot product
+        {{0, 0, -inf}, 0xFF000000u},  // inf x 0 against the empty light slots
+    };
+    CMatrix world;
+    world.Identity();
+    for (const LitNormalCase& c : cases) {
+        std::vector<MeshVertex> v;
+        std::vector<uint16_t> i;
+        SquareInto(&v, &i, 1.0f, 0.0f);
+        for (MeshVertex& vertex : v) std::copy(c.normal, c.normal + 3, vertex.normal);
+        CMesh* mesh = Keep(MakeMesh(Context(), v, i));
+        mesh->ApplySoftwareLighting(world);
+        EXPECT_EQ(mesh->GetVertices()[0].diffuse, c.diffuse) << c.normal[0] << " " << c.normal[2];
+    }
+    lights->ReleaseLight(light);
 }
 
 TEST_F(MeshTest, DrawSetsLightsFogAndSubsets) {
