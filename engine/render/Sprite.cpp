@@ -130,7 +130,7 @@ void CSprite::RemoveSprite(int32_t index) {
     entry->state = SpriteEntry::kFree;
     Unlink(entry);
     entry->next = nullptr;
-    if (m_inUse > 0) --m_inUse;  // ResetCounts may have zeroed the count already
+    --m_inUse;
 }
 
 void CSprite::SetPosition(int32_t index, int32_t x, int32_t y) {

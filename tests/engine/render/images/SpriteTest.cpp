@@ -110,6 +110,28 @@ TEST_F(SpriteTest, RemovingTheHeadKeepsTheChainAndReuseJoinsItsEnd) {
     EXPECT_EQ(s->GetInUseCount(), 2u);
 }
 
+// The in-use count only decides whether a batch draws at all: zeroed by ResetCounts, the batch
+// draws nothing until the count changes, and a removal changes it as any other does.
+TEST_F(SpriteTest, RemovalCountsDownAlsoAfterTheCountsWereReset) {
+    for (bool reset : {false, true}) {
+        CSprite* s = Make(4);
+        int32_t a = s->AddSprite(kRect, 0, 0, 0, true);
+        int32_t b = s->AddSprite(kRect, 0, 0, 0, true);
+        if (reset) {
+            s->SetIndexRebuild(true);
+            f.record.lastDraw.primitiveCount = 0;
+            s->Draw(0, 0);
+            EXPECT_EQ(f.record.lastDraw.primitiveCount, 0u);
+        }
+        s->RemoveSprite(a);
+        EXPECT_EQ(s->GetInUseCount(), reset ? 0xFFFFFFFFu : 1u);
+        f.record.lastDraw.primitiveCount = 0;
+        s->Draw(0, 0);
+        EXPECT_EQ(f.record.lastDraw.primitiveCount, 2u) << reset;
+        EXPECT_EQ(DrawOrder(s), (std::vector<uint32_t>{uint32_t(b)})) << reset;
+    }
+}
+
 TEST_F(SpriteTest, HiddenEntriesAreNotDrawn) {
     CSprite* s = Make(2);
     int32_t a = s->AddSprite(kRect, 0, 0, 0, false);
