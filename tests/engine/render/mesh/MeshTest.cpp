@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "MeshFixture.h"
 #include "engine/render/Light.h"
@@ -223,6 +224,43 @@ TEST_F(MeshTest, LodChainKeepsKeysAscending) {
     EXPECT_FALSE(head->RemoveLod(10));
     EXPECT_EQ(head->GetNextLod(), levels[3]);
     EXPECT_EQ(head->GetLodCount(), 3u);
+}
+
+// Keys 1 and 3 linked; a level of the chain given again is not linked a second time: the chain
+// stays as it was (a level under its own key counts as added), while a new mesh beside it joins.
+TEST_F(MeshTest, LodChainTakesNoLevelItAlreadyHolds) {
+    const struct {
+        const char* name;
+        int32_t key;
+        int given;  // 0 the head, 1 and 3 its levels, 2 a new mesh
+        bool added;
+        std::vector<int32_t> keys;  // along the chain after the head
+    } cases[] = {
+        {"a level under its own key", 1, 1, true, {1, 3}},
+        {"a level before itself", 2, 1, false, {1, 3}},
+        {"a level past its successor", 4, 1, false, {1, 3}},
+        {"the last level before its predecessor", 1, 3, false, {1, 3}},
+        {"the head", 1, 0, false, {1, 3}},
+        {"a new mesh between them", 2, 2, true, {1, 2, 3}},
+        {"a new mesh in a level's place", 3, 2, true, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        CMesh* head = Bare();
+        // The levels are held by the chain alone, as the model loader leaves them.
+        CMesh* one = new CMesh(Context());
+        CMesh* three = new CMesh(Context());
+        head->AddLod(1, one);
+        head->AddLod(3, three);
+        one->Release();
+        three->Release();
+        CMesh* given[3] = {head, one, Bare()};
+        CMesh* mesh = c.given == 3 ? three : given[c.given];
+        EXPECT_EQ(head->AddLod(c.key, mesh), c.added) << c.name;
+        std::vector<int32_t> keys;
+        for (CMesh* level = head->GetNextLod(); level && keys.size() < 4; level = level->GetNextLod())
+            keys.push_back(level->GetLodKey());
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
 }
 
 struct HitCase {
