@@ -2,7 +2,7 @@
 
 #include "engine/core/DebugLog.h"
 
-FontMgr::FontMgr(CY3DVisualContext*) { DebugPrint("%s", "\n============================================== Initialize FontMgr"); }
+FontMgr::FontMgr(CY3DVisualContext* context) : m_context(context) { DebugPrint("%s", "\n============================================== Initialize FontMgr"); }
 
 FontMgr::~FontMgr() {
     DebugPrint("%s", "\n============================================== Destroy FontMgr");

@@ -13,4 +13,5 @@ public:
 
 private:
     CRefList m_fonts;
+    [[maybe_unused]] CY3DVisualContext* m_context;
 };

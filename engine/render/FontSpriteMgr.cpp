@@ -2,7 +2,7 @@
 
 #include "engine/core/DebugLog.h"
 
-FontSpriteMgr::FontSpriteMgr(CY3DVisualContext*) : m_table(65536, 0) {
+FontSpriteMgr::FontSpriteMgr(CY3DVisualContext* context) : m_table(65536, 0), m_context(context) {
     DebugPrint("%s", "\n============================================== Initialize FontSpriteMgr");
 }
 

@@ -20,4 +20,5 @@ private:
     CRefList m_sprites;
     std::vector<uint16_t> m_table;  // one entry per 16-bit character code
     uint16_t m_count = 0;
+    [[maybe_unused]] CY3DVisualContext* m_context;
 };

@@ -445,6 +445,10 @@ bool CMesh::PointInTriangle(const float* p, const float* a, const float* b, cons
 
 bool CMesh::AddLod(int32_t key, CMesh* mesh) {
     if (key == 0) return false;
+    // A member of the chain is not linked again: it would link to itself or let go of the levels
+    // it holds. One already under this key is where it would go.
+    for (CMesh* level = this; mesh && level; level = level->m_nextLod)
+        if (level == mesh) return level != this && level->m_lodKey == key;
     for (CMesh* level = this;; level = level->m_nextLod) {
         CMesh* next = level->m_nextLod;
         CMesh* after = nullptr;

@@ -2,6 +2,7 @@
 // vertex lighting and the material value table.
 #include <algorithm>
 
+#include "engine/render/ColourByte.h"
 #include "engine/render/DxConvert.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightMgr.h"
@@ -127,7 +128,7 @@ void CMesh::ApplySoftwareLighting(const CMatrix& world) {
             g += colours[k].g * s;
             b += colours[k].b * s;
         }
-        auto channel = [](float value) { return uint32_t(int32_t(std::min(value, 1.0f) * 255.0f)) & 0xFFu; };
+        auto channel = [](float value) { return TruncatedLowByte(std::min(value, 1.0f) * 255.0f); };
         v.diffuse = 0xFF000000u | channel(r) << 16 | channel(g) << 8 | channel(b);
     }
     UpdateBuffer();

@@ -5,6 +5,7 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/MathTable.h"
+#include "engine/render/ColourByte.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureMgr.h"
 #include "engine/render/Y3DVisualContext.h"
@@ -20,7 +21,7 @@ constexpr uint32_t kVertexBytesPerEntry = 4 * CSprite::kStride;  // 112
 constexpr uint32_t kIndexBytesPerEntry = 6 * sizeof(uint16_t);   // 12
 constexpr uint32_t kLockFlags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
 
-uint32_t AlphaByte(float alpha) { return uint32_t(int32_t(alpha * 255.0f)) & 0xFF; }
+uint32_t AlphaByte(float alpha) { return TruncatedLowByte(alpha * 255.0f); }
 
 }  // namespace
 
@@ -129,7 +130,7 @@ void CSprite::RemoveSprite(int32_t index) {
     entry->state = SpriteEntry::kFree;
     Unlink(entry);
     entry->next = nullptr;
-    if (m_inUse > 0) --m_inUse;  // ResetCounts may have zeroed the count already
+    --m_inUse;
 }
 
 void CSprite::SetPosition(int32_t index, int32_t x, int32_t y) {

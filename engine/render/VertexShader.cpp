@@ -51,7 +51,10 @@ Elements Declaration(const Elements& base, bool morph) {
     return out;
 }
 
-constexpr size_t kMaxSourceBytes = 1 << 20;
+// A shader file is read whole, and held about four times over while it is assembled; its
+// comments may make it any length, so the cap is that of a .X file body, the other text the
+// engine reads whole.
+constexpr size_t kMaxSourceBytes = size_t(64) << 20;
 
 const char* StageFragment(uint32_t stage) {
     return stage == 1 ? shader_text::EffectToStage1() : shader_text::EffectToStage0();

@@ -17,6 +17,7 @@
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceMgr.h"
 #include "engine/render/TextureMgr.h"
+#include "platform/d3dx/Line.h"
 #include "platform/encoding/Encoding.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Direct3D.h"
@@ -331,8 +332,10 @@ bool CY3DVisualContext::CreateDirec3DDevice() {
     return false;
 }
 
-// The line object is never drawn with; nothing needs making.
-bool CY3DVisualContext::CreateDirect3DLine() { return m_device != nullptr; }
+bool CY3DVisualContext::CreateDirect3DLine() {
+    m_line = d3dx::Line::Create(m_device);
+    return m_line != nullptr;
+}
 
 bool CY3DVisualContext::DefaultSetting() {
     InvalidateCaches();
@@ -444,7 +447,7 @@ bool CY3DVisualContext::Release() {
     DestroyManagers();
     ReleaseAndClear(m_shadowQuad);
     ReleaseAndClear(m_fadeQuad);
-    m_line = nullptr;
+    m_line.reset();
     for (CTexture*& texture : m_textureCache) texture = nullptr;
     m_streamCache = nullptr;
     m_indexCache = nullptr;

@@ -4,6 +4,7 @@
 // the frame and draws the full-screen shadow and fade quads.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ class VertexBuffer;
 class IndexBuffer;
 class Surface;
 }  // namespace gfx
+
+namespace d3dx {
+class Line;
+}
 
 class CMatrix;
 class CVector3;
@@ -199,7 +204,7 @@ private:
     HWND m_window = nullptr;
     gfx::Direct3D* m_d3d = nullptr;
     gfx::Device* m_device = nullptr;
-    void* m_line = nullptr;  // the line object is never used here
+    std::unique_ptr<d3dx::Line> m_line;
     gfx::D3DCAPS9 m_caps = {};
     gfx::D3DADAPTER_IDENTIFIER9 m_identifier = {};
     gfx::D3DPRESENT_PARAMETERS m_present;

@@ -279,11 +279,13 @@ HRESULT Device::UpdateSurface(Surface* source, const RECT* sourceRect, Surface* 
         return D3DERR_INVALIDCALL;
     RECT r = sourceRect ? *sourceRect : RECT{0, 0, int32_t(source->GetWidth()), int32_t(source->GetHeight())};
     POINT p = destPoint ? *destPoint : POINT{0, 0};
-    int32_t w = r.right - r.left, h = r.bottom - r.top;
-    if (r.left < 0 || r.top < 0 || w <= 0 || h <= 0 || r.right > int32_t(source->GetWidth()) ||
-        r.bottom > int32_t(source->GetHeight()) || p.x < 0 || p.y < 0 || p.x + w > int32_t(dest->GetWidth()) ||
-        p.y + h > int32_t(dest->GetHeight()))
+    // Sides anywhere in the 32-bit range: measured wide enough not to overflow.
+    const int64_t wide = int64_t(r.right) - r.left, high = int64_t(r.bottom) - r.top;
+    if (r.left < 0 || r.top < 0 || wide <= 0 || high <= 0 || r.right > int32_t(source->GetWidth()) ||
+        r.bottom > int32_t(source->GetHeight()) || p.x < 0 || p.y < 0 || p.x + wide > int64_t(dest->GetWidth()) ||
+        p.y + high > int64_t(dest->GetHeight()))
         return D3DERR_INVALIDCALL;
+    const int32_t w = int32_t(wide), h = int32_t(high);
     D3DLOCKED_RECT from, to;
     RECT destRect{p.x, p.y, p.x + w, p.y + h};
     if (FAILED(source->LockRect(&from, &r, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gfx/Device.h"
@@ -158,6 +159,41 @@ TEST_F(RecordingDeviceTest, DrawsRefuseIndicesOutsideTheirRange) {
     EXPECT_EQ(record.draws, 1u);
     vb->Release();
     ib->Release();
+}
+
+struct UpdateRectCase {
+    RECT source;
+    POINT dest;
+    HRESULT result;
+};
+
+// A rectangle is copied when it lies inside the 4 x 4 source and, from the point, inside the
+// 4 x 4 destination; any other is refused, however far its sides reach.
+TEST_F(RecordingDeviceTest, UpdateSurfaceCopiesOnlyRectanglesInsideBothSurfaces) {
+    Create(false);
+    Surface* from = nullptr;
+    Surface* to = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &from), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &to), D3D_OK);
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const UpdateRectCase cases[] = {
+        {{0, 0, 4, 4}, {0, 0}, D3D_OK},
+        {{1, 1, 4, 4}, {1, 1}, D3D_OK},          // to both surfaces' far edges
+        {{1, 1, 4, 4}, {2, 1}, D3DERR_INVALIDCALL},  // one past the destination's edge
+        {{0, 0, 5, 4}, {0, 0}, D3DERR_INVALIDCALL},  // one past the source's edge
+        {{2, 2, 2, 3}, {0, 0}, D3DERR_INVALIDCALL},  // empty
+        {{kMin, 0, kMax, 1}, {0, 0}, D3DERR_INVALIDCALL},
+        {{0, kMin, 1, kMax}, {0, 0}, D3DERR_INVALIDCALL},
+        {{kMax, 0, kMin, 1}, {0, 0}, D3DERR_INVALIDCALL},
+        {{0, 0, 1, 1}, {kMax, 0}, D3DERR_INVALIDCALL},
+        {{0, 0, 1, 1}, {0, kMax}, D3DERR_INVALIDCALL},
+    };
+    for (const UpdateRectCase& c : cases)
+        EXPECT_EQ(device->UpdateSurface(from, &c.source, to, &c.dest), c.result)
+            << c.source.left << "," << c.source.top << "," << c.source.right << "," << c.source.bottom << " at "
+            << c.dest.x << "," << c.dest.y;
+    from->Release();
+    to->Release();
 }
 
 TEST_F(RecordingDeviceTest, ObjectsMayOutliveTheDevice) {

@@ -4,8 +4,10 @@
 // and the texture a batch holds kept when it is given it again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/MathTable.h"
@@ -108,6 +110,28 @@ TEST_F(SpriteTest, RemovingTheHeadKeepsTheChainAndReuseJoinsItsEnd) {
     EXPECT_EQ(s->GetInUseCount(), 2u);
 }
 
+// The in-use count only decides whether a batch draws at all: zeroed by ResetCounts, the batch
+// draws nothing until the count changes, and a removal changes it as any other does.
+TEST_F(SpriteTest, RemovalCountsDownAlsoAfterTheCountsWereReset) {
+    for (bool reset : {false, true}) {
+        CSprite* s = Make(4);
+        int32_t a = s->AddSprite(kRect, 0, 0, 0, true);
+        int32_t b = s->AddSprite(kRect, 0, 0, 0, true);
+        if (reset) {
+            s->SetIndexRebuild(true);
+            f.record.lastDraw.primitiveCount = 0;
+            s->Draw(0, 0);
+            EXPECT_EQ(f.record.lastDraw.primitiveCount, 0u);
+        }
+        s->RemoveSprite(a);
+        EXPECT_EQ(s->GetInUseCount(), reset ? 0xFFFFFFFFu : 1u);
+        f.record.lastDraw.primitiveCount = 0;
+        s->Draw(0, 0);
+        EXPECT_EQ(f.record.lastDraw.primitiveCount, 2u) << reset;
+        EXPECT_EQ(DrawOrder(s), (std::vector<uint32_t>{uint32_t(b)})) << reset;
+    }
+}
+
 TEST_F(SpriteTest, HiddenEntriesAreNotDrawn) {
     CSprite* s = Make(2);
     int32_t a = s->AddSprite(kRect, 0, 0, 0, false);
@@ -166,6 +190,22 @@ TEST_F(SpriteTest, AlphaIsTruncatedIntoTheColour) {
     EXPECT_FLOAT_EQ(s->GetAlpha(i), 0.5f);
     EXPECT_FLOAT_EQ(s->GetAlpha(7), 0.0f) << "invalid index: default";
     s->SetAlpha(-1, 1.0f);  // ignored
+}
+
+// The colour's alpha byte is alpha x 255 truncated, its low byte kept; an alpha that gives no
+// whole number of 32 bits (NaN, beyond the range) gives 0.
+TEST_F(SpriteTest, AlphaByteOfEveryAlpha) {
+    CSprite* s = Make(1);
+    int32_t i = s->AddSprite(kRect, 0, 0, 0, true);
+    const std::pair<float, uint32_t> cases[] = {{1.0f, 0xFF}, {0.5f, 0x7F}, {0.0f, 0x00}, {1.5f, 0x7E},
+                                                {-0.5f, 0x81}, {std::nanf(""), 0x00}, {1e10f, 0x00},
+                                                {-INFINITY, 0x00}};
+    for (const auto& [alpha, byte] : cases) {
+        s->SetAlpha(i, alpha);
+        EXPECT_EQ(s->GetEntry(i)->colour, byte << 24 | 0xFFFFFFu) << alpha;
+        s->SetColor(i, 0xFF, 0xFF, 0xFF);
+        EXPECT_EQ(s->GetEntry(i)->colour, byte << 24 | 0xFFFFFFu) << alpha;
+    }
 }
 
 TEST_F(SpriteTest, BlendTypeThreeDrawsExactlyTheVisibleEntries) {

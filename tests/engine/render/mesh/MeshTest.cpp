@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "MeshFixture.h"
 #include "engine/render/Light.h"
@@ -224,6 +226,43 @@ TEST_F(MeshTest, LodChainKeepsKeysAscending) {
     EXPECT_EQ(head->GetLodCount(), 3u);
 }
 
+// Keys 1 and 3 linked; a level of the chain given again is not linked a second time: the chain
+// stays as it was (a level under its own key counts as added), while a new mesh beside it joins.
+TEST_F(MeshTest, LodChainTakesNoLevelItAlreadyHolds) {
+    const struct {
+        const char* name;
+        int32_t key;
+        int given;  // 0 the head, 1 and 3 its levels, 2 a new mesh
+        bool added;
+        std::vector<int32_t> keys;  // along the chain after the head
+    } cases[] = {
+        {"a level under its own key", 1, 1, true, {1, 3}},
+        {"a level before itself", 2, 1, false, {1, 3}},
+        {"a level past its successor", 4, 1, false, {1, 3}},
+        {"the last level before its predecessor", 1, 3, false, {1, 3}},
+        {"the head", 1, 0, false, {1, 3}},
+        {"a new mesh between them", 2, 2, true, {1, 2, 3}},
+        {"a new mesh in a level's place", 3, 2, true, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        CMesh* head = Bare();
+        // The levels are held by the chain alone, as the model loader leaves them.
+        CMesh* one = new CMesh(Context());
+        CMesh* three = new CMesh(Context());
+        head->AddLod(1, one);
+        head->AddLod(3, three);
+        one->Release();
+        three->Release();
+        CMesh* given[3] = {head, one, Bare()};
+        CMesh* mesh = c.given == 3 ? three : given[c.given];
+        EXPECT_EQ(head->AddLod(c.key, mesh), c.added) << c.name;
+        std::vector<int32_t> keys;
+        for (CMesh* level = head->GetNextLod(); level && keys.size() < 4; level = level->GetNextLod())
+            keys.push_back(level->GetLodKey());
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
+}
+
 struct HitCase {
     const char* name;
     CVector3 a, b, c, origin, direction;
@@ -300,6 +339,45 @@ TEST_F(MeshTest, SoftwareLightingWithFloorAndNoLights) {
     EXPECT_EQ(mesh->GetVertices()[0].diffuse & 0xFF0000u, 0x7F0000u);
     lights->ReleaseLight(facing);
     lights->ReleaseLight(away);
+}
+
+struct LitNormalCase {
+    float normal[3];
+    uint32_t diffuse;
+};
+
+// Each channel is light x strength truncated to a byte, at most 255; a normal that gives no
+// number (NaN from the file, or infinity times zero) leaves the vertex unlit.
+TEST_F(MeshTest, SoftwareLightingOfEveryNormal) {
+    LightMgr* lights = Context()->GetLightMgr();
+    lights->SetShadeFloor(0.5f);
+    CLight* light = lights->CreateLight(3);
+    CVector3 into(0, 0, 1);
+    light->SetDirection(&into);
+    const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    light->SetDiffuse(colour);
+    light->SetEnable(1);
+    const float nan = std::nanf(""), inf = INFINITY;
+    const LitNormalCase cases[] = {
+        {{0, 0, -1}, 0xFFFF7F3Fu},    // facing the light
+        {{0, 0, 1}, 0xFF7F3F1Fu},     // facing away: the floor
+        {{0, 0, -4}, 0xFFFFFFFFu},    // longer than 1: every channel at most 255
+        {{nan, 0, -1}, 0xFF000000u},
+        {{inf, 0, -1}, 0xFF000000u},  // inf x 0 in the dot product
+        {{0, 0, -inf}, 0xFF000000u},  // inf x 0 against the empty light slots
+    };
+    CMatrix world;
+    world.Identity();
+    for (const LitNormalCase& c : cases) {
+        std::vector<MeshVertex> v;
+        std::vector<uint16_t> i;
+        SquareInto(&v, &i, 1.0f, 0.0f);
+        for (MeshVertex& vertex : v) std::copy(c.normal, c.normal + 3, vertex.normal);
+        CMesh* mesh = Keep(MakeMesh(Context(), v, i));
+        mesh->ApplySoftwareLighting(world);
+        EXPECT_EQ(mesh->GetVertices()[0].diffuse, c.diffuse) << c.normal[0] << " " << c.normal[2];
+    }
+    lights->ReleaseLight(light);
 }
 
 TEST_F(MeshTest, DrawSetsLightsFogAndSubsets) {

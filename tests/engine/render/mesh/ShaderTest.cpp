@@ -3,12 +3,14 @@
 #include <string>
 
 #include "../context/ContextFixture.h"
+#include "tests/support/TempFolder.h"
 #include "engine/render/ShaderKey.h"
 #include "engine/render/ShaderMgr.h"
 #include "engine/render/VertexShader.h"
 #include "engine/render/VertexShaderText.h"
 #include "platform/d3dx/ShaderAssembler.h"
 #include "platform/encoding/Encoding.h"
+#include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
 #include "platform/gfx/VertexDeclaration.h"
 
@@ -221,3 +223,32 @@ TEST(ShaderAssembler, RefusesWhatVsOneOneDoesNotKnow) {
 }
 
 }  // namespace
+
+// A shader file is assembled whatever its comments make its length, up to the cap a .X body
+// has; a longer one is refused by its size.
+TEST(ShaderFileTest, ReadWholeUpToTheCap) {
+    CTempFolder folder;
+    platform::SetProgramFolder(folder.Path());
+    ContextFixture f;
+    ASSERT_TRUE(f.Initialize(ContextFixture::GameDesc()));
+    const std::string program = shader_text::SimpleProgram();
+    const std::string line = "; a comment line such as a writer leaves between the instructions\n";
+    const struct {
+        size_t bytes;
+        bool created;
+    } cases[] = {{program.size(), true}, {(size_t(1) << 20) + 1, true}, {(size_t(64) << 20) + 1, false}};
+    for (const auto& c : cases) {
+        std::string text;
+        text.reserve(c.bytes);
+        while (text.size() + line.size() <= c.bytes - program.size()) text += line;
+        text.append(c.bytes - program.size() - text.size(), ' ');
+        text += program;
+        ASSERT_EQ(text.size(), c.bytes);
+        folder.Write("Shader.vsh", text);
+        CVertexShader* shader = f.context->GetShaderMgr()->CreateShader();
+        EXPECT_EQ(shader->CreateFromFile("Shader.vsh", 0), c.created) << c.bytes;
+        EXPECT_EQ(shader->GetShader() != nullptr, c.created) << c.bytes;
+        shader->Release();
+    }
+    platform::SetProgramFolder({});
+}
