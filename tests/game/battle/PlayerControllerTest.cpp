@@ -478,11 +478,12 @@ TEST_F(PlayerTest, RouteWithoutPointsShowsTheMarkerButNeverArrives) {
     EXPECT_EQ(Line(2).State, kLineShown);
 }
 
-// A looping route counts its parameter in points to reach; the map shows the loop's points.
+// A route counts its parameter in points to reach, a looping one and one past the points an
+// order holds too; the map shows the points the order holds.
 TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
     const struct {
         int32_t param, count, shown;
-    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 5, 5}, {-3, 0, 0}, {1000, 5, 5}};
+    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 11, 5}, {-3, -3, 0}, {1000, 1000, 5}};
     for (const auto& c : cases) {
         player->HandleOrder(Order(kMsgRoute, c.param));
         EXPECT_EQ(player->GetRouteCount(), c.count) << c.param;
