@@ -290,7 +290,7 @@ TEST(MapFileFloats, ASettingThatIsNotFiniteMakesTheFileDamaged) {
     ExpectEachRefused(SmallMap, cases);
 }
 
-// Positions and walls are read as they are: an object is checked where it would be made, and a
+// Positions and walls are read as they are: an object is made wherever it stands, and a
 // wall whose ends are not numbers is crossed by no movement. A building's damage is taken to its
 // nearest end where it is used; fog and sky values are checked where they would reach the picture;
 // a light angle that is not a number turns the light by angle 0.
