@@ -540,6 +540,33 @@ TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
     EXPECT_FALSE(marker->IsVisible());
 }
 
+// A route order counting more points than it holds: the points past its last repeat the last,
+// so the marker never leaves the order's points and the count ends there.
+TEST_F(LoopingRouteTest, ACountPastThePointsHeldEndsAtTheLastPoint) {
+    for (const int32_t param : {5, 11, 40}) {
+        SCOPED_TRACE(param);
+        CMessage order;
+        order.Code = kMsgRoute;
+        order.Param = param;
+        order.Target = -1;
+        for (int i = 0; i < kRoutePoints; ++i) order.Route[i] = {1, CVector3(10.0f * float(i + 1), 0.0f, 0.0f)};
+        player->HandleOrder(order);
+        CWaypointMarker* marker = console.GetWaypointMarker();
+        int32_t arrivals = 0;
+        while (player->GetRouteCount() > 0 && arrivals < 100) {
+            const float x = marker->GetPoint().x;
+            EXPECT_TRUE(x == 10.0f || x == 20.0f || x == 30.0f || x == 40.0f || x == 50.0f) << x;
+            unit->SetPosition(x, 0.0f, 0.0f);
+            player->Update();
+            ++arrivals;
+        }
+        EXPECT_EQ(arrivals, param);
+        EXPECT_EQ(unit->GetPosition().x, 50.0f);
+        EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
+        EXPECT_FALSE(marker->IsVisible());
+    }
+}
+
 TEST_F(PlayerTest, StopAndOtherOrdersEndTheRoute) {
     player->HandleOrder(Order(kMsgRoute, 3));
     player->HandleOrder(Order(kMsgStop));
