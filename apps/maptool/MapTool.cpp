@@ -112,9 +112,8 @@ int main(int argc, char** argv) {
     }
     CBattleMap map(nullptr, nullptr, ".");  // the game's text for the program folder
     if (!map.Load(data, false)) {
-        std::fprintf(stderr, "maptool: the map data file %s does not load: %s\n", ShownText(mapName).c_str(),
-                     map.GetLandScape() ? "a map object it places stands at a position that is not a number"
-                                        : "its terrain does not load");
+        std::fprintf(stderr, "maptool: the map data file %s does not load: its terrain does not load\n",
+                     ShownText(mapName).c_str());
         return 1;
     }
     if (!map.FitsGrid(data)) {

@@ -40,9 +40,6 @@ bool WriteListText(const BuildContext& context, const std::string& name, const s
     std::string utf8;
     std::string cp932;
     const fs::path source = ListSource(context.source, name);
-    // Far above any list source (the largest, the weapon list, is 45 KB), told by its size before
-    // it is read.
-    constexpr size_t kMaxListSourceBytes = 16u << 20;
     if (!ToolFileWithin("mkdata", source.c_str(), "a list source", kMaxListSourceBytes)) return false;
     if (!platform::ReadWholeFile(source, kMaxListSourceBytes, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", ShownText(source.native()).c_str());

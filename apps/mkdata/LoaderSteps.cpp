@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/Picture.h"
 #include "engine/render/ModelCache.h"
@@ -427,7 +428,7 @@ Picture PlateTexture() {
 // comes.
 bool LoaderModelNames(const fs::path& text, std::vector<std::vector<std::string>>& sides) {
     std::string utf8;
-    if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
+    if (!platform::ReadWholeFile(text, kMaxListSourceBytes, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
         return false;
     }

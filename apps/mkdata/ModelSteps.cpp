@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "apps/mkdata/ListSteps.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ModelCache.h"
 #include "platform/files/FileIo.h"
@@ -252,7 +253,7 @@ void FillSmallModel(CModelCache& image, uint32_t colour) {
 
 bool ListedModels(const fs::path& text, std::set<std::string>& names) {
     std::string utf8;
-    if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
+    if (!platform::ReadWholeFile(text, kMaxListSourceBytes, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
         return false;
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "apps/mkdata/ListSteps.h"
 #include "apps/mkdata/ModelSteps.h"
 #include "apps/mkdata/VehicleModels.h"
 #include "engine/render/ModelCache.h"
@@ -76,7 +77,7 @@ std::string FrameInfo(Layout layout, const CModelCache& model) {
 // The model file name and layout of every unit record outside the power loaders' section.
 bool ListedUnits(const fs::path& text, std::map<std::string, Layout>& files) {
     std::string utf8;
-    if (!platform::ReadWholeFile(text, 16u << 20, utf8)) {
+    if (!platform::ReadWholeFile(text, kMaxListSourceBytes, utf8)) {
         std::fprintf(stderr, "mkdata: cannot read %s\n", text.c_str());
         return false;
     }

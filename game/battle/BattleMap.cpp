@@ -37,8 +37,6 @@ constexpr uint32_t kFixedFogColour = 0xFF002300;
 constexpr float kSteepNormalY = 0.577f;
 constexpr int32_t kDirectionalLight = 3;
 
-bool IsFinite(const CVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 void ShowError(const char* textCp932) {
     platform::MessageBox(GetMainWindow(), textCp932, SJIS("エラー"), platform::MB_TOPMOST | platform::MB_ICONERROR);
 }
@@ -101,10 +99,7 @@ bool CBattleMap::Load(const CMapData& data, bool fixedPalette) {
     BuildWalls(data);
     BuildSectorWalls(data);
     CreateSkyBox(folder);
-    if (LoadMapObjects(folder) && !PlaceMapObjects(data)) {
-        ShowError(SJIS("マップオブジェクト 配置 エラー"));
-        return false;
-    }
+    if (LoadMapObjects(folder)) PlaceMapObjects(data);
     BuildSectorObjects(data);
     ApplyEnvironment(data, fixedPalette);
     CreateOverview(folder);
@@ -339,17 +334,11 @@ void CBattleMap::ReleaseMapObject(CBuildingObject* object) {
     if (m_objects) m_objects->ReleaseBuildingObject(object);
 }
 
-// An object is made only where its position is a number; a placement that makes nothing (it
-// names no item of the list, or one whose model does not load) is not checked.
-bool CBattleMap::PlaceMapObjects(const CMapData& data) {
-    for (const MapObjectPlacement& placement : data.Placements()) {
-        if (GetCatalogueModel(placement.Type, placement.Reg) && !IsFinite(placement.Position)) return false;
-    }
+void CBattleMap::PlaceMapObjects(const CMapData& data) {
     for (const MapObjectPlacement& placement : data.Placements()) {
         CBuildingObject* object = CreateMapObject(placement);
         if (object) object->SetPatches(PatchesOf(object->GetModel()));
     }
-    return true;
 }
 
 // The patches of the rectangle that the model's bounding box covers, rows outer; rows and

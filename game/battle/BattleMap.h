@@ -257,8 +257,7 @@ private:
     void BuildCells(const CMapData& data);
     void BuildWalls(const CMapData& data);
     void BuildSectorWalls(const CMapData& data);
-    // False, with nothing made, when an object would stand at a position that is not a number.
-    bool PlaceMapObjects(const CMapData& data);
+    void PlaceMapObjects(const CMapData& data);
     std::vector<int32_t> PatchesOf(CModel* model) const;
     void BuildSectorObjects(const CMapData& data);
     void CreateOverview(const char* folder);

@@ -1,6 +1,5 @@
 #include "game/battle/BattleWorld.h"
 
-#include <algorithm>
 
 #include "engine/core/MathTable.h"
 #include "engine/core/Random.h"
@@ -483,10 +482,8 @@ bool CBattleWorld::ApplyUnitState(const NetUnitState& state) {
     }
     unit->MoveTo(CVector3(state.X, state.Y, state.Z), state.Yaw, state.Yaw2);
     CWeapon* weapon = unit->GetWeapon(unit->GetSelectedWeapon());
-    // No weapon holds more than its magazine and what spare magazines fed it, whatever a peer says.
-    const uint32_t ammo = weapon ? std::min<uint32_t>(state.Ammo, weapon->GetFullLoad()) : 0;
-    if (weapon && weapon->GetAmmo() != ammo) {
-        weapon->SetAmmo(ammo);
+    if (weapon && weapon->GetAmmo() != state.Ammo) {
+        weapon->SetAmmo(state.Ammo);
     }
     return true;
 }

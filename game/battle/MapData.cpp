@@ -21,8 +21,9 @@ void EnvironmentFields(V& v, E& e) {
     v.U32(e.TerrainColor);
     v.U32(e.Ambient);
     v.U32(e.LightColor);
-    v.FiniteF32(e.LightAngleA);
-    v.FiniteF32(e.LightAngleB);
+    // The light's 16-bit angles take any value: one that is not a number turns it by none.
+    v.F32(e.LightAngleA);
+    v.F32(e.LightAngleB);
     v.U8(e.FogEnable);
     v.I32(e.FogMode);
     v.U32(e.FogColor);

@@ -76,9 +76,9 @@ public:
     // Reads a whole map file (a game path). A sector table count below 1 leaves that table
     // absent; a wall count below 1 ends the file with no walls. False for a null path, a
     // missing file or a damaged one (counts past its end, sector tables of another positive
-    // count than the grid's sectors, indices outside their lists, a position, wall end, height
-    // scale, light angle or fog value that is not finite); the object then keeps its previous
-    // contents (only the path is stored). Bytes after the last block are not read.
+    // count than the grid's sectors, indices outside their lists, a height scale that is not
+    // finite); the object then keeps its previous contents (only the path is stored). Bytes
+    // after the last block are not read.
     bool Read(const char* path);
     // Stores the path and writes; false for a null path.
     bool WriteTo(const char* path);

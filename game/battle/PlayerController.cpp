@@ -136,13 +136,12 @@ bool CPlayerController::HandleOrder(const CMessage& order) {
 
 // The count of points to reach is the order's parameter, for a looping route (6-10) too: the
 // player walks its points once, and the points after the loop's last one repeat that point,
-// so the remaining count is reached where the loop ends. Other parameters give the points
-// there are.
+// so the remaining count is reached where the loop ends.
 void CPlayerController::TakeRoute(const CMessage& order) {
     ClearOrders();
     const int32_t points = RoutePointCount(order.Param);
     const bool looping = order.Param > kRoutePoints && order.Param <= 2 * kRoutePoints;
-    RouteCount = looping ? order.Param : points;
+    RouteCount = order.Param;
     std::copy_n(order.Route, kRoutePoints, Route);
     if (looping) {
         std::fill(Route + points, Route + kRoutePoints, Route[points - 1]);

@@ -31,7 +31,7 @@ const char* ListKeyword(const char* utf8) {
 CListTextReader::CListTextReader(const char* text, const char* className, std::string path)
     : m_text(text), m_cursor(text), m_className(className), m_path(std::move(path)) {}
 
-bool CListTextReader::Fits(const char* tag, int64_t lowest) const {
+bool CListTextReader::Fits(const char* tag) const {
     const char* at = m_cursor;
     if (SkipBlanks(&at) != 0) return true;  // no value: the reader says so
     const char* p = at;
@@ -42,7 +42,7 @@ bool CListTextReader::Fits(const char* tag, int64_t lowest) const {
     int64_t number = 0;
     for (int digits = 0; *p >= '0' && *p <= '9' && digits <= 10; ++p, ++digits) number = number * 10 + (*p - '0');
     const int64_t value = negative ? -number : number;
-    if (value >= lowest && value <= INT32_MAX) return true;
+    if (value >= INT32_MIN && value <= INT32_MAX) return true;
     int line = 1;
     for (const char* c = m_text; c < at; ++c) line += *c == '\n' ? 1 : 0;
     DebugPrint("%s::LoadText %s 値が範囲外(%s)(%d行目)", m_className, ListTagWord(tag).c_str(), m_path.c_str(), line);
@@ -58,8 +58,8 @@ bool CListTextReader::Count(int32_t& count) {
         DebugPrint("%s::LoadText 総数タグ ロードエラー(%s)(%d)", m_className, m_path.c_str(), m_section);
         return false;
     }
-    // A count below 0 or past 32 bits is refused, never taken for no records or wrapped.
-    if (!Fits("総数 : ", 0)) return false;
+    // A count below 1 gives no records; one past 32 bits is refused rather than wrapped.
+    if (!Fits("総数 : ")) return false;
     if (ReadInt(&m_cursor, &count) != 0) {
         DebugPrint("%s::LoadText 総数 ロードエラー(%s)(%d)", m_className, m_path.c_str(), m_section);
         return false;
@@ -92,7 +92,7 @@ bool CListTextReader::Int(const char* tag, int32_t& value) {
     if (!Keyword(tag)) {
         return false;
     }
-    if (!Fits(tag, INT32_MIN)) return false;
+    if (!Fits(tag)) return false;
     if (ReadInt(&m_cursor, &value) != 0) {
         LogValueError(tag);
         return false;

@@ -58,9 +58,9 @@ public:
     void SetRecord(int32_t number) { m_record = number; }
 
 private:
-    // Whether the number at the cursor lies from lowest to the largest 32-bit value; otherwise
-    // its debug line names the tag and the line of the text it stands in.
-    bool Fits(const char* tag, int64_t lowest) const;
+    // Whether the number at the cursor fits in 32 bits; otherwise its debug line names the tag
+    // and the line of the text it stands in.
+    bool Fits(const char* tag) const;
     // Copies value into a field of size bytes (cut at a character boundary, logged).
     void CopyText(const char* tag, const std::string& value, char* field, size_t size) const;
 

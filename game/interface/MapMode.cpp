@@ -1,6 +1,7 @@
 #include "game/interface/MapMode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -216,12 +217,16 @@ void MapMode::UpdateSensorRows() {
 
 // ---- view
 
-void MapMode::WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]) {
-    out[0] = int32_t(float(scroll[0]) + x * 0.5f * zoom);
-    out[1] = int32_t(float(scroll[1]) + zoom * (float(kImageSide) - z * 0.5f));
+bool MapMode::WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]) {
+    const float sx = float(scroll[0]) + x * 0.5f * zoom;
+    const float sy = float(scroll[1]) + zoom * (float(kImageSide) - z * 0.5f);
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    out[0] = int32_t(sx);
+    out[1] = int32_t(sy);
+    return true;
 }
 
-void MapMode::WorldToScreen(float x, float z, int32_t out[2]) const { WorldToScreen(m_scroll, m_zoom, x, z, out); }
+bool MapMode::WorldToScreen(float x, float z, int32_t out[2]) const { return WorldToScreen(m_scroll, m_zoom, x, z, out); }
 
 void MapMode::ScreenToMap(const int32_t point[2], CVector3* out) const {
     if (!out) return;

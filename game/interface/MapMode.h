@@ -68,9 +68,10 @@ public:
     bool Draw();
     bool DrawCursor();
 
-    // World point to screen pixel with the current scroll and zoom.
-    void WorldToScreen(float x, float z, int32_t out[2]) const;
-    static void WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]);
+    // World point to screen pixel with the current scroll and zoom; false, with out untouched,
+    // for a point that is not a finite one.
+    bool WorldToScreen(float x, float z, int32_t out[2]) const;
+    static bool WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]);
     // The world point under a screen pixel (y = 0).
     void ScreenToMap(const int32_t point[2], CVector3* out) const;
 

@@ -56,16 +56,25 @@ bool CMapModeRoutes::Update(const int32_t scroll[2], float zoom) {
             HideMarkers(route);
             continue;
         }
+        // A route whose member or one of whose points stands at a position that is not a number
+        // has no place on the map and is not shown.
         int32_t from[2];
-        MapMode::WorldToScreen(scroll, zoom, unit->GetPosition().x, unit->GetPosition().z, from);
+        int32_t points[kRoutePoints][2];
+        route.Placed = MapMode::WorldToScreen(scroll, zoom, unit->GetPosition().x, unit->GetPosition().z, from);
+        for (int32_t j = 0; j < route.Count && route.Placed; ++j) {
+            route.Placed = MapMode::WorldToScreen(scroll, zoom, route.Points[j].Position.x, route.Points[j].Position.z, points[j]);
+        }
+        if (!route.Placed) {
+            HideMarkers(route);
+            continue;
+        }
         for (int32_t j = 0; j < kRoutePoints; ++j) {
             const int32_t marker = route.Markers[size_t(j)];
             if (j >= route.Count) {
                 m_markers.Show(marker, false);
                 continue;
             }
-            int32_t at[2];
-            MapMode::WorldToScreen(scroll, zoom, route.Points[j].Position.x, route.Points[j].Position.z, at);
+            const int32_t* at = points[j];
             m_markers.Move(marker, at[0] - kMarkerOffset, at[1] - kMarkerOffset);
             m_markers.Show(marker, true);
             route.Line[size_t(2 * j)] = MapShapeVertex(float(from[0]), float(from[1]), kLineColour);
@@ -79,8 +88,9 @@ bool CMapModeRoutes::Update(const int32_t scroll[2], float zoom) {
 bool CMapModeRoutes::Draw() {
     CY3DVisualContext* visual = m_owner ? m_owner->GetVisualContext() : nullptr;
     if (BeginMapShapes(visual)) {
-        for (const Route& route : m_routes) {
-            if (route.Count > 0)
+        for (int32_t slot = 0; slot < kSlots; ++slot) {
+            const Route& route = m_routes[slot];
+            if (IsShown(slot))
                 visual->GetDevice()->DrawPrimitiveUP(gfx::D3DPT_LINELIST, uint32_t(route.Count), route.Line.data(),
                                                      sizeof(ScreenVertex));
         }

@@ -23,7 +23,8 @@ public:
     // The marker images; without them the routes still work and draw their lines.
     bool Init(int32_t layout);
     // Places the markers and the line vertices; a slot whose member is gone or destroyed loses
-    // its route.
+    // its route. A route whose member or a point stands at a position that is not a number is
+    // kept but not shown.
     bool Update(const int32_t scroll[2], float zoom);
     bool Draw();
 
@@ -47,6 +48,8 @@ public:
     // The line vertices of a slot (2 per point drawn).
     const std::array<ScreenVertex, 2 * kRoutePoints>& GetLine(int32_t member) const { return m_routes[size_t(member)].Line; }
     const ConsoleBatch& GetMarkers() const { return m_markers; }
+    // Whether the slot's line and markers are drawn: it has points and a place on the map.
+    bool IsShown(int32_t member) const { return m_routes[size_t(member)].Count > 0 && m_routes[size_t(member)].Placed; }
     int32_t GetMarker(int32_t member, int32_t point) const { return m_routes[size_t(member)].Markers[size_t(point)]; }
 
 private:
@@ -55,6 +58,7 @@ private:
         int32_t Count = 0;
         std::array<int32_t, kRoutePoints> Markers{-1, -1, -1, -1, -1};
         std::array<ScreenVertex, 2 * kRoutePoints> Line{};
+        bool Placed = true;  // the member and every point have a place on the map this frame
     };
     Route* Slot(int32_t member);
     void HideMarkers(Route& route);

@@ -95,7 +95,8 @@ void CMapModeSensorRanges::UpdateProbes(const int32_t scroll[2], float) {
                       probe.pool->GetProbePosition(at, probe.entry);
         if (!probe.shown) continue;
         int32_t screen[2];
-        MapMode::WorldToScreen(scroll, m_zoom, at.x, at.z, screen);
+        probe.shown = MapMode::WorldToScreen(scroll, m_zoom, at.x, at.z, screen);
+        if (!probe.shown) continue;
         probe.x = screen[0], probe.y = screen[1];
         probe.vertices[0] = MapShapeVertex(float(screen[0]), float(screen[1]), kColour);
         Rim(probe.vertices, 1, 129, 0, kCircleStep, probe.radius);

@@ -100,11 +100,12 @@ bool CMapModeUnitMarks::Update(const int32_t scroll[2], float zoom) {
     const CUnit* player = Player();
     for (Mark& mark : m_marks) {
         const CUnit* unit = mark.unit;
-        mark.shown = unit->IsAlive() && player && (unit == player || player->SquadKnows(unit));
+        // A unit whose position is not a number has no mark.
+        int32_t at[2];
+        mark.shown = unit->IsAlive() && player && (unit == player || player->SquadKnows(unit)) &&
+                     MapMode::WorldToScreen(scroll, zoom, unit->GetPosition().x, unit->GetPosition().z, at);
         for (int32_t part : {mark.symbol, mark.label, mark.name, mark.barFrame, mark.bar}) m_batch.Show(part, mark.shown);
         if (!mark.shown) continue;
-        int32_t at[2];
-        MapMode::WorldToScreen(scroll, zoom, unit->GetPosition().x, unit->GetPosition().z, at);
         mark.x = at[0], mark.y = at[1];
         m_batch.Move(mark.symbol, at[0] - 9, at[1] - 13);
         if (m_batch.Get()) m_batch.Get()->SetAngle(mark.symbol, unit->GetYaw());

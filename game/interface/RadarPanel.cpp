@@ -1,6 +1,7 @@
 #include "game/interface/RadarPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/MathTable.h"
@@ -140,8 +141,12 @@ void CRadarPanel::SetRangeMode(int32_t mode) {
 
 bool CRadarPanel::ScopePoint(float dx, float dz, float d, int32_t& px, int32_t& py) const {
     if (!(m_range > 0.0f)) return false;
-    px = int32_t(dx * d / m_range * float(kRadius) + float(m_ox)) + kCentreX;
-    py = m_oy + kCentreY - int32_t(dz * d / m_range * float(kRadius));
+    const float x = dx * d / m_range * float(kRadius) + float(m_ox);
+    const float y = dz * d / m_range * float(kRadius);
+    // A unit whose position is not a number has no point on the scope.
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    px = int32_t(x) + kCentreX;
+    py = m_oy + kCentreY - int32_t(y);
     return true;
 }
 

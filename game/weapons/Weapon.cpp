@@ -99,14 +99,7 @@ void CWeapon::SetAttackPower(int32_t power) {
 }
 
 void CWeapon::Feed(uint32_t rounds) {
-    const uint64_t most = UINT32_MAX;
-    m_fed = uint32_t(std::min<uint64_t>(uint64_t(m_fed) + rounds, most));
-    SetAmmo(uint32_t(std::min<uint64_t>(uint64_t(GetAmmo()) + rounds, most)));
-}
-
-uint32_t CWeapon::GetFullLoad() const {
-    const uint64_t magazine = uint64_t(std::max(m_param.Magazine, 0));
-    return uint32_t(std::min<uint64_t>(magazine + m_fed, UINT32_MAX));
+    SetAmmo(uint32_t(std::min<uint64_t>(uint64_t(GetAmmo()) + rounds, UINT32_MAX)));
 }
 
 void CWeapon::Reload() {

@@ -130,8 +130,6 @@ public:
     void SetAmmo(uint32_t ammo) { m_ammo.store(ammo, std::memory_order_relaxed); }
     // Adds the rounds of a spare magazine fed into the weapon.
     void Feed(uint32_t rounds);
-    // The most rounds the weapon can hold: its magazine and every feed it took.
-    uint32_t GetFullLoad() const;
     bool IsFiring() const { return m_firing != 0; }
     int32_t GetAimMode() const { return m_aimMode; }
     int32_t GetReady() const { return m_ready; }
@@ -221,7 +219,6 @@ protected:
     CModel* m_mountModel = nullptr;
     CVector3 m_aimPoint;
     std::atomic<uint32_t> m_ammo{0};
-    uint32_t m_fed = 0;  // rounds added by spare magazines
     int32_t m_aimMode = kAimMuzzle;
     int32_t m_firing = 0;
     int32_t m_ready = kWeaponStowed;

@@ -19,6 +19,7 @@
 #include "game/battle/MapData.h"
 #include "game/battle/MissionData.h"
 #include "game/battle/Squad.h"
+#include "game/data/BgmData.h"
 #include "game/data/MapObjectList.h"
 #include "game/data/MissionList.h"
 #include "game/data/UnitData.h"
@@ -282,6 +283,37 @@ TEST_F(BattleDataStepsTest, TheDataIsTheSameOnEveryRun) {
         ASSERT_TRUE(FillCampaignMission(index, n));
         EXPECT_EQ(m.Encode(), n.Encode());
     }
+}
+
+// A list source is read as far as what becomes a text the game's list loader takes: a music list
+// with 17 MiB of notes before its first header is built; a source a byte past the most is
+// refused by its size.
+TEST(ListSources, ASourceIsReadAsFarAsTheGamesListLoaderReads) {
+    CTempFolder source;
+    CTempFolder out;
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(GM_SAMPLE_DATA_DIR) / "lists", source.Path() / "lists", fs::copy_options::recursive);
+    const fs::path music = source.Path() / "lists" / "ＢＧＭリスト.txt";
+    const std::string text = CTempFolder::Read(music);
+    std::string notes;
+    while (notes.size() < (size_t{17} << 20)) notes += "# " + std::string(61, 'x') + "\n";
+    const auto build = [&] {
+        for (const BuildStep& step : ListBuildSteps()) {
+            if (std::strcmp(step.name, "music list") == 0) return step.run(BuildContext{source.Path(), out.Path()});
+        }
+        return false;
+    };
+    source.Write(fs::relative(music, source.Path()), notes + text);
+    ASSERT_TRUE(build());
+    platform::SetProgramFolder(out.Path());
+    CBgmData list;
+    ASSERT_TRUE(list.Load(SJIS("Data\\BGM\\ＢＧＭリスト.dat")));
+    EXPECT_GT(list.GetCount(0), 0);
+    EXPECT_GT(list.GetCount(1), 0);
+    platform::SetProgramFolder({});
+    source.Write(fs::relative(music, source.Path()), "");
+    fs::resize_file(music, kMaxListSourceBytes + 1);
+    EXPECT_FALSE(build());
 }
 
 }  // namespace

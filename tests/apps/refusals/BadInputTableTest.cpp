@@ -315,8 +315,8 @@ const Row kRows[] = {
      "not a mission list"},
     {"listtool", kWrongKind, "a unit list dumped as a smoke list", "dump smoke {IN}/unit.dat", "{IN}/unit.dat",
      "not a smoke list"},
-    {"listtool", kNegative, "a count of -5", "compile unit {IN}/units-negative.txt {OUT}/u.dat",
-     "{IN}/units-negative.txt", "does not load"},
+    {"listtool", kNegative, "an equippable-unit count of -5", "compile weapon {IN}/weapons-negative.txt {OUT}/w.dat",
+     "{IN}/weapons-negative.txt", "does not load"},
     {"listtool", kHuge, "a durability past 32 bits", "compile unit {IN}/units-huge.txt {OUT}/u.dat",
      "{IN}/units-huge.txt", "does not load"},
     {"listtool", kFullOutput, "a dump onto a full device", "dump unit {IN}/unit.dat", "standard output",
@@ -588,12 +588,15 @@ void WriteInputs(const CTempFolder& temp, const fs::path& in) {
     while (comments.size() < (size_t(1) << 20)) comments += "#" + std::string(62, 'x') + "\n";
     write("1mib.txt", comments);
     write("over-1mib.txt", comments + "\n");
-    // Unit lists that hold a count below 0, and a durability past 32 bits.
+    // A weapon list whose weapons name -5 equippable units, and a unit list with a durability
+    // past 32 bits.
+    const std::string weaponText = CTempFolder::Read(game / "Data/Weapon/武器リスト.txt");
+    const std::string equippable = platform::Utf8ToCp932("装備可能ユニット\n総数 : 5");
+    ASSERT_NE(weaponText.find(equippable), std::string::npos);
+    write("weapons-negative.txt", Replaced(weaponText, equippable, platform::Utf8ToCp932("装備可能ユニット\n総数 : -5")));
     const std::string unitText = CTempFolder::Read(in / "units-cp932.txt");
-    const std::string count = platform::Utf8ToCp932("総数 : 5"), durability = platform::Utf8ToCp932("耐久値 : 1200");
-    ASSERT_NE(unitText.find(count), std::string::npos);
+    const std::string durability = platform::Utf8ToCp932("耐久値 : 1200");
     ASSERT_NE(unitText.find(durability), std::string::npos);
-    write("units-negative.txt", Replaced(unitText, count, platform::Utf8ToCp932("総数 : -5")));
     write("units-huge.txt", Replaced(unitText, durability, platform::Utf8ToCp932("耐久値 : 99999999999")));
     // The repository's list sources, the unit list empty.
     fs::create_directories(in / "source");

@@ -107,30 +107,31 @@ TEST_F(MapObjectsTest, PlacementsBecomeBuildingsListedByTheirSectors) {
     EXPECT_TRUE(deviceMap->Draw());
 }
 
-// A placement that makes an object needs a position that is a number; one that makes nothing
-// (no item 7, or item 1 whose model is missing) is not checked, whatever its position holds.
-TEST_F(MapObjectsTest, OnlyPlacementsThatMakeAnObjectNeedAPositionThatIsANumber) {
+// A placement makes its object whatever its position holds (a house at a position that is not a
+// number stands nowhere and has no patch); one that names no item 7, or item 1 whose model is
+// missing, makes nothing.
+TEST_F(MapObjectsTest, PlacementsMakeTheirObjectsWhateverTheirPositionsHold) {
     const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     const struct {
         const char* what;
         size_t placement;
         CVector3 position;
-        bool loads;
     } cases[] = {
-        {"a house at x NaN", 0, {kNaN, 0.0f, 300.0f}, false},
-        {"a house at z infinity", 3, {1020.0f, 0.0f, kInf}, false},
-        {"a house at the largest float", 0, {3.4e38f, 0.0f, 300.0f}, true},
-        {"no item 7 at x NaN", 1, {kNaN, kNaN, kNaN}, true},
-        {"item 1, whose model is missing, at x NaN", 2, {kNaN, 0.0f, 60.0f}, true},
-        {"item 1, whose model is missing, at y -infinity", 2, {60.0f, -kInf, 60.0f}, true},
+        {"a house at x NaN", 0, {kNaN, 0.0f, 300.0f}},
+        {"a house at z infinity", 3, {1020.0f, 0.0f, kInf}},
+        {"a house at the largest float", 0, {3.4e38f, 0.0f, 300.0f}},
+        {"no item 7 at x NaN", 1, {kNaN, kNaN, kNaN}},
+        {"item 1, whose model is missing, at x NaN", 2, {kNaN, 0.0f, 60.0f}},
+        {"item 1, whose model is missing, at y -infinity", 2, {60.0f, -kInf, 60.0f}},
     };
     const std::vector<MapObjectPlacement> placements = data.Placements();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data.Placements() = placements;
         data.Placements()[c.placement].Position = c.position;
-        ASSERT_EQ(deviceMap->Load(data, false), c.loads);
-        if (c.loads) { EXPECT_EQ(deviceMap->GetMapObjectCount(), 2); }
+        ASSERT_TRUE(deviceMap->Load(data, false));
+        EXPECT_EQ(deviceMap->GetMapObjectCount(), 2);
+        EXPECT_TRUE(deviceMap->Draw());
     }
 }
 

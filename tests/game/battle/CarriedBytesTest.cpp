@@ -115,9 +115,9 @@ TEST_F(CarriedBytesTest, StoredOrdersHoldingAnyValueBuildTheSameBattle) {
     }
 }
 
-// Walls whose ends are not numbers stop nothing, and a placement that names no item of the map
-// object list makes nothing: such a map builds the sample's battle. A made object still needs a
-// position that is a number.
+// Walls whose ends are not numbers stop nothing, a placement that names no item of the map
+// object list makes nothing, and an object made at a position that is not a number stands
+// nowhere: such a map builds the sample's battle.
 TEST_F(CarriedBytesTest, WallsAndPlacementsThatStopOrMakeNothingBuildTheSameBattle) {
     const std::optional<uint64_t> sample = Battle(mission, map);
     ASSERT_TRUE(sample);
@@ -135,15 +135,14 @@ TEST_F(CarriedBytesTest, WallsAndPlacementsThatStopOrMakeNothingBuildTheSameBatt
     const struct {
         const char* what;
         std::function<void(CMapData&)> change;
-        bool built;
     } cases[] = {
-        {"every wall's start x NaN", [](CMapData& m) { for (MapWall& w : m.Walls()) w.X1 = kNaN; }, true},
-        {"every wall's end z -inf", [](CMapData& m) { for (MapWall& w : m.Walls()) w.Z2 = -kInf; }, true},
-        {"a building of record 9999 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(2, 9999)); }, true},
-        {"an object of category 7 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(7, 0)); }, true},
-        {"an object of record -1 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(0, -1)); }, true},
-        {"the first placement's x NaN", [](CMapData& m) { m.Placements()[0].Position.x = kNaN; }, false},
-        {"the first placement's z inf", [](CMapData& m) { m.Placements()[0].Position.z = kInf; }, false},
+        {"every wall's start x NaN", [](CMapData& m) { for (MapWall& w : m.Walls()) w.X1 = kNaN; }},
+        {"every wall's end z -inf", [](CMapData& m) { for (MapWall& w : m.Walls()) w.Z2 = -kInf; }},
+        {"a building of record 9999 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(2, 9999)); }},
+        {"an object of category 7 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(7, 0)); }},
+        {"an object of record -1 at NaN", [&](CMapData& m) { m.Placements().push_back(unplaced(0, -1)); }},
+        {"the first placement's x NaN", [](CMapData& m) { m.Placements()[0].Position.x = kNaN; }},
+        {"the first placement's z inf", [](CMapData& m) { m.Placements()[0].Position.z = kInf; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,8 +150,7 @@ TEST_F(CarriedBytesTest, WallsAndPlacementsThatStopOrMakeNothingBuildTheSameBatt
         c.change(changed);
         int32_t walls = -1;
         const std::optional<uint64_t> battle = Battle(mission, changed.Encode(), &walls);
-        ASSERT_EQ(battle.has_value(), c.built);
-        if (!battle) continue;
+        ASSERT_TRUE(battle.has_value());
         EXPECT_EQ(walls, int32_t(read.Walls().size()));
         EXPECT_EQ(battle, sample);
     }

@@ -4,6 +4,7 @@
 
 #include "tests/engine/render/context/ContextFixture.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -64,6 +65,34 @@ TEST_F(LightAnglesTest, TheFilesAnglesReachTheLight) {
     map.GetLightAngles(&a, &b);
     EXPECT_EQ(a, 0.0f);
     EXPECT_EQ(b, 0.0f);
+}
+
+// An angle that is not a number turns the light by the angle 0, as the 16-bit angles take it;
+// the largest finite angles are whole turns and a part of one.
+TEST_F(LightAnglesTest, AnglesThatAreNotNumbersTurnTheLightByNone) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float a, b;
+        float expectA, expectB;
+    } cases[] = {
+        {kNaN, kNaN, 0.0f, 0.0f},
+        {kInf, 0.5f, 0.0f, 0.49998f},
+        {0.5f, -kInf, 0.49998f, 0.0f},
+        {0.7853982f, 0.7853982f, 0.7853f, 0.7853f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+        data.Environment().LightAngleA = c.a;
+        data.Environment().LightAngleB = c.b;
+        CMapData read;
+        ASSERT_TRUE(read.Decode(data.Encode()));
+        ASSERT_TRUE(lit->Load(read, false));
+        float a = 9.0f, b = 9.0f;
+        lit->GetLightAngles(&a, &b);
+        EXPECT_NEAR(a, c.expectA, 1e-4f);
+        EXPECT_NEAR(b, c.expectB, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -286,16 +286,18 @@ CMapData SmallMap() {
 TEST(MapFileFloats, ASettingThatIsNotFiniteMakesTheFileDamaged) {
     const SpoilCase<CMapData> cases[] = {
         {"height scale", [](CMapData& m) { m.Environment().HeightScale = kInf; }},
-        {"light angle", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
     };
     ExpectEachRefused(SmallMap, cases);
 }
 
-// Positions and walls are read as they are: an object is checked where it would be made, and a
+// Positions and walls are read as they are: an object is made wherever it stands, and a
 // wall whose ends are not numbers is crossed by no movement. A building's damage is taken to its
-// nearest end where it is used; fog and sky values are checked where they would reach the picture.
+// nearest end where it is used; fog and sky values are checked where they would reach the picture;
+// a light angle that is not a number turns the light by angle 0.
 TEST(MapFileFloats, PositionsWallsAndDamageAreReadWhateverTheyHold) {
     const SpoilCase<CMapData> cases[] = {
+        {"light angle a", [](CMapData& m) { m.Environment().LightAngleA = kInf; }},
+        {"light angle b", [](CMapData& m) { m.Environment().LightAngleB = kNegativeNaN; }},
         {"placement x", [](CMapData& m) { m.Placements()[0].Position.x = kNegativeNaN; }},
         {"placement y", [](CMapData& m) { m.Placements()[0].Position.y = kInf; }},
         {"placement z", [](CMapData& m) { m.Placements()[0].Position.z = -kInf; }},

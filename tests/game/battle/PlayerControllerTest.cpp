@@ -478,11 +478,12 @@ TEST_F(PlayerTest, RouteWithoutPointsShowsTheMarkerButNeverArrives) {
     EXPECT_EQ(Line(2).State, kLineShown);
 }
 
-// A looping route counts its parameter in points to reach; the map shows the loop's points.
+// A route counts its parameter in points to reach, a looping one and one past the points an
+// order holds too; the map shows the points the order holds.
 TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
     const struct {
         int32_t param, count, shown;
-    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 5, 5}, {-3, 0, 0}, {1000, 5, 5}};
+    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 11, 5}, {-3, -3, 0}, {1000, 1000, 5}};
     for (const auto& c : cases) {
         player->HandleOrder(Order(kMsgRoute, c.param));
         EXPECT_EQ(player->GetRouteCount(), c.count) << c.param;
@@ -537,6 +538,33 @@ TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
     EXPECT_EQ(player->GetRouteCount(), 0);
     EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
     EXPECT_FALSE(marker->IsVisible());
+}
+
+// A route order counting more points than it holds: the points past its last repeat the last,
+// so the marker never leaves the order's points and the count ends there.
+TEST_F(LoopingRouteTest, ACountPastThePointsHeldEndsAtTheLastPoint) {
+    for (const int32_t param : {5, 11, 40}) {
+        SCOPED_TRACE(param);
+        CMessage order;
+        order.Code = kMsgRoute;
+        order.Param = param;
+        order.Target = -1;
+        for (int i = 0; i < kRoutePoints; ++i) order.Route[i] = {1, CVector3(10.0f * float(i + 1), 0.0f, 0.0f)};
+        player->HandleOrder(order);
+        CWaypointMarker* marker = console.GetWaypointMarker();
+        int32_t arrivals = 0;
+        while (player->GetRouteCount() > 0 && arrivals < 100) {
+            const float x = marker->GetPoint().x;
+            EXPECT_TRUE(x == 10.0f || x == 20.0f || x == 30.0f || x == 40.0f || x == 50.0f) << x;
+            unit->SetPosition(x, 0.0f, 0.0f);
+            player->Update();
+            ++arrivals;
+        }
+        EXPECT_EQ(arrivals, param);
+        EXPECT_EQ(unit->GetPosition().x, 50.0f);
+        EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
+        EXPECT_FALSE(marker->IsVisible());
+    }
 }
 
 TEST_F(PlayerTest, StopAndOtherOrdersEndTheRoute) {

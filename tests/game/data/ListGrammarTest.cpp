@@ -88,6 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
                     false, {1, 0, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<GrammarCase>& info) { return std::string(info.param.label); });
 
+// A count below 1 is a section without records, whatever follows it; a count past 32 bits is
+// refused rather than wrapped into another number.
+TEST(ListCounts, BelowOneGiveNoRecordsAndPastThirtyTwoBitsAreRefused) {
+    struct Case {
+        const char* label;
+        std::string count;
+        bool loads;
+        std::array<int, 6> counts;
+    };
+    const Case cases[] = {
+        {"one", "1", true, {1, 1, 0, 0, 0, 0}},
+        {"zero", "0", true, {0, 1, 0, 0, 0, 0}},
+        {"minus one", "-1", true, {0, 1, 0, 0, 0, 0}},
+        {"the least 32-bit number", "-2147483648", true, {0, 1, 0, 0, 0, 0}},
+        {"one below the least", "-2147483649", false, {0, 0, 0, 0, 0, 0}},
+        {"two to the 32 plus one", "4294967297", false, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CListFolder folder;
+        CBulletData list;
+        const std::string text = kRifle + "\n総数 : " + c.count + "\n" + Record(1) + Section(kCannon, 1, Record(1));
+        EXPECT_EQ(list.LoadText(folder.WriteText("list.txt", text).c_str()), c.loads);
+        for (int s = 0; s < 6; ++s) {
+            EXPECT_EQ(list.GetCount(s), c.counts[s]) << "section " << s;
+        }
+    }
+}
+
 TEST(BulletGrammarValues, ReadAsTheirKindsSay) {
     CListFolder folder;
     std::string record = Record(1, " 先頭に空白");

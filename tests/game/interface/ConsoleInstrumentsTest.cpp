@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ namespace {
 
 namespace font = ConsoleGlyphFont;
 using Point = std::array<int32_t, 2>;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class RadarTest : public ConsoleFixture {
 protected:
@@ -67,6 +70,10 @@ TEST_F(RadarTest, DotsStandAtTheirDistanceWithinTheRange) {
         {"just beyond", enemy, 100.5f, 0, 1, true, false, {}, {}},
         {"close but unknown", enemy, 10.0f, 0, 1, false, false, {}, {}},
         {"no live unit", enemy, -1.0f, 0, 1, true, false, {}, {}},
+        // A unit whose position is not a number (a speed past the largest float) has no dot.
+        {"distance not a number", enemy, kNaN, 0, 1, true, false, {}, {}},
+        {"direction not a number", enemy, 50.0f, kNaN, kNaN, true, false, {}, {}},
+        {"direction infinite", enemy, 50.0f, 0, -kInf, true, false, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,11 +130,13 @@ TEST_F(RadarTest, RangeModesTheTargetMarkAndMissiles) {
     missiles[0] = {reinterpret_cast<CBullet*>(this), CVector3(0, 0, 1), 300.0f, 1, 0};
     missiles[1] = {reinterpret_cast<CBullet*>(this), CVector3(0, 0, 1), 50.0f, 0, 1};
     missiles[2] = {nullptr, CVector3(0, 0, 1), 50.0f, 1, 1};
+    missiles[3] = {reinterpret_cast<CBullet*>(this), CVector3(kNaN, 0, kNaN), 50.0f, 1, 1};  // seen from nowhere
     Updates(1);
     EXPECT_TRUE(Shown(Radar().GetMissileDot(0)));
     EXPECT_EQ(At(Radar().GetMissileDot(0)), (Point{723, 72 - 192 - 1}));
     EXPECT_FALSE(Shown(Radar().GetMissileDot(1)));
     EXPECT_FALSE(Shown(Radar().GetMissileDot(2)));
+    EXPECT_FALSE(Shown(Radar().GetMissileDot(3)));
     for (IncomingMissile& m : std::span(missiles, kIncomingMissiles)) m = IncomingMissile{};
 
     // Without radar and sensor the range is 0 and the scope stays empty.

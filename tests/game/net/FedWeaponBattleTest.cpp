@@ -1,6 +1,6 @@
 // A weapon fed by a spare magazine in a network battle: the state each machine sends carries
 // the raised weapon's rounds, and the host (of a player's machine) and a client (of the host's)
-// keep a fed weapon's count, while a count above the magazine and its feed is still cut.
+// keep a fed weapon's count, and take a state's count above the magazine and its feed as it is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,13 +92,12 @@ protected:
     CInputScript raise;
 };
 
-TEST_F(FedWeaponBattle, AFedWeaponKeepsItsCountThroughTheStatesAndACountAboveItIsCut) {
+TEST_F(FedWeaponBattle, AFedWeaponKeepsItsCountThroughTheStatesAndAStatesCountIsTakenAsItIs) {
     Steps(10);
     for (size_t owner : {kFed, kOther}) {
         const CWeapon& own = Raised(owner, owner);
         ASSERT_EQ(own.GetMountSlot(), kRightHand) << "machine " << owner << " raised its submachine gun";
         ASSERT_GT(own.GetAmmo(), uint32_t(own.GetData().Magazine)) << "the spare magazine fed it";
-        EXPECT_EQ(own.GetFullLoad(), own.GetAmmo());
     }
     // Rounds of states: the host takes each client's state of its own machine and passes it on
     // in its own states to the other client, with the full fed count.
@@ -108,8 +107,8 @@ TEST_F(FedWeaponBattle, AFedWeaponKeepsItsCountThroughTheStatesAndACountAboveItI
     }
 
     // A count one above the fed magazine: from the client of its own machine to the host, and
-    // from the host in its states to the other client. Each is cut to the fed magazine.
-    const uint16_t over = uint16_t(Raised(kFed, kFed).GetFullLoad() + 1);
+    // from the host in its states to the other client. Each machine takes it as it is.
+    const uint16_t over = uint16_t(Raised(kFed, kFed).GetAmmo() + 1);
     GameMessage own = MakeMessage(kMsgUnitState);
     own.states.push_back(UnitStateOf(World(kFed), UnitOf(kFed, kFed), int32_t(World(kFed).GetFrame())));
     own.states[0].Ammo = over;
@@ -119,10 +118,7 @@ TEST_F(FedWeaponBattle, AFedWeaponKeepsItsCountThroughTheStatesAndACountAboveItI
     rig.At(kFed)->net->GetClient()->GetEngineClient()->Send(fromClient.data(), fromClient.size());
     rig.At(kHost)->net->GetServer()->GetEngineServer()->Send(rig.At(kOther)->Id(), fromHost.data(), fromHost.size());
     Steps(2);
-    for (size_t seen : {kHost, kOther}) {
-        EXPECT_EQ(Raised(kFed, seen).GetAmmo(), Raised(kFed, seen).GetFullLoad()) << "machine " << seen;
-        EXPECT_EQ(Raised(kFed, seen).GetFullLoad(), Raised(kFed, kFed).GetFullLoad()) << "machine " << seen;
-    }
+    for (size_t seen : {kHost, kOther}) EXPECT_EQ(Raised(kFed, seen).GetAmmo(), over) << "machine " << seen;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pictures and selection, and the sensor fans and probe circles (a placed probe's circle at its
 // detection radius times the zoom).
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "engine/core/MathTable.h"
 #include "game/ai/AiBase.h"
@@ -23,6 +25,9 @@
 using namespace platform;
 
 namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 MouseBlock Pointer(int32_t x, int32_t y, bool released = false) {
     MouseBlock mouse{};
@@ -222,6 +227,48 @@ TEST_F(MapModeFixture, MarksShowWhatTheSquadKnowsAndWhoIsSelected) {
     EXPECT_FALSE(marks->FindMark(UnitOf(3))->shown);
 }
 
+// A member whose position is not a number (a unit list's speed past the largest float) has no
+// mark and its route is not shown while it stands nowhere; the route is kept, and a member far
+// off the map keeps both.
+TEST_F(MapModeFixture, AMemberWhosePositionIsNotANumberHasNoMarkOrRouteShown) {
+    Hold(1, {});
+    CMapModeUnitMarks* marks = map->GetUnitMarks();
+    CMapModeRoutes* routes = map->GetRoutes();
+    CUnit* mate = UnitOf(3);
+    const CVector3 home = mate->GetPosition();
+    const RoutePoint two[2] = {{1, CVector3(10, 0, 10)}, {1, CVector3(20, 0, 20)}};
+    const struct {
+        const char* name;
+        CVector3 at;
+        bool placed;
+    } cases[] = {
+        {"where it stands", home, true},
+        {"far off the map", CVector3(-100000.0f, 0.0f, 900000.0f), true},
+        {"x not a number", CVector3(kNaN, home.y, home.z), false},
+        {"z infinite", CVector3(home.x, home.y, -kInf), false},
+        {"back where it stood", home, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        routes->SetRoute(3, 2, two);
+        mate->SetPosition(c.at);
+        Frame(0, 0);
+        const CMapModeUnitMarks::Mark* mark = marks->FindMark(mate);
+        EXPECT_EQ(mark->shown, c.placed);
+        EXPECT_EQ(marks->GetShownCount(), c.placed ? 4 : 3);
+        EXPECT_EQ(routes->IsShown(3), c.placed);
+        EXPECT_EQ(routes->GetCount(3), 2);
+        if (c.placed) {
+            int32_t at[2];
+            ASSERT_TRUE(map->WorldToScreen(c.at.x, c.at.z, at));
+            EXPECT_EQ(mark->x, at[0]);
+            EXPECT_EQ(mark->y, at[1]);
+            EXPECT_EQ(routes->GetLine(3)[0].x, float(at[0]));
+        }
+        EXPECT_TRUE(map->Draw());
+    }
+}
+
 TEST(MapModeUnitMarks, BarAndNamePictures) {
     struct {
         float ratio;
@@ -326,5 +373,11 @@ TEST(MapModeSensorRanges, APlacedProbesCircleIsItsDetectionRadiusTimesTheZoom) {
             EXPECT_NEAR(std::hypot(probe.vertices[i].x - float(centre[0]), probe.vertices[i].y - float(centre[1])),
                         40.0f * zoom, 0.01f)
                 << "rim vertex " << i;
+    }
+    // A probe placed at a position that is not a number has no circle.
+    for (const auto& [x, z] : {std::pair{kNaN, 1000.0f}, std::pair{600.0f, -kInf}}) {
+        pool.Place(1, x, z);
+        ranges.UpdateProbes(scroll, 1.0f);
+        EXPECT_FALSE(ranges.GetProbes()[1].shown) << x << " " << z;
     }
 }
