@@ -9,8 +9,11 @@
 
 #include "game/battle/BattleScene.h"
 
-// The most an input script or a plan may hold: the longest kept campaign input is 25 KB.
-constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+// The most an input script or a plan may hold: 64 MiB, as much as a replay file. A script
+// gives a line to every step whose input changes (a mouse that moves every step writes about
+// 20 bytes a step), so a battle as long as the longest replay fits; the text is parsed in
+// about six times its size.
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
 
 // --kill: the unit of a squad member destroyed before a step.
 struct KillOrder {

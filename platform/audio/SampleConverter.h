@@ -10,8 +10,9 @@
 
 class CSampleConverter {
 public:
-    // Highest input rate taken; a damaged header may claim any rate.
-    static constexpr int kMaxRate = 384000;
+    // Highest input rate taken: 768 kHz, the highest rate sound files are made at. A damaged
+    // header may claim any rate, and a stream's buffers grow with it (2^31 Hz takes 2 GB).
+    static constexpr int kMaxRate = 768000;
 
     // api: FFmpeg's libraries, loaded (platform::Ffmpeg()).
     CSampleConverter(const platform::FfmpegApi& api, int channels, int rate);

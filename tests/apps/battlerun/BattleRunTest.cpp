@@ -26,6 +26,24 @@ TEST_F(BattleRunTest, TwoRunsOfACampaignMissionGiveTheSameChecksum) {
     EXPECT_EQ(Line(first.output, "checksum"), Line(second.output, "checksum"));
 }
 
+// A script with a line for every step (a mouse that moves every step) is read whole past
+// 1 MiB: its first 600 steps play as the same 600 lines alone do.
+TEST_F(BattleRunTest, AnInputScriptOfALineAStepIsReadPastOneMebibyte) {
+    std::string script, first;
+    for (int step = 0; script.size() <= (size_t(1) << 20); ++step) {
+        script += std::to_string(step) + (step % 2 ? " turn=1" : " turn=-1") + " forward\n";
+        if (step == 599) first = script;
+    }
+    temp_.Write("long.txt", script);
+    temp_.Write("first.txt", first);
+    const ToolRun whole = Run("--steps 600 --input " + Quoted(temp_.Path() / "long.txt"));
+    const ToolRun part = Run("--steps 600 --input " + Quoted(temp_.Path() / "first.txt"));
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    ASSERT_EQ(part.status, 0) << part.output;
+    EXPECT_EQ(Line(whole.output, "checksum"), Line(part.output, "checksum"));
+    EXPECT_EQ(Line(whole.output, "player position"), Line(part.output, "player position"));
+}
+
 TEST_F(BattleRunTest, AReplayOfARecordedRunReachesTheRecordingsChecksum) {
     temp_.Write("input.txt", "0-599 forward\n600-899 forward fire turn=3\n900-1199 right\n1200 tab\n1300 tab\n");
     const std::string replay = (temp_.Path() / "run.replay").string();

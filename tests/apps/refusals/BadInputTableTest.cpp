@@ -164,8 +164,8 @@ const Row kRows[] = {
      kBoth, true},
     {"battlerun", kHugeFile, "an input script of 3 GB", "--input {IN}/huge.txt", "{IN}/huge.txt", "more than"},
     {"battlerun", kHugeFile, "a plan of 3 GB", "--autopilot {IN}/huge.txt", "{IN}/huge.txt", "more than"},
-    {"battlerun", kHugeFile, "an input script a byte over 1 MiB", "--input {IN}/over-1mib.txt", "{IN}/over-1mib.txt",
-     "more than 1048576 bytes"},
+    {"battlerun", kHugeFile, "an input script a byte over 64 MiB", "--input {IN}/over-64mib.txt", "{IN}/over-64mib.txt",
+     "more than 67108864 bytes"},
     {"battlerun", kHugeFile, "a replay of 3 GB", "--replay {IN}/huge.dat", "{IN}/huge.dat", "more than"},
     {"battlerun", kEscapeCodes, "--shot into a folder named with escape codes", "--shot {OUT}/{ESC}/a.bmp",
      "{OUT}/{ESC}/a.bmp", "does not exist"},
@@ -583,11 +583,12 @@ void WriteInputs(const CTempFolder& temp, const fs::path& in) {
         fs::resize_file(in / name, uintmax_t(3) << 30);
     }
     write("zeros.dat", std::string(16, '\0'));
-    // Comment lines of 64 bytes: 1 MiB of them, and a byte more.
+    // Comment lines of 64 bytes: 1 MiB of them; a sparse file a byte over 64 MiB.
     std::string comments;
     while (comments.size() < (size_t(1) << 20)) comments += "#" + std::string(62, 'x') + "\n";
     write("1mib.txt", comments);
-    write("over-1mib.txt", comments + "\n");
+    write("over-64mib.txt", "");
+    fs::resize_file(in / "over-64mib.txt", (uintmax_t(64) << 20) + 1);
     // A weapon list whose weapons name -5 equippable units, and a unit list with a durability
     // past 32 bits.
     const std::string weaponText = CTempFolder::Read(game / "Data/Weapon/武器リスト.txt");
@@ -972,7 +973,7 @@ TEST(BadInputTable, NamesOfAnyBytesAndTheValuesNearestTheRefusedOnesWork) {
     }
     fs::create_directories(temp.Path() / "game");
     fs::copy(fs::path(GM_SAMPLE_GAME_DIR) / "Data", temp.Path() / "game/Data", fs::copy_options::recursive);
-    // An input script of 1 MiB runs: the most an input script may hold.
+    // An input script of 1 MiB runs.
     run = RunToolCommand("{ ASAN_OPTIONS=detect_leaks=0 " + Quoted(BATTLERUN_EXE) + " --data " +
                          Quoted((temp.Path() / "game").string()) + " --steps 0 --input " + Quoted((in / "1mib.txt").string()) +
                          " 2>&1; }");

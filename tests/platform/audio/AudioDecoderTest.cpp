@@ -62,6 +62,32 @@ Decoded DecodeAll(const std::vector<std::uint8_t>& file, int channels = 0)
     return d;
 }
 
+// A 16-bit PCM WAV of `frames` frames of a quiet ramp.
+std::vector<std::uint8_t> MakeWav(int rate, int channels, int frames)
+{
+    std::vector<std::uint8_t> wav;
+    const auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(std::uint8_t(value >> (8 * i)));
+    };
+    const std::uint32_t dataBytes = std::uint32_t(frames * channels * 2);
+    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    put(36 + dataBytes, 4);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(std::uint32_t(channels), 2);
+    put(std::uint32_t(rate), 4);
+    put(std::uint32_t(rate) * std::uint32_t(channels * 2), 4);
+    put(std::uint32_t(channels * 2), 2);
+    put(16, 2);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    put(dataBytes, 4);
+    for (int i = 0; i < frames * channels; ++i)
+        put(std::uint32_t(i % 256), 2);
+    return wav;
+}
+
 // Frames a streaming read gives, in small reads until the end.
 std::int64_t StreamedFrames(const std::vector<std::uint8_t>& file)
 {
@@ -107,6 +133,28 @@ TEST(AudioDecoder, AFrameThatFailsDoesNotEndTheSound)
         ASSERT_TRUE(d.ok) << stereo;
         EXPECT_GE(d.Frames(), 19 * kFrameSamples) << stereo;
         EXPECT_EQ(StreamedFrames(mp3), d.Frames()) << stereo;
+    }
+}
+
+// Every rate sound files are made at opens, up to 768 kHz, whole and streamed; a rate above
+// it is refused.
+TEST(AudioDecoder, EveryRateUpTo768kHzDecodes)
+{
+    const struct {
+        int rate;
+        bool ok;
+    } cases[] = {{192000, true}, {384000, true}, {384001, true}, {705600, true},
+                 {768000, true}, {768001, false}, {2147483647, false}};
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> wav = MakeWav(c.rate, 2, 4800);
+        const Decoded d = DecodeAll(wav);
+        EXPECT_EQ(d.ok, c.ok) << c.rate;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(d.rate, c.rate);
+        EXPECT_EQ(d.channels, 2);
+        EXPECT_EQ(d.Frames(), 4800) << c.rate;
+        EXPECT_EQ(StreamedFrames(wav), 4800) << c.rate;
     }
 }
 
