@@ -465,7 +465,8 @@ void CBattleMap::ChooseDirection(SteerRequest* request, const CObstacle* obstacl
         for (int32_t step = 0; step < obstacle->GetCornerCount(); ++step) {
             const CObstacleOutline* following = alongNext ? corner->GetNext() : corner->GetPrev();
             if (!following) break;
-            walked += float(Distance(CentreX(corner), CentreZ(corner), CentreX(following), CentreZ(following)));
+            walked = float(double(walked) +
+                           Distance(CentreX(corner), CentreZ(corner), CentreX(following), CentreZ(following)));
             corner = following;
             int32_t bc = 0, br = 0;
             bool blocked = FindBlockedCell(corner->GetCol(), corner->GetRow(), goalCol, goalRow, &bc, &br) != 0;

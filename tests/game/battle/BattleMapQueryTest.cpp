@@ -291,6 +291,60 @@ TEST_F(SteerTest, AroundAWallCornerByCorner) {
     EXPECT_EQ(TargetCell(r), Cell(19, 26));
 }
 
+// The length walked along the ring is kept in f32, each step's distance added in double: two
+// ways round whose lengths differ only in their last bits are told apart as the walk adds them.
+TEST_F(SteerTest, WalkedLengthAddsEachStepInDoubleBeforeRounding) {
+    const std::vector<const char*> castle = {
+        ".................#########..............", "............#######...####..............",
+        "............#######...####..............", "............########...#######..........",
+        "............########...#######..........", ".............########..#######..........",
+        ".............########..#######..........", ".............########..#######..........",
+        ".............########..#######..........", "................#####..#######..........",
+        "................#############...........", "...............##############...........",
+        "...............##############...........", "...............##############...........",
+        "...............##############...........", "...............##############...........",
+        "..................########..............", "..................########..............",
+    };
+    const std::vector<const char*> tower = {
+        "....................#..##...............", "....................#..###..............",
+        "...............###########..............", "...............###########..............",
+        "...............###############..........", "...............###############..........",
+        ".............#################..........", ".............#################..........",
+        ".............#################..........", ".............#################..........",
+        "............##################..........", ".............#######..########..........",
+        ".............#######..########..........", ".............#######....................",
+        "...............###......................",
+    };
+    struct Case {
+        const std::vector<const char*>* rows;  // from row 12
+        float px, pz, gx, gz;
+        Cell corner;
+        int32_t direction;
+    } cases[] = {
+        {&castle, 78, 149, 60, 111, {17, 30}, 0},  // rounding each step first gives 1
+        {&castle, 78, 149, 60, 107, {17, 30}, 0},
+        {&castle, 78, 149, 64, 111, {17, 30}, 0},
+        {&tower, 7, 38, 53, 101, {11, 23}, 1},  // rounding each step first gives 0
+        {&tower, 7, 38, 53, 105, {11, 23}, 1},
+        {&tower, 7, 38, 49, 101, {11, 23}, 1},
+        {&tower, 7, 38, 57, 101, {11, 21}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gx << ", " << c.gz);
+        for (int32_t row = 0; row < kSide; ++row)
+            for (int32_t col = 0; col < kSide; ++col) map.GetCellPtrAt(col, row)->Flags = 0;
+        for (size_t r = 0; r < c.rows->size(); ++r)
+            for (int32_t col = 0; col < 40; ++col)
+                if ((*c.rows)[r][col] == '#') Block(col, 12 + int32_t(r));
+        ASSERT_TRUE(map.BuildObstacleOutlines());
+        SteerRequest r = Request(c.px, c.pz, c.gx, c.gz);
+        map.SteerAroundObstacles(&r);
+        ASSERT_NE(r.Corner, nullptr);
+        EXPECT_EQ(Cell(r.Corner->GetCol(), r.Corner->GetRow()), c.corner);
+        EXPECT_EQ(r.Direction, c.direction);
+    }
+}
+
 TEST_F(SteerTest, TurnsBackAtTheEndOfAnOpenChain) {
     // A bar on the left edge has an open outline.
     for (int32_t col = 0; col <= 3; ++col) Block(col, 10);
