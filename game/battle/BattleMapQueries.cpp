@@ -61,8 +61,8 @@ bool WalkGridLine(int32_t c0, int32_t r0, int32_t c1, int32_t r1, Test test) {
 
 struct RingWalk {
     bool Reaches = false;
-    float Total = 0.0f;
-    float Rest = 0.0f;
+    double Total = 0.0;
+    double Rest = 0.0;
 };
 
 double CentreX(const CObstacleOutline* c) { return double(c->GetCol() * 4 + 2); }
@@ -473,8 +473,8 @@ void CBattleMap::ChooseDirection(SteerRequest* request, const CObstacle* obstacl
             if (blocked && ObstacleOfCell(bc, br) == obstacle) continue;
             double rest = Distance(CentreX(corner), CentreZ(corner), gx, gz);
             result.Reaches = !blocked;
-            result.Total = float(double(walked) + rest);
-            result.Rest = float(rest);
+            result.Total = double(walked) + rest;
+            result.Rest = rest;
             break;
         }
         return result;
