@@ -61,8 +61,8 @@ bool WalkGridLine(int32_t c0, int32_t r0, int32_t c1, int32_t r1, Test test) {
 
 struct RingWalk {
     bool Reaches = false;
-    float Total = 0.0f;
-    float Rest = 0.0f;
+    double Total = 0.0;
+    double Rest = 0.0;
 };
 
 double CentreX(const CObstacleOutline* c) { return double(c->GetCol() * 4 + 2); }
@@ -465,15 +465,16 @@ void CBattleMap::ChooseDirection(SteerRequest* request, const CObstacle* obstacl
         for (int32_t step = 0; step < obstacle->GetCornerCount(); ++step) {
             const CObstacleOutline* following = alongNext ? corner->GetNext() : corner->GetPrev();
             if (!following) break;
-            walked += float(Distance(CentreX(corner), CentreZ(corner), CentreX(following), CentreZ(following)));
+            walked = float(double(walked) +
+                           Distance(CentreX(corner), CentreZ(corner), CentreX(following), CentreZ(following)));
             corner = following;
             int32_t bc = 0, br = 0;
             bool blocked = FindBlockedCell(corner->GetCol(), corner->GetRow(), goalCol, goalRow, &bc, &br) != 0;
             if (blocked && ObstacleOfCell(bc, br) == obstacle) continue;
             double rest = Distance(CentreX(corner), CentreZ(corner), gx, gz);
             result.Reaches = !blocked;
-            result.Total = float(double(walked) + rest);
-            result.Rest = float(rest);
+            result.Total = double(walked) + rest;
+            result.Rest = rest;
             break;
         }
         return result;

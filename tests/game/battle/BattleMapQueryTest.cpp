@@ -247,6 +247,23 @@ protected:
         return r;
     }
     static Cell TargetCell(const SteerRequest& r) { return {int32_t(r.Target.x) / 4, int32_t(r.Target.z) / 4}; }
+
+    // Only the cells marked '#' in `rows` blocked, the first row's first character at (col, row):
+    // a mover steered from p to g takes `corner` first and goes round in `direction`.
+    void ExpectWayRound(const std::vector<const char*>& rows, int32_t col, int32_t row, float px, float pz,
+                        float gx, float gz, Cell corner, int32_t direction) {
+        for (int32_t r = 0; r < kSide; ++r)
+            for (int32_t c = 0; c < kSide; ++c) map.GetCellPtrAt(c, r)->Flags = 0;
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int32_t c = 0; rows[r][c]; ++c)
+                if (rows[r][c] == '#') Block(col + c, row + int32_t(r));
+        ASSERT_TRUE(map.BuildObstacleOutlines());
+        SteerRequest request = Request(px, pz, gx, gz);
+        map.SteerAroundObstacles(&request);
+        ASSERT_NE(request.Corner, nullptr);
+        EXPECT_EQ(Cell(request.Corner->GetCol(), request.Corner->GetRow()), corner);
+        EXPECT_EQ(request.Direction, direction);
+    }
 };
 
 TEST_F(SteerTest, FreeLineAndBlockedStartHeadForTheGoal) {
@@ -289,6 +306,81 @@ TEST_F(SteerTest, AroundAWallCornerByCorner) {
     EXPECT_EQ(r.Corner, expected);
     EXPECT_EQ(TargetCell(r), Cell(expected->GetCol(), expected->GetRow()));
     EXPECT_EQ(TargetCell(r), Cell(19, 26));
+}
+
+// The length walked along the ring is kept in f32, each step's distance added in double: two
+// ways round whose lengths differ only in their last bits are told apart as the walk adds them.
+TEST_F(SteerTest, WalkedLengthAddsEachStepInDoubleBeforeRounding) {
+    const std::vector<const char*> castle = {
+        ".................#########..............", "............#######...####..............",
+        "............#######...####..............", "............########...#######..........",
+        "............########...#######..........", ".............########..#######..........",
+        ".............########..#######..........", ".............########..#######..........",
+        ".............########..#######..........", "................#####..#######..........",
+        "................#############...........", "...............##############...........",
+        "...............##############...........", "...............##############...........",
+        "...............##############...........", "...............##############...........",
+        "..................########..............", "..................########..............",
+    };
+    const std::vector<const char*> tower = {
+        "....................#..##...............", "....................#..###..............",
+        "...............###########..............", "...............###########..............",
+        "...............###############..........", "...............###############..........",
+        ".............#################..........", ".............#################..........",
+        ".............#################..........", ".............#################..........",
+        "............##################..........", ".............#######..########..........",
+        ".............#######..########..........", ".............#######....................",
+        "...............###......................",
+    };
+    struct Case {
+        const std::vector<const char*>* rows;  // from row 12
+        float px, pz, gx, gz;
+        Cell corner;
+        int32_t direction;
+    } cases[] = {
+        {&castle, 78, 149, 60, 111, {17, 30}, 0},  // rounding each step first gives 1
+        {&castle, 78, 149, 60, 107, {17, 30}, 0},
+        {&castle, 78, 149, 64, 111, {17, 30}, 0},
+        {&tower, 7, 38, 53, 101, {11, 23}, 1},  // rounding each step first gives 0
+        {&tower, 7, 38, 53, 105, {11, 23}, 1},
+        {&tower, 7, 38, 49, 101, {11, 23}, 1},
+        {&tower, 7, 38, 57, 101, {11, 21}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gx << ", " << c.gz);
+        ExpectWayRound(*c.rows, 0, 12, c.px, c.pz, c.gx, c.gz, c.corner, c.direction);
+    }
+}
+
+// A way's total (the walked length and the rest to the goal) and its rest are compared in
+// double: two ways whose totals differ below f32's last bit are still told apart.
+TEST_F(SteerTest, WayTotalsAndRestsAreComparedInDouble) {
+    const std::vector<const char*> step = {".##", "##."};
+    const std::vector<const char*> block = {"###.", "####", ".###"};
+    const std::vector<const char*> comb = {"#.", "##", "#.", "##", "##", ".#"};
+    const std::vector<const char*> bar = {".#..", "####"};
+    struct Case {
+        const std::vector<const char*>* rows;
+        int32_t col, row;  // the cell of the first row's first character
+        float px, pz, gx, gz;
+        Cell corner;
+        int32_t direction;
+    } cases[] = {
+        {&step, 100, 224, 522, 922, 398, 898, {103, 225}, 1},  // totals kept in f32 tie and give 0
+        {&step, 100, 224, 522, 922, 394, 898, {103, 225}, 0},
+        {&step, 100, 224, 522, 922, 402, 898, {103, 225}, 1},
+        {&block, 117, 45, 298, 874, 482, 178, {117, 48}, 1},  // in f32: 0
+        {&block, 117, 45, 298, 874, 478, 178, {117, 48}, 0},
+        {&block, 117, 45, 298, 874, 482, 174, {117, 48}, 0},
+        {&comb, 152, 157, 702, 142, 610, 654, {153, 156}, 1},  // in f32: 0
+        {&comb, 152, 157, 702, 142, 610, 658, {153, 156}, 0},
+        {&comb, 152, 157, 702, 142, 606, 654, {153, 156}, 1},
+        {&bar, 134, 114, 261.636f, 839.257f, 540.85f, 457.587f, {133, 116}, 1},  // in f32: 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gx << ", " << c.gz);
+        ExpectWayRound(*c.rows, c.col, c.row, c.px, c.pz, c.gx, c.gz, c.corner, c.direction);
+    }
 }
 
 TEST_F(SteerTest, TurnsBackAtTheEndOfAnOpenChain) {
