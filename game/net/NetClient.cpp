@@ -263,11 +263,12 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
     } else {
         return;  // a chat request is for the host
     }
-    if (player == nullptr) {
+    // An arrival or departure naming no player reaches the lobby with none, which changes nothing.
+    if (player == nullptr && (type == kPlayerIdMsg || type == kChatMsg)) {
         Refuse("session message naming no player");
         return;
     }
-    if (type == kDestroyPlayerMsg && player == m_session->GetPlayerList()->local) {
+    if (type == kDestroyPlayerMsg && player != nullptr && player == m_session->GetPlayerList()->local) {
         Refuse("departure of this machine's own player");
         return;
     }
@@ -301,7 +302,8 @@ void CNetClient::Depart(SessionPlayer* player) {
     SessionGuard guard(*m_session);
     if (CNetMenuLink* menu = Menu()) menu->OnPlayerLeave(player);
     // The player's machine stops here too at the next step.
-    if (CBattleWorld* world = World()) world->ReleaseRemotePlayer(static_cast<int32_t>(player->id));
+    CBattleWorld* world = World();
+    if (world != nullptr && player != nullptr) world->ReleaseRemotePlayer(static_cast<int32_t>(player->id));
     SetVoiceTarget(m_voiceMode, m_voiceGroup);
 }
 
@@ -327,11 +329,11 @@ void CNetClient::OnGameMessage(const GameMessage& message) {
     default:
         break;
     }
-    // The host seats a player of the room in one slot at most, never in another's (the same
-    // seat again changes nothing).
+    // The host seats a player in one slot at most, never in another's (the same seat again
+    // changes nothing).
     if (message.id == kMsgJoinSquad && menu != nullptr && player != nullptr &&
-        menu->GetSlotPlayerId(message.squad, message.slot) != player && !MayTakeSlot(*menu, player, message.squad, message.slot)) {
-        Refuse("a join into a taken slot, for a seated player or for one not in the room");
+        menu->GetSlotPlayerId(message.squad, message.slot) != player && !IsSeatFree(*menu, player, message.squad, message.slot)) {
+        Refuse("a join into a taken slot or for a seated player");
         return;
     }
     SessionGuard guard(*m_session);

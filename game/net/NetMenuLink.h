@@ -55,6 +55,9 @@ public:
 // limit); their count.
 int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const SessionPlayer* local, uint32_t* ids,
                             int32_t limit);
+// Whether the player may be seated in the lobby slot: the player sits in no slot and the slot
+// is empty.
+bool IsSeatFree(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);
 // Whether the player may take the lobby slot: the player is in the room (the session may
-// list more players than the room holds) and sits in no slot, and the slot is empty.
+// list more players than the room holds) and the seat is free.
 bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);

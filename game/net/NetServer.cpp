@@ -45,7 +45,10 @@ bool IsLobbyAction(uint16_t id) {
 }  // namespace
 
 bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
-    if (!menu.IsInRoom(player)) return false;
+    return menu.IsInRoom(player) && IsSeatFree(menu, player, squad, slot);
+}
+
+bool IsSeatFree(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
     for (int32_t s = 0; s < kLobbySquads; ++s)
         for (int32_t k = 0; k < kLobbySlots; ++k)
             if (menu.GetSlotPlayerId(s, k) == player) return false;

@@ -27,6 +27,7 @@
 #include "game/battle/RemoteController.h"
 #include "game/battle/Squad.h"
 #include "game/battle/SquadMember.h"
+#include "game/net/EngineMessages.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
@@ -391,6 +392,8 @@ TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPas
         {"an unterminated text filling its field", UnterminatedText()},
         {"a text message with bytes after its layout", Resized(UnterminatedText(), FixedSizeOf(kMsgText) + 200)},
         {"a lobby seat naming no player", Seat(kMsgJoinSquad, 0x7777, 0, 3)},
+        {"the departure of no player", EncodeDestroyPlayerMsg(0x7777)},
+        {"the arrival of a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
     };
     static_assert(std::size(refused) < CNetClient::kRefusalBudget, "the table stays within the budget");
     std::vector<std::pair<const Row*, int32_t>> played;

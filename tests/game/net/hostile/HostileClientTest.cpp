@@ -114,18 +114,16 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
         {"chat without its terminator", chat},
         {"chat from no player", EncodeChatMsg(4242, "ghost")},
-        {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
-        {"the departure of no player", EncodeDestroyPlayerMsg(4242)},
         {"an own id naming no player", EncodePlayerIdMsg(4242)},
         {"unit states with a position not a number", UnitStates(std::numeric_limits<float>::quiet_NaN()),
          Channel::Sequenced},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "eleven refusals are within the budget";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "nine refusals are within the budget";
 }
 
-// A lobby message naming an id the session does not know reaches the lobby with no player: nothing
-// changes and nothing counts against the host. Naming a seated player, it is taken.
+// A lobby message, an arrival or a departure naming an id the session does not know reaches the
+// lobby with no player: nothing changes and nothing counts against the host. Naming a seated player, it is taken.
 TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCounted) {
     const uint32_t trapper = trap.HostId();
     Bytes equipment = Fixed(kMsgEquipment, 152);
@@ -143,6 +141,8 @@ TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCount
         {"equipment naming no player", equipment, kSeated, status},
         {"a status naming no player", Flag(kMsgMemberMode, 4242, 16), kSeated, status},
         {"a ready flag naming no player", Flag(kMsgReady, 4242, 1), kSeated, status},
+        {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero"), kSeated, status},
+        {"the departure of no player", EncodeDestroyPlayerMsg(4242), kSeated, status},
         {"a status naming the host", Flag(kMsgMemberMode, trapper, 16), kSeated, 16},
         {"a ready flag naming the host", Flag(kMsgReady, trapper, 1), "Trapper r, -, -, - | -, -, Victim, -", 16},
     };
@@ -189,6 +189,8 @@ TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
 // seat and departure takes the older until it has gone. The room never holds a freed record.
 TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
     const uint32_t twice = 7000;
+    // The slot keeps the ready flag the older left in it.
+    const char* const kNewerSeated = "Trapper, New r, -, - | -, -, Victim, -";
     struct Step {
         const char* rule;
         Bytes bytes;
@@ -202,10 +204,10 @@ TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
         {"ready", Flag(kMsgReady, twice, 1), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
         {"chat from it", EncodeChatMsg(twice, "hello"), 4, "Trapper, Old r, -, - | -, -, Victim, -", 0},
         {"the departure of the older", EncodeDestroyPlayerMsg(twice), 3, kSeated, 0},
-        {"the newer seated, never announced to the room", Seat(kMsgJoinSquad, twice, 0, 1), 3, kSeated, 1},
-        {"chat from the newer", EncodeChatMsg(twice, "again"), 3, kSeated, 1},
-        {"the departure of the newer", EncodeDestroyPlayerMsg(twice), 2, kSeated, 1},
-        {"a departure with neither left", EncodeDestroyPlayerMsg(twice), 2, kSeated, 2},
+        {"the newer seated, never announced to the room", Seat(kMsgJoinSquad, twice, 0, 1), 3, kNewerSeated, 0},
+        {"chat from the newer", EncodeChatMsg(twice, "again"), 3, kNewerSeated, 0},
+        {"the departure of the newer", EncodeDestroyPlayerMsg(twice), 2, kSeated, 0},
+        {"a departure with neither left", EncodeDestroyPlayerMsg(twice), 2, kSeated, 0},
     };
     int32_t marks = 0;
     for (const Step& step : steps) {
@@ -237,13 +239,23 @@ TEST_F(ClientUnderAttack, FloodsOfPlayersAndChatStayBounded) {
     // More players than the session holds: the list stops at its limit, the room at its size.
     for (uint32_t id = 5000; id < 5000 + CYPlaySession::kPlayerLimit + 4; ++id)
         trap.Send(EncodeCreatePlayerMsg(id, ("P" + std::to_string(id)).c_str()));
-    EXPECT_TRUE(Until([&] { return Refused() == 6; })) << "the players past the limit are refused";
+    ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), "all sent")));
+    ASSERT_TRUE(Until([&] { return victim.menus.roster.GetChatLog().back().text == "all sent"; }));
+    EXPECT_EQ(Refused(), 0) << "the players past the limit reach the lobby as none";
     EXPECT_EQ(Players(), CYPlaySession::kPlayerLimit);
     EXPECT_EQ(victim.menus.Room().size(), static_cast<size_t>(CLobbyRoster::kRoomSize));
+    EXPECT_EQ(RosterFault(victim), "");
+    // A player the room has no place for is seated as the host says, and leaves the slot empty.
+    const uint32_t roomless = 5000 + CYPlaySession::kPlayerLimit - 3;
+    ASSERT_TRUE(trap.Send(Seat(kMsgJoinSquad, roomless, 0, 1)));
+    ASSERT_TRUE(Until([&] { return victim.menus.Slots() == "Trapper, P" + std::to_string(roomless) + ", -, - | -, -, Victim, -"; }))
+        << victim.menus.Slots();
+    EXPECT_EQ(Refused(), 0);
     EXPECT_EQ(RosterFault(victim), "");
     for (uint32_t id = 5000; id < 5000 + CYPlaySession::kPlayerLimit - 2; ++id) trap.Send(EncodeDestroyPlayerMsg(id));
     EXPECT_TRUE(Until([&] { return Players() == 2; }));
     EXPECT_EQ(victim.menus.Room(), (std::vector<std::string>{"Trapper", "Victim"}));
+    EXPECT_EQ(victim.menus.Slots(), kSeated);
     EXPECT_EQ(RosterFault(victim), "");
 
     // Chat far past what the session keeps.

@@ -207,9 +207,6 @@ std::string RosterFault(const LobbyMachine& machine) {
             for (const SessionPlayer* q : seated) {
                 if (q == p) return where + " holds a player seated in another slot";
             }
-            bool inRoom = false;
-            for (const SessionPlayer* q : room) inRoom = inRoom || q == p;
-            if (!inRoom) return where + " holds a player who is not in the room";
             seated.push_back(p);
         }
     }
