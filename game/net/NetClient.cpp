@@ -259,12 +259,17 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
         if (const auto id = DecodeIdMsg(type, data, size)) player = m_session->FindPlayer(*id);
     } else if (type == kChatMsg) {
         const auto chat = DecodeChatMsg(data, size);
-        if (chat) player = m_session->FindPlayer(chat->sender);
+        if (!chat) {
+            Refuse("malformed chat line");
+            return;
+        }
+        // The session stored no line from a sender it does not know: the newest is an older one.
+        if (m_session->FindPlayer(chat->sender) == nullptr) return;
     } else {
         return;  // a chat request is for the host
     }
     // An arrival or departure naming no player reaches the lobby with none, which changes nothing.
-    if (player == nullptr && (type == kPlayerIdMsg || type == kChatMsg)) {
+    if (player == nullptr && type == kPlayerIdMsg) {
         Refuse("session message naming no player");
         return;
     }

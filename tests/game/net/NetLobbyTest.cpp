@@ -528,7 +528,6 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
     const Hostile rows[] = {
         {"slot out of range", JoinBytes(host->OwnId(), 0, 9)},
         {"chat without its terminator", chat},
-        {"chat from no such player", EncodeChatMsg(12345, "ghost")},
     };
     for (const Hostile& row : rows) {
         SCOPED_TRACE(row.rule);
@@ -541,17 +540,23 @@ TEST_F(NetLobby, AClientRefusesWhatTheHostMayNotSend) {
         EXPECT_EQ(able.front.log.size(), heard);
         EXPECT_EQ(able.net.GetSession()->GetChatList()->count, chatLines);
     }
-    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
-    // A lobby message naming no player reaches the lobby with none, which changes nothing.
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 2);
+    // A lobby message naming no player reaches the lobby with none, which changes nothing, and a
+    // chat line from no player shows nothing; neither counts.
     const std::string slots = able.front.Slots();
     const std::vector<uint8_t> noSuchPlayer = JoinBytes(12345, 1, 1);
     engine->Send(able.OwnId(), noSuchPlayer.data(), noSuchPlayer.size());
     PumpAll();
     EXPECT_EQ(able.front.log.back(), "join null 11");
+    const size_t heard = able.front.log.size();
+    const std::vector<uint8_t> ghost = EncodeChatMsg(12345, "ghost");
+    engine->Send(able.OwnId(), ghost.data(), ghost.size());
+    PumpAll();
+    EXPECT_EQ(able.front.log.size(), heard) << "no line is shown";
     EXPECT_EQ(able.front.Slots(), slots);
-    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 3);
+    EXPECT_EQ(able.net.GetClient()->GetRefusedCount(), 2);
     const uint8_t junk[] = {0xF4, 0x03, 0, 0};
-    for (int32_t i = 3; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
+    for (int32_t i = 2; i < CNetClient::kRefusalBudget; ++i) engine->Send(able.OwnId(), junk, 4);
     PumpAll();
     EXPECT_EQ(able.front.log.back(), "closed") << "a host that keeps at it is left";
     EXPECT_EQ(host->front.log.back(), "leave Able");

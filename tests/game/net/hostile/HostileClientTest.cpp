@@ -113,17 +113,17 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
         {"chat without its terminator", chat},
-        {"chat from no player", EncodeChatMsg(4242, "ghost")},
         {"an own id naming no player", EncodePlayerIdMsg(4242)},
         {"unit states with a position not a number", UnitStates(std::numeric_limits<float>::quiet_NaN()),
          Channel::Sequenced},
     };
     for (const Row& row : rows) ExpectRefused(row);
-    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "nine refusals are within the budget";
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined()) << "eight refusals are within the budget";
 }
 
 // A lobby message, an arrival or a departure naming an id the session does not know reaches the
-// lobby with no player: nothing changes and nothing counts against the host. Naming a seated player, it is taken.
+// lobby with no player, and a chat line from such an id shows no line: nothing changes and nothing
+// counts against the host. Naming a seated player, it is taken.
 TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCounted) {
     const uint32_t trapper = trap.HostId();
     Bytes equipment = Fixed(kMsgEquipment, 152);
@@ -143,12 +143,14 @@ TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCount
         {"a ready flag naming no player", Flag(kMsgReady, 4242, 1), kSeated, status},
         {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero"), kSeated, status},
         {"the departure of no player", EncodeDestroyPlayerMsg(4242), kSeated, status},
+        {"a chat line from no player", EncodeChatMsg(4242, "ghost"), kSeated, status},
         {"a status naming the host", Flag(kMsgMemberMode, trapper, 16), kSeated, 16},
         {"a ready flag naming the host", Flag(kMsgReady, trapper, 1), "Trapper r, -, -, - | -, -, Victim, -", 16},
     };
     int32_t marks = 0;
     for (const LobbyRow& row : rows) {
         SCOPED_TRACE(row.rule);
+        const size_t lines = victim.menus.roster.GetChatLog().size();
         ASSERT_TRUE(trap.Send(row.bytes));
         // A chat line after the row: once it is in, the row has been taken.
         const std::string mark = "mark " + std::to_string(++marks);
@@ -159,6 +161,7 @@ TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCount
             return newest && mark == newest->text;
         }));
         EXPECT_EQ(Refused(), 0);
+        EXPECT_EQ(victim.menus.roster.GetChatLog().size(), lines + 1) << "only the mark is shown";
         EXPECT_EQ(victim.menus.Slots(), row.slots);
         EXPECT_EQ(victim.menus.roster.GetSlotStatus(0, 0), row.hostStatus);
         EXPECT_EQ(Players(), 2);
