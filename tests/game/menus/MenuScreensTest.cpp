@@ -355,10 +355,10 @@ TEST_F(HostileLobby, ADepartureAfterTheRefusalBudgetReachesTheLobbyBeforeItsReco
     const SessionPlayer* ghost = net.GetSession()->FindPlayer(kGhost);
     ASSERT_NE(ghost, nullptr);
     ASSERT_EQ(menus->GetRoster().GetSlotPlayerId(0, 1), ghost);
-    // One batch: a seat that has the lobby redraw its slots, the budget of refusals, then the
-    // ghost's departure.
+    // One batch: a seat that has the lobby redraw its slots, the budget of refusals (seats taken
+    // by the ghost), then the ghost's departure.
     trap.Send(MakeMessage(kMsgJoinSquad, trap.HostId(), 0, 0));
-    for (int32_t n = 0; n < CNetClient::kRefusalBudget; ++n) trap.Send(MakeMessage(kMsgJoinSquad, 4242, 0, 2));
+    for (int32_t n = 0; n < CNetClient::kRefusalBudget; ++n) trap.Send(MakeMessage(kMsgJoinSquad, trap.HostId(), 0, 1));
     trap.Send(EncodeDestroyPlayerMsg(kGhost));
     Carry();
     EXPECT_EQ(net.GetSession()->FindPlayer(kGhost), nullptr) << "the session let the ghost go";
@@ -371,9 +371,9 @@ TEST_F(HostileLobby, ADepartureAfterTheRefusalBudgetReachesTheLobbyBeforeItsReco
     Frames(30);
 }
 
-// The session may list more players than the lobby's room holds; a player who found no place
-// in the room is not seated, and the host that tries it is refused.
-TEST_F(HostileLobby, APlayerOutsideTheRoomIsNotSeated) {
+// The session may list more players than the lobby's room holds; a seat the host gives one of
+// them is taken as any free seat is, and a seat already taken is refused.
+TEST_F(HostileLobby, APlayerOutsideTheRoomTakesAFreeSeatAndATakenOneIsRefused) {
     std::vector<std::pair<uint32_t, std::string>> crowd;
     for (uint32_t i = 0; i < 7; ++i) crowd.push_back({8001 + i, "P" + std::to_string(i + 1)});
     Join({}, crowd);  // the trapper, the victim and six fill the room; P7 is left outside
@@ -385,9 +385,14 @@ TEST_F(HostileLobby, APlayerOutsideTheRoomIsNotSeated) {
     trap.Send(MakeMessage(kMsgJoinSquad, 8007, 0, 2));
     trap.Send(MakeMessage(kMsgJoinSquad, 8006, 0, 3));
     Carry();
-    EXPECT_EQ(menus->GetRoster().GetSlotPlayerId(0, 2), nullptr);
+    EXPECT_EQ(menus->GetRoster().GetSlotPlayerId(0, 2), outside);
     EXPECT_EQ(menus->GetRoster().GetSlotPlayerId(0, 3), net.GetSession()->FindPlayer(8006));
+    EXPECT_EQ(Refused(), refused);
+    trap.Send(MakeMessage(kMsgJoinSquad, 8005, 0, 2));
+    Carry();
+    EXPECT_EQ(menus->GetRoster().GetSlotPlayerId(0, 2), outside);
     EXPECT_EQ(Refused(), refused + 1);
+    EXPECT_TRUE(SeatsAreListed());
 }
 
 }  // namespace
