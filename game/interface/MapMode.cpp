@@ -220,7 +220,9 @@ void MapMode::UpdateSensorRows() {
 bool MapMode::WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]) {
     const float sx = float(scroll[0]) + x * 0.5f * zoom;
     const float sy = float(scroll[1]) + zoom * (float(kImageSide) - z * 0.5f);
-    if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    // A point no pixel integer holds (not a number, or a position far past the map) has none.
+    const auto fits = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f; };
+    if (!fits(sx) || !fits(sy)) return false;
     out[0] = int32_t(sx);
     out[1] = int32_t(sy);
     return true;

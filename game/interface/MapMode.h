@@ -69,7 +69,7 @@ public:
     bool DrawCursor();
 
     // World point to screen pixel with the current scroll and zoom; false, with out untouched,
-    // for a point that is not a finite one.
+    // for a point whose pixel no 32-bit integer holds (not a number, or far past the map).
     bool WorldToScreen(float x, float z, int32_t out[2]) const;
     static bool WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]);
     // The world point under a screen pixel (y = 0).

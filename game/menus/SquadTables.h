@@ -36,7 +36,6 @@ inline bool IsTwoHanded(int32_t type) { return type == 4 || type == 5; }
 // The left-side model for the left slots LH, LS and LP.
 inline bool IsLeftSlot(int32_t slot) { return slot == kLH || slot == kLS || slot == kLP; }
 
-// A figure shown as a whole number: its fraction dropped.
 // A figure truncated toward zero; one past the integers (a damaged list's infinity) shows the
 // nearest, and one that is no number shows 0.
 inline int32_t Truncated(float v) {

@@ -228,8 +228,8 @@ TEST_F(MapModeFixture, MarksShowWhatTheSquadKnowsAndWhoIsSelected) {
 }
 
 // A member whose position is not a number (a unit list's speed past the largest float) has no
-// mark and its route is not shown while it stands nowhere; the route is kept, and a member far
-// off the map keeps both.
+// mark and its route is not shown while it stands nowhere, nor one so far off that no pixel
+// holds it; the route is kept, and a member far off the map keeps both.
 TEST_F(MapModeFixture, AMemberWhosePositionIsNotANumberHasNoMarkOrRouteShown) {
     Hold(1, {});
     CMapModeUnitMarks* marks = map->GetUnitMarks();
@@ -246,6 +246,7 @@ TEST_F(MapModeFixture, AMemberWhosePositionIsNotANumberHasNoMarkOrRouteShown) {
         {"far off the map", CVector3(-100000.0f, 0.0f, 900000.0f), true},
         {"x not a number", CVector3(kNaN, home.y, home.z), false},
         {"z infinite", CVector3(home.x, home.y, -kInf), false},
+        {"x past any pixel", CVector3(1e30f, home.y, home.z), false},
         {"back where it stood", home, true},
     };
     for (const auto& c : cases) {
