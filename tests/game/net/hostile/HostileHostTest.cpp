@@ -105,6 +105,13 @@ protected:
         }
         return text;
     }
+    // Each machine's reports since `before` ("name +n").
+    std::string Reports(const std::vector<int32_t>& before) {
+        std::string text;
+        for (size_t i = 0; i < before.size(); ++i)
+            text += " " + All()[i]->OwnName() + " +" + std::to_string(All()[i]->menus.reports - before[i]);
+        return text;
+    }
     int32_t Refused() { return host->net.GetServer()->GetRefusedCount(mallory.Id()); }
     void ExpectWholeRosters() {
         for (LobbyMachine* m : All()) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
@@ -120,7 +127,7 @@ protected:
             for (size_t i = 0; i < before.size(); ++i)
                 if (All()[i]->menus.reports != before[i] + 1) return false;
             return true;
-        })) << "an honest line reaches every machine, and nothing else does";
+        })) << "an honest line reaches every machine, and nothing else does:" << Reports(before);
     }
 
     // Sends a row Mallory's host must refuse; checks that nothing changed anywhere.
@@ -744,6 +751,8 @@ TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
     std::set<int32_t> flooders;
     const int64_t start = NowMs();
     for (int cycle = 0; cycle < 12; ++cycle) {
+        std::vector<int32_t> leavesBefore;
+        for (LobbyMachine* m : All()) leavesBefore.push_back(m->menus.leaves);
         HostileClient flooder;
         ASSERT_TRUE(flooder.Join(port, "Flooder")) << cycle;
         flooders.insert(int32_t(flooder.Id()));
@@ -753,7 +762,15 @@ TEST_F(HostUnderAttack, ARejoiningFlooderGetsNoFreshAllowance) {
         }
         PumpUntil(All(), [&] { return flooder.IsTurnedOut(); }, 300);
         flooder.Transport().Close();  // leaves, if still in
-        ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
+        // Every machine has seen the flooder go, and so all the host passed on before it: a
+        // machine the flooder's joining has not reached yet shows the room without it too.
+        const auto everyoneSawItLeave = [&] {
+            for (size_t i = 0; i < leavesBefore.size(); ++i)
+                if (All()[i]->menus.leaves != leavesBefore[i] + 1) return false;
+            return true;
+        };
+        ASSERT_TRUE(PumpUntil(All(), everyoneSawItLeave)) << cycle;
+        ASSERT_TRUE(EveryRoomIs({"Boss", "Able", "Baker", "Mallory"})) << Rooms();
     }
     Marker();
     const double seconds = double(NowMs() - start) / 1000.0;

@@ -44,6 +44,7 @@ bool RosterMenus::OnPlayerEnter(SessionPlayer* player) {
 
 bool RosterMenus::OnPlayerLeave(SessionPlayer* player) {
     ++reports;
+    ++leaves;
     return roster.OnPlayerLeave(player, nullptr);
 }
 

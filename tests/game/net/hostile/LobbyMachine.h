@@ -55,6 +55,7 @@ public:
     int32_t reports = 0;
     int32_t outsideTable = 0;
     int32_t statuses = 0;  // member modes among the reports
+    int32_t leaves = 0;    // players leaving among the reports
     int32_t missionStarts = 0;
     int32_t serverClosed = 0;
     std::string lastSquadName;
