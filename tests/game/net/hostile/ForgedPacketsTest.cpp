@@ -265,8 +265,7 @@ TEST(HostInboxShares, SeveralFloodersTurnOutNoBystander) {
             if (allOut) break;
             SleepMs(5);
         }
-        // Everything the bystander sent arrives, and every flooder's leaving with it; a little
-        // longer for anything that should not come.
+        // Everything the bystander sent arrives, and every flooder's leaving with it.
         std::map<platform::net::PlayerId, platform::net::Reason> left;
         std::vector<uint32_t> fromBystander;
         const auto arrived = [&] {
@@ -275,18 +274,15 @@ TEST(HostInboxShares, SeveralFloodersTurnOutNoBystander) {
                 if (row.floodersOut && left.count(flooder->Id()) == 0) return false;
             return true;
         };
-        const int64_t pollStart = NowMs();
-        for (int64_t settled = -1; NowMs() - pollStart < 20000 && (settled < 0 || NowMs() - settled < 200);) {
-            platform::net::NetEvent event;
-            while (host.Poll(event)) {
+        TakeEventsUntil(
+            host,
+            [&](const platform::net::NetEvent& event) {
                 if (event.kind == platform::net::NetEvent::Kind::PlayerDestroyed) left[event.player] = event.reason;
                 if (event.kind == platform::net::NetEvent::Kind::Received && event.player == bystander.Id() && event.data.size() == 12) {
                     fromBystander.push_back(uint32_t(event.data[8]) | uint32_t(event.data[9]) << 8 | uint32_t(event.data[10]) << 16);
                 }
-            }
-            if (settled < 0 && arrived()) settled = NowMs();
-            SleepMs(5);
-        }
+            },
+            arrived);
         EXPECT_EQ(left.count(bystander.Id()), 0u) << "the bystander was turned out";
         EXPECT_FALSE(bystander.IsTurnedOut());
         ASSERT_EQ(fromBystander.size(), honestSent) << "a message of the bystander's was lost";

@@ -924,14 +924,15 @@ TEST(HostInbox, AFloodThatFillsTheInboxTurnsOutTheFlooderNotTheBystander) {
     while (!flooder.IsTurnedOut() && NowMs() - start < 20000) SleepMs(5);
     ASSERT_TRUE(flooder.IsTurnedOut()) << "the inbox overflowed";
     ASSERT_TRUE(bystander.Send(Fixed(1012, 2)));
-    SleepMs(300);
     std::map<platform::net::PlayerId, platform::net::Reason> left;
     size_t fromBystander = 0;
-    platform::net::NetEvent event;
-    while (host.Poll(event)) {
-        if (event.kind == platform::net::NetEvent::Kind::PlayerDestroyed) left[event.player] = event.reason;
-        if (event.kind == platform::net::NetEvent::Kind::Received && event.player == bystander.Id()) ++fromBystander;
-    }
+    TakeEventsUntil(
+        host,
+        [&](const platform::net::NetEvent& event) {
+            if (event.kind == platform::net::NetEvent::Kind::PlayerDestroyed) left[event.player] = event.reason;
+            if (event.kind == platform::net::NetEvent::Kind::Received && event.player == bystander.Id()) ++fromBystander;
+        },
+        [&] { return fromBystander >= 1 && left.count(flooder.Id()) != 0; });
     EXPECT_EQ(left.count(bystander.Id()), 0u) << "the bystander was turned out";
     EXPECT_EQ(fromBystander, 1u) << "the bystander's message was taken";
     ASSERT_EQ(left.count(flooder.Id()), 1u);

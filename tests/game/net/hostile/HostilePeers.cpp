@@ -118,6 +118,17 @@ SessionFound FindSession(uint16_t port) {
     return {};
 }
 
+void TakeEventsUntil(platform::net::EnetTransport& host, const std::function<void(const platform::net::NetEvent&)>& take,
+                     const std::function<bool()>& done) {
+    const int64_t start = Now();
+    for (int64_t settled = -1; Now() - start < 20000 && (settled < 0 || Now() - settled < 200);) {
+        platform::net::NetEvent event;
+        while (host.Poll(event)) take(event);
+        if (settled < 0 && done()) settled = Now();
+        Nap();
+    }
+}
+
 HostileClient::HostileClient() : m_transport(Loopback()) {}
 
 bool HostileClient::Join(uint16_t port, const char* name, const std::string& password) {

@@ -6,6 +6,7 @@
 //                  does, then sends it any bytes
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +20,11 @@ using Bytes = std::vector<uint8_t>;
 
 // The session hosted at 127.0.0.1:port, as a search finds it (instance empty when none answered).
 platform::net::SessionFound FindSession(uint16_t port);
+
+// Hands the host transport's events to take() until done() holds and 200 ms more have brought
+// whatever should not come; gives up after 20 s.
+void TakeEventsUntil(platform::net::EnetTransport& host, const std::function<void(const platform::net::NetEvent&)>& take,
+                     const std::function<bool()>& done);
 
 class HostileClient {
 public:
