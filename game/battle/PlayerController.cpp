@@ -134,10 +134,9 @@ bool CPlayerController::HandleOrder(const CMessage& order) {
     return true;
 }
 
-// The count of points to reach is the order's parameter, for a looping route (6-10) too. A
-// looping order holds only its loop's points; the slots after them are unset (zero in the
-// orders the game builds: the map's corner), so they repeat the loop's last point, and the
-// player walks the loop once and reaches the rest of the count where it ends.
+// The count of points to reach is the order's parameter, for a looping route (6-10) too: the
+// player walks its points once, and the points after the loop's last one repeat that point,
+// so the remaining count is reached where the loop ends.
 void CPlayerController::TakeRoute(const CMessage& order) {
     ClearOrders();
     const int32_t points = RoutePointCount(order.Param);

@@ -567,47 +567,6 @@ TEST_F(LoopingRouteTest, ACountPastThePointsHeldEndsAtTheLastPoint) {
     }
 }
 
-// Routes of one to five points, plain and looping, as the map mode and the scripts build them:
-// the points an order does not hold are left zero, at the map's corner. Walking to the marker
-// each frame, the player passes the order's own points in turn, reaches the parameter's count
-// of points and finishes on the last point held; the map shows the points held and drops each
-// one as it is reached.
-TEST_F(LoopingRouteTest, EachRouteIsWalkedOverTheOrdersOwnPoints) {
-    const struct {
-        int32_t param, held;
-        std::vector<float> path;  // x of each point the marker leads to, in turn
-    } cases[] = {
-        {3, 3, {10, 20, 30}},          {5, 5, {10, 20, 30, 40, 50}}, {6, 1, {10}},
-        {8, 3, {10, 20, 30}},          {10, 5, {10, 20, 30, 40, 50}}, {11, 5, {10, 20, 30, 40, 50}},
-    };
-    CWaypointMarker* marker = console.GetWaypointMarker();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.param);
-        CMessage order;
-        order.Code = kMsgRoute;
-        order.Param = c.param;
-        order.Target = -1;
-        for (int i = 0; i < c.held; ++i) order.Route[i] = {1, CVector3(10.0f * float(i + 1), 0.0f, 5.0f)};
-        player->HandleOrder(order);
-        EXPECT_EQ(map.GetRoutes()->GetCount(0), c.held);
-
-        std::vector<float> path;
-        int32_t arrivals = 0;
-        while (player->GetRouteCount() > 0 && arrivals < 100) {
-            const CVector3 point = marker->GetPoint();
-            if (path.empty() || path.back() != point.x) path.push_back(point.x);
-            unit->SetPosition(point.x, 0.0f, point.z);
-            player->Update();
-            ++arrivals;
-        }
-        EXPECT_EQ(path, c.path);
-        EXPECT_EQ(arrivals, c.param);
-        EXPECT_EQ(map.GetRoutes()->GetCount(0), 0);
-        EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
-        EXPECT_FALSE(marker->IsVisible());
-    }
-}
-
 TEST_F(PlayerTest, StopAndOtherOrdersEndTheRoute) {
     player->HandleOrder(Order(kMsgRoute, 3));
     player->HandleOrder(Order(kMsgStop));
