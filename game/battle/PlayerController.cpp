@@ -47,11 +47,6 @@ const char* AttackModeText(int32_t mode) {
     }
 }
 
-// The route points a route order carries: 1-5, or 6-10 for a looping route of Param - 5.
-int32_t RoutePointCount(int32_t param) {
-    return std::clamp(param <= kRoutePoints ? param : param - kRoutePoints, 0, kRoutePoints);
-}
-
 }  // namespace
 
 CPlayerController::CPlayerController(CBattleWorld* world) : CUnitController(world) {
@@ -134,18 +129,13 @@ bool CPlayerController::HandleOrder(const CMessage& order) {
     return true;
 }
 
-// The count of points to reach is the order's parameter, for a looping route (6-10) too: the
-// player walks its points once, and the points after the loop's last one repeat that point,
-// so the remaining count is reached where the loop ends.
+// The count of points to reach is the order's parameter, whatever it is, and the player walks
+// the order's five points once (a looping route too): a count past them is reached at the last
+// point, which stays in place as the points move down.
 void CPlayerController::TakeRoute(const CMessage& order) {
     ClearOrders();
-    const int32_t points = RoutePointCount(order.Param);
-    const bool looping = order.Param > kRoutePoints && order.Param <= 2 * kRoutePoints;
     RouteCount = order.Param;
     std::copy_n(order.Route, kRoutePoints, Route);
-    if (looping) {
-        std::fill(Route + points, Route + kRoutePoints, Route[points - 1]);
-    }
     if (const CBattleMap* map = World ? World->GetMap() : nullptr) {
         for (RoutePoint& point : Route) {
             point.Position.y = map->GetGroundHeight(point.Position.x, point.Position.z);
@@ -154,7 +144,7 @@ void CPlayerController::TakeRoute(const CMessage& order) {
     SetOrderLine(kLineTask, SJIS("ルートに沿って移動"));
     ClearOwnRoute();
     if (m_mapMode && Member) {
-        m_mapMode->GetRoutes()->SetRoute(Member->GetSlot(), points, order.Route);
+        m_mapMode->GetRoutes()->SetRoute(Member->GetSlot(), order.Param, order.Route);
     }
     ShowMarker(Route[0].Position);
 }

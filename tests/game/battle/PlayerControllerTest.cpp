@@ -479,11 +479,12 @@ TEST_F(PlayerTest, RouteWithoutPointsShowsTheMarkerButNeverArrives) {
 }
 
 // A route counts its parameter in points to reach, a looping one and one past the points an
-// order holds too; the map shows the points the order holds.
+// order holds too; the map shows the order's points, five at most.
 TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
     const struct {
         int32_t param, count, shown;
-    } cases[] = {{5, 5, 5}, {6, 6, 1}, {10, 10, 5}, {11, 11, 5}, {-3, -3, 0}, {1000, 1000, 5}};
+    } cases[] = {{4, 4, 4},   {5, 5, 5}, {6, 6, 5},   {9, 9, 5},      {10, 10, 5},
+                 {11, 11, 5}, {0, 0, 0}, {-3, -3, 0}, {1000, 1000, 5}};
     for (const auto& c : cases) {
         player->HandleOrder(Order(kMsgRoute, c.param));
         EXPECT_EQ(player->GetRouteCount(), c.count) << c.param;
@@ -492,8 +493,8 @@ TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
 }
 
 // A looping route order (parameter 6-10) given to the player: the route counts the parameter
-// in points to reach, the player walks the loop's points once, never toward a point the
-// order does not hold, and the map shows the loop's points.
+// in points to reach, and the player walks the order's five points once, as they are, without
+// going round the loop; the map shows the five points.
 class LoopingRouteTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -512,7 +513,7 @@ protected:
     CPlayerController* player = nullptr;
 };
 
-TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
+TEST_F(LoopingRouteTest, ALoopIsWalkedOnceOverTheOrdersFivePoints) {
     CMessage order;
     order.Code = kMsgRoute;
     order.Param = 7;  // a loop of two points
@@ -522,20 +523,21 @@ TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
     for (int i = 2; i < kRoutePoints; ++i) order.Route[i] = {0, CVector3(900.0f, 0.0f, 900.0f)};
     player->HandleOrder(order);
     EXPECT_EQ(player->GetRouteCount(), 7);
-    EXPECT_EQ(map.GetRoutes()->GetCount(0), 2);
+    EXPECT_EQ(map.GetRoutes()->GetCount(0), 5);
     CWaypointMarker* marker = console.GetWaypointMarker();
-    EXPECT_EQ(marker->GetPoint().x, 10.0f);
 
-    unit->SetPosition(10.0f, 0.0f, 0.0f);
-    player->Update();
-    EXPECT_EQ(player->GetRouteCount(), 6);
-    EXPECT_EQ(marker->GetPoint().x, 20.0f);
-    unit->SetPosition(20.0f, 0.0f, 0.0f);
-    for (int frame = 0; frame < 10 && player->GetRouteCount() > 0; ++frame) {
+    std::vector<float> path;  // x of each point the marker leads to, in turn
+    int32_t arrivals = 0;
+    while (player->GetRouteCount() > 0 && arrivals < 100) {
+        const CVector3 point = marker->GetPoint();
+        if (path.empty() || path.back() != point.x) path.push_back(point.x);
+        unit->SetPosition(point.x, 0.0f, point.z);
         player->Update();
-        if (marker->IsVisible()) { EXPECT_EQ(marker->GetPoint().x, 20.0f) << "toward a point the order lacks"; }
+        ++arrivals;
     }
-    EXPECT_EQ(player->GetRouteCount(), 0);
+    EXPECT_EQ(path, (std::vector<float>{10.0f, 20.0f, 900.0f}));
+    EXPECT_EQ(arrivals, 7);
+    EXPECT_EQ(map.GetRoutes()->GetCount(0), 0);
     EXPECT_EQ(console.GetObjectivePanel()->GetOrderLine(2)->State, kLineDone);
     EXPECT_FALSE(marker->IsVisible());
 }
@@ -543,7 +545,7 @@ TEST_F(LoopingRouteTest, TheLoopIsWalkedOnceAndTheCountEndsAtItsLastPoint) {
 // A route order counting more points than it holds: the points past its last repeat the last,
 // so the marker never leaves the order's points and the count ends there.
 TEST_F(LoopingRouteTest, ACountPastThePointsHeldEndsAtTheLastPoint) {
-    for (const int32_t param : {5, 11, 40}) {
+    for (const int32_t param : {5, 6, 9, 10, 11, 40}) {
         SCOPED_TRACE(param);
         CMessage order;
         order.Code = kMsgRoute;
