@@ -83,7 +83,7 @@ TEST_F(LobbyRosterTest, EnterJoinLeaveWriteTheLogAndTellTheCurrentLobby) {
 // Whoever sits in a slot after another is not ready until it says so (the start check counts
 // the flag as that player's consent); the status stays the slot's until the player reports one.
 TEST_F(LobbyRosterTest, APlayerTakingASlotIsNotReadyUntilItSaysSo) {
-    enum Leave { kLeavesSlot, kLeavesRoom, kSitsOn };
+    enum Leave { kLeavesSlot, kLeavesRoom, kSitsOn, kNewSession };
     const struct Case {
         const char* name;
         uint8_t ready;  // what Alice said before she went
@@ -97,6 +97,7 @@ TEST_F(LobbyRosterTest, APlayerTakingASlotIsNotReadyUntilItSaysSo) {
         {"ready, leaves the slot, sits there again", 1, kLeavesSlot, &alice_, 0},
         {"ready, Bob is seated over her", 1, kSitsOn, &bob_, 0},
         {"ready, seated there once more", 1, kSitsOn, &alice_, 1},
+        {"ready, the names cleared for a new session, sits there again", 1, kNewSession, &alice_, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,7 @@ TEST_F(LobbyRosterTest, APlayerTakingASlotIsNotReadyUntilItSaysSo) {
         roster.OnStatus(&alice_, CLobbyRoster::kEquipment, nullptr);
         if (c.leave == kLeavesSlot) roster.OnLeaveSquad(0, 1, nullptr);
         if (c.leave == kLeavesRoom) roster.OnPlayerLeave(&alice_, nullptr);
+        if (c.leave == kNewSession) roster.ClearNames();
         roster.OnJoinSquad(c.next, 0, 1, nullptr);
         EXPECT_EQ(roster.GetSlotReady(0, 1), c.expected);
         if (c.leave == kLeavesRoom) {

@@ -241,7 +241,11 @@ TEST_F(HostUnderAttack, SeatsTakenOrNotTheSendersAreRefusedWithoutCountingAgains
 TEST_F(HostUnderAttack, WhoeverTakesASeatLeftReadyIsNotReadyOnAnyMachine) {
     // A ready player's seat, left by the seat or by the session, and the host's own: whoever sits
     // there next is not ready on any machine (the host's start check takes the flag as that
-    // player's word), Carol's among them, who joined after the flag was set, until that player says so.
+    // player's word) until that player says so. Carol joins after Able left his seat ready: her
+    // machine never heard of the flag, and agrees with the others all the same.
+    able->net.LeaveSquad(0, 1);
+    ASSERT_TRUE(PumpUntil(All(), [&] { return EverySlotsAre("Boss, -, -, - | Baker, Mallory, -, -"); }))
+        << host->menus.Slots();
     LobbyMachine carol(kNetRoleClient);
     ASSERT_TRUE(JoinLobby(carol, port, "Carol"));
     std::vector<LobbyMachine*> everyone = All();
@@ -260,8 +264,6 @@ TEST_F(HostUnderAttack, WhoeverTakesASeatLeftReadyIsNotReadyOnAnyMachine) {
         LobbyMachine* marker;  // says a line once the step is sent
         const char* slots;
     } steps[] = {
-        {"Able, ready, leaves his seat", [&] { return able->net.LeaveSquad(0, 1); }, able.get(),
-         "Boss, -, -, - | Baker, Mallory, -, -"},
         {"Carol sits there", [&] { return carol.net.JoinSquad(0, 1); }, &carol,
          "Boss, Carol, -, - | Baker, Mallory, -, -"},
         {"Carol says she is ready", [&] { return carol.net.SetReady(1); }, &carol,
