@@ -82,6 +82,8 @@ bool CLobbyRoster::OnPlayerLeave(SessionPlayer* player, CLobbyEvents* lobby) {
 
 bool CLobbyRoster::OnJoinSquad(SessionPlayer* player, int32_t squad, int32_t slot, CLobbyEvents* lobby) {
     if (!player || !IsSlot(squad, slot)) return false;
+    // A player taking a slot is not ready until it says so, whatever its last player said.
+    if (m_slots[squad][slot].player != player) m_ready[squad][slot] = 0;
     m_slots[squad][slot].player = player;
     if (player == m_local.player) m_localSquad = squad;
     Announce(Format(SJIS("%sさんが%s(%d)に入隊しました。"), NameOf(player->name).c_str(), SquadName(squad), slot + 1),

@@ -80,15 +80,47 @@ TEST_F(LobbyRosterTest, EnterJoinLeaveWriteTheLogAndTellTheCurrentLobby) {
     EXPECT_EQ(lobby_.calls, calls);
 }
 
-TEST_F(LobbyRosterTest, ASlotKeepsItsFlagAndStatusAcrossPlayers) {
-    roster_.OnPlayerEnter(&alice_, nullptr);
-    roster_.OnJoinSquad(&alice_, 0, 1, nullptr);
-    roster_.OnReady(&alice_, 1, nullptr);
-    roster_.OnStatus(&alice_, CLobbyRoster::kEquipment, nullptr);
-    roster_.OnLeaveSquad(0, 1, nullptr);
-    roster_.OnJoinSquad(&bob_, 0, 1, nullptr);
-    EXPECT_EQ(roster_.GetSlotReady(0, 1), 1);
-    EXPECT_EQ(roster_.GetSlotStatus(0, 1), CLobbyRoster::kEquipment);
+// Whoever sits in a slot after another is not ready until it says so (the start check counts
+// the flag as that player's consent); the status stays the slot's until the player reports one.
+TEST_F(LobbyRosterTest, APlayerTakingASlotIsNotReadyUntilItSaysSo) {
+    enum Leave { kLeavesSlot, kLeavesRoom, kSitsOn, kNewSession };
+    const struct Case {
+        const char* name;
+        uint8_t ready;  // what Alice said before she went
+        Leave leave;
+        SessionPlayer* next;  // who sits there after her
+        uint8_t expected;
+    } cases[] = {
+        {"ready, leaves the slot, Bob sits", 1, kLeavesSlot, &bob_, 0},
+        {"ready, leaves the room, Bob sits", 1, kLeavesRoom, &bob_, 0},
+        {"not ready, leaves the slot, Bob sits", 0, kLeavesSlot, &bob_, 0},
+        {"ready, leaves the slot, sits there again", 1, kLeavesSlot, &alice_, 0},
+        {"ready, Bob is seated over her", 1, kSitsOn, &bob_, 0},
+        {"ready, seated there once more", 1, kSitsOn, &alice_, 1},
+        {"ready, the names cleared for a new session, sits there again", 1, kNewSession, &alice_, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLobbyRoster roster;
+        for (SessionPlayer* p : {&alice_, &bob_, &carol_}) roster.OnPlayerEnter(p, nullptr);
+        roster.OnJoinSquad(&carol_, 0, 0, nullptr);
+        roster.OnReady(&carol_, 1, nullptr);
+        roster.OnJoinSquad(&alice_, 0, 1, nullptr);
+        roster.OnReady(&alice_, c.ready, nullptr);
+        roster.OnStatus(&alice_, CLobbyRoster::kEquipment, nullptr);
+        if (c.leave == kLeavesSlot) roster.OnLeaveSquad(0, 1, nullptr);
+        if (c.leave == kLeavesRoom) roster.OnPlayerLeave(&alice_, nullptr);
+        if (c.leave == kNewSession) roster.ClearNames();
+        roster.OnJoinSquad(c.next, 0, 1, nullptr);
+        EXPECT_EQ(roster.GetSlotReady(0, 1), c.expected);
+        if (c.leave == kLeavesRoom) {
+            EXPECT_FALSE(roster.IsAllReady(1)) << "no start without Bob's word";
+        }
+        EXPECT_EQ(roster.GetSlotStatus(0, 1), CLobbyRoster::kEquipment);
+        EXPECT_EQ(roster.GetSlotReady(0, 0), 1) << "the other slot keeps its player's flag";
+        roster.OnReady(c.next, 1, nullptr);
+        EXPECT_EQ(roster.GetSlotReady(0, 1), 1) << "until the player says so";
+    }
 }
 
 TEST_F(LobbyRosterTest, LeavingTheRoomFreesOneSlotPerSquad) {

@@ -192,8 +192,8 @@ TEST_F(ClientUnderAttack, WhatAHostMayNotSayKeepsTheRosterWhole) {
 // seat and departure takes the older until it has gone. The room never holds a freed record.
 TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
     const uint32_t twice = 7000;
-    // The slot keeps the ready flag the older left in it.
-    const char* const kNewerSeated = "Trapper, New r, -, - | -, -, Victim, -";
+    // The older's ready flag is not the newer's.
+    const char* const kNewerSeated = "Trapper, New, -, - | -, -, Victim, -";
     struct Step {
         const char* rule;
         Bytes bytes;

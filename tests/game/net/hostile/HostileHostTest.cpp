@@ -238,9 +238,11 @@ TEST_F(HostUnderAttack, SeatsTakenOrNotTheSendersAreRefusedWithoutCountingAgains
     ExpectWholeRosters();
 }
 
-TEST_F(HostUnderAttack, EveryMachineTakesTheHostsReadyFlagOfATakenSlot) {
-    // Able leaves his slot ready; the slot keeps the flag. A machine that joins afterwards
-    // does not know it, yet sees the same flag once Carol sits there.
+TEST_F(HostUnderAttack, WhoeverTakesASeatLeftReadyIsNotReadyOnAnyMachine) {
+    // A ready player's seat, left by the seat or by the session, and the host's own: whoever sits
+    // there next is not ready on any machine (the host's start check takes the flag as that
+    // player's word) until that player says so. Carol joins after Able left his seat ready: her
+    // machine never heard of the flag, and agrees with the others all the same.
     able->net.LeaveSquad(0, 1);
     ASSERT_TRUE(PumpUntil(All(), [&] { return EverySlotsAre("Boss, -, -, - | Baker, Mallory, -, -"); }))
         << host->menus.Slots();
@@ -249,12 +251,56 @@ TEST_F(HostUnderAttack, EveryMachineTakesTheHostsReadyFlagOfATakenSlot) {
     std::vector<LobbyMachine*> everyone = All();
     everyone.push_back(&carol);
     ASSERT_TRUE(PumpUntil(everyone, [&] { return carol.menus.Room().size() == 5; }));
-    carol.net.JoinSquad(0, 1);
-    EXPECT_TRUE(PumpUntil(everyone, [&] {
-        for (LobbyMachine* m : everyone)
-            if (m->menus.Slots() != "Boss, Carol r, -, - | Baker, Mallory, -, -") return false;
-        return true;
-    })) << carol.menus.Slots() << " / " << host->menus.Slots();
+    const auto roomOf = [&](size_t size) {
+        return PumpUntil(everyone, [&] {
+            for (LobbyMachine* m : everyone)
+                if (m->menus.Room().size() != size) return false;
+            return true;
+        });
+    };
+    const struct Step {
+        const char* rule;
+        std::function<bool()> act;
+        LobbyMachine* marker;  // says a line once the step is sent
+        const char* slots;
+    } steps[] = {
+        {"Carol sits there", [&] { return carol.net.JoinSquad(0, 1); }, &carol,
+         "Boss, Carol, -, - | Baker, Mallory, -, -"},
+        {"Carol says she is ready", [&] { return carol.net.SetReady(1); }, &carol,
+         "Boss, Carol r, -, - | Baker, Mallory, -, -"},
+        {"Carol, ready, leaves the session",
+         [&] {
+             carol.net.SetRole(kNetRoleClient);
+             everyone.pop_back();
+             return roomOf(4);
+         },
+         able.get(), "Boss, -, -, - | Baker, Mallory, -, -"},
+        {"Able sits there again", [&] { return able->net.JoinSquad(0, 1); }, able.get(),
+         "Boss, Able, -, - | Baker, Mallory, -, -"},
+        {"the host, ready, leaves its own seat", [&] { return host->net.SetReady(1) && host->net.LeaveSquad(0, 0); },
+         host.get(), "-, Able, -, - | Baker, Mallory, -, -"},
+        {"Baker moves there", [&] { return baker->net.LeaveSquad(1, 0) && baker->net.JoinSquad(0, 0); }, baker.get(),
+         "Baker, Able, -, - | -, Mallory, -, -"},
+    };
+    int32_t marks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        ASSERT_TRUE(step.act());
+        // Once a line the player said after the step has reached every machine, so has all the
+        // host passed on of the step.
+        const std::string mark = "mark " + std::to_string(++marks);
+        step.marker->net.SendChat(0, 0, mark.c_str());
+        ASSERT_TRUE(PumpUntil(everyone, [&] {
+            for (LobbyMachine* m : everyone) {
+                const auto& log = m->menus.roster.GetChatLog();
+                if (std::none_of(log.begin(), log.end(), [&](const ChatLogLine& line) { return line.text == mark; }))
+                    return false;
+            }
+            return true;
+        }));
+        for (LobbyMachine* m : everyone) EXPECT_EQ(m->menus.Slots(), step.slots) << m->OwnName();
+    }
+    ExpectWholeRosters();
 }
 
 TEST_F(HostUnderAttack, SessionMessagesTextsAndPayloadsOutOfShapeAreRefused) {
@@ -673,8 +719,8 @@ TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
         able->net.SendChat(0, 0, said.back().c_str());
         HostileClient spammer;
         ASSERT_TRUE(spammer.Join(port, "Spammer"));
-        // (The slot keeps the ready flag an earlier spammer left there. A spammer takes on the
-        // allowance the last one left behind at this address: its seat may wait for it to fill.)
+        // (A spammer takes on the allowance the last one left behind at this address: its seat
+        // may wait for it to fill.)
         const auto seated = [&] {
             for (LobbyMachine* m : All())
                 if (m->menus.Slots().find("| Baker, Mallory, Spammer") == std::string::npos) return false;
