@@ -393,6 +393,9 @@ TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPas
         {"a text message with bytes after its layout", Resized(UnterminatedText(), FixedSizeOf(kMsgText) + 200)},
         {"a lobby seat naming no player", Seat(kMsgJoinSquad, 0x7777, 0, 3)},
         {"the departure of no player", EncodeDestroyPlayerMsg(0x7777)},
+        {"a player's departure one byte short",
+         Resized(EncodeDestroyPlayerMsg(a.rig->At(kHonest)->Id()), kDestroyPlayerMsgSize - 1)},
+        {"an arrival one byte short", Resized(EncodeCreatePlayerMsg(0x7778, "Short"), kCreatePlayerMsgSize - 1)},
         {"the arrival of a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
     };
     static_assert(std::size(refused) < CNetClient::kRefusalBudget, "the table stays within the budget");
