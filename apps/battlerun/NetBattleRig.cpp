@@ -151,7 +151,8 @@ bool CNetBattleRig::Start() {
             context = machine->visual.get();
         }
         machine->scene = std::make_unique<CRigScene>(context, &machine->input, machine->net.get());
-        machine->scene->StartMulti(m_seats[0], m_seats[1], int32_t(machine->Id()));
+        const int32_t own = machine->startAs >= 0 ? int32_t(machine->startAs) : int32_t(machine->Id());
+        machine->scene->StartMulti(m_seats[0], m_seats[1], own);
         if (!machine->World()) return Fail("the network mission cannot be built");
         machine->net->AttachBattle(machine->scene.get());
     }

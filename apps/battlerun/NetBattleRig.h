@@ -35,6 +35,9 @@ public:
         std::unique_ptr<CNetGame> net;
         std::unique_ptr<CBattleScene> scene;
         const CInputScript* script = nullptr;  // not owned; none: no key is held
+        // The player id its battle starts as its own, as its lobby's local player gives it (0
+        // when the lobby has none); -1: its own id in the session.
+        int64_t startAs = -1;
 
         CBattleWorld* World() const { return scene ? scene->GetWorld() : nullptr; }
         // The machine's own player id in the session; 0 before it has joined.

@@ -129,7 +129,6 @@ public:
     // What the network game manager reads back of the roster.
     void SetLocalPlayer(SessionPlayer* player) override { m_roster.SetLocalPlayer(player); }
     SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const override { return m_roster.GetSlotPlayerId(squad, slot); }
-    bool IsInRoom(const SessionPlayer* player) const override { return m_roster.IsInRoom(player); }
     uint8_t GetSlotReady(int32_t squad, int32_t slot) const override { return m_roster.GetSlotReady(squad, slot); }
 
     CLobbyRoster& GetRoster() { return m_roster; }

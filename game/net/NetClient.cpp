@@ -255,8 +255,16 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
     if (type == kCreatePlayerMsg) {
         const auto created = DecodeCreatePlayerMsg(data, size);
         if (created) player = m_session->FindPlayer(created->id);
-    } else if (type == kDestroyPlayerMsg || type == kPlayerIdMsg) {
+    } else if (type == kDestroyPlayerMsg) {
         if (const auto id = DecodeIdMsg(type, data, size)) player = m_session->FindPlayer(*id);
+    } else if (type == kPlayerIdMsg) {
+        const auto id = DecodeIdMsg(type, data, size);
+        if (!id) {
+            Refuse("malformed own id");
+            return;
+        }
+        // An id the session does not know leaves the lobby with no local player.
+        player = m_session->FindPlayer(*id);
     } else if (type == kChatMsg) {
         const auto chat = DecodeChatMsg(data, size);
         if (!chat) {
@@ -268,11 +276,8 @@ void CNetClient::OnEngineMessage(int32_t type, const uint8_t* data, size_t size)
     } else {
         return;  // a chat request is for the host
     }
-    // An arrival or departure naming no player reaches the lobby with none, which changes nothing.
-    if (player == nullptr && type == kPlayerIdMsg) {
-        Refuse("session message naming no player");
-        return;
-    }
+    // An arrival or departure naming no player (or too short to name one) reaches the lobby with
+    // none, which changes nothing.
     if (type == kDestroyPlayerMsg && player != nullptr && player == m_session->GetPlayerList()->local) {
         Refuse("departure of this machine's own player");
         return;

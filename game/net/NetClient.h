@@ -3,11 +3,11 @@
 // to the menus. Over the network (role 0) it owns the session client, which searches, joins
 // and sends; as the host's own client (role 2) it hands each lobby action straight to the host
 // peer with the host's own player as sender, and nothing goes over the network. What the host
-// sends is checked like anything from the network: a malformed message, or this machine's own
-// id or a chat line naming a player the session does not know, changes nothing; after
+// sends is checked like anything from the network: a malformed message changes nothing; after
 // kRefusalBudget of them the client leaves the session as if the host had closed it. A lobby
-// message, an arrival or a departure naming such a player reaches the lobby with no player,
-// which changes nothing, and is not counted.
+// message, an arrival or a departure naming a player the session does not know reaches the
+// lobby with no player, which changes nothing, and is not counted; this machine's own id
+// naming such a player leaves the lobby with no local player (the session keeps its own).
 // In battle it sends its player's input when it changes or an action is held, its target when
 // it changes and its own machine's state every kStateInterval frames, runs the battle frame
 // (over the network), and applies what the host sends to the world: other players' input,

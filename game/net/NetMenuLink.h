@@ -46,8 +46,6 @@ public:
     // slot (null when empty) and the slot's ready flag.
     virtual void SetLocalPlayer(SessionPlayer* player) {}
     virtual SessionPlayer* GetSlotPlayerId(int32_t squad, int32_t slot) const { return nullptr; }
-    // Whether the player has a place in the lobby's room (menus that keep no room: every one).
-    virtual bool IsInRoom(const SessionPlayer* player) const { return player != nullptr; }
     virtual uint8_t GetSlotReady(int32_t squad, int32_t slot) const { return 0; }
 };
 
@@ -58,6 +56,3 @@ int32_t OtherPlayersOfSquad(const CNetMenuLink& menu, int32_t squad, const Sessi
 // Whether the player may be seated in the lobby slot: the player sits in no slot and the slot
 // is empty.
 bool IsSeatFree(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);
-// Whether the player may take the lobby slot: the player is in the room (the session may
-// list more players than the room holds) and the seat is free.
-bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot);

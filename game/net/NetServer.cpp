@@ -44,10 +44,6 @@ bool IsLobbyAction(uint16_t id) {
 
 }  // namespace
 
-bool MayTakeSlot(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
-    return menu.IsInRoom(player) && IsSeatFree(menu, player, squad, slot);
-}
-
 bool IsSeatFree(const CNetMenuLink& menu, const SessionPlayer* player, int32_t squad, int32_t slot) {
     for (int32_t s = 0; s < kLobbySquads; ++s)
         for (int32_t k = 0; k < kLobbySlots; ++k)
@@ -175,7 +171,7 @@ void CNetServer::Refuse(SessionPlayer* sender, const char* what) {
 
 bool CNetServer::SeatIsFree(SessionPlayer* sender, const GameMessage& message) const {
     // A player sits in one slot at most, never takes another's and leaves only its own.
-    if (message.id == kMsgJoinSquad) return MayTakeSlot(*Menu(), sender, message.squad, message.slot);
+    if (message.id == kMsgJoinSquad) return IsSeatFree(*Menu(), sender, message.squad, message.slot);
     if (message.id == kMsgLeaveSquad) return Menu()->GetSlotPlayerId(message.squad, message.slot) == sender;
     return true;
 }

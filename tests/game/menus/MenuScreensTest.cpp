@@ -292,6 +292,16 @@ public:
         }
         return m_victim;
     }
+    // The ids of the game messages the newcomer sent since the last call.
+    std::vector<uint16_t> Heard() {
+        std::vector<uint16_t> ids;
+        platform::net::NetEvent event;
+        while (m_end->Poll(event)) {
+            if (event.kind != platform::net::NetEvent::Kind::Received) continue;
+            if (const auto message = DecodeGameMessage(event.data.data(), event.data.size())) ids.push_back(message->id);
+        }
+        return ids;
+    }
     void Send(const std::vector<uint8_t>& bytes) { m_end->Send(m_victim, bytes.data(), bytes.size(), platform::net::Channel::Reliable); }
     void Send(const GameMessage& message) { Send(EncodeGameMessage(message)); }
     uint32_t HostId() const { return m_host; }
@@ -393,6 +403,44 @@ TEST_F(HostileLobby, APlayerOutsideTheRoomTakesAFreeSeatAndATakenOneIsRefused) {
     EXPECT_EQ(menus->GetRoster().GetSlotPlayerId(0, 2), outside);
     EXPECT_EQ(Refused(), refused + 1);
     EXPECT_TRUE(SeatsAreListed());
+}
+
+// The host names as this machine's own an id the session does not know: the lobby goes on with
+// no local player, nothing counted against the host, and a click on the player's own slot asks
+// the host for it as for any slot; named by its own id, the same click leaves the slot.
+TEST_F(HostileLobby, AnOwnIdNamingNoPlayerLeavesTheLobbyWithoutOne) {
+    Join({});
+    const SessionPlayer* self = net.GetSession()->GetPlayerList()->local;
+    ASSERT_NE(self, nullptr);
+    trap.Send(MakeMessage(kMsgJoinSquad, self->id, 1, 2));
+    Carry();
+    ASSERT_EQ(menus->GetRoster().GetSlotPlayerId(1, 2), self);
+    auto* lobby = dynamic_cast<CLobbyScreen*>(menus->GetScreen());
+    ASSERT_NE(lobby, nullptr);
+    const struct Row {
+        const char* rule;
+        uint32_t ownId;
+        const SessionPlayer* local;  // the lobby's local player
+        uint16_t asked;              // what a click on the seat asks the host
+    } rows[] = {
+        {"its own id", self->id, self, kMsgLeaveSquad},
+        {"an id the session does not know", 4242, nullptr, kMsgJoinSquad},
+        {"its own id again", self->id, self, kMsgLeaveSquad},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        trap.Send(EncodePlayerIdMsg(row.ownId));
+        Carry();
+        EXPECT_EQ(menus->GetRoster().GetLocalPlayer(), row.local);
+        EXPECT_EQ(Refused(), 0);
+        trap.Heard();
+        EXPECT_TRUE(lobby->ToggleSlot(1, 2));
+        hub.Step();
+        EXPECT_EQ(trap.Heard(), std::vector<uint16_t>{row.asked});
+        Frames(10);
+        EXPECT_EQ(menus->GetScreen(), lobby) << "the lobby runs on";
+    }
+    EXPECT_EQ(net.GetSession()->GetPlayerList()->local, self) << "the session keeps its own record";
 }
 
 }  // namespace

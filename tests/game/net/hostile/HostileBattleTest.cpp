@@ -124,13 +124,15 @@ Bytes WithFloat(Bytes bytes, size_t offset, float value) {
 
 class HostileBattle : public SampleGameSuite {
 protected:
-    static void Begin(Battle& battle) {
+    // malloryStartsAs: the player id client 1's battle starts as its own (-1: its own id).
+    static void Begin(Battle& battle, int64_t malloryStartsAs = -1) {
         ASSERT_TRUE(battle.rig->Gather(3, 0)) << battle.rig->GetError();
         CConfig config(".");
         config.Load();
         std::string error;
         ASSERT_TRUE(battle.walk.Parse(kWalk, config.GetSettings()->keys, error)) << error;
         for (size_t m = 0; m < battle.rig->GetCount(); ++m) battle.rig->At(m)->script = &battle.walk;
+        battle.rig->At(kMallory)->startAs = malloryStartsAs;
         ASSERT_TRUE(battle.rig->Start()) << battle.rig->GetError();
     }
 
@@ -393,6 +395,9 @@ TEST_F(HostileBattle, WhatAHostMayNotSayInBattleIsRefusedAndWhatNamesNoUnitIsPas
         {"a text message with bytes after its layout", Resized(UnterminatedText(), FixedSizeOf(kMsgText) + 200)},
         {"a lobby seat naming no player", Seat(kMsgJoinSquad, 0x7777, 0, 3)},
         {"the departure of no player", EncodeDestroyPlayerMsg(0x7777)},
+        {"a player's departure one byte short",
+         Resized(EncodeDestroyPlayerMsg(a.rig->At(kHonest)->Id()), kDestroyPlayerMsgSize - 1)},
+        {"an arrival one byte short", Resized(EncodeCreatePlayerMsg(0x7778, "Short"), kCreatePlayerMsgSize - 1)},
         {"the arrival of a player of id 0", EncodeCreatePlayerMsg(0, "Zero")},
     };
     static_assert(std::size(refused) < CNetClient::kRefusalBudget, "the table stays within the budget");
@@ -471,6 +476,57 @@ TEST_F(HostileBattle, RandomBytesInBattleBreakNothingOnEitherSide) {
     EXPECT_TRUE(attacked.InSession(kHonest));
     for (int32_t step = 0; step < 40; ++step) attacked.rig->Step();
     EXPECT_EQ(attacked.World(kHonest).GetFrame(), attacked.World(kHost).GetFrame()) << "the battle goes on";
+}
+
+// A client whose lobby was left with no player of its own (its host never named it, or named an
+// id the session does not know) starts its battle as id 0, which every empty seat carries; one
+// whose lobby named a player no seat holds starts as that id. Either plays on, with an empty
+// seat's machine or none; the host refuses what it sends for machines not its own, lets nobody
+// drive the empty seat and turns it out alone, while the honest client stays and its world keeps
+// step with the host's.
+class HostileBattleStart : public HostileBattle {
+protected:
+    void SetUp() override {}  // each row begins a battle of its own
+};
+
+TEST_F(HostileBattleStart, AClientStartingWithNoSeatOfItsOwnPlaysOnAndIsTurnedOutAlone) {
+    const struct {
+        const char* rule;
+        int64_t startAs;
+        int32_t playerMachines;  // members its own world gives its player
+    } rows[] = {
+        {"as id 0, which the empty Fox 4 carries", 0, 1},
+        {"as an id no seat holds", 4242, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        Battle battle;
+        Begin(battle, row.startAs);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(battle.rig->GetSeats()[0][3], 0) << "Fox 4 is empty";
+        const CUnit* empty = battle.World(kHost).GetMember(0, 3)->GetUnit();
+        ASSERT_NE(empty, nullptr) << "Fox 4 has a machine";
+        const CVector3 emptyAt = empty->GetPosition();
+        int32_t players = 0;
+        for (CSquad* squad = battle.World(kMallory).GetFirstSquad(); squad; squad = static_cast<CSquad*>(squad->GetNext()))
+            for (int32_t slot = 0; slot < 4; ++slot)
+                if (const CSquadMember* m = squad->GetMember(slot); m && m->GetController()->GetKind() == kControllerPlayer) ++players;
+        EXPECT_EQ(players, row.playerMachines);
+
+        for (int32_t step = 0; step < 300 && battle.InSession(kMallory); ++step) battle.rig->Step();
+        EXPECT_FALSE(battle.InSession(kMallory)) << "turned out";
+        const uint32_t frame = battle.World(kMallory).GetFrame();
+        for (int32_t step = 0; step < 60; ++step) battle.rig->Step();
+        EXPECT_GT(battle.World(kMallory).GetFrame(), frame) << "its battle goes on";
+        EXPECT_TRUE(battle.InSession(kHonest));
+        EXPECT_EQ(battle.Server().GetRefusedCount(battle.rig->At(kHonest)->Id()), 0);
+        EXPECT_EQ(SeatFault(battle.World(kHost)), "");
+        EXPECT_LT((empty->GetPosition() - emptyAt).Length(), 1.0f) << "nobody drove the empty Fox 4 on the host";
+        const CBattleWorld &host = battle.World(kHost), &honest = battle.World(kHonest);
+        ASSERT_EQ(honest.GetUnitCount(), host.GetUnitCount());
+        for (int32_t u = 0; u < host.GetUnitCount(); ++u)
+            EXPECT_LT((honest.GetUnitAt(u)->GetPosition() - host.GetUnitAt(u)->GetPosition()).Length(), 1.0f) << "unit " << u;
+    }
 }
 
 }  // namespace

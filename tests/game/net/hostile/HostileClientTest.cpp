@@ -87,6 +87,19 @@ protected:
         EXPECT_EQ(RosterFault(victim), "");
     }
 
+    // Sends the bytes and, after them, a chat line from the host; once the line is in, the
+    // bytes have been taken.
+    void SendMarked(const Bytes& bytes) {
+        ASSERT_TRUE(trap.Send(bytes));
+        const std::string mark = "mark " + std::to_string(++marks);
+        ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), mark.c_str())));
+        ASSERT_TRUE(Until([&] {
+            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
+            while (newest && newest->next) newest = newest->next;
+            return newest && mark == newest->text;
+        }));
+    }
+
     // Sends a row and, after it, a message the client refuses: once that is counted the row
     // has been taken. The roster must be whole whatever the row did.
     void Send(const Row& row) {
@@ -101,6 +114,7 @@ protected:
     static constexpr const char* kSeated = "Trapper, -, -, - | -, -, Victim, -";
     HostileHost trap;
     LobbyMachine victim{kNetRoleClient};
+    int32_t marks = 0;
 };
 
 TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothingChanged) {
@@ -113,7 +127,7 @@ TEST_F(ClientUnderAttack, MessagesOutOfShapeOrNamingNoPlayerAreRefusedWithNothin
         {"squad out of range", Seat(kMsgJoinSquad, trap.HostId(), 2, 0)},
         {"slot out of range", Seat(kMsgLeaveSquad, trap.HostId(), 0, -1)},
         {"chat without its terminator", chat},
-        {"an own id naming no player", EncodePlayerIdMsg(4242)},
+        {"an own id one byte short", Resized(EncodePlayerIdMsg(trap.VictimId()), kPlayerIdMsgSize - 1)},
         {"unit states with a position not a number", UnitStates(std::numeric_limits<float>::quiet_NaN()),
          Channel::Sequenced},
     };
@@ -143,28 +157,52 @@ TEST_F(ClientUnderAttack, LobbyMessagesNamingNoPlayerChangeNothingAndAreNotCount
         {"a ready flag naming no player", Flag(kMsgReady, 4242, 1), kSeated, status},
         {"a player of id 0", EncodeCreatePlayerMsg(0, "Zero"), kSeated, status},
         {"the departure of no player", EncodeDestroyPlayerMsg(4242), kSeated, status},
+        {"an arrival one byte short", Resized(EncodeCreatePlayerMsg(5555, "Short"), kCreatePlayerMsgSize - 1), kSeated,
+         status},
+        {"the host's departure one byte short", Resized(EncodeDestroyPlayerMsg(trapper), kDestroyPlayerMsgSize - 1),
+         kSeated, status},
         {"a chat line from no player", EncodeChatMsg(4242, "ghost"), kSeated, status},
         {"a status naming the host", Flag(kMsgMemberMode, trapper, 16), kSeated, 16},
         {"a ready flag naming the host", Flag(kMsgReady, trapper, 1), "Trapper r, -, -, - | -, -, Victim, -", 16},
     };
-    int32_t marks = 0;
     for (const LobbyRow& row : rows) {
         SCOPED_TRACE(row.rule);
         const size_t lines = victim.menus.roster.GetChatLog().size();
-        ASSERT_TRUE(trap.Send(row.bytes));
-        // A chat line after the row: once it is in, the row has been taken.
-        const std::string mark = "mark " + std::to_string(++marks);
-        ASSERT_TRUE(trap.Send(EncodeChatMsg(trapper, mark.c_str())));
-        ASSERT_TRUE(Until([&] {
-            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
-            while (newest && newest->next) newest = newest->next;
-            return newest && mark == newest->text;
-        }));
+        SendMarked(row.bytes);
         EXPECT_EQ(Refused(), 0);
         EXPECT_EQ(victim.menus.roster.GetChatLog().size(), lines + 1) << "only the mark is shown";
         EXPECT_EQ(victim.menus.Slots(), row.slots);
         EXPECT_EQ(victim.menus.roster.GetSlotStatus(0, 0), row.hostStatus);
         EXPECT_EQ(Players(), 2);
+        EXPECT_EQ(RosterFault(victim), "");
+    }
+    EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
+}
+
+// This machine's own id as the host tells it: an id the session does not know leaves the lobby
+// with no local player and counts nothing against the host, while the session keeps its own
+// record; the own id again gives the lobby its player back.
+TEST_F(ClientUnderAttack, AnOwnIdNamingNoPlayerLeavesTheLobbyWithoutOneAndIsNotCounted) {
+    const SessionPlayer* self = victim.net.GetSession()->FindPlayer(trap.VictimId());
+    ASSERT_NE(self, nullptr);
+    ASSERT_EQ(victim.menus.roster.GetLocalPlayer(), self);
+    const struct Step {
+        const char* rule;
+        Bytes bytes;
+        const SessionPlayer* local;  // the lobby's local player after the step
+    } steps[] = {
+        {"its own id again", EncodePlayerIdMsg(trap.VictimId()), self},
+        {"an id the session does not know", EncodePlayerIdMsg(4242), nullptr},
+        {"its own id once more", EncodePlayerIdMsg(trap.VictimId()), self},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        SendMarked(step.bytes);
+        EXPECT_EQ(victim.menus.roster.GetLocalPlayer(), step.local);
+        EXPECT_EQ(Refused(), 0);
+        EXPECT_EQ(victim.OwnName(), "Victim") << "the session keeps its own record";
+        EXPECT_EQ(Players(), 2);
+        EXPECT_EQ(victim.menus.Slots(), kSeated);
         EXPECT_EQ(RosterFault(victim), "");
     }
     EXPECT_TRUE(victim.net.GetClient()->GetEngineClient()->IsJoined());
@@ -212,17 +250,9 @@ TEST_F(ClientUnderAttack, AnIdAnnouncedTwiceIsTheOlderRecordUntilItHasGone) {
         {"the departure of the newer", EncodeDestroyPlayerMsg(twice), 2, kSeated, 0},
         {"a departure with neither left", EncodeDestroyPlayerMsg(twice), 2, kSeated, 0},
     };
-    int32_t marks = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.rule);
-        ASSERT_TRUE(trap.Send(step.bytes));
-        const std::string mark = "mark " + std::to_string(++marks);
-        ASSERT_TRUE(trap.Send(EncodeChatMsg(trap.HostId(), mark.c_str())));
-        ASSERT_TRUE(Until([&] {
-            const ChatEntry* newest = victim.net.GetSession()->GetChatList()->first;
-            while (newest && newest->next) newest = newest->next;
-            return newest && mark == newest->text;
-        }));
+        SendMarked(step.bytes);
         EXPECT_EQ(Players(), step.players);
         EXPECT_EQ(victim.menus.Slots(), step.slots);
         EXPECT_EQ(Refused(), step.refusals);

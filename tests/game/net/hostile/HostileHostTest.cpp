@@ -440,6 +440,79 @@ TEST_F(HostUnderAttack, PlayersJoiningBetweenTwoHostUpdatesAreEachListedOnce) {
     Marker();
 }
 
+// A session that admits more players than the lobby's room holds: the room fills with the host
+// and the first seven, and the ninth is in no room. Each takes a free seat as any player does,
+// is refused a taken one (not counted against it), and leaves its seat and the session leaving
+// every roster whole.
+TEST(HostWithAFullRoom, APlayerTheRoomHasNoPlaceForTakesAFreeSeatAsAnyPlayerDoes) {
+    LobbyMachine host(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", CLobbyRoster::kRoomSize + 2));
+    const uint16_t port = HostPort(host);
+    std::vector<std::unique_ptr<LobbyMachine>> clients;
+    std::vector<LobbyMachine*> everyone{&host};
+    const auto everyoneHas = [&](int32_t players) {
+        for (LobbyMachine* m : everyone)
+            if (m->net.GetSession()->GetPlayerList()->count != players) return false;
+        return true;
+    };
+    for (int32_t n = 1; n <= CLobbyRoster::kRoomSize; ++n) {
+        clients.push_back(std::make_unique<LobbyMachine>(kNetRoleClient));
+        ASSERT_TRUE(JoinLobby(*clients.back(), port, ("P" + std::to_string(n)).c_str()));
+        everyone.push_back(clients.back().get());
+        ASSERT_TRUE(PumpUntil(everyone, [&] { return everyoneHas(n + 1); }, 5000)) << "P" << n;
+    }
+    LobbyMachine& last = *clients[CLobbyRoster::kRoomSize - 2];  // the room's last place
+    LobbyMachine& ninth = *clients.back();
+    const SessionPlayer* outside = host.net.GetSession()->FindPlayer(ninth.OwnId());
+    ASSERT_NE(outside, nullptr);
+    for (LobbyMachine* m : everyone) {
+        const std::vector<std::string> room = m->menus.Room();
+        ASSERT_EQ(room.size(), size_t(CLobbyRoster::kRoomSize)) << m->OwnName();
+        ASSERT_EQ(std::count(room.begin(), room.end(), "P8"), 0) << m->OwnName();
+    }
+    const auto everySlotsAre = [&](const std::string& slots) {
+        return PumpUntil(everyone, [&] {
+            for (LobbyMachine* m : everyone)
+                if (m->menus.Slots() != slots) return false;
+            return true;
+        });
+    };
+    const struct Step {
+        const char* rule;
+        LobbyMachine* player;
+        bool join;  // else a leave
+        int32_t squad, slot;
+        const char* slots;  // every machine's lobby once the step has been taken
+    } steps[] = {
+        {"the room's last place, a free seat", &last, true, 1, 2, "-, -, -, - | -, -, P7, -"},
+        {"the ninth, a free seat", &ninth, true, 1, 3, "-, -, -, - | -, -, P7, P8"},
+        {"the ninth leaves it", &ninth, false, 1, 3, "-, -, -, - | -, -, P7, -"},
+        // A taken seat is refused; the free one after it shows that it has been read.
+        {"the ninth, a taken seat", &ninth, true, 1, 2, nullptr},
+        {"the ninth, a free seat after it", &ninth, true, 0, 0, "P8, -, -, - | -, -, P7, -"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        if (step.join) {
+            step.player->net.JoinSquad(step.squad, step.slot);
+        } else {
+            step.player->net.LeaveSquad(step.squad, step.slot);
+        }
+        if (step.slots != nullptr) {
+            EXPECT_TRUE(everySlotsAre(step.slots)) << host.menus.Slots();
+        }
+        for (LobbyMachine* m : everyone) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+    }
+    EXPECT_EQ(host.net.GetServer()->GetRefusedCount(ninth.OwnId()), 0);
+    EXPECT_EQ(ninth.net.GetClient()->GetRefusedCount(), 0);
+
+    ninth.net.SetRole(kNetRoleClient);  // leaves the session
+    everyone.pop_back();
+    EXPECT_TRUE(PumpUntil(everyone, [&] { return everyoneHas(CLobbyRoster::kRoomSize); }, 5000));
+    EXPECT_TRUE(everySlotsAre("-, -, -, - | -, -, P7, -"));
+    for (LobbyMachine* m : everyone) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+}
+
 TEST(HostWithANewcomer, ANewcomerHearsNothingBeforeItsOwnPlayerList) {
     // On the in-memory network, where the order is exact: Able's lobby actions reach the host,
     // then Carol is let in, then the host runs both. What the host passes on of Able's actions

@@ -40,7 +40,6 @@ public:
         return roster.GetSlotPlayerId(squad, slot);
     }
     uint8_t GetSlotReady(int32_t squad, int32_t slot) const override { return roster.GetSlotReady(squad, slot); }
-    bool IsInRoom(const SessionPlayer* player) const override { return roster.IsInRoom(player); }
 
     // Who sits where ("name r" when ready, "-" when empty), squads split by "|".
     std::string Slots() const;
@@ -87,8 +86,8 @@ void UpdateAll(const std::vector<LobbyMachine*>& machines);
 void SleepMs(int32_t ms);
 int64_t NowMs();
 
-// Empty when the machine's roster is whole: every seated player sits in one slot only and is
-// in the room; every room entry is a player of the session, listed once; no report named a
+// Empty when the machine's roster is whole: every seated player is a player of the session and
+// sits in one slot only; every room entry is a player of the session, listed once; no report named a
 // squad or slot outside the table. Else what is wrong.
 std::string RosterFault(const LobbyMachine& machine);
 
