@@ -1,6 +1,7 @@
 // Sound decoding: streams whose layout or rate changes on the way, a frame that fails to
 // decode in the middle, and a header that claims a huge block.
 #include "platform/audio/AudioDecoder.h"
+#include "tests/platform/audio/TestWav.h"
 
 #include <gtest/gtest.h>
 
@@ -62,32 +63,6 @@ Decoded DecodeAll(const std::vector<std::uint8_t>& file, int channels = 0)
     return d;
 }
 
-// A 16-bit PCM WAV of `frames` frames of a quiet ramp.
-std::vector<std::uint8_t> MakeWav(int rate, int channels, int frames)
-{
-    std::vector<std::uint8_t> wav;
-    const auto put = [&wav](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wav.push_back(std::uint8_t(value >> (8 * i)));
-    };
-    const std::uint32_t dataBytes = std::uint32_t(frames * channels * 2);
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    put(36 + dataBytes, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(std::uint32_t(channels), 2);
-    put(std::uint32_t(rate), 4);
-    put(std::uint32_t(rate) * std::uint32_t(channels * 2), 4);
-    put(std::uint32_t(channels * 2), 2);
-    put(16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put(dataBytes, 4);
-    for (int i = 0; i < frames * channels; ++i)
-        put(std::uint32_t(i % 256), 2);
-    return wav;
-}
-
 // Frames a streaming read gives, in small reads until the end.
 std::int64_t StreamedFrames(const std::vector<std::uint8_t>& file)
 {
@@ -146,7 +121,7 @@ TEST(AudioDecoder, EveryRateUpTo768kHzDecodes)
     } cases[] = {{192000, true}, {384000, true}, {384001, true}, {705600, true},
                  {768000, true}, {768001, false}, {2147483647, false}};
     for (const auto& c : cases) {
-        const std::vector<std::uint8_t> wav = MakeWav(c.rate, 2, 4800);
+        const std::vector<std::uint8_t> wav = MakeToneWav(c.rate, 2, 4800);
         const Decoded d = DecodeAll(wav);
         EXPECT_EQ(d.ok, c.ok) << c.rate;
         if (!c.ok)

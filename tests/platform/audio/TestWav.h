@@ -38,7 +38,7 @@ inline std::vector<std::uint8_t> MakeWavHeader(int rate, int channels, std::int6
     PutLe(wav, format, 2);
     PutLe(wav, channels, 2);
     PutLe(wav, rate, 4);
-    PutLe(wav, rate * channels * sampleBytes, 4);
+    PutLe(wav, std::uint32_t(rate) * std::uint32_t(channels * sampleBytes), 4);
     PutLe(wav, channels * sampleBytes, 2);
     PutLe(wav, bits, 2);
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
