@@ -8,6 +8,7 @@
 #include "engine/render/VertexShaderText.h"
 #include "engine/render/Y3DVisualContext.h"
 #include "platform/d3dx/ShaderAssembler.h"
+#include "platform/d3dx/XFileTokens.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/GamePath.h"
 #include "platform/gfx/D3D9Constants.h"
@@ -54,7 +55,7 @@ Elements Declaration(const Elements& base, bool morph) {
 // A shader file is read whole, and held about four times over while it is assembled; its
 // comments may make it any length, so the cap is that of a .X file body, the other text the
 // engine reads whole.
-constexpr size_t kMaxSourceBytes = size_t(64) << 20;
+constexpr size_t kMaxSourceBytes = d3dx::XFileTokenizer::kMaxBodyBytes;
 
 const char* StageFragment(uint32_t stage) {
     return stage == 1 ? shader_text::EffectToStage1() : shader_text::EffectToStage0();
