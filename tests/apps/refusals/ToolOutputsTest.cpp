@@ -103,7 +103,6 @@ TEST(ToolOutputs, EachBadNameOrListIsSaidInALineOrTwo) {
     EXPECT_FALSE(fs::exists(in.Path() / "out"));
 }
 
-// A WAV header of 16-bit stereo at 44.1 kHz whose data chunk gives `seconds` of sound.
 // A 44.1 kHz 16-bit stereo WAV header whose "data" chunk gives `seconds` of sound, or the size
 // dataSize when one is given.
 std::string WavHeader(uint32_t seconds, std::optional<uint32_t> dataSize = std::nullopt) {
