@@ -14,6 +14,7 @@
 #include "game/data/BulletData.h"
 #include "game/data/CartridgeData.h"
 #include "game/data/EffectData.h"
+#include "game/data/ListFile.h"
 #include "game/data/MapObjectList.h"
 #include "game/data/MissionList.h"
 #include "game/data/SmokeData.h"
@@ -64,7 +65,7 @@ bool IsWideUtf8(std::string_view bytes) {
 // or nothing in it reads as an entry.
 std::string WhyNoEntry(const char* native) {
     std::string bytes, utf8;
-    platform::ReadWholeFile(native, 64u << 20, bytes);
+    platform::ReadWholeFile(native, kMaxListTextBytes, bytes);
     if (IsWideUtf8(bytes)) return "it is UTF-8 text, not CP932";
     if (!platform::TryCp932ToUtf8(bytes, utf8)) return "it is not CP932 text";
     return "nothing in it reads as an entry";
@@ -121,7 +122,7 @@ int Dump(const ListPath& file, const char* kind) {
 // a category whose header is missing, and so would take any bytes for a list of none.
 bool HoldsMapObjectHeader(const char* native) {
     std::string bytes;
-    platform::ReadWholeFile(native, 64u << 20, bytes);
+    platform::ReadWholeFile(native, kMaxListTextBytes, bytes);
     for (const char* header : CMapObjectList::kHeaders) {
         if (bytes.find(platform::Utf8ToCp932(header)) != std::string::npos) return true;
     }
