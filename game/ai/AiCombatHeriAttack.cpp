@@ -190,11 +190,9 @@ bool CAiCombatHeri::AttackStep() {
         }
         return true;
     }
-    if (BurstCounter < kRunFrames) {
-        ++BurstCounter;
-        if (x > -kRunFireWindow && x < kRunFireWindow && z >= 0.0f) {
-            RunFire(c.Distance);
-        }
+    ++BurstCounter;
+    if (x > -kRunFireWindow && x < kRunFireWindow && z >= 0.0f) {
+        RunFire(c.Distance);
     }
     if (BurstCounter >= kRunFrames) {
         // The run's last frame: the next one turns in again.

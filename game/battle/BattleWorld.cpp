@@ -1,6 +1,5 @@
 #include "game/battle/BattleWorld.h"
 
-
 #include "engine/core/MathTable.h"
 #include "engine/core/Random.h"
 #include "engine/render/ModelMgr.h"

@@ -1,7 +1,6 @@
 #include "game/interface/MapMode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "game/interface/MapModeSensorRanges.h"
 #include "game/interface/MapModeShade.h"
 #include "game/interface/MapModeUnitMarks.h"
+#include "game/interface/ScreenPixel.h"
 #include "game/units/Unit.h"
 #include "game/weapons/ProveBullet.h"
 #include "game/weapons/Weapon.h"
@@ -220,11 +220,10 @@ void MapMode::UpdateSensorRows() {
 bool MapMode::WorldToScreen(const int32_t scroll[2], float zoom, float x, float z, int32_t out[2]) {
     const float sx = float(scroll[0]) + x * 0.5f * zoom;
     const float sy = float(scroll[1]) + zoom * (float(kImageSide) - z * 0.5f);
-    // A point no pixel integer holds (not a number, or a position far past the map) has none.
-    const auto fits = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f; };
-    if (!fits(sx) || !fits(sy)) return false;
-    out[0] = int32_t(sx);
-    out[1] = int32_t(sy);
+    int32_t px = 0, py = 0;
+    if (!ToPixel(sx, px) || !ToPixel(sy, py)) return false;
+    out[0] = px;
+    out[1] = py;
     return true;
 }
 

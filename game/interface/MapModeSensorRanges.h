@@ -3,6 +3,7 @@
 // radar circle while its radar is on, otherwise the sensor sector ahead of the unit; and for
 // every probe the squad carries, once it has been placed, a circle of its detection radius.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "game/interface/RadarPanel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "engine/core/MathTable.h"
@@ -13,6 +12,7 @@
 #include "game/battle/BattleWorld.h"
 #include "game/interface/ConsoleLayout.h"
 #include "game/interface/ConsoleSystem.h"
+#include "game/interface/ScreenPixel.h"
 #include "game/shell/SoundEffect.h"
 #include "game/shell/SoundEffectMgr.h"
 #include "game/units/Unit.h"
@@ -144,9 +144,10 @@ bool CRadarPanel::ScopePoint(float dx, float dz, float d, int32_t& px, int32_t& 
     const float x = dx * d / m_range * float(kRadius) + float(m_ox);
     const float y = dz * d / m_range * float(kRadius);
     // A unit whose position is not a number has no point on the scope.
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    px = int32_t(x) + kCentreX;
-    py = m_oy + kCentreY - int32_t(y);
+    int32_t ix = 0, iy = 0;
+    if (!ToPixel(x, ix) || !ToPixel(y, iy)) return false;
+    px = ix + kCentreX;
+    py = m_oy + kCentreY - iy;
     return true;
 }
 

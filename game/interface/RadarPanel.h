@@ -60,7 +60,7 @@ public:
 
 private:
     // The scope point of something at distance d in direction (dx, dz) of the unit's own
-    // axes; false when the range is 0 or the point is not a finite one.
+    // axes; false when the range is 0 or no pixel holds the point (not a number).
     bool ScopePoint(float dx, float dz, float d, int32_t& px, int32_t& py) const;
     void HideDots();
     void TurnMapWindow(float x, float z, int32_t yaw);

@@ -480,7 +480,7 @@ TEST_F(PlayerTest, RouteWithoutPointsShowsTheMarkerButNeverArrives) {
 
 // A route counts its parameter in points to reach, a looping one and one past the points an
 // order holds too; the map shows the order's points, five at most.
-TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
+TEST_F(PlayerTest, RouteCountsItsParameterAndShowsAtMostFivePoints) {
     const struct {
         int32_t param, count, shown;
     } cases[] = {{4, 4, 4},   {5, 5, 5}, {6, 6, 5},   {9, 9, 5},      {10, 10, 5},
@@ -492,9 +492,9 @@ TEST_F(PlayerTest, LoopingRouteCountsItsParameterAndShowsItsPoints) {
     }
 }
 
-// A looping route order (parameter 6-10) given to the player: the route counts the parameter
-// in points to reach, and the player walks the order's five points once, as they are, without
-// going round the loop; the map shows the five points.
+// Route orders given to the player, looping (parameter 6-10) or counting past the five points
+// they hold: the route counts the parameter in points to reach, and the player walks the order's
+// five points once, as they are, without going round the loop; the map shows the five points.
 class LoopingRouteTest : public WorldTest {
 protected:
     void SetUp() override {

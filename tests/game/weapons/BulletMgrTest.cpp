@@ -128,8 +128,7 @@ constexpr int32_t kCasePool = -1;  // a rifle cartridge pool
 // no other pool has that bound.
 TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
     Bullets().SetPoolBudget(kTestBudget);
-    const auto pool = [&](int32_t type, int64_t entries) { return Pool(type, entries); };
-    CBullet* one = pool(kBulletMissile, 1);
+    CBullet* one = Pool(kBulletMissile, 1);
     ASSERT_NE(one, nullptr);
     const size_t missileEntry = CModelBullet::kEntryBytes + EntryObjectBytes(one);
     one->Release();
@@ -149,7 +148,7 @@ TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CBullet* made = pool(c.type, c.entries);
+        CBullet* made = Pool(c.type, c.entries);
         EXPECT_EQ(made != nullptr, c.made);
         EXPECT_EQ(Bullets().WasTooLarge(), !c.made);
         EXPECT_EQ(Bullets().GetCount(), c.made ? 1 : 0) << "a refused pool is not listed";
@@ -157,7 +156,7 @@ TEST_F(BulletMgrTest, PoolsAreMadeUpToWhatTheirEntriesCarry) {
         EXPECT_EQ(made->GetEntryCount(), uint64_t(c.entries));
         made->Release();
     }
-    CBullet* small = pool(kBulletRifle, 8);
+    CBullet* small = Pool(kBulletRifle, 8);
     EXPECT_NE(small, nullptr);
     EXPECT_FALSE(Bullets().WasTooLarge()) << "each request starts afresh";
     if (small) small->Release();
