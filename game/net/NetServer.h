@@ -1,7 +1,8 @@
 #pragma once
 // The host peer: owns the session host and is the hub of the game's messages. In the lobby it
 // checks each player's action, applies it to its own lobby and passes it on to every player
-// with the sender's id written in (a join followed by the slot's ready flag); it brings a player
+// with the sender's id written in (each lobby clears a seat's ready flag for a player who joins
+// it); it brings a player
 // who has just joined up to date with the occupied squad slots, their equipment and ready
 // flags; and it routes chat. A lobby action is the sender's own, whatever player id it names.
 // Messages that are malformed or that a player may not send (a slot or squad out of range,
