@@ -123,7 +123,8 @@ public:
     bool SendAiInputs(int32_t frame);
     // The targets of the computer-driven machines whose target is not the one last reported
     // for them, to all (none: nothing sent); sending them does not change what was last
-    // reported. What does not fit is left out.
+    // reported, and as nothing else reports a target, that stays none: every machine with a
+    // target is named. What does not fit is left out.
     bool SendAiTargets(int32_t frame);
     bool SendText(uint32_t player, const char* text);
     bool EchoPing(uint32_t player, int32_t time);
@@ -172,8 +173,6 @@ private:
     CBattleWorld* m_world = nullptr;
     int32_t m_ownSquad = -1;
     int32_t m_ownSlot = -1;
-    // By unit index: the target last reported for the unit (-1 none).
-    std::vector<int32_t> m_reportedTargets;
     // By unit index: where the last state a player sent of its machine put it, when, and the
     // frames of going it has left.
     struct TakenState {
