@@ -160,14 +160,6 @@ SessionPlayer* CLobbyRoster::FindPlayer(uint32_t id) const {
     return nullptr;
 }
 
-bool CLobbyRoster::IsInRoom(const SessionPlayer* player) const {
-    if (!player) return false;
-    for (const RosterEntry& entry : m_room) {
-        if (entry.player == player) return true;
-    }
-    return false;
-}
-
 const char* CLobbyRoster::GetSlotStatusText(int32_t squad, int32_t slot) const {
     if (IsSlot(squad, slot) && m_ready[squad][slot]) return SJIS("準備完了");
     switch (GetSlotStatus(squad, slot)) {

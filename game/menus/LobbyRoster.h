@@ -50,7 +50,6 @@ public:
     size_t GetChatLogBytes() const { return m_chatBytes; }
     static size_t ChatLineBytes(const ChatLogLine& line) { return sizeof line + line.text.size(); }
     SessionPlayer* FindPlayer(uint32_t id) const;
-    bool IsInRoom(const SessionPlayer* player) const;
     // "準備完了" for a ready slot, else the name of the slot's status.
     const char* GetSlotStatusText(int32_t squad, int32_t slot) const;
     // Whether the host may start: mode 1 co-operative, 2 versus, any other mode true.

@@ -199,13 +199,6 @@ bool CNetServer::LobbyAction(SessionPlayer* sender, const GameMessage& message) 
     }
     if (!taken) return false;
     Relay(sender, message);
-    if (message.id == kMsgJoinSquad) {
-        // Every machine takes the host's flag for the seat, a machine that still keeps the flag
-        // of the seat's last player among them.
-        GameMessage ready = MakeMessage(kMsgReady, sender->id);
-        ready.ready = menu->GetSlotReady(message.squad, message.slot) != 0 ? 1 : 0;
-        SendTo(0, ready);
-    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host peer: owns the session host and is the hub of the game's messages. In the lobby it
 // checks each player's action, applies it to its own lobby and passes it on to every player
-// with the sender's id written in (a join followed by the slot's ready flag); it brings a player
+// with the sender's id written in (each lobby clears a seat's ready flag for a player who joins
+// it); it brings a player
 // who has just joined up to date with the occupied squad slots, their equipment and ready
 // flags; and it routes chat. A lobby action is the sender's own, whatever player id it names.
 // Messages that are malformed or that a player may not send (a slot or squad out of range,
@@ -122,7 +123,8 @@ public:
     bool SendAiInputs(int32_t frame);
     // The targets of the computer-driven machines whose target is not the one last reported
     // for them, to all (none: nothing sent); sending them does not change what was last
-    // reported. What does not fit is left out.
+    // reported, and as nothing else reports a target, that stays none: every machine with a
+    // target is named. What does not fit is left out.
     bool SendAiTargets(int32_t frame);
     bool SendText(uint32_t player, const char* text);
     bool EchoPing(uint32_t player, int32_t time);
@@ -171,8 +173,6 @@ private:
     CBattleWorld* m_world = nullptr;
     int32_t m_ownSquad = -1;
     int32_t m_ownSlot = -1;
-    // By unit index: the target last reported for the unit (-1 none).
-    std::vector<int32_t> m_reportedTargets;
     // By unit index: where the last state a player sent of its machine put it, when, and the
     // frames of going it has left.
     struct TakenState {

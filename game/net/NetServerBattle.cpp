@@ -56,7 +56,6 @@ void CNetServer::AttachBattle(CBattleWorld* world) {
     m_world = world;
     m_ownSquad = world ? world->GetPlayerSquadIndex() : -1;
     m_ownSlot = world ? world->GetPlayerSlot() : -1;
-    m_reportedTargets.assign(world ? size_t(world->GetUnitCount()) : 0, -1);
     m_takenStates.clear();
 }
 
@@ -280,7 +279,7 @@ bool CNetServer::SendAiTargets(int32_t frame) {
         if (!unit || !unit->IsAlive() || !controller || controller->GetKind() != kControllerAi) return;
         const int32_t index = world->GetUnitIndex(unit);
         const int32_t target = unit->GetTarget() ? world->GetUnitIndex(unit->GetTarget()) : -1;
-        if (index < 0 || size_t(index) >= m_reportedTargets.size() || m_reportedTargets[size_t(index)] == target) return;
+        if (index < 0 || target == -1) return;
         if (message.aiTargets.size() == kAiTargetsLimit) return;
         message.aiTargets.push_back(NetAiTarget{index, target});
     });

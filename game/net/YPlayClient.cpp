@@ -49,8 +49,6 @@ bool CYPlayClient::EnumSession(const char* hostName, int32_t port) {
     std::string host;
     if (named) host = platform::net::CleanName(hostName, std::strlen(hostName));
     const uint16_t searchPort = port < 0 || port > 65535 ? platform::net::kDefaultPort : static_cast<uint16_t>(port);
-    m_namedHost = host;
-    m_namedPort = searchPort;
     return m_transport->Search(m_session->GetApplication(), host, searchPort);
 }
 
@@ -144,16 +142,12 @@ bool CYPlayClient::ChangeVoiceTarget(int32_t count, const uint32_t* ids) {
     return m_voice->ChangeTarget(count, ids);
 }
 
-bool CYPlayClient::FromNamedHost(const platform::net::SessionFound& found) const {
-    return !m_namedHost.empty() && found.address == m_namedHost && found.port == m_namedPort;
-}
-
 void CYPlayClient::AddHost(const platform::net::SessionFound& found) {
     m_session->Lock();
     int32_t index = 0;
     while (index < GetHostCount() && !(m_hosts[static_cast<size_t>(index)]->instance == found.instance)) ++index;
     if (index == GetHostCount()) {
-        if (GetHostCount() >= (FromNamedHost(found) ? 2 : 1) * kHostListLimit) {
+        if (GetHostCount() >= (found.fromNamedHost ? 2 : 1) * kHostListLimit) {
             m_session->Unlock();
             return;
         }

@@ -73,7 +73,6 @@ public:
 
 private:
     void AddHost(const platform::net::SessionFound& found);
-    bool FromNamedHost(const platform::net::SessionFound& found) const;
     bool JoinVoice();
     // After a failed join: released and initialised again.
     void Restart();
@@ -85,9 +84,6 @@ private:
     CNetPeer* m_handler = nullptr;
     bool m_remote = true;
     HostList m_hosts;
-    // The host the running search names ("" when it searches the local network), and its port.
-    std::string m_namedHost;
-    uint16_t m_namedPort = 0;
     HostListEntry m_joinedSession;
     bool m_joined = false;
     platform::net::JoinResult m_lastJoin = platform::net::JoinResult::Failed;

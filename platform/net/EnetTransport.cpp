@@ -272,6 +272,7 @@ struct EnetTransport::Network {
     // Searching.
     Guid searchApplication;
     std::vector<ENetAddress> searchTargets;
+    bool searchNamed = false;  // searchTargets holds the one host the search names
     int searchTries = 0;
     Clock::time_point nextSearch;
     uint32_t nonce = 0;
@@ -396,6 +397,7 @@ void EnetTransport::Network::TakeDatagram(const ENetAddress& from, const uint8_t
     event.session.instance = answer->instance;
     event.session.address = AddressText(from);
     event.session.port = from.port;
+    event.session.fromNamedHost = searchNamed && SameAddress(from, searchTargets.front());
     event.session.maxPlayers = answer->maxPlayers;
     event.session.currentPlayers = answer->currentPlayers;
     event.session.hasPassword = answer->hasPassword;
@@ -790,6 +792,7 @@ void EnetTransport::Network::Execute(Command& command) {
         break;
     case Command::Kind::Search: {
         searchTargets.clear();
+        searchNamed = !command.address.empty();
         searchApplication = command.application;
         ENetAddress address{};
         if (command.address.empty()) {

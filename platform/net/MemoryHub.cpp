@@ -54,6 +54,7 @@ public:
             event.session.instance = endpoint->m_state.instance;
             event.session.address = "hub";
             event.session.port = endpoint->m_port;
+            event.session.fromNamedHost = !address.empty();
             event.session.maxPlayers = endpoint->m_state.maxPlayers;
             event.session.currentPlayers = endpoint->m_state.currentPlayers;
             event.session.hasPassword = endpoint->m_hasPassword;

@@ -93,6 +93,7 @@ struct SessionFound {
     bool hasPassword = false;
     std::string name;  // CP932, cut and cleaned
     std::vector<uint8_t> appData;
+    bool fromNamedHost = false;  // the answer came from the host the search named
 };
 
 struct NetEvent {

@@ -389,8 +389,9 @@ TEST_F(HostileLobby, APlayerOutsideTheRoomTakesAFreeSeatAndATakenOneIsRefused) {
     Join({}, crowd);  // the trapper, the victim and six fill the room; P7 is left outside
     const SessionPlayer* outside = net.GetSession()->FindPlayer(8007);
     ASSERT_NE(outside, nullptr);
-    ASSERT_FALSE(menus->GetRoster().IsInRoom(outside));
-    ASSERT_TRUE(menus->GetRoster().IsInRoom(net.GetSession()->FindPlayer(8006)));
+    ASSERT_EQ(menus->GetRoster().FindPlayer(8007), nullptr);
+    ASSERT_NE(menus->GetRoster().FindPlayer(8006), nullptr);
+    ASSERT_EQ(menus->GetRoster().FindPlayer(8006), net.GetSession()->FindPlayer(8006));
     const int32_t refused = Refused();
     trap.Send(MakeMessage(kMsgJoinSquad, 8007, 0, 2));
     trap.Send(MakeMessage(kMsgJoinSquad, 8006, 0, 3));

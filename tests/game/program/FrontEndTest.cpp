@@ -390,8 +390,8 @@ TEST_F(FrontEndTest, NetworkReportsReachTheMenusAtTheirUpdateAndTheLobbyOnlyWhen
         host.StartMission();
         hub.Flush();
         menus.Update();
-        // The join, then the slot's ready flag as the host holds it, then the start.
-        EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "refresh", "start"}));
+        // The join (its line and a refresh), then the start: nothing more.
+        EXPECT_EQ(menus.calls, (std::vector<std::string>{"system line", "refresh", "start"}));
         ASSERT_NE(menus.GetRoster().GetSlotPlayerId(0, 1), nullptr);
         EXPECT_STREQ(menus.GetRoster().GetSlotPlayerId(0, 1)->name, "Ann");
     }

@@ -465,8 +465,13 @@ private:
 // a flood of its own is listed only so far.
 TEST(ClientSearching, AFloodOfSessionsKeepsNoNamedHostOffTheList) {
     const int32_t limit = CYPlayClient::kHostListLimit;
-    for (int32_t sessions : {limit - 1, limit, 200}) {
-        SCOPED_TRACE(sessions);
+    const struct Row {
+        int32_t sessions;
+        const char* named;  // the host as the player names it
+    } rows[] = {{limit - 1, "127.0.0.1"}, {limit, "127.0.0.1"}, {200, "127.0.0.1"}, {200, "localhost"}};
+    for (const Row& row : rows) {
+        const int32_t sessions = row.sessions;
+        SCOPED_TRACE(std::to_string(sessions) + " sessions, the host named " + row.named);
         LobbyMachine host(kNetRoleHostAndPlayer), client(kNetRoleClient);
         ASSERT_TRUE(HostLobby(host, "Boss", 2));
         SessionFlooder flooder(sessions, platform::net::kDefaultPort);
@@ -476,7 +481,7 @@ TEST(ClientSearching, AFloodOfSessionsKeepsNoNamedHostOffTheList) {
         peer.ClearSessionList();
         ASSERT_TRUE(peer.EnumSessions(nullptr, -1));
         ASSERT_TRUE(PumpUntil({&client}, [&] { return list.size() == size_t(std::min(sessions, limit)); }));
-        ASSERT_TRUE(peer.EnumSessions("127.0.0.1", HostPort(host)));
+        ASSERT_TRUE(peer.EnumSessions(row.named, HostPort(host)));
         const auto listedAt = [&] {
             for (size_t i = 0; i < list.size(); ++i)
                 if (std::string(list[i]->name).rfind("Fake", 0) != 0) return int32_t(i);

@@ -63,6 +63,41 @@ Bytes Unterminated(Bytes bytes, size_t from, size_t count) {
 }
 
 
+// Whether a line `from` says reaches every machine: whatever the host passed on of what
+// `from` sent before it has arrived too.
+bool LineReachesEveryone(LobbyMachine& from, const std::vector<LobbyMachine*>& everyone, const std::string& line) {
+    from.net.SendChat(0, 0, line.c_str());
+    return PumpUntil(everyone, [&] {
+        for (LobbyMachine* m : everyone) {
+            const auto& log = m->menus.roster.GetChatLog();
+            if (std::none_of(log.begin(), log.end(), [&](const ChatLogLine& l) { return l.text == line; }))
+                return false;
+        }
+        return true;
+    });
+}
+
+// A step of a lobby: what is done, the machine that then says a line, and the seats every
+// machine shows once that line has reached them all.
+struct SeatStep {
+    const char* rule;
+    std::function<bool()> act;
+    LobbyMachine* marker;
+    const char* slots;
+};
+
+// Plays the steps in turn; once a line the marker said after a step has reached every machine, so
+// has all the host passed on of the step.
+void PlaySeatSteps(const std::vector<SeatStep>& steps, const std::vector<LobbyMachine*>& everyone) {
+    int32_t marks = 0;
+    for (const SeatStep& step : steps) {
+        SCOPED_TRACE(step.rule);
+        ASSERT_TRUE(step.act());
+        ASSERT_TRUE(LineReachesEveryone(*step.marker, everyone, "mark " + std::to_string(++marks)));
+        for (LobbyMachine* m : everyone) EXPECT_EQ(m->menus.Slots(), step.slots) << m->OwnName();
+    }
+}
+
 class HostUnderAttack : public testing::Test {
 protected:
     void SetUp() override {
@@ -258,12 +293,7 @@ TEST_F(HostUnderAttack, WhoeverTakesASeatLeftReadyIsNotReadyOnAnyMachine) {
             return true;
         });
     };
-    const struct Step {
-        const char* rule;
-        std::function<bool()> act;
-        LobbyMachine* marker;  // says a line once the step is sent
-        const char* slots;
-    } steps[] = {
+    const std::vector<SeatStep> steps = {
         {"Carol sits there", [&] { return carol.net.JoinSquad(0, 1); }, &carol,
          "Boss, Carol, -, - | Baker, Mallory, -, -"},
         {"Carol says she is ready", [&] { return carol.net.SetReady(1); }, &carol,
@@ -282,24 +312,7 @@ TEST_F(HostUnderAttack, WhoeverTakesASeatLeftReadyIsNotReadyOnAnyMachine) {
         {"Baker moves there", [&] { return baker->net.LeaveSquad(1, 0) && baker->net.JoinSquad(0, 0); }, baker.get(),
          "Baker, Able, -, - | -, Mallory, -, -"},
     };
-    int32_t marks = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.rule);
-        ASSERT_TRUE(step.act());
-        // Once a line the player said after the step has reached every machine, so has all the
-        // host passed on of the step.
-        const std::string mark = "mark " + std::to_string(++marks);
-        step.marker->net.SendChat(0, 0, mark.c_str());
-        ASSERT_TRUE(PumpUntil(everyone, [&] {
-            for (LobbyMachine* m : everyone) {
-                const auto& log = m->menus.roster.GetChatLog();
-                if (std::none_of(log.begin(), log.end(), [&](const ChatLogLine& line) { return line.text == mark; }))
-                    return false;
-            }
-            return true;
-        }));
-        for (LobbyMachine* m : everyone) EXPECT_EQ(m->menus.Slots(), step.slots) << m->OwnName();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaySeatSteps(steps, everyone));
     ExpectWholeRosters();
 }
 
@@ -511,6 +524,60 @@ TEST(HostWithAFullRoom, APlayerTheRoomHasNoPlaceForTakesAFreeSeatAsAnyPlayerDoes
     EXPECT_TRUE(PumpUntil(everyone, [&] { return everyoneHas(CLobbyRoster::kRoomSize); }, 5000));
     EXPECT_TRUE(everySlotsAre("-, -, -, - | -, -, P7, -"));
     for (LobbyMachine* m : everyone) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
+}
+
+// The flags of a lobby left behind stay in the rosters, as leaving a lobby clears only its names:
+// a host that hosts again, a client that was in its last session and one that was not all show
+// the new session's seats as ready exactly when the host does.
+TEST(HostingAgain, SeatsLeftReadyInTheLastSessionAreNotReadyInTheNext) {
+    LobbyMachine host(kNetRoleHostAndPlayer), able(kNetRoleClient), baker(kNetRoleClient);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8));
+    ASSERT_TRUE(JoinLobby(able, HostPort(host), "Able"));
+    std::vector<LobbyMachine*> both = {&host, &able};
+    ASSERT_TRUE(PumpUntil(both, [&] { return able.menus.Room().size() == 2; }));
+    host.net.JoinSquad(0, 0);
+    host.net.SetReady(1);
+    able.net.JoinSquad(0, 1);
+    able.net.SetReady(1);
+    const auto allShow = [](const std::vector<LobbyMachine*>& machines, const char* slots) {
+        return PumpUntil(machines, [&] {
+            for (LobbyMachine* m : machines)
+                if (m->menus.Slots() != slots) return false;
+            return true;
+        });
+    };
+    ASSERT_TRUE(allShow(both, "Boss r, Able r, -, - | -, -, -, -")) << host.menus.Slots();
+
+    // Both leave the lobby; the host hosts again and both clients join.
+    for (LobbyMachine* m : both) m->menus.roster.ClearNames();
+    host.net.CloseSession();
+    able.net.SetRole(kNetRoleClient);
+    host.net.SetRole(kNetRoleHostAndPlayer);
+    ASSERT_TRUE(HostLobby(host, "Boss", 8));
+    const std::vector<LobbyMachine*> all = {&host, &able, &baker};
+    ASSERT_TRUE(JoinLobby(able, HostPort(host), "Able"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.menus.Room().size() == 2; }));
+    ASSERT_TRUE(JoinLobby(baker, HostPort(host), "Baker"));
+    ASSERT_TRUE(PumpUntil(all, [&] {
+        for (LobbyMachine* m : all)
+            if (m->menus.Room().size() != 3) return false;
+        return true;
+    }));
+    ASSERT_NO_FATAL_FAILURE(PlaySeatSteps(
+        {
+            {"Baker sits where the host sat ready", [&] { return baker.net.JoinSquad(0, 0); }, &baker,
+             "Baker, -, -, - | -, -, -, -"},
+            {"Able sits where he sat ready", [&] { return able.net.JoinSquad(0, 1); }, &able,
+             "Baker, Able, -, - | -, -, -, -"},
+            {"the host sits in the other squad", [&] { return host.net.JoinSquad(1, 0); }, &host,
+             "Baker, Able, -, - | Boss, -, -, -"},
+            {"Able says he is ready", [&] { return able.net.SetReady(1); }, &able,
+             "Baker, Able r, -, - | Boss, -, -, -"},
+            {"the host moves to the first squad", [&] { return host.net.LeaveSquad(1, 0) && host.net.JoinSquad(0, 2); },
+             &host, "Baker, Able r, Boss, - | -, -, -, -"},
+        },
+        all));
+    for (LobbyMachine* m : all) EXPECT_EQ(RosterFault(*m), "") << m->OwnName();
 }
 
 TEST(HostWithANewcomer, ANewcomerHearsNothingBeforeItsOwnPlayerList) {
@@ -768,6 +835,54 @@ TEST_F(HostUnderAttack, AChatFloodIsTurnedOutAndEveryHonestLineArrives) {
 // log of 2,000. Before each flood Able says a line. Each flooder is soon turned out, the host
 // passed on no more of its flood than a burst, every line Able said is still in every log, and
 // the honest seats are kept.
+TEST_F(HostUnderAttack, EveryMachineShowsTheHostsReadyFlagsAsPlayersSitDownAgain) {
+    // Players leaving and taking a seat again, in bursts that race their own ready flags, the
+    // host's own seat, and a machine that joined late: every machine shows each seat as ready
+    // exactly when the host does.
+    LobbyMachine carol(kNetRoleClient);
+    std::vector<LobbyMachine*> everyone = All();
+    const std::vector<SeatStep> steps = {
+        {"Able, ready, asks again for the seat he sits in", [&] { return able->net.JoinSquad(0, 1); }, able.get(),
+         "Boss, Able r, -, - | Baker, Mallory, -, -"},
+        {"Able, ready, leaves his seat and takes it again",
+         [&] { return able->net.LeaveSquad(0, 1) && able->net.JoinSquad(0, 1); }, able.get(),
+         "Boss, Able, -, - | Baker, Mallory, -, -"},
+        {"Able says he is ready, then leaves and takes his seat again",
+         [&] { return able->net.SetReady(1) && able->net.LeaveSquad(0, 1) && able->net.JoinSquad(0, 1); }, able.get(),
+         "Boss, Able, -, - | Baker, Mallory, -, -"},
+        {"Able leaves and takes his seat again, then says he is ready",
+         [&] { return able->net.LeaveSquad(0, 1) && able->net.JoinSquad(0, 1) && able->net.SetReady(1); }, able.get(),
+         "Boss, Able r, -, - | Baker, Mallory, -, -"},
+        {"Baker says he is ready while Able moves seats, ready",
+         [&] {
+             return baker->net.SetReady(1) && able->net.LeaveSquad(0, 1) && able->net.JoinSquad(0, 2) &&
+                    baker->net.SetReady(0) && baker->net.SetReady(1);
+         },
+         baker.get(), "Boss, -, Able, - | Baker r, Mallory, -, -"},
+        {"Carol joins and is told who is ready",
+         [&] {
+             everyone.push_back(&carol);
+             return able->net.SetReady(1) && JoinLobby(carol, port, "Carol") &&
+                    PumpUntil(everyone, [&] { return carol.menus.Room().size() == 5; });
+         },
+         able.get(), "Boss, -, Able r, - | Baker r, Mallory, -, -"},
+        {"Able, ready, leaves and takes his seat again with Carol there",
+         [&] { return able->net.LeaveSquad(0, 2) && able->net.JoinSquad(0, 2); }, able.get(),
+         "Boss, -, Able, - | Baker r, Mallory, -, -"},
+        {"Carol, ready, takes a seat, leaves it and takes it again",
+         [&] { return carol.net.JoinSquad(0, 1) && carol.net.SetReady(1) && carol.net.LeaveSquad(0, 1) &&
+                      carol.net.JoinSquad(0, 1); },
+         &carol, "Boss, Carol, Able, - | Baker r, Mallory, -, -"},
+        {"the host, ready, leaves its own seat and takes it again",
+         [&] { return host->net.SetReady(1) && host->net.LeaveSquad(0, 0) && host->net.JoinSquad(0, 0); }, host.get(),
+         "Boss, Carol, Able, - | Baker r, Mallory, -, -"},
+        {"the host says it is ready", [&] { return host->net.SetReady(1); }, host.get(),
+         "Boss r, Carol, Able, - | Baker r, Mallory, -, -"},
+    };
+    ASSERT_NO_FATAL_FAILURE(PlaySeatSteps(steps, everyone));
+    ExpectWholeRosters();
+}
+
 TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
     GameMessage name = MakeMessage(kMsgSquadName, 0, 1);
     std::strcpy(name.name, "spam");
@@ -814,7 +929,8 @@ TEST_F(HostUnderAttack, LobbyActionFloodsAreTurnedOutWithTheChatKeptInTheLog) {
         }
         EXPECT_TRUE(spammer.IsTurnedOut()) << sent << " sent";
         ASSERT_TRUE(PumpUntil(All(), [&] { return EveryRoomIs({"Boss", "Able", "Baker", "Mallory"}); })) << Rooms();
-        // A join is passed on with the slot's ready flag; the spammer's leaving is one report more.
+        // What the host passed on of the flood stays within its allowance; the spammer's leaving
+        // is one report more.
         EXPECT_LE(able->menus.reports - ableHeard,
                   2 * (CNetServer::kLobbyBurst + CNetServer::kLobbyActionsPerSecond) + 1)
             << "the flood was passed on";
